@@ -1,0 +1,21 @@
+#include "diagnostics/process_values.h"
+
+namespace danfe {
+
+ProcessValues& processValues() {
+  static ProcessValues values;
+  return values;
+}
+
+QString composeVersion(int major, int minor, int revision) {
+  return QStringLiteral("%1.%2.%3")
+      .arg(major)
+      .arg(minor, 2, 10, QLatin1Char('0'))
+      .arg(revision, 3, 10, QLatin1Char('0'));
+}
+
+QString programVersion() {
+  return composeVersion(DANFE_VERSION_MAJOR, DANFE_VERSION_MINOR, DANFE_VERSION_PATCH);
+}
+
+}  // namespace danfe

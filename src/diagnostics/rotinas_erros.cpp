@@ -1,0 +1,134 @@
+#include "diagnostics/rotinas_erros.h"
+
+#include "diagnostics/message_box.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace danfe {
+namespace {
+
+std::function<QDateTime()>& logClock() {
+  static std::function<QDateTime()> clock;
+  return clock;
+}
+
+QDateTime now() { return logClock() ? logClock()() : QDateTime::currentDateTime(); }
+
+QString withTrailingSeparator(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString logFolder() {
+  if (sPathBase().trimmed().isEmpty()) sPathBase() = executableFolder();
+  return withTrailingSeparator(sPathBase()) + QStringLiteral("LOGs/");
+}
+
+Failure failureOf(const QFile& file) {
+  switch (file.error()) {
+    case QFileDevice::PermissionsError: return Failure(errnum::kPermissionDenied);
+    case QFileDevice::ResourceError: return Failure(errnum::kDiskFull);
+    case QFileDevice::OpenError:
+      return QFileInfo(file.fileName()).dir().exists() ? Failure(errnum::kPermissionDenied)
+                                                       : Failure(errnum::kPathNotFound);
+    default: return Failure(errnum::kPathFileAccess, file.errorString());
+  }
+}
+
+void createLogFolder(const QString& folder) {
+  sCria_Pasta(folder);
+  if (Func_Existe_Pasta(folder)) return;
+  QFileInfo parent(QDir::cleanPath(folder + QStringLiteral("/..")));
+  raiseFailure(parent.isDir() ? errnum::kPermissionDenied : errnum::kPathNotFound);
+}
+
+void appendLine(const QString& path, const QByteArray& line) {
+  QFile file(path);
+  const auto mode = Func_Existe_Arquivo(path) ? QIODevice::Append : QIODevice::WriteOnly;
+  if (!file.open(mode)) throw failureOf(file);
+  if (file.write(line) != line.size() || !file.flush()) {
+    const Failure failure = failureOf(file);
+    file.close();
+    throw failure;
+  }
+}
+
+void showFailure(const Failure& failure, const QString& sRotina) {
+  showMessage(MessageIcon::Error,
+              failure.message() + QStringLiteral("! (") + sRotina + QLatin1Char(')'));
+}
+
+}  // namespace
+
+QString& sPathBase() {
+  static QString base;
+  return base;
+}
+
+QString executableFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+}
+
+QString executableBaseName() {
+  const QString path = QCoreApplication::instance()
+                           ? QCoreApplication::applicationFilePath()
+                           : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return QFileInfo(path).completeBaseName();
+}
+
+void setLogClock(std::function<QDateTime()> clock) { logClock() = std::move(clock); }
+
+void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComDataHora) {
+  try {
+    const QString folder = logFolder();
+    createLogFolder(folder);
+    const QString path = folder + QStringLiteral("Log_") + sNomeLog + QStringLiteral(".txt");
+    QString line;
+    if (bComDataHora) line = now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ');
+    line += sTexto + QStringLiteral("\r\n");
+    appendLine(path, line.toUtf8());
+  } catch (const Failure& failure) {
+    showFailure(failure, QStringLiteral("Rotinas_Erros.sub_Grava_Log"));
+  }
+}
+
+void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina) {
+  try {
+    showMessage(MessageIcon::Error,
+                sMensagem + QStringLiteral("!\r\n(") + sRotina + QLatin1Char(')'));
+    const QString exe = executableBaseName();
+    if (exe.isEmpty()) raiseFailure(errnum::kFileNotFound);
+    sub_Grava_Log(QStringLiteral("Err"),
+                  sMensagem + QStringLiteral("! (") + exe + QLatin1Char(':') + sRotina +
+                      QLatin1Char(')'),
+                  true);
+  } catch (const Failure& failure) {
+    showFailure(failure, QStringLiteral("Rotinas_Erros.Sub_MsgErr_GravaLog"));
+  }
+}
+
+void reportFailure(const Failure& failure, const QString& sRotina) {
+  Sub_MsgErr_GravaLog(failure.message(), sRotina);
+}
+
+bool Func_Existe_Arquivo(const QString& sCaminho) {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (sCaminho.isEmpty() || QFileInfo(sCaminho).isDir()) return false;
+  QFile file(sCaminho);
+  const bool opened = file.open(QIODevice::ReadOnly);
+  file.close();
+  return opened;
+}
+
+bool Func_Existe_Pasta(const QString& sCaminho) {
+  return !sCaminho.isEmpty() && QFileInfo(sCaminho).isDir();
+}
+
+void sCria_Pasta(const QString& sCaminho) {
+  if (!Func_Existe_Pasta(sCaminho)) QDir().mkdir(sCaminho);
+}
+
+}  // namespace danfe

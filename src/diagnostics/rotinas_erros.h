@@ -1,0 +1,54 @@
+#pragma once
+
+#include "diagnostics/failure.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <new>
+#include <utility>
+
+namespace danfe {
+
+// Base folder of the log folder (and of the logo lookup); empty until one of them fills it.
+QString& sPathBase();
+
+// Shows the failure (error icon) and appends it to LOGs/Log_Err.txt. Never fails outwards.
+void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina);
+
+// Appends one line to LOGs/Log_<sNomeLog>.txt under sPathBase. Never fails outwards.
+void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComDataHora);
+
+bool Func_Existe_Arquivo(const QString& sCaminho);
+bool Func_Existe_Pasta(const QString& sCaminho);
+void sCria_Pasta(const QString& sCaminho);
+
+// The folder of the running executable and its file name without extension.
+QString executableFolder();
+QString executableBaseName();
+
+// The clock of the log's time stamps; tests fix it.  nullptr restores the real clock.
+void setLogClock(std::function<QDateTime()> clock);
+
+// Reports a failure caught at a routine's boundary under the routine's qualified name.
+void reportFailure(const Failure& failure, const QString& sRotina);
+
+// Runs the body of a guarded routine: a failure stops the body, goes through the error path
+// under the routine's name and is not passed on.  Returns true when the body ran to its end.
+template <class Body>
+bool guarded(const QString& sRotina, Body&& body) {
+  try {
+    std::forward<Body>(body)();
+    return true;
+  } catch (const Failure& failure) {
+    reportFailure(failure, sRotina);
+  } catch (const std::bad_alloc&) {
+    reportFailure(Failure(errnum::kOutOfMemory), sRotina);
+  } catch (const std::exception& e) {
+    reportFailure(Failure(errnum::kInvalidCall, QString::fromLocal8Bit(e.what())), sRotina);
+  }
+  return false;
+}
+
+}  // namespace danfe

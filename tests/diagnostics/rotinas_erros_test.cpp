@@ -1,0 +1,143 @@
+#include "diagnostics/message_box.h"
+#include "diagnostics/rotinas_erros.h"
+#include "support/message_recorder.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::MessageRecorder;
+using test::TempBase;
+
+class ErrorPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MessageRecorder::current().clear();
+    setLogClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)); });
+  }
+  void TearDown() override { setLogClock(nullptr); }
+  const QList<MessageRequest>& shown() { return MessageRecorder::current().messages(); }
+};
+
+TEST_F(ErrorPath, ShowsTheFailureAndCreatesThenAppendsTheLog) {
+  TempBase base;
+  Sub_MsgErr_GravaLog("Ocorreu o erro 13 - Tipos incompatíveis", "Principal.Form_Load");
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].icon, MessageIcon::Error);
+  EXPECT_EQ(shown()[0].text, "Ocorreu o erro 13 - Tipos incompatíveis!\r\n(Principal.Form_Load)");
+  const QString expected = "2024/03/15 14:05:09 Ocorreu o erro 13 - Tipos incompatíveis! (" +
+                           executableBaseName() + ":Principal.Form_Load)";
+  EXPECT_EQ(base.logLines(), QStringList{expected});
+
+  Sub_MsgErr_GravaLog("Ocorreu o erro 6 - Estouro", "Rotinas_NFe.Func_Calcula_DV_Modulo11");
+  ASSERT_EQ(base.logLines().size(), 2);
+  EXPECT_TRUE(base.logLines()[1].endsWith(":Rotinas_NFe.Func_Calcula_DV_Modulo11)"));
+}
+
+TEST_F(ErrorPath, GuardedRoutineReportsUnderItsNameAndStops) {
+  TempBase base;
+  bool reachedEnd = false;
+  const bool ok = guarded("ClassNota.Caregar_Nota", [&] {
+    raiseFailure(errnum::kInvalidNull);
+    reachedEnd = true;
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(reachedEnd);
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text,
+            "Ocorreu o erro 94 - Uso inválido de Null!\r\n(ClassNota.Caregar_Nota)");
+  EXPECT_TRUE(guarded("X.Y", [] {}));
+  EXPECT_EQ(shown().size(), 1);
+}
+
+TEST_F(ErrorPath, WritesATextWithALineBreakAsItIs) {
+  TempBase base;
+  sub_Grava_Log("Err", "linha um\r\nlinha dois", true);
+  EXPECT_EQ(base.logLines(), (QStringList{"2024/03/15 14:05:09 linha um", "linha dois"}));
+  sub_Grava_Log("Err", "sem data", false);
+  EXPECT_EQ(base.logLines().last(), "sem data");
+}
+
+TEST_F(ErrorPath, BaseWithTrailingSeparatorGetsNoSecondOne) {
+  TempBase base;
+  sPathBase() = base.path() + "/";
+  sub_Grava_Log("Err", "x", false);
+  EXPECT_TRUE(QFile::exists(base.path() + "/LOGs/Log_Err.txt"));
+  EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(ErrorPath, EmptyBaseFallsBackToTheExecutableFolder) {
+  TempBase base;
+  sPathBase() = "   ";
+  sub_Grava_Log("Probe", "x", false);
+  EXPECT_EQ(sPathBase(), executableFolder());
+  const QString log = executableFolder() + "/LOGs/Log_Probe.txt";
+  EXPECT_TRUE(QFile::exists(log));
+  QFile::remove(log);
+}
+
+TEST_F(ErrorPath, UnwritableBaseReportsTheLogWritersOwnMessageAndGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempBase base;
+  QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::ExeOwner);
+  Sub_MsgErr_GravaLog("Ocorreu o erro 5 - x", "A.B");
+  QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_EQ(shown().size(), 2);
+  EXPECT_EQ(shown()[1].text,
+            "Ocorreu o erro 70 - Permissão negada! (Rotinas_Erros.sub_Grava_Log)");
+  EXPECT_FALSE(QFile::exists(base.path() + "/LOGs/Log_Err.txt"));
+}
+
+TEST_F(ErrorPath, BaseThatIsAFileReportsTheLogWritersOwnMessage) {
+  TempBase base;
+  QFile file(base.file("arquivo"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  sPathBase() = file.fileName();
+  Sub_MsgErr_GravaLog("Ocorreu o erro 5 - x", "A.B");
+  ASSERT_EQ(shown().size(), 2);
+  EXPECT_EQ(shown()[1].text,
+            "Ocorreu o erro 76 - Caminho não encontrado! (Rotinas_Erros.sub_Grava_Log)");
+}
+
+TEST_F(ErrorPath, MissingParentFolderReportsPathNotFound) {
+  TempBase base;
+  sPathBase() = base.path() + "/nao/existe";
+  sub_Grava_Log("Err", "x", true);
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text,
+            "Ocorreu o erro 76 - Caminho não encontrado! (Rotinas_Erros.sub_Grava_Log)");
+}
+
+TEST_F(ErrorPath, LogFileThatCannotBeOpenedIsReported) {
+  TempBase base;
+  QDir(base.path()).mkpath("LOGs/Log_Err.txt");  // a folder where the file should be
+  sub_Grava_Log("Err", "x", true);
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_TRUE(shown()[0].text.endsWith("! (Rotinas_Erros.sub_Grava_Log)"));
+}
+
+TEST(FileChecks, TellFilesFromFolders) {
+  TempBase base;
+  QFile file(base.file("a.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_TRUE(Func_Existe_Arquivo(base.file("a.txt")));
+  EXPECT_FALSE(Func_Existe_Arquivo(base.path()));
+  EXPECT_FALSE(Func_Existe_Arquivo(base.file("b.txt")));
+  EXPECT_FALSE(Func_Existe_Arquivo(""));
+  EXPECT_TRUE(Func_Existe_Pasta(base.path()));
+  EXPECT_FALSE(Func_Existe_Pasta(base.file("a.txt")));
+  sCria_Pasta(base.file("nova"));
+  EXPECT_TRUE(Func_Existe_Pasta(base.file("nova")));
+  sCria_Pasta(base.file("x/y"));  // one level only: the parent must exist
+  EXPECT_FALSE(Func_Existe_Pasta(base.file("x/y")));
+}
+
+}  // namespace
+}  // namespace danfe
