@@ -23,11 +23,16 @@ inline constexpr int32_t kPathFileAccess = 75;
 inline constexpr int32_t kPathNotFound = 76;
 inline constexpr int32_t kObjectNotSet = 91;
 inline constexpr int32_t kInvalidNull = 94;
+inline constexpr int32_t kDuplicateKey = 457;
+inline constexpr int32_t kDbIndexNotFound = 3015;
 inline constexpr int32_t kDbFileNotFound = 3024;
+inline constexpr int32_t kDbCorrupt = 3049;
 inline constexpr int32_t kDbCannotOpen = 3051;
+inline constexpr int32_t kDbTooFewParameters = 3061;
 inline constexpr int32_t kDbSyntax = 3075;
 inline constexpr int32_t kDbObjectNotFound = 3078;
 inline constexpr int32_t kDbLocked = 3218;
+inline constexpr int32_t kDbItemNotFound = 3265;
 inline constexpr int32_t kDbUnrecognizedFormat = 3343;
 inline constexpr int32_t kDbGeneric = 3146;
 }  // namespace errnum
