@@ -25,6 +25,7 @@ inline constexpr int32_t kObjectNotSet = 91;
 inline constexpr int32_t kInvalidNull = 94;
 inline constexpr int32_t kDuplicateKey = 457;
 inline constexpr int32_t kDbIndexNotFound = 3015;
+inline constexpr int32_t kDbNoCurrentRecord = 3021;
 inline constexpr int32_t kDbFileNotFound = 3024;
 inline constexpr int32_t kDbCorrupt = 3049;
 inline constexpr int32_t kDbCannotOpen = 3051;
