@@ -20,6 +20,7 @@ QString standardDescription(int32_t number) {
     case errnum::kObjectNotSet:
       return QStringLiteral("Variável de objeto ou variável do bloco With não definida");
     case errnum::kInvalidNull: return QStringLiteral("Uso inválido de Null");
+    case errnum::kPrinterError: return QStringLiteral("Erro de impressora");
     case errnum::kDuplicateKey:
       return QStringLiteral("Esta chave já está associada a um elemento desta coleção");
     default: return {};

@@ -23,6 +23,7 @@ inline constexpr int32_t kPathFileAccess = 75;
 inline constexpr int32_t kPathNotFound = 76;
 inline constexpr int32_t kObjectNotSet = 91;
 inline constexpr int32_t kInvalidNull = 94;
+inline constexpr int32_t kPrinterError = 482;
 inline constexpr int32_t kDuplicateKey = 457;
 inline constexpr int32_t kDbIndexNotFound = 3015;
 inline constexpr int32_t kDbNoCurrentRecord = 3021;
