@@ -1,0 +1,44 @@
+#include "address/endereco_formatado.h"
+
+#include "address/blanks.h"
+#include "diagnostics/rotinas_erros.h"
+
+namespace danfe {
+namespace {
+
+bool startsWith(const QString& sTexto, QChar c) { return !sTexto.isEmpty() && sTexto.front() == c; }
+bool endsWith(const QString& sTexto, QChar c) { return !sTexto.isEmpty() && sTexto.back() == c; }
+
+// " / " keeps a number that holds a slash of its own ("10/20") apart from the complement.
+QString complementSeparator(const QString& sNumero, const QString& sComplemento) {
+  if (startsWith(sComplemento, u'/') || endsWith(sNumero, u'/')) return {};
+  return sNumero.indexOf(u'/') >= 1 ? QStringLiteral(" / ") : QStringLiteral("/");
+}
+
+QString joinAddress(QString sLogradouro, const QString& sNumero, const QString& sComplemento) {
+  sLogradouro = trimBlanks(sLogradouro);
+  if (!isBlank(sNumero) && !startsWith(sNumero, u',') && !endsWith(sLogradouro, u','))
+    sLogradouro += u',';
+  QString sLinha = sLogradouro + u' ' + sNumero;
+  if (!isBlank(sComplemento))
+    sLinha += complementSeparator(sNumero, sComplemento) + trimBlanks(sComplemento);
+  return sLinha;
+}
+
+}  // namespace
+
+QString Func_Get_Endereco_Formatado(QString sLogradouro, QString sNumero, QString sComplemento,
+                                    const FieldReader& rsRegistro) {
+  QString sLinha;
+  guarded(QStringLiteral("Rotinas_Danfe.Func_Get_Endereco_Formatado"), [&] {
+    if (rsRegistro && isBlank(sLogradouro + sNumero + sComplemento)) {
+      sLogradouro = rsRegistro(QStringLiteral("Endereco_Logradouro")).textOrEmpty();
+      sNumero = rsRegistro(QStringLiteral("Endereco_Numero")).textOrEmpty();
+      sComplemento = rsRegistro(QStringLiteral("Endereco_Complemento")).textOrEmpty();
+    }
+    sLinha = joinAddress(sLogradouro, sNumero, sComplemento);
+  });
+  return sLinha;
+}
+
+}  // namespace danfe
