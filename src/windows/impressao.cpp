@@ -1,0 +1,132 @@
+#include "windows/impressao.h"
+
+#include "diagnostics/process_values.h"
+#include "windows/icon_store.h"
+#include "windows/modal.h"
+#include "windows/printers.h"
+#include "windows/twips.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace danfe {
+namespace {
+
+// Places a control by its left, top, width and height in twips, inside its parent.
+void place(QWidget* control, int left, int top, int width, int height) {
+  control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                       twipsToPixels(height));
+}
+
+}  // namespace
+
+Impressao::Impressao(bool vNaoMostrarOrientacao, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+  setObjectName(QStringLiteral("Impressao"));
+  setWindowTitle(QStringLiteral("Imprimir"));
+  setFixedSize(twipsToPixels(8115), twipsToPixels(4020));
+  buildControls();
+  fillPrinters();
+  offerOrientation(vNaoMostrarOrientacao);
+}
+
+void Impressao::buildControls() {
+  sstab1_ = new QTabWidget(this);
+  sstab1_->setObjectName(QStringLiteral("SSTab1"));
+  place(sstab1_, 105, 90, 7920, 3435);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("TabControlPage1"));
+  sstab1_->addTab(page, QStringLiteral("Geral"));
+  buildPrinterFrame(page);
+  buildOrientationFrame(page);
+
+  botImprimir_ = new QPushButton(QStringLiteral("Im&primir"), this);
+  botImprimir_->setObjectName(QStringLiteral("botImprimir"));
+  place(botImprimir_, 5100, 3600, 1410, 315);
+  connect(botImprimir_, &QPushButton::clicked, this, &Impressao::botImprimir_Click);
+  botCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+  botCancelar_->setObjectName(QStringLiteral("botCancelar"));
+  place(botCancelar_, 6585, 3600, 1410, 315);
+  // Cancelling only hides the dialog: the marker keeps "CANCELADO".
+  connect(botCancelar_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Impressao::buildPrinterFrame(QWidget* page) {
+  auto* frame = new QGroupBox(QStringLiteral("Selecionar Impressora"), page);
+  frame->setObjectName(QStringLiteral("fraImpressoras"));
+  place(frame, 135, 90, 7575, 1770);
+  listView_ = new QListWidget(frame);
+  listView_->setObjectName(QStringLiteral("ListView"));
+  listView_->setIconSize(QSize(16, 16));
+  listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+  place(listView_, 135, 270, 7305, 1350);
+}
+
+void Impressao::buildOrientationFrame(QWidget* page) {
+  fraOrientacao_ = new QGroupBox(QStringLiteral("Orientação"), page);
+  fraOrientacao_->setObjectName(QStringLiteral("fraOrientacao"));
+  place(fraOrientacao_, 135, 1935, 1455, 960);
+  optRetrato_ = new QRadioButton(QStringLiteral("Retrato"), fraOrientacao_);
+  optRetrato_->setObjectName(QStringLiteral("OptOrientacao1"));
+  place(optRetrato_, 135, 270, 870, 240);
+  optPaisagem_ = new QRadioButton(QStringLiteral("Paisagem"), fraOrientacao_);
+  optPaisagem_->setObjectName(QStringLiteral("OptOrientacao2"));
+  place(optPaisagem_, 135, 585, 1050, 240);
+}
+
+QRadioButton* Impressao::optOrientacao(int index) const {
+  return index == 1 ? optRetrato_ : optPaisagem_;
+}
+
+void Impressao::fillPrinters() {
+  const QString atual = currentPrinterName();
+  for (const QString& deviceName : installedPrinters()) {
+    const bool isCurrent = deviceName == atual;
+    const int iconId = isCurrent ? kIconImpressoraAtual : kIconImpressora;
+    auto* row = new QListWidgetItem(storedIcon(iconId), deviceName, listView_);
+    row->setData(kIconIdRole, iconId);
+    if (isCurrent) listView_->setCurrentItem(row);
+  }
+}
+
+void Impressao::offerOrientation(bool vNaoMostrarOrientacao) {
+  const bool enabled = !vNaoMostrarOrientacao;
+  fraOrientacao_->setEnabled(enabled);
+  optRetrato_->setEnabled(enabled);
+  optPaisagem_->setEnabled(enabled);
+  const int16_t earlier = processValues().vOrientacao;
+  if (enabled && (earlier == 1 || earlier == 2)) optOrientacao(earlier)->setChecked(true);
+}
+
+void Impressao::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  listView_->setFocus();
+  tag_ = kTagCancelado;
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void Impressao::botImprimir_Click() {
+  const QListWidgetItem* selected = listView_->currentItem();
+  // With no row to take (no printer installed) confirming is a cancel: nothing to print on.
+  if (!selected || !selected->isSelected()) {
+    reject();
+    return;
+  }
+  if (installedPrinters().contains(selected->text())) setCurrentPrinterName(selected->text());
+  processValues().vOrientacao = optRetrato_->isChecked() ? 1 : 2;
+  tag_ = kTagOk;
+  accept();
+}
+
+bool Func_Seleciona_Impressora(bool vNaoMostrarOrientacao) {
+  Impressao dialog(vNaoMostrarOrientacao);
+  showModal(dialog);
+  return dialog.tag() == Impressao::kTagOk;
+}
+
+}  // namespace danfe

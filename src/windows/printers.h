@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace danfe {
+
+// The device names of the installed printers, in the order the system lists them.  Tests
+// replace the source to stand for a machine with a given set of printers.
+using PrinterListSource = std::function<QStringList()>;
+
+// Installs a source (nullptr restores the system's list) and returns the one it replaces.
+PrinterListSource setPrinterListSource(PrinterListSource source);
+
+QStringList installedPrinters();
+
+// The program's current printer, where printing goes: the system's default printer until the
+// printer dialog replaces it (an empty name goes back to the default).  Only the program's
+// choice changes; the system's default setting stays as it is.
+QString currentPrinterName();
+void setCurrentPrinterName(const QString& deviceName);
+
+}  // namespace danfe

@@ -1,0 +1,201 @@
+#include "diagnostics/process_values.h"
+#include "windows/impressao.h"
+#include "windows/modal_answer.h"
+#include "windows/printers.h"
+#include "windows/twips.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::ModalAnswer;
+
+struct Row {
+  QString name;
+  int iconId;
+  bool selected;
+  friend bool operator==(const Row&, const Row&) = default;
+  friend void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name.toStdString() << '/' << row.iconId << (row.selected ? "*" : "");
+  }
+};
+
+Impressao& asImpressao(QDialog& window) { return dynamic_cast<Impressao&>(window); }
+
+std::vector<Row> rowsOf(const Impressao& dialog) {
+  std::vector<Row> rows;
+  for (int i = 0; i < dialog.listView()->count(); ++i) {
+    const QListWidgetItem* item = dialog.listView()->item(i);
+    rows.push_back({item->text(), item->data(Impressao::kIconIdRole).toInt(), item->isSelected()});
+  }
+  return rows;
+}
+
+void selectRow(Impressao& dialog, const QString& name) {
+  const auto found = dialog.listView()->findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  dialog.listView()->setCurrentItem(found[0]);
+}
+
+class PrinterDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousSource_ = setPrinterListSource([this] { return printers_; });
+    setCurrentPrinterName("PDF");
+    processValues().vOrientacao = 0;
+  }
+  void TearDown() override {
+    setPrinterListSource(previousSource_);
+    setCurrentPrinterName({});
+    processValues().vOrientacao = 0;
+  }
+
+  QStringList printers_{"Laser Fiscal", "PDF", "Matricial"};
+
+ private:
+  PrinterListSource previousSource_;
+};
+
+TEST_F(PrinterDialog, FirstPrintOffersNoOrientationAndConfirmingGivesLandscape) {
+  ModalAnswer answer([](QDialog& window) {
+    Impressao& dialog = asImpressao(window);
+    EXPECT_EQ(dialog.tag(), "CANCELADO");
+    EXPECT_TRUE(dialog.fraOrientacao()->isEnabled());
+    EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
+    EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
+    EXPECT_EQ(rowsOf(dialog), (std::vector<Row>{
+                                  {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
+    dialog.botImprimir()->click();
+  });
+  EXPECT_TRUE(Func_Seleciona_Impressora(false));
+  EXPECT_EQ(answer.shown(), 1);
+  EXPECT_EQ(processValues().vOrientacao, 2);
+  EXPECT_EQ(currentPrinterName(), "PDF");
+}
+
+TEST_F(PrinterDialog, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter) {
+  {
+    ModalAnswer answer([](QDialog& window) {
+      Impressao& dialog = asImpressao(window);
+      selectRow(dialog, "Matricial");
+      dialog.optOrientacao(1)->setChecked(true);
+      dialog.botImprimir()->click();
+    });
+    ASSERT_TRUE(Func_Seleciona_Impressora(false));
+  }
+  EXPECT_EQ(processValues().vOrientacao, 1);
+  EXPECT_EQ(currentPrinterName(), "Matricial");
+
+  ModalAnswer answer([](QDialog& window) {
+    Impressao& dialog = asImpressao(window);
+    EXPECT_TRUE(dialog.optOrientacao(1)->isChecked());
+    EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
+    EXPECT_EQ(rowsOf(dialog), (std::vector<Row>{
+                                  {"Laser Fiscal", 74, false}, {"PDF", 74, false}, {"Matricial", 88, true}}));
+    dialog.optOrientacao(2)->setChecked(true);
+    dialog.botImprimir()->click();
+  });
+  EXPECT_TRUE(Func_Seleciona_Impressora(false));
+  EXPECT_EQ(processValues().vOrientacao, 2);
+  EXPECT_EQ(currentPrinterName(), "Matricial");
+}
+
+// Every way out other than confirming keeps the printer and the orientation of the run.
+TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
+  const std::vector<std::pair<const char*, std::function<void(Impressao&)>>> ways{
+      {"Cancelar", [](Impressao& dialog) { dialog.botCancelar()->click(); }},
+      {"close box", [](Impressao& dialog) { dialog.close(); }},
+      {"Esc", [](Impressao& dialog) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&dialog, &escape);
+       }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    processValues().vOrientacao = 1;
+    setCurrentPrinterName("Laser Fiscal");
+    bool hidden = false;
+    ModalAnswer answer([&](QDialog& window) {
+      Impressao& dialog = asImpressao(window);
+      selectRow(dialog, "Matricial");
+      dialog.optOrientacao(2)->setChecked(true);
+      leave(dialog);
+      hidden = !dialog.isVisible();
+    });
+    EXPECT_FALSE(Func_Seleciona_Impressora(false));
+    EXPECT_TRUE(hidden) << "the dialog must be hidden";
+    EXPECT_EQ(processValues().vOrientacao, 1);
+    EXPECT_EQ(currentPrinterName(), "Laser Fiscal");
+  }
+}
+
+// Confirming with no row to take (no printer installed, or the current printer is not among
+// the installed ones and the operator chose none) is a cancel and must not fail.
+TEST_F(PrinterDialog, ConfirmingWithoutARowActsAsCancel) {
+  const std::vector<QStringList> machines{{}, {"Laser Fiscal", "Matricial"}};
+  for (const QStringList& machine : machines) {
+    SCOPED_TRACE(machine.join(',').toStdString());
+    printers_ = machine;
+    ModalAnswer answer([&](QDialog& window) {
+      Impressao& dialog = asImpressao(window);
+      EXPECT_EQ(dialog.listView()->count(), machine.size());
+      EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
+      dialog.botImprimir()->click();
+    });
+    EXPECT_FALSE(Func_Seleciona_Impressora(false));
+    EXPECT_EQ(processValues().vOrientacao, 0);
+    EXPECT_EQ(currentPrinterName(), "PDF");
+  }
+}
+
+TEST_F(PrinterDialog, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter) {
+  ModalAnswer answer([this](QDialog& window) {
+    Impressao& dialog = asImpressao(window);
+    selectRow(dialog, "Matricial");
+    printers_.removeAll("Matricial");
+    dialog.botImprimir()->click();
+  });
+  EXPECT_TRUE(Func_Seleciona_Impressora(false));
+  EXPECT_EQ(currentPrinterName(), "PDF");
+  EXPECT_EQ(processValues().vOrientacao, 2);
+}
+
+TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
+  processValues().vOrientacao = 1;
+  Impressao dialog(true);
+  EXPECT_FALSE(dialog.fraOrientacao()->isEnabled());
+  EXPECT_FALSE(dialog.optOrientacao(1)->isEnabled());
+  EXPECT_FALSE(dialog.optOrientacao(2)->isEnabled());
+  EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
+}
+
+TEST_F(PrinterDialog, CaptionsAndSizes) {
+  Impressao dialog(false);
+  EXPECT_EQ(dialog.windowTitle(), "Imprimir");
+  EXPECT_EQ(dialog.size(), QSize(twipsToPixels(8115), twipsToPixels(4020)));
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+  const auto* tabs = dialog.findChild<QTabWidget*>("SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->count(), 1);
+  EXPECT_EQ(tabs->tabText(0), "Geral");
+  EXPECT_EQ(dialog.findChild<QGroupBox*>("fraImpressoras")->title(), "Selecionar Impressora");
+  EXPECT_EQ(dialog.fraOrientacao()->title(), "Orientação");
+  EXPECT_EQ(dialog.optOrientacao(1)->text(), "Retrato");
+  EXPECT_EQ(dialog.optOrientacao(2)->text(), "Paisagem");
+  EXPECT_EQ(dialog.botImprimir()->text(), "Im&primir");
+  EXPECT_EQ(dialog.botCancelar()->text(), "&Cancelar");
+  EXPECT_EQ(dialog.botImprimir()->geometry(),
+            QRect(twipsToPixels(5100), twipsToPixels(3600), twipsToPixels(1410), twipsToPixels(315)));
+}
+
+}  // namespace
+}  // namespace danfe
