@@ -1,0 +1,119 @@
+#include "render/drawing_target.h"
+
+#include "diagnostics/failure.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace danfe {
+
+QFont twipsFont(const QString& name, double points, bool bold, bool italic) {
+  QFont font(name);
+  font.setPixelSize(std::max(1, qRound(points * 20)));
+  font.setBold(bold);
+  font.setItalic(italic);
+  // Hinting snaps glyphs to device pixels, which would make widths depend on the device.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+DrawingTarget::DrawingTarget() = default;
+
+const DrawingTarget::Measure& DrawingTarget::measure() const {
+  if (current_) return *current_;
+  const QString key = fontName_ + QLatin1Char('|') + QString::number(fontSize_) +
+                      QLatin1Char(bold_ ? 'b' : '-') + QLatin1Char(italic_ ? 'i' : '-');
+  auto found = measures_.find(key);
+  if (found == measures_.end()) {
+    QFont font = twipsFont(fontName_, fontSize_, bold_, italic_);
+    found = measures_.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font)}));
+  }
+  current_ = found.value().get();
+  return *current_;
+}
+
+const QFont& DrawingTarget::font() const { return measure().font; }
+
+double DrawingTarget::textWidth(const QString& text) const {
+  return text.isEmpty() ? 0.0 : measure().metrics.horizontalAdvance(text);
+}
+
+double DrawingTarget::lineHeight() const { return measure().metrics.lineSpacing(); }
+
+void DrawingTarget::print(const QString& text, bool lineBreak) {
+  if (text.isEmpty()) {
+    touch();
+  } else {
+    drawText(currentX_, currentY_, text);
+  }
+  if (lineBreak) {
+    currentX_ = 0;
+    currentY_ += lineHeight();
+  } else {
+    currentX_ += textWidth(text);
+  }
+}
+
+void DrawingTarget::setFontName(const QString& name) {
+  fontName_ = name;
+  current_ = nullptr;
+}
+
+void DrawingTarget::setFontSize(double points) {
+  fontSize_ = points;
+  current_ = nullptr;
+}
+
+void DrawingTarget::setFontBold(bool bold) {
+  bold_ = bold;
+  current_ = nullptr;
+}
+
+void DrawingTarget::setFontItalic(bool italic) {
+  italic_ = italic;
+  current_ = nullptr;
+}
+
+void DrawingTarget::line(double x1, double y1, double x2, double y2) {
+  drawLine(x1, y1, x2, y2);
+  currentX_ = x2;
+  currentY_ = y2;
+}
+
+void DrawingTarget::circle(double cx, double cy, double radius, double start, double end) {
+  constexpr double kFullTurn = 2 * std::numbers::pi;
+  double span = std::fmod(end - start, kFullTurn);
+  if (span <= 0) span += kFullTurn;
+  drawArc(cx, cy, radius, start, span);
+}
+
+void DrawingTarget::paintPicture(const QImage& picture, double x, double y, double width,
+                                 double height) {
+  drawPicture(picture, x, y, width, height);
+}
+
+void DrawingTarget::fillRect(double x, double y, double width, double height) {
+  drawFilledRect(x, y, width, height);
+}
+
+void DrawingTarget::setScaleMode(int16_t mode) {
+  if (mode != kScaleTwips) raiseFailure(errnum::kInvalidCall);
+}
+
+void DrawingTarget::setOrientation(int16_t) {}
+
+void DrawingTarget::newPage() {
+  startNewPage();
+  currentX_ = 0;
+  currentY_ = 0;
+}
+
+void DrawingTarget::endDoc() { finishDocument(); }
+
+void DrawingTarget::cls() {
+  clearCanvas();
+  currentX_ = 0;
+  currentY_ = 0;
+}
+
+}  // namespace danfe

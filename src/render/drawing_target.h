@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace danfe {
+
+// The surface every mark of the DANFE goes through: a printer, a PDF writer, the preview canvas
+// or a recorder in tests.  Everything is in twips from the top-left corner of the drawable
+// area.  Fonts are measured at a pixel size in twips, so that a text is as wide on the screen
+// as on paper; the cursor, the font and the pen state live here, and only the marks themselves
+// differ from one target to another.
+class DrawingTarget {
+ public:
+  static constexpr int16_t kScaleTwips = 1;
+  static constexpr int16_t kStyleSolid = 0;
+  static constexpr int16_t kStyleDotted = 2;
+  static constexpr int16_t kPortrait = 1;
+  static constexpr int16_t kLandscape = 2;
+
+  DrawingTarget();
+  virtual ~DrawingTarget() = default;
+  DrawingTarget(const DrawingTarget&) = delete;
+  DrawingTarget& operator=(const DrawingTarget&) = delete;
+
+  // Where the next text starts: its left end and the top of its line.
+  double currentX() const { return currentX_; }
+  double currentY() const { return currentY_; }
+  void setCurrentX(double x) { currentX_ = x; }
+  void setCurrentY(double y) { currentY_ = y; }
+
+  // Draws the text at the cursor.  Without a line break the cursor moves to the end of the
+  // text; with one it goes to the left edge of the next line of the current font.
+  void print(const QString& text, bool lineBreak);
+  double textWidth(const QString& text) const;
+  double lineHeight() const;
+
+  void setFontName(const QString& name);
+  void setFontSize(double points);
+  void setFontBold(bool bold);
+  void setFontItalic(bool italic);
+  const QString& fontName() const { return fontName_; }
+  double fontSize() const { return fontSize_; }
+  bool fontBold() const { return bold_; }
+  bool fontItalic() const { return italic_; }
+  // The font as drawn: its pixel size is in twips.
+  const QFont& font() const;
+
+  void setDrawWidth(int16_t devicePixels) { drawWidth_ = devicePixels; }
+  void setDrawStyle(int16_t style) { drawStyle_ = style; }
+  int16_t drawWidth() const { return drawWidth_; }
+  int16_t drawStyle() const { return drawStyle_; }
+
+  // A line in the current width and style; the cursor ends at its second point.
+  void line(double x1, double y1, double x2, double y2);
+  // An arc drawn counter-clockwise on the page from start to end (radians, 0 to the right).
+  void circle(double cx, double cy, double radius, double start, double end);
+  void paintPicture(const QImage& picture, double x, double y, double width, double height);
+  // A solid black rectangle: the bars of a barcode.
+  void fillRect(double x, double y, double width, double height);
+
+  virtual double scaleWidth() const = 0;
+  virtual double scaleHeight() const = 0;
+  // Only twips are known; any other unit is refused with failure 5.
+  void setScaleMode(int16_t mode);
+  int16_t scaleMode() const { return kScaleTwips; }
+
+  // Paper only: orientation before the first mark, next sheet, end of the job.
+  virtual void setOrientation(int16_t orientation);
+  void newPage();
+  void endDoc();
+  // Canvas only: white again, cursor at the origin.
+  void cls();
+
+ protected:
+  virtual void drawText(double x, double y, const QString& text) = 0;
+  virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
+  virtual void drawArc(double cx, double cy, double radius, double start, double span) = 0;
+  virtual void drawPicture(const QImage& picture, double x, double y, double width,
+                           double height) = 0;
+  virtual void drawFilledRect(double x, double y, double width, double height) = 0;
+  virtual void startNewPage() {}
+  virtual void finishDocument() {}
+  virtual void clearCanvas() {}
+  // The empty text with a line break leaves no mark but opens a print job.
+  virtual void touch() {}
+
+ private:
+  struct Measure {
+    QFont font;
+    QFontMetricsF metrics;
+  };
+  const Measure& measure() const;
+
+  double currentX_ = 0;
+  double currentY_ = 0;
+  QString fontName_ = QStringLiteral("Arial");
+  double fontSize_ = 8;
+  bool bold_ = false;
+  bool italic_ = false;
+  int16_t drawWidth_ = 1;
+  int16_t drawStyle_ = kStyleSolid;
+  mutable const Measure* current_ = nullptr;
+  mutable QHash<QString, std::shared_ptr<Measure>> measures_;
+};
+
+// Font of a pixel size in twips for the given points, as every target draws it.
+QFont twipsFont(const QString& name, double points, bool bold, bool italic);
+
+}  // namespace danfe

@@ -1,0 +1,117 @@
+#include "render/painter_target.h"
+
+#include "diagnostics/failure.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+
+#include <numbers>
+
+namespace danfe {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+int sixteenthsOfDegree(double radians) { return qRound(radians * 180.0 / std::numbers::pi * 16); }
+
+}  // namespace
+
+std::unique_ptr<PainterTarget> PainterTarget::forPaper(QPagedPaintDevice& paper) {
+  return std::unique_ptr<PainterTarget>(new PainterTarget(paper, &paper));
+}
+
+std::unique_ptr<PainterTarget> PainterTarget::forCanvas(QPaintDevice& canvas) {
+  auto target = std::unique_ptr<PainterTarget>(new PainterTarget(canvas, nullptr));
+  target->painter();
+  return target;
+}
+
+PainterTarget::PainterTarget(QPaintDevice& device, QPagedPaintDevice* paper)
+    : device_(device), paper_(paper) {}
+
+PainterTarget::~PainterTarget() {
+  if (painter_.isActive()) painter_.end();
+}
+
+QPainter& PainterTarget::painter() {
+  if (painter_.isActive()) return painter_;
+  if (finished_ || !painter_.begin(&device_)) raiseFailure(errnum::kPrinterError);
+  painter_.setRenderHint(QPainter::Antialiasing, paper_ == nullptr);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  painter_.scale(device_.logicalDpiX() / kTwipsPerInch, device_.logicalDpiY() / kTwipsPerInch);
+  return painter_;
+}
+
+double PainterTarget::scaleWidth() const {
+  if (paper_) return paper_->pageLayout().paintRect(QPageLayout::Point).width() * 20;
+  return device_.width() * kTwipsPerInch / device_.logicalDpiX();
+}
+
+double PainterTarget::scaleHeight() const {
+  if (paper_) return paper_->pageLayout().paintRect(QPageLayout::Point).height() * 20;
+  return device_.height() * kTwipsPerInch / device_.logicalDpiY();
+}
+
+void PainterTarget::setOrientation(int16_t orientation) {
+  if (!paper_ || painter_.isActive()) return;
+  paper_->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait);
+}
+
+QPen PainterTarget::pen() const {
+  QPen pen(Qt::black, drawWidth() * kTwipsPerInch / device_.logicalDpiX());
+  pen.setStyle(drawStyle() == kStyleDotted ? Qt::DotLine : Qt::SolidLine);
+  pen.setCapStyle(Qt::RoundCap);
+  return pen;
+}
+
+void PainterTarget::drawText(double x, double y, const QString& text) {
+  QPainter& p = painter();
+  p.setFont(font());
+  p.setPen(Qt::black);
+  p.drawText(QPointF(x, y + QFontMetricsF(font()).ascent()), text);
+}
+
+void PainterTarget::drawLine(double x1, double y1, double x2, double y2) {
+  QPainter& p = painter();
+  p.setPen(pen());
+  p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void PainterTarget::drawArc(double cx, double cy, double radius, double start, double span) {
+  QPainter& p = painter();
+  p.setPen(pen());
+  p.drawArc(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), sixteenthsOfDegree(start),
+            sixteenthsOfDegree(span));
+}
+
+void PainterTarget::drawPicture(const QImage& picture, double x, double y, double width,
+                                double height) {
+  painter().drawImage(QRectF(x, y, width, height), picture);
+}
+
+void PainterTarget::drawFilledRect(double x, double y, double width, double height) {
+  painter().fillRect(QRectF(x, y, width, height), Qt::black);
+}
+
+void PainterTarget::startNewPage() {
+  painter();
+  if (paper_ && !paper_->newPage()) raiseFailure(errnum::kPrinterError);
+}
+
+void PainterTarget::finishDocument() {
+  if (!paper_) return;
+  if (painter_.isActive() && !painter_.end()) raiseFailure(errnum::kPrinterError);
+  finished_ = true;
+}
+
+void PainterTarget::clearCanvas() {
+  if (paper_) return;
+  QPainter& p = painter();
+  p.save();
+  p.resetTransform();
+  p.fillRect(QRect(0, 0, device_.width(), device_.height()), Qt::white);
+  p.restore();
+}
+
+}  // namespace danfe

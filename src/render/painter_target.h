@@ -1,0 +1,51 @@
+#pragma once
+
+#include "render/drawing_target.h"
+
+#include <QPainter>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+
+namespace danfe {
+
+// The drawing target on a real device: a printer or PDF writer (paper) or an image shown by
+// the preview (canvas).  Twips become device pixels in one place, the painter's transform.
+class PainterTarget final : public DrawingTarget {
+ public:
+  // Paper: the painter begins at the first mark, as a print job opens with its first print.
+  static std::unique_ptr<PainterTarget> forPaper(QPagedPaintDevice& paper);
+  // Canvas: an image or pixmap; drawn at once, never paged.
+  static std::unique_ptr<PainterTarget> forCanvas(QPaintDevice& canvas);
+  ~PainterTarget() override;
+
+  double scaleWidth() const override;
+  double scaleHeight() const override;
+  void setOrientation(int16_t orientation) override;
+
+ protected:
+  void drawText(double x, double y, const QString& text) override;
+  void drawLine(double x1, double y1, double x2, double y2) override;
+  void drawArc(double cx, double cy, double radius, double start, double span) override;
+  void drawPicture(const QImage& picture, double x, double y, double width,
+                   double height) override;
+  void drawFilledRect(double x, double y, double width, double height) override;
+  void startNewPage() override;
+  void finishDocument() override;
+  void clearCanvas() override;
+  void touch() override { painter(); }
+
+ private:
+  PainterTarget(QPaintDevice& device, QPagedPaintDevice* paper);
+  QPainter& painter();
+  QPen pen() const;
+
+  QPaintDevice& device_;
+  QPagedPaintDevice* paper_;
+  QPainter painter_;
+  bool finished_ = false;
+};
+
+}  // namespace danfe
