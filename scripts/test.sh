@@ -7,6 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 export QT_QPA_PLATFORM=offscreen
 
+# The print tests print for real on a PDF queue; here they may not skip for want of one.
+source scripts/cups.sh
+cups_start
+trap cups_stop EXIT
+export DANFE_REQUIRE_CUPS=1
+
 status=0
 for kind in release asan; do
   scripts/build.sh "$kind"
