@@ -1,0 +1,160 @@
+#pragma once
+
+#include "diagnostics/money.h"
+#include "invoice/collections.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+namespace danfe {
+
+// One invoice as read from the ERP database.  A new record holds 0, false and empty texts;
+// Caregar_Nota fills it once and everybody else only reads it.
+class ClassNota {
+ public:
+  int32_t Tipo = 0;  // 2 = with installments, 20 = recipient is an own business unit
+  int32_t Numero = 0;
+  QString Dia;
+  int32_t Funcionario = 0;
+  QString NomeFuncionario;
+  int32_t Fornecedor = 0;
+  int32_t Cliente = 0;
+  Money Desconto;
+  Money Valor;
+  Money Valor_Mercadorias;
+  Money Frete;
+  int32_t Formapgto = 0;
+  QString FormaPagamento;
+  bool Flag = false;
+  Money Valor_IPI;
+  Money DespAcess;
+  Money Valor_ICM;
+  QString Data_NF_Compra;
+  int32_t Link = 0;
+  int16_t Num_maquina = 0;
+  bool Consignada = false;
+  Money Seguro;
+  QString Serie;
+  bool Situacao = false;
+  Money Base_ICM_ST;
+  Money Valor_ICM_ST;
+  int32_t Unidade_Negocio = 0;
+  QString Data_Inclusao;
+  Money Base_ICM;
+  int32_t Tipo_Nota = 0;
+  QString Cfop;
+  QString QuantidadeVolumes;
+  QString EspecieVolumes;
+  QString PesoBrutoVolumes;
+  QString PesoLiquidoVolumes;
+  int32_t Transportadora = 0;
+  Money Retencao;
+  Money Valor_PIS;
+  Money Valor_Cofins;
+  Money IR;
+  Money ContribuicaoSocial;
+  bool FreteDestinatario = false;
+  QString DadosAdicionais;
+  QString Data_Entrega;
+  bool PDOFechado = false;
+  bool Atacado = false;
+  int32_t CliAutorizado = 0;
+  Money Abatimento;
+  int16_t Tipo_Impressao = 0;  // 4 = electronic invoice
+  QString Numero_ECF;
+  Money Valor_ISS;
+  Money Base_ISS;
+  Money Base_PIS;
+  Money Base_Cofins;
+  Money Valor_a_vista;
+  Money Valor_a_prazo;
+  QString ChaveNFe;
+  bool NaoMovimentouEstoque = false;
+  int16_t StatusPDO = 0;
+  bool CUPOM = false;
+  QString ProtocoloNFe;
+  QString MarcaVolumes;
+  QString NumeracaoVolumes;
+  QString PlacaVeiculo;
+  QString UFVeiculo;
+  QString CodigoANTT;
+  int32_t FuncionarioTxNfe = 0;
+  QDateTime DataTxNfe;
+  int16_t StatusNFe = 0;
+  QString ErroNFe;
+  QString PDO_Origem;  // numbers of the invoices joined into this one, ", "-separated
+  bool Tem_Itens_Grade = false;
+  QString Natureza;
+  bool Entrada = false;
+  QString Descricao_Nota;
+  QString unDest;
+  QString NomeDest;
+  QString IEDest;
+  QString EmailDest;
+  QString CNPJDest;
+  QString CPFDest;
+  QString IBGEDest;
+  QString EnderecoDest;
+  QString NumeroDest;
+  QString ComplementoDest;
+  QString BairroDest;
+  QString CidadeDest;
+  QString UFDest;
+  QString CepDest;
+  QString PaisDest;
+  QString FoneDest;
+  QString Endereco_Logradouro_Ent;
+  QString Endereco_Numero_Ent;
+  QString Endereco_Complemento_Ent;
+  QString Bairro_ent;
+  QString Cidade_ent;
+  QString Uf_ent;
+  QString Codigo_Cidade_Ent;
+  int32_t CodigoTransp = 0;  // 0 = no carrier found
+  QString NomeTransp;
+  QString IETransp;
+  QString EnderecoTransp;
+  QString NumeroTrans;
+  QString ComplementoTransp;
+  QString CNPJTransp;
+  QString CidadeTransp;
+  QString UFTransp;
+  int32_t Quantidade_itens = 0;
+  int32_t Quantidade_Produtos = 0;
+  int32_t Quantidade_Servicos = 0;  // the ISSQN block is drawn only when it is above 0
+  int32_t sTatus_Nota = 0;          // recipient from: 0 customer, 1 business unit, 2 supplier
+  QString CFOPs;                    // distinct CFOPs of header and items, ", "-separated
+
+  ClassItens& itens() { return itens_; }
+  const ClassItens& itens() const { return itens_; }
+  void setItens(ClassItens value) { itens_ = std::move(value); }
+  ClassDuplicatas& Duplicatas() { return duplicatas_; }
+  const ClassDuplicatas& Duplicatas() const { return duplicatas_; }
+  void setDuplicatas(ClassDuplicatas value) { duplicatas_ = std::move(value); }
+
+  QString Endereco_Completo_Dest() const;
+  QString Endereco_Completo_Ent() const;
+  QString Endereco_Completo_Transp() const;
+  // Printed lines the items' breakdowns need; 0 after a failure reported under
+  // "ClassNota.Quantidade_Linhas".
+  int32_t Quantidade_Linhas() const;
+
+  // Fills this (empty) record with the invoice `vLink` of the database file; false when the
+  // file is missing or the load failed (already reported).  Callers pass false and "Item".
+  bool Caregar_Nota(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
+                    const QString& Ordenacao);
+
+ private:
+  ClassItens itens_;
+  ClassDuplicatas duplicatas_;
+};
+
+// The process's current invoice record: an empty one until a load fills it.
+ClassNota& objNota();
+// Drops the current record and puts a new empty one in its place (each document run);
+// references to the old record are then dangling.
+ClassNota& renewObjNota();
+
+}  // namespace danfe

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "diagnostics/value.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+
+namespace danfe {
+
+// How a database file is opened.  `connect` is the connect string (";pwd=..."); the embedded
+// engine has no password and ignores it, a server engine would get it.
+struct OpenOptions {
+  bool readOnly = false;
+  QString connect;
+};
+
+// The ERP database's password, from the environment variable DANFE_ERP_PASSWORD (empty when
+// unset), and the connect string the ERP database is opened with.
+inline constexpr const char* kErpPasswordVariable = "DANFE_ERP_PASSWORD";
+QString erpPassword();
+QString erpConnectString();
+
+// Rewrites the old dialect's "SELECT TOP n ..." into "SELECT ... LIMIT n"; every statement
+// passes through here before it reaches the engine.
+QString adaptDialect(const QString& sql);
+
+// A forward-only cursor on the rows of one statement.  A default-constructed recordset is
+// "none": every operation on it fails with 91, as a missing object does.  Engine failures
+// raise a Failure with the engine's number and description.
+class Recordset {
+ public:
+  Recordset() = default;
+  explicit Recordset(QSqlQuery query);  // an executed query, positioned before its first row
+
+  bool isOpen() const { return open_; }
+  bool eof() const;
+  void moveNext();
+  // A column of the current row by name or alias, case-insensitively; failure 3265 when the
+  // row has no such column, 3021 when there is no current row.
+  Value field(const QString& name) const;
+  Value field(int position) const;
+  QStringList fieldNames() const;
+  void close();
+
+ private:
+  void requireRow() const;
+  void fetch();
+  QSqlQuery query_;
+  QStringList names_;
+  QHash<QString, int> positions_;  // lower-cased name -> first column of that name
+  bool open_ = false;
+  bool atRow_ = false;
+};
+
+class Database;
+
+// One table opened for keyed search and row edits (the permission table is the only user).
+class KeyedTable {
+ public:
+  KeyedTable() = default;
+  bool isOpen() const { return database_ != nullptr; }
+  // Selects the named index of the table; failure 3015 when the table has no such index.
+  void setIndex(const QString& indexName);
+  // Positions on the first row whose index columns equal `keys` ("=" is the only comparison
+  // in use); noMatch() tells whether none was found.
+  void seek(const QString& comparison, const QVariantList& keys);
+  bool noMatch() const { return noMatch_; }
+  Value field(const QString& name) const;
+  void addNew();
+  void edit();
+  void setField(const QString& name, const QVariant& value);
+  void update();
+  void close();
+
+ private:
+  friend class Database;
+  KeyedTable(Database* database, QString table) : database_(database), table_(std::move(table)) {}
+  void requireOpen() const;
+
+  Database* database_ = nullptr;
+  QString table_;
+  QStringList indexColumns_;
+  bool noMatch_ = true;
+  qint64 rowId_ = -1;
+  QVariantMap current_;
+  QVariantMap pending_;
+  enum class EditMode { None, AddNew, Edit } mode_ = EditMode::None;
+};
+
+// One connection to a database file.  A closed (or never opened) database fails every
+// operation with 91.  Opening never creates a file: a missing file is failure 3024.
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void open(const QString& path, const OpenOptions& options = {});
+  bool isOpen() const;
+  const QString& path() const { return path_; }
+  void close();
+
+  // Runs a statement that returns rows; `parameters` bind to its "?" placeholders in order.
+  Recordset openRecordset(const QString& sql, const QVariantList& parameters = {});
+  // Runs a statement that changes data and answers the number of rows it touched.
+  int execute(const QString& sql, const QVariantList& parameters = {});
+  KeyedTable openTable(const QString& table);
+
+ private:
+  friend class KeyedTable;
+  QSqlQuery run(const QString& sql, const QVariantList& parameters);
+  void requireOpen() const;
+  QString connectionName_;
+  QString path_;
+  bool open_ = false;
+};
+
+// Raises the Failure that stands for an engine error (3078 for a missing table, 3343 for a
+// file that is not a database, 3218 for a locked one, ...).
+[[noreturn]] void raiseEngineFailure(const QSqlError& error);
+
+}  // namespace danfe

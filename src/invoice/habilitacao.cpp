@@ -1,0 +1,31 @@
+#include "invoice/habilitacao.h"
+
+#include "invoice/connections.h"
+
+namespace danfe {
+
+bool Func_Get_Habilitacao(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza, bool bValor) {
+  if (vFuncionario == -1) return true;
+  KeyedTable tabela = dbSistema().openTable(QStringLiteral("Tabela_Habilita"));
+  tabela.setIndex(QStringLiteral("id_habilita"));
+  tabela.seek(QStringLiteral("="), {vCodigo, vFuncionario});
+  bool habilitado = bValor;
+  if (tabela.noMatch()) {
+    tabela.addNew();
+    tabela.setField(QStringLiteral("Codigo"), vCodigo);
+    tabela.setField(QStringLiteral("Funcionario"), vFuncionario);
+    tabela.setField(QStringLiteral("Habilitado"), bValor);
+    tabela.update();
+  } else {
+    if (bAtualiza) {
+      tabela.edit();
+      tabela.setField(QStringLiteral("Habilitado"), bValor);
+      tabela.update();
+    }
+    habilitado = tabela.field(QStringLiteral("Habilitado")).toBool();
+  }
+  tabela.close();
+  return habilitado;
+}
+
+}  // namespace danfe

@@ -1,0 +1,66 @@
+#include "invoice/municipios.h"
+
+#include "diagnostics/rotinas_erros.h"
+#include "invoice/connections.h"
+#include "invoice/text_filters.h"
+
+#include <QDir>
+
+namespace danfe {
+namespace {
+
+const QString kArquivoCeps = QStringLiteral("Ceps.mdb");
+const QString kCodigoBrasil = QStringLiteral("1058");
+
+// The file is looked for again at every call until it has been opened once.
+bool abreCeps() {
+  if (dbCeps().isOpen()) return true;
+  const QString caminho = QDir::current().filePath(kArquivoCeps);
+  if (!Func_Existe_Arquivo(caminho)) return false;
+  dbCeps().open(caminho, OpenOptions{.readOnly = true, .connect = {}});
+  return true;
+}
+
+QString codigoDoMunicipio(const QString& sUF, const QString& sMunicipio) {
+  // State and city are values, never SQL text: a name such as Aparecida d'Oeste is found.
+  Recordset rs = dbCeps().openRecordset(
+      QStringLiteral("SELECT Cod_Uf, Cod_Municipio From Tabela_Municipios_IBGE "
+                     "WHERE (UF = ?) AND (NomeMunicipio = ? OR NomeSemAcento = ?)"),
+      {sUF, sMunicipio, Func_Tira_Acentos(sMunicipio, false)});
+  QString codigo;
+  if (!rs.eof())
+    codigo = rs.field(QStringLiteral("Cod_Uf")).textOrEmpty() +
+             rs.field(QStringLiteral("Cod_Municipio")).textOrEmpty();
+  rs.close();
+  return codigo;
+}
+
+QString codigoDoEstado(const QString& sUF) {
+  Recordset rs = dbCeps().openRecordset(
+      QStringLiteral("SELECT TOP 1 Cod_Uf FROM Tabela_Municipios_IBGE WHERE UF = ?"), {sUF});
+  const QString codigo = rs.eof() ? QString() : rs.field(QStringLiteral("Cod_Uf")).textOrEmpty();
+  rs.close();
+  return codigo;
+}
+
+}  // namespace
+
+QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais) {
+  sUF = sUF.trimmed().toUpper();
+  sMunicipio = sMunicipio.trimmed().toUpper();
+  sPais = sPais.trimmed().toUpper();
+  if (sUF.isEmpty()) return sPais.isEmpty() ? QString() : kCodigoBrasil;
+  QString codigo;
+  try {
+    if (!abreCeps()) return {};
+    codigo = sMunicipio.isEmpty() ? codigoDoEstado(sUF) : codigoDoMunicipio(sUF, sMunicipio);
+  } catch (const Failure& failure) {
+    // A file without the municipality table is an installation without codes, not a fault.
+    if (failure.number() != errnum::kDbObjectNotFound)
+      reportFailure(failure, QStringLiteral("Rotinas_DANFe.Func_Get_Codigo_IBGE"));
+    return {};
+  }
+  return codigo;
+}
+
+}  // namespace danfe
