@@ -13,6 +13,7 @@ QString standardDescription(int32_t number) {
     case errnum::kDivisionByZero: return QStringLiteral("Divisão por zero");
     case errnum::kTypeMismatch: return QStringLiteral("Tipos incompatíveis");
     case errnum::kFileNotFound: return QStringLiteral("Arquivo não encontrado");
+    case errnum::kFileAlreadyExists: return QStringLiteral("O arquivo já existe");
     case errnum::kDiskFull: return QStringLiteral("Disco cheio");
     case errnum::kPermissionDenied: return QStringLiteral("Permissão negada");
     case errnum::kPathFileAccess: return QStringLiteral("Erro de acesso ao caminho/arquivo");
