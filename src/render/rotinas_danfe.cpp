@@ -1,0 +1,235 @@
+#include "render/rotinas_danfe.h"
+
+#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/value.h"
+#include "render/formats.h"
+#include "render/render_values.h"
+
+#include <cmath>
+
+namespace danfe {
+
+RenderValues& renderValues() {
+  static RenderValues values;
+  return values;
+}
+
+DrawingTarget& objImpressora() {
+  DrawingTarget* target = renderValues().objImpressora;
+  if (!target) raiseFailure(errnum::kObjectNotSet);
+  return *target;
+}
+
+namespace {
+
+constexpr double kUp = 1.5708;
+constexpr double kLeft = 3.1416;
+constexpr double kDown = 4.7124;
+
+void drawFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
+  DrawingTarget& target = objImpressora();
+  const int32_t r = renderValues().vMargem;
+  target.setDrawWidth(renderValues().vEspessuraLinha);
+  target.line(x + r, y, x + width - r, y);
+  target.line(x, y + r, x, y + height - r);
+  target.line(x + r, y + height, x + width - r, y + height);
+  target.line(x + width, y + r, x + width, y + height - r);
+  target.circle(x + r, y + r, r, kUp, kLeft);
+  target.circle(x + width - r, y + r, r, 0, kUp);
+  target.circle(x + r, y + height - r, r, kLeft, kDown);
+  target.circle(x + width - r, y + height - r, r, kDown, 0);
+}
+
+// Keeps the first characters of the text in proportion of the width to its measured width.
+void cutToWidth(QString& text, int32_t width) {
+  if (width <= 0 || text.trimmed().isEmpty()) return;
+  const double measured = objImpressora().textWidth(text);
+  if (measured <= 0) return;
+  const auto n = static_cast<qsizetype>(std::floor(text.size() * double(width) / measured));
+  text = text.left(n);
+}
+
+bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
+
+// The line end of a completed line is not printed.
+QString withoutLineEnd(QString line) {
+  line.chop(1);
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return line;
+}
+
+void printAt(int32_t& x, int32_t nextX, const QString& line, bool lineBreak) {
+  DrawingTarget& target = objImpressora();
+  target.setCurrentX(x);
+  x = nextX;
+  target.print(line, lineBreak);
+}
+
+}  // namespace
+
+void sImprimeBox(int32_t x, int32_t y, int32_t width, int32_t height, const QString& caption) {
+  guarded(QStringLiteral("Rotinas_Danfe.sImprimeBox"), [&] {
+    drawFrame(x, y, width, height);
+    DrawingTarget& target = objImpressora();
+    const int32_t r = renderValues().vMargem;
+    target.setCurrentX(x + r);
+    target.setCurrentY(y + r / 2.0);
+    target.setFontSize(6);
+    if (caption.isEmpty()) return;
+    target.setFontItalic(true);
+    target.print(caption, true);
+    target.setCurrentX(x + r);
+    target.setFontItalic(false);
+  });
+}
+
+void sImprimeBoxComValor(const QString& caption, QString& value, int32_t alignment, int32_t x,
+                         int32_t y, int32_t width, int32_t height) {
+  sImprimeBox(x, y, width, height, caption);
+  guarded(QStringLiteral("Rotinas_Danfe.sImprimeBoxComValor"), [&] {
+    DrawingTarget& target = objImpressora();
+    const int32_t r = renderValues().vMargem;
+    target.setFontSize(8);
+    if (alignment == kAlinhaDireita) {
+      target.setCurrentX(x + width - target.textWidth(value) - r);
+    } else if (alignment != kAlinhaEsquerda) {
+      target.setCurrentX(x + (width - target.textWidth(value)) / 2);
+    }
+    if (value.isEmpty()) return;
+    target.print(fTamanho(value, width - r), true);
+  });
+}
+
+void sImprimeBoxComValor(const QString& caption, const QString& value, int32_t alignment,
+                         int32_t x, int32_t y, int32_t width, int32_t height) {
+  QString copy = value;
+  sImprimeBoxComValor(caption, copy, alignment, x, y, width, height);
+}
+
+QString fTamanho(QString& text, int32_t maximumWidth) {
+  QString result;
+  guarded(QStringLiteral("Rotinas_Danfe.fTamanho"), [&] {
+    if (text.isEmpty()) return;
+    const DrawingTarget& target = objImpressora();
+    while (!text.isEmpty() && target.textWidth(text) > maximumWidth) text.chop(1);
+    result = text;
+  });
+  return result;
+}
+
+void sImprimeEsquerda(QString& text, int32_t x, bool lineBreak, int32_t width) {
+  cutToWidth(text, width);
+  DrawingTarget& target = objImpressora();
+  target.setCurrentX(x);
+  target.print(text, lineBreak);
+}
+
+void sImprimeEsquerda(const QString& text, int32_t x, bool lineBreak, int32_t width) {
+  QString copy = text;
+  sImprimeEsquerda(copy, x, lineBreak, width);
+}
+
+void sImprimeDireita(QString& text, int32_t rightX, bool lineBreak, int32_t width) {
+  cutToWidth(text, width);
+  DrawingTarget& target = objImpressora();
+  target.setCurrentX(rightX - target.textWidth(text));
+  target.print(text, lineBreak);
+}
+
+void sImprimeDireita(const QString& text, int32_t rightX, bool lineBreak, int32_t width) {
+  QString copy = text;
+  sImprimeDireita(copy, rightX, lineBreak, width);
+}
+
+void sImprimeCentro(QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
+  cutToWidth(text, width);
+  DrawingTarget& target = objImpressora();
+  const double half = target.textWidth(text) / 2;
+  target.setCurrentX(columnLeft <= 0 ? target.scaleWidth() / 2 - half
+                                     : columnLeft + width / 2.0 - half);
+  target.print(text, lineBreak);
+}
+
+void sImprimeCentro(const QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
+  QString copy = text;
+  sImprimeCentro(copy, lineBreak, width, columnLeft);
+}
+
+QString fProximaPalavra() {
+  QString& buffer = renderValues().sTextoQuebra;
+  const qsizetype blank = buffer.indexOf(QLatin1Char(' '));
+  const qsizetype lineFeed = buffer.indexOf(QLatin1Char('\n'));
+  // A line feed splits only when a blank follows it somewhere.
+  const qsizetype split = lineFeed >= 0 && blank >= 0 && lineFeed < blank ? lineFeed : blank;
+  QString word;
+  if (split >= 0) {
+    word = buffer.left(split + 1);
+    buffer.remove(0, split + 1);
+  } else {
+    word.swap(buffer);
+  }
+  return word;
+}
+
+int16_t fContaLinhas(const QString& text, int32_t width, bool countLastLine, bool blankLineBetween) {
+  const DrawingTarget& target = objImpressora();
+  renderValues().sTextoQuebra = text;
+  QString line;
+  int32_t count = 0;
+  for (QString word = fProximaPalavra(); !word.isEmpty(); word = fProximaPalavra()) {
+    if (endsWithLineFeed(line) || target.textWidth(line + word) >= width) {
+      count += blankLineBetween ? 2 : 1;
+      line = word;
+    } else {
+      line += word;
+    }
+  }
+  return toInt16(count + (countLastLine ? 1 : 0));
+}
+
+void sImprimeTextoQuebrado(const QString& text, int32_t& x, int32_t nextX, int32_t width,
+                           bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
+  const DrawingTarget& target = objImpressora();
+  const auto below = [maximumLines](int32_t lines) { return maximumLines <= 0 || lines < maximumLines; };
+  renderValues().sTextoQuebra = text;
+  QString line;
+  int32_t printed = 0;
+  for (QString word = fProximaPalavra(); !word.isEmpty(); word = fProximaPalavra()) {
+    if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
+      line += word;
+      continue;
+    }
+    printAt(x, nextX, endsWithLineFeed(line) ? withoutLineEnd(line) : line, true);
+    if (!below(printed + 1)) return printAt(x, nextX, QString(), false);
+    line = word;
+    if (!blankLineBetween) {
+      ++printed;
+      continue;
+    }
+    sPulaLinhas(1);
+    printed += 2;
+    if (!below(printed)) return printAt(x, nextX, QString(), false);
+  }
+  printAt(x, nextX, line, lineBreakAtEnd);
+}
+
+void sImprimeTextoQuebrado(const QString& text, const int32_t& x, int32_t nextX, int32_t width,
+                           bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
+  int32_t copy = x;
+  sImprimeTextoQuebrado(text, copy, nextX, width, lineBreakAtEnd, blankLineBetween, maximumLines);
+}
+
+void sPulaLinhas(int16_t count) {
+  DrawingTarget& target = objImpressora();
+  for (int16_t i = 0; i < count; ++i) target.print(QString(), true);
+}
+
+QString fFormataQuantidade(double quantity) {
+  const QString threeDecimals = formatNumber(quantity, QStringLiteral("###,###,##0.000"));
+  if (parseBrazilianNumber(threeDecimals) == std::floor(quantity)) {
+    return formatNumber(quantity, QStringLiteral("###,###,##0"));
+  }
+  return threeDecimals;
+}
+
+}  // namespace danfe

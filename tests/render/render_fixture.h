@@ -1,0 +1,31 @@
+#pragma once
+
+#include "render/render_values.h"
+#include "support/recording_target.h"
+
+#include <gtest/gtest.h>
+
+namespace danfe::test {
+
+// A recording target in force as objImpressora with the paper metrics (margin 90, lines of 6
+// pixels) on an A4 sheet with 5 mm margins; the previous values come back afterwards.
+class OnRecordingTarget : public ::testing::Test {
+ protected:
+  OnRecordingTarget() : saved_(renderValues()) {
+    RenderValues& values = renderValues();
+    values.objImpressora = &target;
+    values.vTela = false;
+    values.vMargem = 90;
+    values.vEspessuraLinha = 6;
+    values.vLarguraUtil = int32_t(target.scaleWidth()) - 30;
+    target.setFontName(QStringLiteral("Arial"));
+  }
+  ~OnRecordingTarget() override { renderValues() = saved_; }
+
+  RecordingTarget target;
+
+ private:
+  RenderValues saved_;
+};
+
+}  // namespace danfe::test
