@@ -1,5 +1,9 @@
 #include "windows/printers.h"
 
+#include "diagnostics/process_values.h"
+
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <utility>
@@ -32,5 +36,15 @@ QString currentPrinterName() {
 }
 
 void setCurrentPrinterName(const QString& deviceName) { chosenPrinter() = deviceName; }
+
+QSizeF currentPrinterPageTwips() {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(currentPrinterName());
+  QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+  if (!info.isNull()) layout = QPrinter(info).pageLayout();
+  const int16_t vOrientacao = processValues().vOrientacao;
+  if (vOrientacao == 1) layout.setOrientation(QPageLayout::Portrait);
+  if (vOrientacao == 2) layout.setOrientation(QPageLayout::Landscape);
+  return layout.fullRect(QPageLayout::Point).size() * 20.0;
+}
 
 }  // namespace danfe

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +22,9 @@ QStringList installedPrinters();
 // choice changes; the system's default setting stays as it is.
 QString currentPrinterName();
 void setCurrentPrinterName(const QString& deviceName);
+
+// The full sheet of the current printer in twips, in the orientation the print run gives it
+// (vOrientacao, the printer's own until chosen); an A4 portrait sheet when no printer is there.
+QSizeF currentPrinterPageTwips();
 
 }  // namespace danfe

@@ -6,17 +6,16 @@
 #include <cmath>
 
 namespace danfe {
-namespace {
 
-double logicalDpi() {
+double screenLogicalDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->logicalDotsPerInch() : 96.0;
 }
 
-}  // namespace
+int twipsToPixels(double twips) {
+  return static_cast<int>(std::lround(twips * screenLogicalDpi() / 1440.0));
+}
 
-int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips * logicalDpi() / 1440.0)); }
-
-double pixelsToTwips(int pixels) { return pixels * 1440.0 / logicalDpi(); }
+double pixelsToTwips(int pixels) { return pixels * 1440.0 / screenLogicalDpi(); }
 
 }  // namespace danfe

@@ -71,8 +71,9 @@ TEST_F(PrinterDialog, FirstPrintOffersNoOrientationAndConfirmingGivesLandscape) 
     EXPECT_TRUE(dialog.fraOrientacao()->isEnabled());
     EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
     EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
-    EXPECT_EQ(rowsOf(dialog), (std::vector<Row>{
-                                  {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
+    EXPECT_EQ(rowsOf(dialog),
+              (std::vector<Row>{
+                  {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
     dialog.botImprimir()->click();
   });
   EXPECT_TRUE(Func_Seleciona_Impressora(false));
@@ -98,8 +99,9 @@ TEST_F(PrinterDialog, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter)
     Impressao& dialog = asImpressao(window);
     EXPECT_TRUE(dialog.optOrientacao(1)->isChecked());
     EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
-    EXPECT_EQ(rowsOf(dialog), (std::vector<Row>{
-                                  {"Laser Fiscal", 74, false}, {"PDF", 74, false}, {"Matricial", 88, true}}));
+    EXPECT_EQ(rowsOf(dialog),
+              (std::vector<Row>{
+                  {"Laser Fiscal", 74, false}, {"PDF", 74, false}, {"Matricial", 88, true}}));
     dialog.optOrientacao(2)->setChecked(true);
     dialog.botImprimir()->click();
   });
@@ -113,7 +115,8 @@ TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
   const std::vector<std::pair<const char*, std::function<void(Impressao&)>>> ways{
       {"Cancelar", [](Impressao& dialog) { dialog.botCancelar()->click(); }},
       {"close box", [](Impressao& dialog) { dialog.close(); }},
-      {"Esc", [](Impressao& dialog) {
+      {"Esc",
+       [](Impressao& dialog) {
          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
          QCoreApplication::sendEvent(&dialog, &escape);
        }},
@@ -193,8 +196,8 @@ TEST_F(PrinterDialog, CaptionsAndSizes) {
   EXPECT_EQ(dialog.optOrientacao(2)->text(), "Paisagem");
   EXPECT_EQ(dialog.botImprimir()->text(), "Im&primir");
   EXPECT_EQ(dialog.botCancelar()->text(), "&Cancelar");
-  EXPECT_EQ(dialog.botImprimir()->geometry(),
-            QRect(twipsToPixels(5100), twipsToPixels(3600), twipsToPixels(1410), twipsToPixels(315)));
+  EXPECT_EQ(dialog.botImprimir()->geometry(), QRect(twipsToPixels(5100), twipsToPixels(3600),
+                                                    twipsToPixels(1410), twipsToPixels(315)));
 }
 
 }  // namespace
