@@ -1,0 +1,144 @@
+// Builds a demonstration ERP database: an emitter, carriers, recipients of every kind and one
+// invoice for each feature of the DANFE.  Usage: danfe-demo-db OUT.db
+#include "diagnostics/failure.h"
+#include "invoice/erp_builder.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+using danfe::ErpBuilder;
+
+namespace {
+
+// Link 1: the showcase, one page: a sale in three installments with a discount, freight and
+// goods sold by colour and size.
+void notaVitrine(ErpBuilder& b) {
+  b.addInvoice(1, {{"Tipo", 2}, {"Formapgto", 2}, {"Frete", 35.5}, {"Seguro", 12}});
+  b.addItems(1, 6, {{"Desconto", 5}});
+  b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P001', 'P002')");
+  const struct {
+    const char* codigo;
+    const char* cor;
+    const char* tamanho;
+    double quantidade;
+  } grades[] = {{"P001", "01", "P", 1}, {"P001", "01", "M", 1}, {"P001", "03", "G", 1},
+                {"P002", "03", "40", 1}, {"P002", "03", "42", 1}, {"P002", "01", "44", 2}};
+  for (const auto& g : grades)
+    b.addBreakdownRow(1, g.codigo, {{"Cor", g.cor}, {"Tamanho", g.tamanho},
+                                    {"Quantidade", g.quantidade}});
+  b.updateTotals(1);
+  b.execute("UPDATE Tabela_Nota1 SET Desconto = 30 WHERE Link = 1");
+  b.addInstallments(1, 3);
+}
+
+void notaComItens(ErpBuilder& b, int32_t link, int itens, const ErpBuilder::Columns& cabecalho) {
+  b.addInvoice(link, cabecalho);
+  b.addItems(link, itens);
+  b.updateTotals(link);
+}
+
+// Link 4: serial numbers and carpets: each line carries its own breakdown.
+void notaSerieETapete(ErpBuilder& b) {
+  b.addInvoice(4);
+  b.addProduct("NB01", {{"Descricao", "NOTEBOOK 15,6 POL 16GB SSD 512GB"}, {"Serie", 1},
+                        {"NCM", "8471.30.12"}});
+  b.addProduct("TP01", {{"Descricao", "TAPETE SISAL NATURAL SOB MEDIDA"}, {"Tapetes", 1},
+                        {"Unidade", "M2"}, {"NCM", "5702.20.00"}});
+  b.addProduct("IMP1", {{"Descricao", "IMPRESSORA LASER MONOCROMATICA"}, {"Pede_Serie", 1},
+                        {"NCM", "8443.32.21"}});
+  b.addItem(4, 1, "NB01", {{"Quantidade", 1}, {"Valor", 4899}, {"Numero_serie", "SN5CG1234XYZ"}});
+  b.addItem(4, 2, "NB01", {{"Quantidade", 1}, {"Valor", 4899}, {"Numero_serie", "SN5CG1234XZA"}});
+  b.addItem(4, 3, "TP01", {{"Quantidade", 6}, {"Valor", 540}, {"Cor", "04"}, {"Tamanho", "2,00"},
+                           {"Extensao", "3,00"}});
+  b.addItem(4, 4, "IMP1", {{"Quantidade", 1}, {"Valor", 1299}, {"Numero_serie", "BRB8H01234"}});
+  b.updateTotals(4);
+}
+
+// Link 5: goods and services on one invoice (ISSQN block).
+void notaServicos(ErpBuilder& b) {
+  b.addInvoice(5, {{"Tipo_Nota", 2}, {"Cfop", "5933"}, {"Valor_ISS", 25}, {"Base_ISS", 500}});
+  b.addItems(5, 2);
+  b.addProduct("SV01", {{"Descricao", "INSTALACAO E CONFIGURACAO DE EQUIPAMENTOS"},
+                        {"Tipo_do_Produto", 1}, {"Unidade", "HR"}, {"NCM", QVariant()}});
+  b.addItem(5, 3, "SV01", {{"Quantidade", 5}, {"Valor", 500}, {"Cfop", "5933"},
+                           {"Base_ICM", 0}, {"Valor_ICM", 0}, {"Base_ISS", 500},
+                           {"Aliquota_ISS", 5}, {"Valor_ISS", 25}, {"Lista_Servico", 1401}});
+  b.updateTotals(5);
+}
+
+// Link 9 joins the orders 901 and 902 (paper invoices of their own).
+void notaJuntada(ErpBuilder& b) {
+  b.addInvoice(901, {{"Tipo_Impressao", 1}, {"ChaveNFe", QVariant()}});
+  b.addInvoice(902, {{"Tipo_Impressao", 1}, {"ChaveNFe", QVariant()}});
+  notaComItens(b, 9, 4, {{"DadosAdicionais", "NOTA REFERENTE AOS PEDIDOS 901 E 902."}});
+  b.joinInvoices(9, 902);
+  b.joinInvoices(9, 901);
+}
+
+// Link 11: many columns left Null by the ERP.
+void notaComNulos(ErpBuilder& b) {
+  b.addInvoice(11, {{"Desconto", QVariant()}, {"Frete", QVariant()}, {"Seguro", QVariant()},
+                    {"QuantidadeVolumes", QVariant()}, {"EspecieVolumes", QVariant()},
+                    {"PesoBrutoVolumes", QVariant()}, {"PesoLiquidoVolumes", QVariant()},
+                    {"DadosAdicionais", QVariant()}, {"MarcaVolumes", QVariant()},
+                    {"NumeracaoVolumes", QVariant()}, {"PlacaVeiculo", QVariant()},
+                    {"UFVeiculo", QVariant()}, {"Formapgto", QVariant()},
+                    {"Funcionario", QVariant()}, {"ProtocoloNFe", QVariant()}});
+  b.addItem(11, 1, "P001", {{"Quantidade", QVariant()}, {"Cfop", QVariant()},
+                            {"Aliquota_ICM", QVariant()}, {"Valor_ICM", QVariant()}});
+  b.addItem(11, 2, "P002", {{"Desconto", QVariant()}, {"Base_ICM", QVariant()}});
+  b.execute("UPDATE Tabela_Pro SET NCM = NULL, Unidade = NULL WHERE Codigo = 'P002'");
+  b.updateTotals(11);
+}
+
+// Link 12: 20 lines and 6 colour/size lines: the packing list follows the DANFE.
+void notaRomaneio(ErpBuilder& b) {
+  notaComItens(b, 12, 20, {});
+  b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P003', 'P004')");
+  const char* tamanhos[] = {"P", "M", "G"};
+  for (const char* codigo : {"P003", "P004"})
+    for (const char* tamanho : tamanhos)
+      b.addBreakdownRow(12, codigo, {{"Cor", "02"}, {"Tamanho", tamanho}, {"Quantidade", 1}});
+}
+
+void constroi(ErpBuilder& b) {
+  b.begin();
+  b.addStandardRows();
+  notaVitrine(b);
+  notaComItens(b, 2, 26, {{"Tipo", 2}, {"Formapgto", 2}});
+  b.addInstallments(2, 2);
+  notaComItens(b, 3, 60, {});
+  notaSerieETapete(b);
+  notaServicos(b);
+  notaComItens(b, 6, 3, {{"Cliente", QVariant()}, {"Fornecedor", 1}, {"Tipo_Nota", 4},
+                         {"Cfop", "5202"}, {"Transportadora", 2}});
+  notaComItens(b, 7, 3, {{"Tipo", 20}, {"Cliente", 2}, {"Tipo_Nota", 3}, {"Cfop", "5152"}});
+  notaComItens(b, 8, 2, {{"Transportadora", QVariant()}, {"FreteDestinatario", 0},
+                         {"QuantidadeVolumes", "1"}, {"PlacaVeiculo", QVariant()}});
+  notaJuntada(b);
+  notaComItens(b, 10, 2, {{"Tipo_Impressao", 2}, {"ChaveNFe", QVariant()}});
+  notaComNulos(b);
+  notaRomaneio(b);
+  b.commit();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QTextStream err(stderr);
+  if (argc != 2) {
+    err << "Uso: danfe-demo-db ARQUIVO.db\n";
+    return 2;
+  }
+  const QString path = QString::fromLocal8Bit(argv[1]);
+  try {
+    ErpBuilder builder(path);
+    constroi(builder);
+  } catch (const danfe::Failure& failure) {
+    err << failure.message() << "\n";
+    return 1;
+  }
+  QTextStream(stdout) << "Banco de demonstração criado: " << path << "\n";
+  return 0;
+}

@@ -1,0 +1,428 @@
+#include "invoice/erp_builder.h"
+
+#include "diagnostics/failure.h"
+#include "invoice/database.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+// The schema files are compiled in; a static library has to register them itself.
+static void registerSchemaResource() { Q_INIT_RESOURCE(schema); }
+
+namespace danfe {
+namespace {
+
+QString newConnectionName() {
+  static QAtomicInt counter;
+  return QStringLiteral("danfe-builder-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QStringList schemaStatements(ErpBuilder::Schema schema) {
+  registerSchemaResource();
+  QFile file(schema == ErpBuilder::Schema::Erp ? QStringLiteral(":/schema/erp.sql")
+                                               : QStringLiteral(":/schema/ceps.sql"));
+  if (!file.open(QIODevice::ReadOnly)) raiseFailure(errnum::kFileNotFound);
+  QString text = QString::fromUtf8(file.readAll());
+  text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+  QStringList statements;
+  for (const QString& statement : text.split(QLatin1Char(';')))
+    if (!statement.trimmed().isEmpty()) statements.append(statement.trimmed());
+  return statements;
+}
+
+// The defaults with the overrides put over them, names compared without case.
+ErpBuilder::Columns merged(ErpBuilder::Columns defaults, const ErpBuilder::Columns& overrides) {
+  for (const auto& [name, value] : overrides) {
+    auto same = std::find_if(defaults.begin(), defaults.end(), [&](const auto& column) {
+      return column.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (same != defaults.end())
+      same->second = value;
+    else
+      defaults.append({name, value});
+  }
+  return defaults;
+}
+
+QString digitoModulo11(const QString& digits) {
+  int sum = 0;
+  int weight = 2;
+  for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+    sum += digits[i].digitValue() * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int rest = sum % 11;
+  return QString::number(rest < 2 ? 0 : 11 - rest);
+}
+
+struct Produto {
+  const char* descricao;
+  const char* ncm;
+  double valorUnitario;
+};
+
+// A small catalogue, so that the demo invoices read like real ones.
+const Produto kCatalogo[] = {
+    {"CAMISETA MALHA PENTEADA GOLA CARECA", "6109.10.00", 39.90},
+    {"CALCA JEANS MASCULINA TRADICIONAL", "6203.42.00", 129.90},
+    {"TOALHA DE BANHO FELPUDA 70X140", "6302.60.00", 54.50},
+    {"LENCOL CASAL 200 FIOS ALGODAO", "6302.31.00", 89.00},
+    {"MEIA ESPORTIVA CANO MEDIO PAR", "6115.95.00", 12.75},
+    {"BONE ABA CURVA BORDADO", "6505.00.90", 45.00},
+    {"JAQUETA CORTA VENTO IMPERMEAVEL", "6201.40.00", 219.00},
+    {"TECIDO TRICOLINE ESTAMPADO METRO", "5208.52.00", 24.30},
+};
+
+}  // namespace
+
+ErpBuilder::ErpBuilder(const QString& path, Schema schema)
+    : connectionName_(newConnectionName()), path_(path) {
+  if (QFileInfo::exists(path))
+    raiseFailure(errnum::kFileAlreadyExists,
+                 QStringLiteral("O arquivo '%1' já existe").arg(path));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(path);
+    if (!db.open()) raiseEngineFailure(db.lastError());
+  }
+  begin();
+  for (const QString& statement : schemaStatements(schema)) execute(statement);
+  commit();
+}
+
+ErpBuilder::~ErpBuilder() { close(); }
+
+void ErpBuilder::close() {
+  if (!QSqlDatabase::contains(connectionName_)) return;
+  {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void ErpBuilder::execute(const QString& sql, const QVariantList& parameters) {
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  if (!query.prepare(sql)) raiseEngineFailure(query.lastError());
+  for (const QVariant& parameter : parameters) query.addBindValue(parameter);
+  if (!query.exec()) raiseEngineFailure(query.lastError());
+}
+
+void ErpBuilder::begin() { execute(QStringLiteral("BEGIN")); }
+
+void ErpBuilder::commit() { execute(QStringLiteral("COMMIT")); }
+
+void ErpBuilder::insert(const QString& table, const Columns& columns) {
+  QStringList names;
+  QVariantList values;
+  for (const auto& [name, value] : columns) {
+    names.append(name);
+    values.append(value);
+  }
+  execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(table, names.join(QStringLiteral(", ")),
+                   QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+          values);
+}
+
+void ErpBuilder::addStandardRows() {
+  addEmitter();
+  insert("Tabela_Fun", {{"Codigo", 1}, {"Nome", "JOÃO CARLOS VENDEDOR"}});
+  insert("Tabela_Pgto", {{"Codigo", 1}, {"Descricao", "À VISTA"}});
+  insert("Tabela_Pgto", {{"Codigo", 2}, {"Descricao", "30/60/90 DIAS"}});
+  insert("Tabela_Notas", {{"Codigo", 1}, {"Descricao", "VENDA"},
+                          {"Natureza", "VENDA DE MERCADORIA"}, {"Entrada", 0}});
+  insert("Tabela_Notas", {{"Codigo", 2}, {"Descricao", "PRESTAÇÃO DE SERVIÇO"},
+                          {"Natureza", "PRESTAÇÃO DE SERVIÇOS"}, {"Entrada", 0}});
+  insert("Tabela_Notas", {{"Codigo", 3}, {"Descricao", "TRANSFERÊNCIA"},
+                          {"Natureza", "TRANSFERÊNCIA ENTRE FILIAIS"}, {"Entrada", 0}});
+  insert("Tabela_Notas", {{"Codigo", 4}, {"Descricao", "DEVOLUÇÃO DE VENDA"},
+                          {"Natureza", "DEVOLUÇÃO DE VENDA"}, {"Entrada", 1}});
+  insert("Tabela_Cor", {{"Codigo", "01"}, {"Nome", "AZUL MARINHO"}});
+  insert("Tabela_Cor", {{"Codigo", "02"}, {"Nome", "VERMELHO"}});
+  insert("Tabela_Cor", {{"Codigo", "03"}, {"Nome", "PRETO"}});
+  insert("Tabela_Cor", {{"Codigo", "04"}, {"Nome", "BRANCO"}});
+  insert("Tabela_Habilita", {{"Codigo", 9105}, {"Funcionario", 0}, {"Habilitado", 1}});
+  addCarrier(1);
+  addCarrier(2, {{"Nome", "EXPRESSO LITORAL CARGAS LTDA"}, {"IE", "114.814.878.119"},
+                 {"CNPJ", "60.701.190/0001-04"}, {"Endereco_Logradouro", "ROD. ANCHIETA"},
+                 {"Endereco_Numero", "KM 14"}, {"Endereco_Complemento", QVariant()},
+                 {"Cidade", "SÃO BERNARDO DO CAMPO"}, {"UF", "SP"}});
+  addCustomer(1);
+  addSupplier(1);
+  addUnit(2);
+}
+
+void ErpBuilder::addEmitter(const Columns& overrides) {
+  addUnit(1, merged({{"Razao_social", "COMERCIAL EXEMPLO DE TECIDOS LTDA"},
+                     {"Descricao", "EXEMPLO TECIDOS"},
+                     {"CNPJ", kEmitenteCnpj}},
+                    overrides));
+  insert("Tabela_Config", {{"Codigo", 1}, {"Minha_UN", 1}});
+}
+
+void ErpBuilder::addUnit(int32_t codigo, const Columns& overrides) {
+  insert("Tabela_Unidade_Negocio",
+         merged({{"Codigo", codigo},
+                 {"Razao_social", "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA"},
+                 {"Descricao", "EXEMPLO CAMPINAS"},
+                 {"IE", "110.042.490.114"},
+                 {"InscricaoMunicipal", "1.234.567-8"},
+                 {"CNPJ", "11.222.333/0002-62"},
+                 {"email", "fiscal@exemplotecidos.com.br"},
+                 {"Endereco_Logradouro", "RUA DAS FLORES"},
+                 {"Endereco_Numero", "1500"},
+                 {"Endereco_Complemento", "SALA 2"},
+                 {"Bairro", "CENTRO"},
+                 {"Codigo_Cidade", "3550308"},
+                 {"Cidade", "SÃO PAULO"},
+                 {"UF", "SP"},
+                 {"CEP", "01010-000"},
+                 {"Telefones", "(11) 3333-4444"}},
+                overrides));
+}
+
+void ErpBuilder::addCustomer(int32_t codigo, const Columns& overrides) {
+  insert("Tabela_Cli", merged({{"Codigo", codigo},
+                               {"Nome", "MARIA APARECIDA MODAS E CONFECÇÕES LTDA"},
+                               {"Ie", "86.123.456"},
+                               {"Email", "compras@mariaaparecidamodas.com.br"},
+                               {"CNPJ", "45.723.174/0001-10"},
+                               {"Cic", QVariant()},
+                               {"Codigo_Cidade", "3304557"},
+                               {"Endereco_Logradouro", "AV. PRESIDENTE VARGAS"},
+                               {"Endereco_Numero", "2000"},
+                               {"Endereco_Complemento", "LOJA 5"},
+                               {"Bairro", "CENTRO"},
+                               {"Cidade", "RIO DE JANEIRO"},
+                               {"Uf", "RJ"},
+                               {"Cep", "20071-000"},
+                               {"Pais", "BRASIL"},
+                               {"Telefone", "(21) 2222-1111"},
+                               {"Endereco_Logradouro_Ent", "RUA DO OUVIDOR"},
+                               {"Endereco_Numero_Ent", "88"},
+                               {"Endereco_Complemento_Ent", "FUNDOS"},
+                               {"Bairro_ent", "CENTRO"},
+                               {"Cidade_ent", "RIO DE JANEIRO"},
+                               {"Uf_ent", "RJ"},
+                               {"Codigo_Cidade_Ent", "3304557"},
+                               {"Transportadora", 1}},
+                              overrides));
+}
+
+void ErpBuilder::addSupplier(int32_t codigo, const Columns& overrides) {
+  insert("Tabela_For", merged({{"Codigo", codigo},
+                               {"Nome", "FIAÇÃO NORDESTE S/A"},
+                               {"Ie", "0321456-78"},
+                               {"Email", "vendas@fiacaonordeste.com.br"},
+                               {"CNPJ", "33.000.167/0001-01"},
+                               {"Codigo_Cidade", "2611606"},
+                               {"Endereco_Logradouro", "AV. NORTE"},
+                               {"Endereco_Numero", "5600"},
+                               {"Endereco_Complemento", "GALPÃO 3"},
+                               {"Bairro", "ENCRUZILHADA"},
+                               {"Cidade", "RECIFE"},
+                               {"Uf", "PE"},
+                               {"Cep", "52041-080"},
+                               {"Pais", "BRASIL"},
+                               {"Telefone", "(81) 3456-7890"}},
+                              overrides));
+}
+
+void ErpBuilder::addCarrier(int32_t codigo, const Columns& overrides) {
+  insert("Tabela_Trans", merged({{"Codigo", codigo},
+                                 {"Nome", "TRANSPORTES RÁPIDO SUL LTDA"},
+                                 {"IE", "096/3233556"},
+                                 {"CNPJ", "92.754.738/0001-62"},
+                                 {"Endereco_Logradouro", "AV. DAS INDÚSTRIAS"},
+                                 {"Endereco_Numero", "3200"},
+                                 {"Endereco_Complemento", "PAVILHÃO B"},
+                                 {"Cidade", "PORTO ALEGRE"},
+                                 {"UF", "RS"}},
+                                overrides));
+}
+
+void ErpBuilder::addProduct(const QString& codigo, const Columns& overrides) {
+  insert("Tabela_Pro", merged({{"Codigo", codigo},
+                               {"Descricao", "PRODUTO " + codigo},
+                               {"Descricao_reduzida", codigo},
+                               {"Tipo_do_Produto", 0},
+                               {"NCM", "6109.10.00"},
+                               {"Localizacao", "A-01"},
+                               {"Classe_fiscal", "A"},
+                               {"Calculo_PIS", "01"},
+                               {"Calculo_Cofins", "01"},
+                               {"Calculo_IPI", "99"},
+                               {"Unidade", "UN"},
+                               {"Grade", 0},
+                               {"Serie", 0},
+                               {"Pede_Serie", 0},
+                               {"Tapetes", 0}},
+                              overrides));
+}
+
+void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
+  const QDate dia(2026, 12, 10);
+  insert("Tabela_Nota1",
+         merged({{"Link", link},
+                 {"Tipo", 1},
+                 {"Numero", link},
+                 {"Dia", dia.toString(Qt::ISODate)},
+                 {"Funcionario", 1},
+                 {"Fornecedor", QVariant()},
+                 {"Cliente", 1},
+                 {"Desconto", 0},
+                 {"Valor", 0},
+                 {"Frete", 0},
+                 {"Formapgto", 1},
+                 {"Flag", 0},
+                 {"Valor_IPI", 0},
+                 {"DespAcess", 0},
+                 {"Valor_ICM", 0},
+                 {"Num_maquina", 1},
+                 {"Consignada", 0},
+                 {"Seguro", 0},
+                 {"Serie", "1"},
+                 {"Situacao", 0},
+                 {"Base_ICM_ST", 0},
+                 {"Valor_ICM_ST", 0},
+                 {"Unidade_Negocio", 1},
+                 {"Data_Inclusao", dia.toString(Qt::ISODate)},
+                 {"Base_ICM", 0},
+                 {"Tipo_Nota", 1},
+                 {"Cfop", "5102"},
+                 {"QuantidadeVolumes", "3"},
+                 {"EspecieVolumes", "CAIXA"},
+                 {"PesoBrutoVolumes", "12,50"},
+                 {"PesoLiquidoVolumes", "11,80"},
+                 {"Transportadora", 1},
+                 {"FreteDestinatario", 1},
+                 {"DadosAdicionais", "PEDIDO DO CLIENTE 4471. ENTREGAR EM HORÁRIO COMERCIAL."},
+                 {"Tipo_Impressao", 4},
+                 {"ChaveNFe", chaveAcesso("35", dia, kEmitenteCnpj, 1, link)},
+                 {"ProtocoloNFe", "135260001234567 10/12/2026 14:32:05"},
+                 {"MarcaVolumes", "EXEMPLO"},
+                 {"NumeracaoVolumes", "1 A 3"},
+                 {"PlacaVeiculo", "ABC-1D23"},
+                 {"UFVeiculo", "RS"},
+                 {"StatusNFe", 5}},
+                overrides));
+}
+
+void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
+                         const Columns& overrides) {
+  execute(QStringLiteral("INSERT OR IGNORE INTO Tabela_Pro (Codigo, Descricao, Unidade, "
+                         "Tipo_do_Produto, NCM, Grade, Serie, Pede_Serie, Tapetes) "
+                         "VALUES (?, ?, 'UN', 0, '6109.10.00', 0, 0, 0, 0)"),
+          {codigo, QStringLiteral("PRODUTO ") + codigo});
+  insert("Tabela_Nota2", merged({{"Link", link},
+                                 {"Tipo", 1},
+                                 {"Numero", link},
+                                 {"Dia", "2026-12-10"},
+                                 {"Codigo", codigo},
+                                 {"Quantidade", 2},
+                                 {"Desconto", 0},
+                                 {"Valor", 100},
+                                 {"Situacao", 0},
+                                 {"Item", item},
+                                 {"Cfop", "5102"},
+                                 {"Funcionario", 1},
+                                 {"Base_ICM", 100},
+                                 {"Aliquota_ICM", 18},
+                                 {"Valor_ICM", 18},
+                                 {"Situacao_Tributaria_ICM", 0},
+                                 {"Valor_IPI", 0},
+                                 {"Aliquota_IPI", 0},
+                                 {"Procedencia", 0}},
+                                overrides));
+}
+
+void ErpBuilder::addItems(int32_t link, int count, const Columns& overrides) {
+  for (int i = 1; i <= count; ++i) {
+    const Produto& produto = kCatalogo[(i - 1) % std::size(kCatalogo)];
+    const QString codigo = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+    execute(QStringLiteral("INSERT OR IGNORE INTO Tabela_Pro (Codigo, Descricao, "
+                           "Descricao_reduzida, Unidade, Tipo_do_Produto, NCM, Grade, Serie, "
+                           "Pede_Serie, Tapetes) VALUES (?, ?, ?, 'UN', 0, ?, 0, 0, 0, 0)"),
+            {codigo, QString::fromUtf8(produto.descricao), codigo, QString::fromLatin1(produto.ncm)});
+    const double quantidade = 1 + (i % 4);
+    const double valor = quantidade * produto.valorUnitario;
+    const double icms = std::round(valor * 18) / 100;
+    addItem(link, static_cast<int16_t>(i), codigo,
+            merged({{"Quantidade", quantidade}, {"Valor", valor}, {"Base_ICM", valor},
+                    {"Valor_ICM", icms}},
+                   overrides));
+  }
+}
+
+void ErpBuilder::addBreakdownRow(int32_t link, const QString& codigo, const Columns& overrides) {
+  insert("Tabela_Nota2", merged({{"Link", link},
+                                 {"Tipo", 35},
+                                 {"Numero", link},
+                                 {"Codigo", codigo},
+                                 {"Quantidade", 1},
+                                 {"Situacao", 0},
+                                 {"Item", 0}},
+                                overrides));
+}
+
+void ErpBuilder::addInstallments(int32_t link, int count) {
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(QStringLiteral("SELECT coalesce(Valor, 0) FROM Tabela_Nota1 WHERE Link = ?"));
+  query.addBindValue(link);
+  if (!query.exec()) raiseEngineFailure(query.lastError());
+  const double total = query.next() ? query.value(0).toDouble() : 0;
+  query.finish();
+  const double parcela = std::round(total / count * 100) / 100;
+  for (int i = 1; i <= count; ++i) {
+    const double valor = i < count ? parcela : total - parcela * (count - 1);
+    insert("Tabela_Fluxo", {{"Link", link},
+                            {"Duplicata", QStringLiteral("%1/%2").arg(link).arg(i)},
+                            {"Vencimento", QDate(2026, 12, 10).addMonths(i).toString(Qt::ISODate)},
+                            {"Prazo", valor},
+                            {"Dinheiro", 0},
+                            {"Cheque", 0},
+                            {"ticket", 0},
+                            {"vale", 0}});
+  }
+}
+
+void ErpBuilder::joinInvoices(int32_t link, int32_t linkOrigem) {
+  insert("Tabela_Juntar_Notas", {{"Link", link}, {"Link_Origem", linkOrigem}});
+}
+
+void ErpBuilder::updateTotals(int32_t link) {
+  execute(QStringLiteral(
+              "UPDATE Tabela_Nota1 SET "
+              "Base_ICM = (SELECT coalesce(sum(Base_ICM), 0) FROM Tabela_Nota2 n2 "
+              "  WHERE n2.Link = Tabela_Nota1.Link AND n2.Tipo <> 35), "
+              "Valor_ICM = (SELECT coalesce(sum(Valor_ICM), 0) FROM Tabela_Nota2 n2 "
+              "  WHERE n2.Link = Tabela_Nota1.Link AND n2.Tipo <> 35), "
+              "Valor_IPI = (SELECT coalesce(sum(Valor_IPI), 0) FROM Tabela_Nota2 n2 "
+              "  WHERE n2.Link = Tabela_Nota1.Link AND n2.Tipo <> 35), "
+              "Valor = (SELECT coalesce(sum(Valor + coalesce(Valor_IPI, 0)), 0) FROM Tabela_Nota2 "
+              "  n2 WHERE n2.Link = Tabela_Nota1.Link AND n2.Tipo <> 35) "
+              "  + coalesce(Frete, 0) + coalesce(Seguro, 0) + coalesce(DespAcess, 0) "
+              "WHERE Link = ?"),
+          {link});
+}
+
+QString chaveAcesso(const QString& cUF, const QDate& emissao, const QString& cnpj, int serie,
+                    int32_t numero) {
+  const QString semDigito =
+      cUF + emissao.toString(QStringLiteral("yyMM")) + cnpj + QStringLiteral("55") +
+      QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
+      QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
+      QStringLiteral("%1").arg((int64_t{numero} * 7919) % 100000000, 8, 10, QLatin1Char('0'));
+  return semDigito + digitoModulo11(semDigito);
+}
+
+}  // namespace danfe
