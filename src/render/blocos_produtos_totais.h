@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace danfe {
+
+// The blocks below the invoice block, and the packing list.  Each takes the left edge X and the
+// top y, draws on objImpressora() and returns the top of the next block (0 after a failure it
+// reported).  Those with a title line leave y at the top of their first box row.
+
+// The products table of page vPagina; X comes back moved right by 15.
+int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina);
+int32_t func_Imprime_Danfe_Calculo_ISSQN(int32_t X, int32_t& y, bool vEmBranco);
+int32_t func_Imprime_Danfe_Calculo_Imposto(int32_t X, int32_t& y, bool vEmBranco);
+int32_t func_Imprime_Danfe_Transportador(int32_t X, int32_t& y, bool vEmBranco);
+int32_t func_Imprime_Danfe_Dados_Adicionais(int32_t X, int32_t& y, bool vEmBranco, int16_t vPagina);
+
+// The packing list by colour and size, from the top of a fresh sheet.
+void sub_Imprime_Romaneio_Grade();
+
+}  // namespace danfe

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace danfe {
+
+// The blocks at the top of every DANFE page.  Each takes the left edge X and the top y, draws
+// on objImpressora() and returns the top of the next block, or 0 after a failure it reported.
+
+// Receipt stub with the cut line below it (or above it, 135 twips over y); returns y + 1026.
+int32_t func_Imprime_Danfe_Recibo(int32_t X, int32_t y, bool vCorteEmCima);
+// The dotted cut line across the whole drawable width at the current Y.
+void sub_Linha_de_Corte();
+
+// Logo, emitter, title column with the page number, barcode of the access key, nature of the
+// operation and registrations; returns y + 2610.
+int32_t func_Imprime_Danfe_Cabecalho(int32_t X, int32_t y, int16_t vPagina);
+
+// Recipient: title line, then three rows of boxes; y is left at the first row.
+int32_t func_Imprime_Danfe_Destinatario(int32_t X, int32_t& y);
+// A 14-digit document as a CNPJ, anything else as a CPF; the empty text after a failure.
+QString func_Formata_CNPJ_ou_CPF(const QString& Texto);
+
+// Installments grid (page 1 of an invoice in installments), "À VISTA" or an empty box.
+int32_t func_Imprime_Danfe_Fatura(int32_t X, int32_t& y, bool vEmBranco);
+
+}  // namespace danfe

@@ -1,0 +1,71 @@
+#include "diagnostics/process_values.h"
+#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/value.h"
+#include "invoice/class_nota.h"
+#include "invoice/text_filters.h"
+#include "render/blocos_topo.h"
+#include "render/caixas.h"
+#include "render/formats.h"
+#include "render/render_values.h"
+
+#include <QDateTime>
+
+namespace danfe {
+namespace {
+
+constexpr int32_t kAlturaCaixa = 420;
+
+QString documentoDoDestinatario(const ClassNota& nota) {
+  const QString documento = nota.CNPJDest.isEmpty() ? nota.CPFDest : nota.CNPJDest;
+  return func_Formata_CNPJ_ou_CPF(Func_Somente_Numeros(documento));
+}
+
+}  // namespace
+
+int32_t func_Imprime_Danfe_Destinatario(int32_t X, int32_t& y) {
+  int32_t proximo = 0;
+  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Destinatario"), [&] {
+    const ClassNota& nota = objNota();
+    const int32_t topo = toInt32(sImprimeTitulo(QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
+    y = topo;
+    const int32_t direita = toInt32(objImpressora().scaleWidth() - renderValues().vLarguraUtil * 0.15 - 15);
+    const int32_t larguraDireita = fracaoDaLargura(0.15);
+    const QDateTime agora = QDateTime::currentDateTime();
+    const bool saida = processValues().vImprimirSaida;
+    sImprimeCaixas(topo, kAlturaCaixa,
+                   {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(0.62)},
+                    {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(0.62),
+                     fracaoDaLargura(0.2)},
+                    {QStringLiteral("Data da Emissão"), formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")),
+                     direita, larguraDireita, kAlinhaCentro}});
+    sImprimeCaixas(topo + kAlturaCaixa, kAlturaCaixa,
+                   {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(0.45)},
+                    {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(0.45),
+                     fracaoDaLargura(0.22)},
+                    {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(0.67), fracaoDaLargura(0.15)},
+                    {QStringLiteral("Data de Saída/Entrada"),
+                     saida ? formatDate(agora, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
+                     larguraDireita, kAlinhaCentro}});
+    sImprimeCaixas(topo + 2 * kAlturaCaixa, kAlturaCaixa,
+                   {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(0.25)},
+                    {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(0.25), fracaoDaLargura(0.25)},
+                    {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(0.5), fracaoDaLargura(0.1)},
+                    {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(0.6),
+                     fracaoDaLargura(0.22)},
+                    {QStringLiteral("Hora de Saída"), saida ? formatDate(agora, QStringLiteral("hh:mm")) : QString(),
+                     direita, larguraDireita, kAlinhaCentro}});
+    proximo = topo + 3 * kAlturaCaixa + 90;
+  });
+  return proximo;
+}
+
+QString func_Formata_CNPJ_ou_CPF(const QString& Texto) {
+  QString formatado;
+  guarded(QStringLiteral("Impressao.func_Formata_CNPJ_ou_CPF"), [&] {
+    formatado = formatMask(Texto, Texto.size() == 14 ? QStringLiteral("@@.@@@.@@@/@@@@-@@")
+                                                     : QStringLiteral("@@@.@@@.@@@-@@"));
+  });
+  return formatado;
+}
+
+}  // namespace danfe
