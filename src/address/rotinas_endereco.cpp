@@ -1,0 +1,236 @@
+#include "address/rotinas_endereco.h"
+
+#include "address/blanks.h"
+#include "diagnostics/rotinas_erros.h"
+
+#include <limits>
+#include <utility>
+
+namespace danfe {
+namespace {
+
+// Marks cleared from both ends of every result, in the order they are tried.
+const QString kStripCharacters = QStringLiteral(u",-'/\\:.\u00B4[]()_\u00A8`*");
+// Cuts the runs of Func_Get_Numero_Texto apart.
+constexpr QChar kRunSeparator = u'\u00A7';
+
+int16_t toPosition(qsizetype vValor) {
+  if (vValor > std::numeric_limits<int16_t>::max()) raiseFailure(errnum::kOverflow);
+  return static_cast<int16_t>(vValor);
+}
+
+// One character at a time, so that positions in the copy are positions in the original.
+QString upperCharByChar(QString sTexto) {
+  for (QChar& c : sTexto) c = c.toUpper();
+  return sTexto;
+}
+
+bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool isDigitRun(const QString& sRun) {
+  if (sRun.isEmpty()) return false;
+  for (QChar c : sRun)
+    if (!isDecimalDigit(c)) return false;
+  return true;
+}
+
+void appendWithDigit(QStringList& colChaves, const QString& sPrefixo) {
+  for (char digito = '0'; digito <= '9'; ++digito) colChaves << sPrefixo + QChar::fromLatin1(digito);
+}
+
+// The text before a 1-based position and the text from it on, both trimmed.
+std::pair<QString, QString> cutAt(const QString& sTexto, int16_t vPosicao) {
+  return {trimBlanks(sTexto.left(vPosicao - 1)), trimBlanks(sTexto.mid(vPosicao - 1))};
+}
+
+// The working values of one split and its steps.
+class LineSplitter {
+ public:
+  explicit LineSplitter(const QString& sLinha)
+      : sLinha_(sLinha),
+        colNumero_(Func_Get_Col_Delimitador_Num()),
+        colComplemento_(Func_Get_Col_Delimitador_Compl()),
+        vInicio_(searchStartPosition(toPosition(sLinha.size()))) {}
+
+  void split() {
+    if (!splitAtNumberMarker()) splitAtComplementKeyword();
+    if (isBlank(sNumero_)) takeNumberFromDigitRuns();
+  }
+
+  QString sRua_, sNumero_, sComplemento_;
+
+ private:
+  int16_t find(const QStringList& colChaves, const QString& sTexto, int16_t vInicio) const {
+    int16_t vTamanho = 0;
+    return Func_Get_Instr(colChaves, sTexto, vTamanho, vInicio);
+  }
+
+  bool splitAtNumberMarker() {
+    const int16_t vMarcador = find(colNumero_, sLinha_, vInicio_);
+    if (vMarcador == 0) return false;
+    std::tie(sRua_, sNumero_) = cutAt(sLinha_, vMarcador);
+    const int16_t vChave = find(colComplemento_, sNumero_, 1);
+    if (vChave > 0) std::tie(sNumero_, sComplemento_) = cutAt(sNumero_, vChave);
+    return true;
+  }
+
+  // The first keyword found wins by table order, not by place, so the street part may still
+  // hold a keyword further left ("RUA X APTO 3 BLOCO 2" cuts at BLOCO).  The second search
+  // moves that group, keyword included, behind the first one in the complement.  It starts
+  // where the first searches did, so that a keyword inside the head of the street name
+  // ("AV. CASA VERDE") is taken as part of the name there too.
+  void splitAtComplementKeyword() {
+    const int16_t vChave = find(colComplemento_, sLinha_, vInicio_);
+    if (vChave == 0) {
+      sRua_ = sLinha_;
+      return;
+    }
+    std::tie(sRua_, sComplemento_) = cutAt(sLinha_, vChave);
+    const int16_t vSegunda = find(colComplemento_, sRua_, vInicio_);
+    if (vSegunda == 0) return;
+    auto [sAntes, sDepois] = cutAt(sRua_, vSegunda);
+    sComplemento_ = trimBlanks(sComplemento_ + u' ' + sDepois);
+    sRua_ = sAntes;
+  }
+
+  // The leftmost digit run becomes the number, the other digit runs go to the complement
+  // from right to left, and the street keeps the rest.
+  void takeNumberFromDigitRuns() {
+    const QStringList colRuns = Func_Get_Numero_Texto(sRua_);
+    if (colRuns.size() < 2) return;
+    QString sRuaRefeita;
+    bool bNumeroTomado = false;
+    for (auto run = colRuns.crbegin(); run != colRuns.crend(); ++run) {
+      if (!isDigitRun(*run)) {
+        sRuaRefeita = trimBlanks(*run + u' ' + sRuaRefeita);
+        continue;
+      }
+      if (bNumeroTomado)
+        sComplemento_ = isBlank(sComplemento_) ? sComplemento_ + sNumero_
+                                               : sComplemento_ + u' ' + sNumero_;
+      sNumero_ = *run;
+      bNumeroTomado = true;
+    }
+    if (!isBlank(sRuaRefeita)) sRua_ = sRuaRefeita;
+  }
+
+  const QString sLinha_;
+  const QStringList colNumero_;
+  const QStringList colComplemento_;
+  const int16_t vInicio_;
+};
+
+}  // namespace
+
+int16_t searchStartPosition(int16_t vTamanhoLinha) {
+  const int vInicio = 3 * vTamanhoLinha / 10;
+  return static_cast<int16_t>(vInicio == 0 ? 1 : vInicio);
+}
+
+void Sub_Get_Endereco_Numero_Complemento(QString& sLogradouro, QString& sNumero,
+                                         QString& sComplemento) {
+  guarded(QStringLiteral("Rotinas_Endereco.Sub_Get_Endereco_Numero_Complemento"), [&] {
+    sLogradouro = trimBlanks(Func_Tira_Espaço_Repetido(sLogradouro));
+    LineSplitter partes(sLogradouro);
+    partes.split();
+    sComplemento = Func_Tira_Inicio_Fim(partes.sComplemento_);
+    sNumero = Func_Tira_Inicio_Fim(partes.sNumero_);
+    sLogradouro = Func_Tira_Inicio_Fim(partes.sRua_);
+  });
+}
+
+QStringList Func_Get_Col_Delimitador_Num() {
+  QStringList colMarcadores;
+  guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Col_Delimitador_Num"), [&] {
+    colMarcadores = {QStringLiteral(u"N\u00BA"), QStringLiteral(u"N\u00B0"), QStringLiteral("N."),
+                     QStringLiteral(","), QStringLiteral(";")};
+  });
+  return colMarcadores;
+}
+
+QStringList Func_Get_Col_Delimitador_Compl() {
+  QStringList colChaves;
+  const bool bCompleta = guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Col_Delimitador_Compl"), [&] {
+    colChaves << "CONJUNTO" << "CONJUNT" << "CONJ." << "CONJ:" << "CNJ" << "CJ." << "CJ:" << "CJ"
+              << "BLOCO" << "BLOC";
+    appendWithDigit(colChaves, "BL ");
+    appendWithDigit(colChaves, "BL.");
+    colChaves << "APARTAMENTO" << "APT.:" << "APTO";
+    appendWithDigit(colChaves, "AP. ");
+    appendWithDigit(colChaves, "AP;");
+    appendWithDigit(colChaves, "AP.");
+    colChaves << "APT.";
+    appendWithDigit(colChaves, "AP ");
+    appendWithDigit(colChaves, "AP");
+    colChaves << "APT" << "AP:" << "CASA" << "EDIF" << "LOJA" << "LOJ." << "LJ." << "SALA" << "SL "
+              << "/" << "ANEXO" << "PARADA" << "KM" << "LOTE" << "ANDAR";
+  });
+  return bCompleta ? colChaves : QStringList();
+}
+
+int16_t Func_Get_Instr(const QStringList& colDelimitadores, const QString& sTexto,
+                       int16_t& vTamanho, int16_t vInicio) {
+  vTamanho = 0;
+  int16_t vPosicao = 0;
+  int16_t vTamanhoAchado = 0;
+  const bool bConcluida = guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Instr"), [&] {
+    if (vInicio < 1) raiseFailure(errnum::kInvalidCall);
+    const QString sMaiusculo = upperCharByChar(sTexto);
+    for (const QString& sChave : colDelimitadores) {
+      const qsizetype vIndice = sMaiusculo.indexOf(sChave, vInicio - 1, Qt::CaseSensitive);
+      if (vIndice < 0) continue;
+      vPosicao = toPosition(vIndice + 1);
+      vTamanhoAchado = toPosition(sChave.size());
+      return;
+    }
+  });
+  if (!bConcluida) return 0;
+  vTamanho = vTamanhoAchado;
+  return vPosicao;
+}
+
+QStringList Func_Get_Numero_Texto(const QString& sTexto) {
+  QStringList colRuns;
+  guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Numero_Texto"), [&] {
+    if (isBlank(sTexto)) return;
+    QString sMarcado;
+    sMarcado.reserve(sTexto.size() * 2);
+    for (qsizetype i = 0; i < sTexto.size(); ++i) {
+      if (i > 0 && isDecimalDigit(sTexto[i - 1]) != isDecimalDigit(sTexto[i])) sMarcado += kRunSeparator;
+      sMarcado += sTexto[i];
+    }
+    colRuns = sMarcado.split(kRunSeparator);
+  });
+  return colRuns;
+}
+
+QString Func_Tira_Inicio_Fim(const QString& sTexto) {
+  QString sLimpo;
+  guarded(QStringLiteral("Rotinas_Endereco.Func_Tira_Inicio_Fim"), [&] {
+    QString sResto = trimBlanks(sTexto);
+    for (QChar c : kStripCharacters) {
+      if (sResto.endsWith(c)) sResto = trimBlanks(sResto.chopped(1));
+      if (sResto.startsWith(c)) sResto = trimBlanks(sResto.mid(1));
+    }
+    sLimpo = sResto;
+  });
+  return sLimpo;
+}
+
+QString Func_Tira_Espaço_Repetido(const QString& sTexto) {
+  QString sLimpo;
+  guarded(QStringLiteral("Rotinas_Endereco.Func_Tira_Espaço_Repetido"), [&] {
+    const QString sAparado = trimBlanks(sTexto);
+    QString sResto;
+    sResto.reserve(sAparado.size());
+    QChar anterior;
+    for (QChar c : sAparado) {
+      if (c != u' ' || anterior != u' ') sResto += c;
+      anterior = c;
+    }
+    sLimpo = trimBlanks(sResto);
+  });
+  return sLimpo;
+}
+
+}  // namespace danfe
