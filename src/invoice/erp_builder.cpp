@@ -93,6 +93,8 @@ ErpBuilder::ErpBuilder(const QString& path, Schema schema)
     db.setDatabaseName(path);
     if (!db.open()) raiseEngineFailure(db.lastError());
   }
+  // A file being built has nothing to lose yet: no waiting for the disk.
+  execute(QStringLiteral("PRAGMA synchronous = OFF"));
   begin();
   for (const QString& statement : schemaStatements(schema)) execute(statement);
   commit();

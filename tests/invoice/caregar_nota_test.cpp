@@ -1,0 +1,351 @@
+#include "diagnostics/failure.h"
+#include "invoice/class_nota.h"
+#include "invoice/connections.h"
+#include "support/erp_fixture.h"
+#include "support/message_recorder.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::ErpFixture;
+using test::MessageRecorder;
+
+class CaregarNota : public ::testing::Test {
+ protected:
+  ErpFixture erp;
+  ErpBuilder& b = erp.builder();
+  MessageRecorder recorder;
+};
+
+TEST_F(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
+  erp.addInvoice(1, 3, {{"Tipo", 2}, {"Formapgto", 2}, {"Tipo_Nota", 4}, {"Frete", 12.5}});
+  b.addInstallments(1, 2);
+  bool ok = false;
+  const ClassNota nota = erp.load(1, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
+  EXPECT_EQ(nota.Link, 1);
+  EXPECT_EQ(nota.Numero, 1);
+  EXPECT_EQ(nota.Tipo_Impressao, 4);
+  EXPECT_EQ(nota.Frete, Money::fromText("12.5"));
+  EXPECT_EQ(nota.Dia, "2026-12-10");
+  EXPECT_EQ(nota.NomeFuncionario, QStringLiteral("JOÃO CARLOS VENDEDOR"));
+  EXPECT_EQ(nota.FormaPagamento, "30/60/90 DIAS");
+  // Each looked-up text comes from the row of the invoice's own code.
+  EXPECT_EQ(nota.Natureza, QStringLiteral("DEVOLUÇÃO DE VENDA"));
+  EXPECT_EQ(nota.Descricao_Nota, QStringLiteral("DEVOLUÇÃO DE VENDA"));
+  EXPECT_TRUE(nota.Entrada);
+  EXPECT_EQ(nota.sTatus_Nota, 0);
+  EXPECT_EQ(nota.NomeDest, QStringLiteral("MARIA APARECIDA MODAS E CONFECÇÕES LTDA"));
+  EXPECT_EQ(nota.CNPJDest, "45723174000110");
+  EXPECT_EQ(nota.IEDest, "86123456");
+  EXPECT_EQ(nota.Endereco_Completo_Dest(), "AV. PRESIDENTE VARGAS, 2000/LOJA 5");
+  EXPECT_EQ(nota.Endereco_Completo_Ent(), "RUA DO OUVIDOR, 88/FUNDOS");
+  EXPECT_EQ(nota.CodigoTransp, 1);
+  EXPECT_EQ(nota.NomeTransp, QStringLiteral("TRANSPORTES RÁPIDO SUL LTDA"));
+  EXPECT_EQ(nota.CNPJTransp, "92754738000162");
+  EXPECT_EQ(nota.PlacaVeiculo, "ABC1D23");
+  ASSERT_EQ(nota.itens().Count(), 3);
+  EXPECT_EQ(nota.Quantidade_itens, 3);
+  EXPECT_EQ(nota.Quantidade_Produtos, 3);
+  EXPECT_EQ(nota.Quantidade_Servicos, 0);
+  EXPECT_EQ(nota.itens().Item(1).Codigo, "P001");
+  EXPECT_EQ(nota.itens().Item(2).Descricao, "CALCA JEANS MASCULINA TRADICIONAL");
+  EXPECT_EQ(nota.itens().Item(2).NomeFuncionario, QStringLiteral("JOÃO CARLOS VENDEDOR"));
+  Money soma;
+  for (const ClassItem& item : nota.itens()) soma += item.Valor;
+  EXPECT_EQ(nota.Valor_Mercadorias, soma);
+  EXPECT_EQ(nota.Valor, soma + Money::fromText("12.5"));
+  ASSERT_EQ(nota.Duplicatas().Count(), 2);
+  EXPECT_EQ(nota.Duplicatas().Item(1).Duplicata, "1/1");
+  EXPECT_EQ(nota.Duplicatas().Item(2).Vencimento, "2027-02-10");
+  EXPECT_FALSE(nota.Tem_Itens_Grade);
+}
+
+// The header reads the invoice row even when the type, employee or payment method it names
+// is missing, or when one of those tables is empty.
+TEST_F(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
+  erp.addInvoice(1, 1, {{"Tipo_Nota", 99}, {"Funcionario", 99}, {"Formapgto", 99}});
+  b.execute("DELETE FROM Tabela_Pgto");
+  const ClassNota nota = erp.load(1);
+  EXPECT_EQ(nota.Numero, 1);
+  EXPECT_EQ(nota.Tipo_Nota, 99);
+  EXPECT_EQ(nota.Natureza, "");
+  EXPECT_EQ(nota.NomeFuncionario, "");
+  EXPECT_EQ(nota.FormaPagamento, "");
+  EXPECT_EQ(nota.itens().Count(), 1);
+}
+
+TEST_F(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
+  b.insert("Tabela_Nota1", {{"Link", 50}});
+  bool ok = false;
+  const ClassNota nota = erp.load(50, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(recorder.texts(),
+            QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:")});
+  EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
+  EXPECT_EQ(nota.Link, 50);
+  EXPECT_EQ(nota.Numero, 0);
+  EXPECT_EQ(nota.Tipo_Impressao, 0);
+  EXPECT_EQ(nota.Valor, Money());
+  EXPECT_FALSE(nota.FreteDestinatario);
+  EXPECT_EQ(nota.Dia, "");
+  EXPECT_FALSE(nota.DataTxNfe.isValid());
+  EXPECT_EQ(nota.NomeDest, "");
+  EXPECT_EQ(nota.CodigoTransp, 0);
+  EXPECT_EQ(nota.itens().Count(), 0);
+  EXPECT_TRUE(erp.base().logLines().isEmpty());
+}
+
+TEST_F(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
+  bool ok = false;
+  const ClassNota nota = erp.load(777, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(recorder.messages().size(), 1);
+  EXPECT_EQ(recorder.messages()[0].text, QStringLiteral("A nota não foi encontrada !\nLink: 777"));
+  EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Error);
+  EXPECT_EQ(nota.Tipo_Impressao, 0);
+  EXPECT_EQ(nota.itens().Count(), 0);
+}
+
+TEST_F(CaregarNota, MissingDatabaseIsToldAndNotCreated) {
+  const QString ausente = erp.base().file("nao-existe.db");
+  ClassNota nota;
+  EXPECT_FALSE(nota.Caregar_Nota(ausente, 1, false, "Item"));
+  EXPECT_EQ(recorder.texts(),
+            QStringList{QStringLiteral("O Banco de Dados não foi localizado :") + ausente});
+  EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
+  EXPECT_FALSE(QFileInfo::exists(ausente));
+}
+
+TEST_F(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
+  erp.openDbSistema();  // for the discount permission
+  b.addInvoice(1);
+  b.addItem(1, 1, "A", {{"Quantidade", 0}, {"Valor", 80}, {"Desconto", 20}});
+  b.addItem(1, 2, "B", {{"Quantidade", QVariant()}, {"Valor", 30}});
+  b.addItem(1, 3, "C", {{"Quantidade", 4}, {"Valor", 10}, {"Desconto", 2}});
+  const ClassNota nota = erp.load(1);
+  ASSERT_EQ(nota.itens().Count(), 3);
+  const ClassItem& a = nota.itens().Item(1);
+  EXPECT_EQ(a.Quantidade, 1);
+  EXPECT_EQ(a.Valor_Unitario_Liquido, Money::fromInteger(80));
+  EXPECT_EQ(a.Valor_Bruto, Money::fromInteger(100));
+  EXPECT_EQ(a.Valor_Unitario_Bruto, Money::fromInteger(100));
+  EXPECT_EQ(nota.itens().Item(2).Quantidade, 1);
+  EXPECT_EQ(nota.itens().Item(2).Valor_Unitario_Liquido, Money::fromInteger(30));
+  const ClassItem& c = nota.itens().Item(3);
+  EXPECT_EQ(c.Valor_Unitario_Liquido, Money::fromText("2.5"));
+  EXPECT_EQ(c.Valor_Unitario_Bruto, Money::fromInteger(3));
+}
+
+TEST_F(CaregarNota, NcmIsCleanedToEightDigits) {
+  const struct {
+    const char* codigo;
+    QVariant ncm;
+    const char* esperado;
+  } cases[] = {{"A", "6109", "00006109"},       {"B", "610910001", "61091000"},
+               {"C", "6109.10-00", "61091000"}, {"D", QVariant(), ""},
+               {"E", "NCM", ""},                {"F", 1234567, "01234567"}};
+  b.addInvoice(1);
+  int16_t item = 0;
+  for (const auto& c : cases) {
+    b.addProduct(c.codigo, {{"NCM", c.ncm}});
+    b.addItem(1, ++item, c.codigo);
+  }
+  const ClassNota nota = erp.load(1);
+  ASSERT_EQ(nota.itens().Count(), static_cast<int32_t>(std::size(cases)));
+  for (int16_t i = 1; i <= nota.itens().Count(); ++i)
+    EXPECT_EQ(nota.itens().Item(i).NCM, cases[i - 1].esperado) << cases[i - 1].codigo;
+}
+
+TEST_F(CaregarNota, CfopsListsEachCodeOnce) {
+  const struct {
+    QVariant cabecalho;
+    QList<QVariant> itens;
+    const char* esperado;
+  } cases[] = {
+      {"5102", {"5102", "6102", "5102"}, "5102, 6102"},
+      {QVariant(), {"5102"}, ", 5102"},
+      {"", {"5102", "6102"}, ", 5102, 6102"},
+      {"5102", {"510", QVariant(), "5405"}, "5102, 5405"},  // a piece of a listed code is there
+  };
+  int32_t link = 0;
+  for (const auto& c : cases) {
+    b.addInvoice(++link, {{"Cfop", c.cabecalho}});
+    int16_t item = 0;
+    for (const QVariant& cfop : c.itens) b.addItem(link, ++item, "A", {{"Cfop", cfop}});
+    EXPECT_EQ(erp.load(link).CFOPs, c.esperado) << "link " << link;
+  }
+}
+
+TEST_F(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
+  b.addInvoice(1, {{"PlacaVeiculo", "abc-1d23 xyz"}});
+  b.addInvoice(2, {{"PlacaVeiculo", QVariant()}});
+  EXPECT_EQ(erp.load(1).PlacaVeiculo, "ABC1D23X");
+  EXPECT_EQ(erp.load(2).PlacaVeiculo, "");
+}
+
+// Once one item carries its own colour and size, every later item gets a line of its own
+// and the separate breakdown rows are not read.
+TEST_F(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
+  b.addProduct("G1", {{"Grade", 1}});
+  b.addInvoice(1);
+  b.addItem(1, 1, "X");
+  b.addItem(1, 2, "G1", {{"Cor", "01"}, {"Tamanho", "M"}, {"Quantidade", 3}});
+  b.addItem(1, 3, "X");
+  b.addBreakdownRow(1, "X", {{"Cor", "02"}, {"Tamanho", "P"}});
+  const ClassNota nota = erp.load(1);
+  ASSERT_EQ(nota.itens().Count(), 3);
+  EXPECT_TRUE(nota.Tem_Itens_Grade);
+  EXPECT_EQ(nota.itens().Item(1).Grades.Count(), 0);
+  ASSERT_EQ(nota.itens().Item(2).Grades.Count(), 1);
+  const ClassGrade& propria = nota.itens().Item(2).Grades.Item(1);
+  EXPECT_EQ(propria.Cor, "01");
+  EXPECT_EQ(propria.DescricaoCor, "AZUL MARINHO");
+  EXPECT_EQ(propria.Tamanho, "M");
+  EXPECT_EQ(propria.Quantidade, 3);
+  EXPECT_EQ(propria.Item, 2);
+  ASSERT_EQ(nota.itens().Item(3).Grades.Count(), 1);
+  EXPECT_EQ(nota.itens().Item(3).Grades.Item(1).Cor, "");
+  EXPECT_EQ(nota.itens().Item(3).Grades.Item(1).Tamanho, "");
+}
+
+TEST_F(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
+  const struct {
+    const char* produto;
+    ErpBuilder::Columns flags;
+    ErpBuilder::Columns linha;
+    bool propria;
+  } cases[] = {
+      {"G", {{"Grade", 1}}, {{"Cor", "01"}, {"Tamanho", " "}}, false},
+      {"G", {{"Grade", 1}}, {{"Cor", "01"}, {"Tamanho", "P"}}, true},
+      {"T", {{"Tapetes", 1}}, {{"Cor", "01"}, {"Tamanho", "2"}}, false},
+      {"T", {{"Tapetes", 1}}, {{"Cor", "01"}, {"Tamanho", "2"}, {"Extensao", "3"}}, true},
+      {"S", {{"Serie", 1}}, {{"Numero_serie", "SN1"}}, true},
+      {"Q", {{"Pede_Serie", 1}}, {{"Numero_serie", "SN1"}}, true},
+      {"N", {}, {{"Cor", "01"}, {"Tamanho", "P"}, {"Numero_serie", "SN1"}}, false},
+  };
+  int32_t link = 0;
+  for (const auto& c : cases) {
+    const QString produto = QStringLiteral("%1%2").arg(c.produto).arg(++link);
+    b.addProduct(produto, c.flags);
+    b.addInvoice(link);
+    b.addItem(link, 1, produto, c.linha);
+    const ClassNota nota = erp.load(link);
+    EXPECT_EQ(nota.Tem_Itens_Grade, c.propria) << "case " << link;
+    EXPECT_EQ(nota.itens().Item(1).Grades.Count(), c.propria ? 1 : 0) << "case " << link;
+  }
+}
+
+TEST_F(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
+  b.addInvoice(1);
+  b.addItem(1, 1, "P1");
+  b.addItem(1, 2, "P1");
+  b.addItem(1, 3, "P2");
+  b.addBreakdownRow(1, "P1", {{"Cor", "03"}, {"Tamanho", "G"}, {"Quantidade", 2}, {"Item", 1}});
+  b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Tamanho", "P"}, {"Item", 2}});
+  b.addBreakdownRow(1, "ZZ", {{"Cor", "04"}, {"Tamanho", "P"}});
+  b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Situacao", 1}});  // cancelled line
+  const ClassNota nota = erp.load(1);
+  ASSERT_EQ(nota.itens().Count(), 3);
+  EXPECT_TRUE(nota.Tem_Itens_Grade);
+  const ClassGrades& grades = nota.itens().Item(1).Grades;
+  ASSERT_EQ(grades.Count(), 2);
+  EXPECT_EQ(grades.Item(1).DescricaoCor, "PRETO");
+  EXPECT_EQ(grades.Item(1).Quantidade, 2);
+  EXPECT_EQ(grades.Item(2).Cor, "04");
+  EXPECT_EQ(nota.itens().Item(2).Grades.Count(), 0);
+  EXPECT_EQ(nota.itens().Item(3).Grades.Count(), 0);
+}
+
+TEST_F(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
+  erp.addInvoice(1, 1, {{"Tipo", 1}});
+  erp.addInvoice(2, 1, {{"Tipo", 2}});
+  b.addInstallments(1, 3);
+  b.insert("Tabela_Fluxo", {{"Link", 2}, {"Duplicata", "B"}, {"Vencimento", "2027-03-01"},
+                            {"Prazo", 10}, {"Dinheiro", QVariant()}});
+  b.insert("Tabela_Fluxo", {{"Link", 2}, {"Duplicata", "A"}, {"Vencimento", "2027-01-01"},
+                            {"Prazo", 20}, {"Cheque", 5}});
+  EXPECT_EQ(erp.load(1).Duplicatas().Count(), 0);
+  const ClassNota nota = erp.load(2);
+  ASSERT_EQ(nota.Duplicatas().Count(), 2);
+  EXPECT_EQ(nota.Duplicatas().Item(1).Duplicata, "A");
+  EXPECT_EQ(nota.Duplicatas().Item(1).Prazo, 20);
+  EXPECT_EQ(nota.Duplicatas().Item(1).Cheque, 5);
+  EXPECT_EQ(nota.Duplicatas().Item(2).Dinheiro, 0);
+}
+
+TEST_F(CaregarNota, JoinedInvoicesAreListedByNumber) {
+  erp.addInvoice(9, 1);
+  b.addInvoice(902);
+  b.addInvoice(901);
+  b.joinInvoices(9, 902);
+  b.joinInvoices(9, 901);
+  EXPECT_EQ(erp.load(9).PDO_Origem, "901, 902");
+  erp.addInvoice(10, 1);
+  EXPECT_EQ(erp.load(10).PDO_Origem, "");
+}
+
+TEST_F(CaregarNota, DiscountsNeedThePermission) {
+  b.execute("DELETE FROM Tabela_Habilita");
+  erp.addInvoice(1, 1, {{"Desconto", 7}});
+  b.execute("UPDATE Tabela_Nota2 SET Desconto = 3 WHERE Link = 1");
+
+  // Before the main window opens its connection there is no permission: no discounts.
+  ASSERT_FALSE(dbSistema().isOpen());
+  ClassNota semConexao = erp.load(1);
+  EXPECT_EQ(semConexao.Desconto, Money());
+  EXPECT_EQ(semConexao.itens().Item(1).Desconto, Money());
+
+  // With the connection open, the missing permission is created enabled.
+  erp.openDbSistema();
+  const ClassNota comConexao = erp.load(1);
+  EXPECT_EQ(comConexao.Desconto, Money::fromInteger(7));
+  EXPECT_EQ(comConexao.itens().Item(1).Desconto, Money::fromInteger(3));
+  Recordset linha = dbSistema().openRecordset(
+      "SELECT Habilitado FROM Tabela_Habilita WHERE Codigo = 9105 AND Funcionario = 0");
+  ASSERT_FALSE(linha.eof());
+  EXPECT_TRUE(linha.field(0).toBool());
+  linha.close();
+
+  // A stored refusal is respected.
+  dbSistema().execute("UPDATE Tabela_Habilita SET Habilitado = 0");
+  EXPECT_EQ(erp.load(1).Desconto, Money());
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
+  erp.addInvoice(1, 2, {{"Tipo", 2}});
+  b.execute("DROP TABLE Tabela_Fluxo");
+  bool ok = true;
+  const ClassNota nota = erp.load(1, &ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(recorder.texts().size(), 1);
+  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3078 - ")) << recorder.texts()[0].toStdString();
+  EXPECT_TRUE(recorder.texts()[0].contains("Tabela_Fluxo"));
+  const QStringList log = erp.base().logLines();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains("ClassNota.Caregar_Nota"));
+  EXPECT_TRUE(recorder.texts()[0].contains("(ClassNota.Caregar_Nota)"));
+  // What was read before the failure stays.
+  EXPECT_EQ(nota.Numero, 1);
+  EXPECT_EQ(nota.itens().Count(), 2);
+}
+
+TEST_F(CaregarNota, MissingHeaderColumnIsAFailure) {
+  b.addInvoice(1);
+  b.execute("ALTER TABLE Tabela_Nota1 DROP COLUMN ErroNFe");
+  bool ok = true;
+  const ClassNota nota = erp.load(1, &ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(recorder.texts().size(), 1);
+  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3265 - "));
+  EXPECT_EQ(nota.StatusNFe, 5);  // read before the missing column
+}
+
+}  // namespace
+}  // namespace danfe

@@ -1,0 +1,47 @@
+#include "support/erp_fixture.h"
+
+#include "invoice/connections.h"
+
+namespace danfe::test {
+
+ErpFixture::ErpFixture(Rows rows) : builder_(base_.file(QStringLiteral("erp.db"))) {
+  if (rows == Rows::Standard) {
+    builder_.begin();
+    builder_.addStandardRows();
+    builder_.commit();
+  }
+}
+
+ErpFixture::~ErpFixture() {
+  if (dbSistema().path() == path()) dbSistema().close();
+}
+
+void ErpFixture::addInvoice(int32_t link, int items, const ErpBuilder::Columns& header) {
+  builder_.addInvoice(link, header);
+  builder_.addItems(link, items);
+  builder_.updateTotals(link);
+}
+
+ClassNota ErpFixture::load(int32_t link, bool* ok) const {
+  ClassNota nota;
+  const bool loaded = nota.Caregar_Nota(path(), link, false, QStringLiteral("Item"));
+  if (ok != nullptr) *ok = loaded;
+  return nota;
+}
+
+ClassNota& ErpFixture::loadObjNota(int32_t link) const {
+  ClassNota& nota = renewObjNota();
+  nota.Caregar_Nota(path(), link, false, QStringLiteral("Item"));
+  return nota;
+}
+
+void ErpFixture::openDbSistema() const { dbSistema().open(path(), OpenOptions{.readOnly = false, .connect = erpConnectString()}); }
+
+ClassGetDadosCliente ErpFixture::emitter() const {
+  openDbSistema();
+  ClassGetDadosCliente dados;
+  dados.Sub_Get_Dados_Cliente();
+  return dados;
+}
+
+}  // namespace danfe::test

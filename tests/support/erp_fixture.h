@@ -1,0 +1,50 @@
+#pragma once
+
+#include "invoice/class_get_dados_cliente.h"
+#include "invoice/class_nota.h"
+#include "invoice/erp_builder.h"
+#include "support/temp_folder.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace danfe::test {
+
+// An ERP database file in a fresh temporary folder (also the log's base folder), built from
+// the project's schema with the standard rows of ErpBuilder: emitter, customer 1, supplier 1,
+// business unit 2, carriers 1 and 2, employee 1, payment methods, invoice types, colours and
+// the discount permission.  Add invoices through builder() or the shortcuts below.
+class ErpFixture {
+ public:
+  enum class Rows { Standard, SchemaOnly };
+  explicit ErpFixture(Rows rows = Rows::Standard);
+  ~ErpFixture();
+  ErpFixture(const ErpFixture&) = delete;
+  ErpFixture& operator=(const ErpFixture&) = delete;
+
+  ErpBuilder& builder() { return builder_; }
+  const QString& path() const { return builder_.path(); }
+  TempBase& base() { return base_; }
+
+  // An electronic sale (link = number, valid key) with `items` goods lines and its totals;
+  // `header` replaces or adds header columns (a null QVariant stores Null).
+  void addInvoice(int32_t link, int items, const ErpBuilder::Columns& header = {});
+
+  // Loads the invoice into a new record the way the program does (no carrier fallback,
+  // items by line number).  `ok` receives the loader's answer.
+  ClassNota load(int32_t link, bool* ok = nullptr) const;
+  // Loads it into a new process-wide objNota, for code that reads objNota.
+  ClassNota& loadObjNota(int32_t link) const;
+
+  // Opens the process-wide dbSistema on this database; it is closed again with the fixture.
+  void openDbSistema() const;
+  // The emitter as the document run reads it (opens dbSistema first).
+  ClassGetDadosCliente emitter() const;
+
+ private:
+  TempBase base_;
+  ErpBuilder builder_;
+};
+
+}  // namespace danfe::test
