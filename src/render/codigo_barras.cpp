@@ -4,6 +4,7 @@
 
 #include <zint.h>
 
+#include <cmath>
 #include <memory>
 
 namespace danfe {
@@ -12,6 +13,19 @@ namespace {
 struct SymbolDeleter {
   void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
 };
+
+// One vector unit of zint is half a module.
+constexpr double kUnitsPerModule = 2;
+
+// Bars a fraction of a dot wide come out uneven on paper and blur into their neighbours on a
+// coarse raster; whole dots per module keep every bar of one width alike.  The symbol then
+// stays within the rectangle, starting at its left edge.
+double moduleTwips(const DrawingTarget& target, double width, double modules) {
+  const double exact = width / modules;
+  const double dot = target.twipsPerDot();
+  if (dot <= 0 || exact < dot) return exact;
+  return std::floor(exact / dot) * dot;
+}
 
 }  // namespace
 
@@ -30,7 +44,7 @@ void sImprimeCodigoDeBarras(DrawingTarget& target, const QString& text, double l
     raiseFailure(errnum::kInvalidCall, QString::fromLatin1(symbol->errtxt));
   }
   const zint_vector& vector = *symbol->vector;
-  const double sx = width / vector.width;
+  const double sx = moduleTwips(target, width, vector.width / kUnitsPerModule) / kUnitsPerModule;
   const double sy = height / vector.height;
   for (const zint_vector_rect* bar = vector.rectangles; bar; bar = bar->next) {
     target.fillRect(left + bar->x * sx, top + bar->y * sy, bar->width * sx, bar->height * sy);

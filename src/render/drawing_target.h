@@ -65,6 +65,10 @@ class DrawingTarget {
   // A solid black rectangle: the bars of a barcode.
   void fillRect(double x, double y, double width, double height);
 
+  // The size of one device dot in twips, so that fine patterns such as barcode modules can be
+  // drawn whole dots wide; 0 when the target has no dots of its own.
+  virtual double twipsPerDot() const { return 0; }
+
   virtual double scaleWidth() const = 0;
   virtual double scaleHeight() const = 0;
   // Only twips are known; any other unit is refused with failure 5.

@@ -42,6 +42,8 @@ QPainter& PainterTarget::painter() {
   return painter_;
 }
 
+double PainterTarget::twipsPerDot() const { return kTwipsPerInch / device_.logicalDpiX(); }
+
 double PainterTarget::scaleWidth() const {
   if (paper_) return paper_->pageLayout().paintRect(QPageLayout::Point).width() * 20;
   return device_.width() * kTwipsPerInch / device_.logicalDpiX();

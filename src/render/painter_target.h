@@ -21,6 +21,7 @@ class PainterTarget final : public DrawingTarget {
   static std::unique_ptr<PainterTarget> forCanvas(QPaintDevice& canvas);
   ~PainterTarget() override;
 
+  double twipsPerDot() const override;
   double scaleWidth() const override;
   double scaleHeight() const override;
   void setOrientation(int16_t orientation) override;
