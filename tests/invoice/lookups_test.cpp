@@ -1,0 +1,235 @@
+#include "invoice/class_get_dados_cliente.h"
+#include "invoice/class_nota.h"
+#include "invoice/connections.h"
+#include "invoice/municipios.h"
+#include "support/erp_fixture.h"
+#include "support/message_recorder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::ErpFixture;
+using test::MessageRecorder;
+
+class Destinatario : public ::testing::Test {
+ protected:
+  ErpFixture erp;
+  ErpBuilder& b = erp.builder();
+  MessageRecorder recorder;
+};
+
+TEST_F(Destinatario, CpfTypedIntoTheCnpjColumnIsShownAsCpf) {
+  b.addCustomer(5, {{"CNPJ", "123.456.789-09"}, {"Cic", QVariant()}});
+  b.addCustomer(6, {{"CNPJ", "123.456.789-09"}, {"Cic", "987.654.321-00"}});
+  b.addInvoice(1, {{"Cliente", 5}});
+  b.addInvoice(2, {{"Cliente", 6}});
+  const ClassNota cpf = erp.load(1);
+  EXPECT_EQ(cpf.CPFDest, "12345678909");
+  EXPECT_EQ(cpf.CNPJDest, "");
+  const ClassNota ambos = erp.load(2);
+  EXPECT_EQ(ambos.CPFDest, "98765432100");
+  EXPECT_EQ(ambos.CNPJDest, "12345678909");
+}
+
+TEST_F(Destinatario, StateRegistrationKeepsDigitsAndIsPaddedInRs) {
+  const struct {
+    const char* uf;
+    QVariant ie;
+    const char* esperado;
+  } cases[] = {
+      {"RS", "123456789", "0123456789"}, {" rs ", "12.345.678-9", "0123456789"},
+      {"RS", "1", "1"},                   {"RS", "1234567890", "1234567890"},
+      {"SP", "123456789", "123456789"},   {"RS", "ISENTO", ""},
+      {"RS", QVariant(), ""},
+  };
+  int32_t codigo = 10;
+  for (const auto& c : cases) {
+    b.addCustomer(++codigo, {{"Uf", c.uf}, {"Ie", c.ie}});
+    b.addCarrier(codigo, {{"UF", c.uf}, {"IE", c.ie}});
+    b.addInvoice(codigo, {{"Cliente", codigo}, {"Transportadora", codigo}});
+    const ClassNota nota = erp.load(codigo);
+    EXPECT_EQ(nota.IEDest, c.esperado) << c.uf << " " << c.ie.toString().toStdString();
+    EXPECT_EQ(nota.IETransp, c.esperado) << c.uf << " " << c.ie.toString().toStdString();
+  }
+}
+
+TEST_F(Destinatario, ComesFromTheBusinessUnitForKindTwenty) {
+  b.addInvoice(1, {{"Tipo", 20}, {"Cliente", 2}});
+  const ClassNota nota = erp.load(1);
+  EXPECT_EQ(nota.sTatus_Nota, 1);
+  EXPECT_EQ(nota.unDest, "2");
+  EXPECT_EQ(nota.NomeDest, "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA");
+  EXPECT_EQ(nota.CNPJDest, "11222333000262");
+  EXPECT_EQ(nota.PaisDest, "Brasil");
+  EXPECT_EQ(nota.CPFDest, "");
+  EXPECT_EQ(nota.Endereco_Logradouro_Ent, "");
+  EXPECT_EQ(nota.FoneDest, "(11) 3333-4444");
+}
+
+TEST_F(Destinatario, ComesFromTheSupplierWithoutCustomer) {
+  b.addInvoice(1, {{"Cliente", QVariant()}, {"Fornecedor", 1}});
+  // A Null kind does not make a customer invoice either.
+  b.addInvoice(2, {{"Tipo", QVariant()}, {"Cliente", 1}, {"Fornecedor", 1}});
+  for (int32_t link : {1, 2}) {
+    const ClassNota nota = erp.load(link);
+    EXPECT_EQ(nota.sTatus_Nota, 2);
+    EXPECT_EQ(nota.NomeDest, QStringLiteral("FIAÇÃO NORDESTE S/A"));
+    EXPECT_EQ(nota.IEDest, "032145678");
+    EXPECT_EQ(nota.CPFDest, "");
+  }
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(Destinatario, MissingRecipientIsToldWithTheInvoiceNumber) {
+  b.addInvoice(1, {{"Cliente", QVariant()}, {"Numero", 4711}});
+  b.addInvoice(2, {{"Cliente", 999}});  // a code without row: quietly empty
+  const ClassNota nota = erp.load(1);
+  EXPECT_EQ(recorder.texts(),
+            QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:4711")});
+  EXPECT_EQ(nota.NomeDest, "");
+  EXPECT_EQ(nota.sTatus_Nota, 0);
+  recorder.clear();
+  EXPECT_EQ(erp.load(2).NomeDest, "");
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(Destinatario, CarrierNullZeroOrCustomersUsual) {
+  b.addInvoice(1, {{"Transportadora", QVariant()}});
+  b.addInvoice(2, {{"Transportadora", 0}});
+  b.addInvoice(3, {{"Transportadora", 2}});
+  EXPECT_EQ(erp.load(1).CodigoTransp, 0);
+  EXPECT_EQ(erp.load(1).NomeTransp, "");
+  EXPECT_EQ(erp.load(2).CodigoTransp, 0);
+  const ClassNota escolhida = erp.load(3);
+  EXPECT_EQ(escolhida.CodigoTransp, 2);
+  EXPECT_EQ(escolhida.Endereco_Completo_Transp(), "ROD. ANCHIETA, KM 14");
+  EXPECT_EQ(escolhida.CidadeTransp, QStringLiteral("SÃO BERNARDO DO CAMPO"));
+
+  // Only when asked does a Null carrier fall back to the customer's usual one.
+  ClassNota habitual;
+  habitual.Caregar_Nota(erp.path(), 1, true, "Item");
+  EXPECT_EQ(habitual.CodigoTransp, 1);
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+// ---- Emitter and municipality codes
+
+class Emitente : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    anterior = QDir::currentPath();
+    QDir::setCurrent(erp.base().path());
+  }
+  void TearDown() override {
+    dbCeps().close();
+    QDir::setCurrent(anterior);
+  }
+  // Writes Ceps.mdb in the working folder with a few municipalities.
+  void criaCeps() {
+    ErpBuilder ceps(erp.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps);
+    const char* linhas[][5] = {
+        {"SP", "35", "50308", "SÃO PAULO", "SAO PAULO"},
+        {"SP", "35", "43402", "RIBEIRAO PRETO", "RIBEIRAO PRETO"},
+        {"SP", "35", "02606", "APARECIDA D'OESTE", "APARECIDA D'OESTE"},
+        {"RS", "43", "14902", "PORTO ALEGRE", "PORTO ALEGRE"},
+    };
+    for (const auto& l : linhas)
+      ceps.insert("Tabela_Municipios_IBGE", {{"UF", l[0]}, {"Cod_Uf", l[1]}, {"Cod_Municipio", l[2]},
+                                             {"NomeMunicipio", l[3]}, {"NomeSemAcento", l[4]}});
+  }
+  QString codigo(QString uf, QString cidade, QString pais = {}) {
+    return Func_Get_Codigo_IBGE(uf, cidade, pais);
+  }
+
+  ErpFixture erp;
+  MessageRecorder recorder;
+  QString anterior;
+};
+
+TEST_F(Emitente, ReadsTheConfiguredBusinessUnit) {
+  const ClassGetDadosCliente dados = erp.emitter();
+  EXPECT_EQ(dados.RazaoSocial(), "COMERCIAL EXEMPLO DE TECIDOS LTDA");
+  EXPECT_EQ(dados.Nome(), "EXEMPLO TECIDOS");
+  EXPECT_EQ(dados.CNPJ(), kEmitenteCnpj);
+  EXPECT_EQ(dados.IE(), "110.042.490.114");
+  EXPECT_EQ(dados.IM(), "1.234.567-8");
+  EXPECT_EQ(dados.Endereco_Complemento(), "SALA 2");
+  EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
+  EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
+  EXPECT_FALSE(dbCeps().isOpen());
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(Emitente, NullColumnsKeepWhatAnEarlierRunRead) {
+  ClassGetDadosCliente dados = erp.emitter();
+  erp.builder().execute("UPDATE Tabela_Unidade_Negocio SET IE = NULL, Telefones = NULL, "
+                        "Codigo_Cidade = NULL, Bairro = 'NOVO' WHERE Codigo = 1");
+  dados.Sub_Get_Dados_Cliente();
+  EXPECT_EQ(dados.IE(), "110.042.490.114");
+  EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
+  EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
+  EXPECT_EQ(dados.Bairro(), "NOVO");
+}
+
+TEST_F(Emitente, BlankCityCodeIsLookedUpByStateAndAccentFreeName) {
+  criaCeps();
+  erp.builder().execute("UPDATE Tabela_Unidade_Negocio SET Codigo_Cidade = ' ', UF = ' sp', "
+                        "Cidade = 'São Paulo' WHERE Codigo = 1");
+  const ClassGetDadosCliente dados = erp.emitter();
+  EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
+  EXPECT_EQ(dados.UF(), "SP");
+  EXPECT_EQ(dados.Cidade(), QStringLiteral("SÃO PAULO"));
+}
+
+TEST_F(Emitente, ReportsWhenTheConnectionIsNotOpen) {
+  ClassGetDadosCliente dados;
+  dados.Sub_Get_Dados_Cliente();
+  ASSERT_EQ(recorder.texts().size(), 1);
+  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 91 - "));
+  EXPECT_TRUE(recorder.texts()[0].contains("(ClassGetDadosCliente.Sub_Get_Dados_Cliente)"));
+  EXPECT_EQ(dados.RazaoSocial(), "");
+}
+
+TEST_F(Emitente, MunicipalityCodes) {
+  criaCeps();
+  EXPECT_EQ(codigo("SP", QStringLiteral("São Paulo")), "3550308");
+  EXPECT_EQ(codigo("sp ", QStringLiteral("Ribeirão Preto")), "3543402");  // stored without accents
+  EXPECT_EQ(codigo("SP", "Aparecida d'Oeste"), "3502606");
+  EXPECT_EQ(codigo("SP", ""), "35");
+  EXPECT_EQ(codigo("SP", "Porto Alegre"), "");
+  EXPECT_EQ(codigo("", "", "Brasil"), "1058");
+  EXPECT_EQ(codigo("", "", ""), "");
+  QString uf = " rs", cidade = " porto alegre ", pais = " brasil";
+  EXPECT_EQ(Func_Get_Codigo_IBGE(uf, cidade, pais), "4314902");
+  EXPECT_EQ(uf, "RS");
+  EXPECT_EQ(cidade, "PORTO ALEGRE");
+  EXPECT_EQ(pais, "BRASIL");
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(Emitente, MissingOrEmptyMunicipalityFileGivesNoCodeSilently) {
+  EXPECT_EQ(codigo("SP", "São Paulo"), "");
+  EXPECT_FALSE(dbCeps().isOpen());
+  ErpBuilder(erp.base().file("Ceps.mdb")).close();  // a database without the table
+  EXPECT_EQ(codigo("SP", "São Paulo"), "");
+  EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(Emitente, MunicipalityFileThatIsNotADatabaseIsReported) {
+  QFile file(erp.base().file("Ceps.mdb"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  EXPECT_EQ(codigo("SP", "São Paulo"), "");
+  ASSERT_EQ(recorder.texts().size(), 1);
+  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3343 - "));
+  EXPECT_TRUE(recorder.texts()[0].contains("(Rotinas_DANFe.Func_Get_Codigo_IBGE)"));
+}
+
+}  // namespace
+}  // namespace danfe
