@@ -10,6 +10,13 @@ namespace danfe {
 
 // The products table of page vPagina; X comes back moved right by 15.
 int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina);
+// One caption of the products table (column i, 0 to 14) with its left divider when asked for,
+// for the frame at y of height h; X is the column origin.
+void sub_Imprime_Produtos_Cabecalho(int16_t i, bool vDivisoria, int32_t X, int32_t y, int32_t h);
+// Cell i of the item being drawn, in the row whose top is y.
+void sub_Imprime_Produtos_Itens(int16_t i, int32_t X, int32_t y);
+// The colour/size, serial-number or carpet lines under item i (from 1) of the invoice.
+void sub_Imprime_Produtos_Grade(int16_t i);
 int32_t func_Imprime_Danfe_Calculo_ISSQN(int32_t X, int32_t& y, bool vEmBranco);
 int32_t func_Imprime_Danfe_Calculo_Imposto(int32_t X, int32_t& y, bool vEmBranco);
 int32_t func_Imprime_Danfe_Transportador(int32_t X, int32_t& y, bool vEmBranco);

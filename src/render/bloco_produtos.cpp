@@ -1,0 +1,233 @@
+#include "diagnostics/money.h"
+#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/value.h"
+#include "invoice/class_nota.h"
+#include "render/blocos_produtos_totais.h"
+#include "render/formats.h"
+#include "render/impressao_danfe.h"
+#include "render/render_values.h"
+#include "render/rotinas_danfe.h"
+#include "render/textos_grade.h"
+
+#include <algorithm>
+#include <array>
+
+namespace danfe {
+namespace {
+
+constexpr int kColunas = 15;
+constexpr int kItensPorPagina = 25;
+
+struct ColunaProduto {
+  const char* legenda;  // UTF-8
+  int posicao;          // percent of the usable width
+  int largura;          // percent of the usable width
+  int32_t alinhamento;
+};
+
+constexpr std::array<ColunaProduto, kColunas> kColunasProdutos = {{
+    {"Cód.Prod/Serv", 0, 10, kAlinhaEsquerda},
+    {"Descrição do Produto/Serviço", 10, 29, kAlinhaEsquerda},
+    {"NCM/SH", 39, 6, kAlinhaEsquerda},
+    {"CST", 45, 3, kAlinhaEsquerda},
+    {"CFOP", 48, 4, kAlinhaEsquerda},
+    {"Unid.", 52, 3, kAlinhaEsquerda},
+    {"Quant.", 55, 4, kAlinhaEsquerda},
+    {"Valor Unit.", 59, 6, kAlinhaDireita},
+    {"Valor Total", 65, 7, kAlinhaDireita},
+    {"Desc.", 72, 4, kAlinhaDireita},
+    {"Base ICMS", 76, 6, kAlinhaDireita},
+    {"Valor ICMS", 82, 6, kAlinhaDireita},
+    {"Valor IPI", 88, 6, kAlinhaDireita},
+    {"ICMS", 94, 3, kAlinhaCentro},
+    {"IPI", 97, 3, kAlinhaCentro},
+}};
+
+// The cells of the item being drawn.  Each field keeps its own cell, so that a ";" or any
+// other character in a description, code or unit cannot push the later values into the
+// wrong columns.
+std::array<QString, kColunas> sLinhaProduto;
+
+// Left edge of the table's text columns; the breakdown lines align on it.
+int32_t vOrigemColunas = 30;
+
+int32_t fTwips(double value) { return static_cast<int32_t>(roundHalfEven(value)); }
+double fPorcento(int percent) { return renderValues().vLarguraUtil * percent / 100.0; }
+
+void sImprimeNaColuna(const ColunaProduto& coluna, QString texto, int32_t X) {
+  const int32_t largura = fTwips(fPorcento(coluna.largura));
+  const double esquerda = X + fPorcento(coluna.posicao);
+  switch (coluna.alinhamento) {
+    case kAlinhaEsquerda:
+      sImprimeEsquerda(texto, fTwips(esquerda), false, largura);
+      break;
+    case kAlinhaDireita:
+      sImprimeDireita(texto, fTwips(esquerda + fPorcento(coluna.largura) - 60), false, largura);
+      break;
+    default:
+      sImprimeCentro(texto, false, largura, fTwips(esquerda));
+  }
+}
+
+QString fPadrao(Money value) { return formatNumber(value, QStringLiteral("standard")); }
+
+// Four decimals only when the unit value at two would not give back the line total.
+QString fValorUnitario(const ClassItem& objItem) {
+  const QString duas = formatNumber(objItem.Valor_Unitario_Bruto, QStringLiteral("0.00"));
+  const double total = parseBrazilianNumber(duas) * objItem.Quantidade;
+  const bool reproduz = formatNumber(total, QStringLiteral("0.00")) ==
+                        formatNumber(objItem.Valor_Bruto, QStringLiteral("0.00"));
+  return formatNumber(objItem.Valor_Unitario_Bruto,
+                      reproduz ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
+}
+
+QString fPercentualDesconto(const ClassItem& objItem) {
+  if (objItem.Desconto <= Money()) return {};
+  const double bruto = (objItem.Desconto + objItem.Valor).toDouble();
+  if (bruto == 0) raiseFailure(errnum::kDivisionByZero);
+  return formatNumber(objItem.Desconto.toDouble() / bruto * 100, QStringLiteral("standard")) +
+         QLatin1Char('%');
+}
+
+// A whole rate prints without decimals (18, 0), any other with two (17,50).
+QString fAliquota(Money aliquota) {
+  if (aliquota.raw() % Money::kScale != 0) return formatNumber(aliquota, QStringLiteral("0.00"));
+  return QString::number(aliquota.raw() / Money::kScale);
+}
+
+std::array<QString, kColunas> fCelulasDoItem(const ClassItem& objItem) {
+  return {
+      objItem.Codigo,
+      objItem.Descricao,
+      objItem.NCM,
+      QString::number(objItem.Procedencia) +
+          formatNumber(double(objItem.Situacao_Tributaria_ICM), QStringLiteral("00")),
+      objItem.Cfop,
+      objItem.Unidade,
+      fFormataQuantidade(objItem.Quantidade),
+      fValorUnitario(objItem),
+      fPadrao(objItem.Valor_Bruto),
+      fPercentualDesconto(objItem),
+      fPadrao(objItem.Base_ICM),
+      fPadrao(objItem.Valor_ICM),
+      objItem.Valor_IPI > Money() ? fPadrao(objItem.Valor_IPI) : QString(),
+      fAliquota(objItem.Aliquota_ICM),
+      objItem.Aliquota_IPI > Money() ? fAliquota(objItem.Aliquota_IPI) : QString(),
+  };
+}
+
+// A breakdown line keeps the pitch of the item rows.
+void sNovaLinhaDaGrade() {
+  DrawingTarget& target = objImpressora();
+  target.print(QString(), true);
+  target.setCurrentY(target.currentY() + renderValues().vMargem / 2);
+}
+
+void sImprimeLinhaDaGrade(const QString& texto, int larguraPorcento) {
+  sNovaLinhaDaGrade();
+  sImprimeEsquerda(texto, fTwips(vOrigemColunas + fPorcento(10)), false,
+                   fTwips(fPorcento(larguraPorcento)));
+}
+
+void sImprimeCorTamanho(const ClassGrade& objGrade) {
+  sNovaLinhaDaGrade();
+  sImprimeDireita(fTextoQuantidadeSimples(objGrade.Quantidade),
+                  fTwips(vOrigemColunas + fPorcento(10) - 60), false, fTwips(fPorcento(10)));
+  sImprimeEsquerda(fTextoCorTamanho(objGrade), fTwips(vOrigemColunas + fPorcento(10)), false,
+                   fTwips(fPorcento(29)));
+}
+
+}  // namespace
+
+int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
+  int32_t proximo = 0;
+  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"), [&] {
+    const ClassNota& nota = objNota();
+    const int32_t ultimo = std::min<int32_t>(vPagina * kItensPorPagina, nota.Quantidade_itens);
+    const int32_t primeiro = vPagina * kItensPorPagina - (kItensPorPagina - 1);
+    DrawingTarget& target = objImpressora();
+    const RenderValues& valores = renderValues();
+
+    target.setFontSize(7);
+    target.setFontItalic(true);
+    target.setCurrentX(X);
+    target.setCurrentY(y);
+    target.print(QStringLiteral("DADOS DOS PRODUTOS/SERVIÇOS"), true);
+    target.setFontItalic(false);
+    y = fTwips(target.currentY());
+
+    const double meiaMargem = valores.vMargem / 2.0;
+    const int32_t h = fTwips(valores.vMargem + (impressaoDanfe().vAlturaLinha5 + meiaMargem) * 26);
+    sImprimeBoxComValor(QString(), QString(), kAlinhaEsquerda, X, y, valores.vLarguraUtil, h);
+
+    X += 15;
+    vOrigemColunas = X;
+    target.setFontSize(5);
+    for (int16_t i = 0; i < kColunas; ++i) sub_Imprime_Produtos_Cabecalho(i, i > 0, X, y, h);
+
+    target.setCurrentY(y + meiaMargem);
+    for (int32_t n = primeiro; n <= ultimo; ++n) {
+      target.print(QString(), true);
+      const int32_t r = fTwips(target.currentY());
+      sLinhaProduto = fCelulasDoItem(nota.itens().Item(toInt16(n)));
+      for (int16_t j = 0; j < kColunas; ++j) sub_Imprime_Produtos_Itens(j, X, r);
+      if (!impressaoDanfe().vImprimeRomaneio) sub_Imprime_Produtos_Grade(toInt16(n));
+    }
+    proximo = y + h + 90;
+    target.setFontSize(6);
+    target.setFontBold(false);
+  });
+  return proximo;
+}
+
+void sub_Imprime_Produtos_Cabecalho(int16_t i, bool vDivisoria, int32_t X, int32_t y, int32_t h) {
+  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Cabecalho"), [&] {
+    const ColunaProduto& coluna = kColunasProdutos.at(i);
+    DrawingTarget& target = objImpressora();
+    // The divider is placed without the column origin: it runs just left of the column's text.
+    if (vDivisoria) {
+      const int32_t divisoria = fTwips(fPorcento(coluna.posicao));
+      target.line(divisoria, y, divisoria, y + h);
+    }
+    target.setCurrentY(y + renderValues().vMargem / 2.0);
+    sImprimeNaColuna(coluna, QString::fromUtf8(coluna.legenda), X);
+  });
+}
+
+void sub_Imprime_Produtos_Itens(int16_t i, int32_t X, int32_t y) {
+  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Itens"), [&] {
+    objImpressora().setCurrentY(y + renderValues().vMargem / 2.0);
+    sImprimeNaColuna(kColunasProdutos.at(i), sLinhaProduto.at(i), X);
+  });
+}
+
+void sub_Imprime_Produtos_Grade(int16_t i) {
+  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Grade"), [&] {
+    const ClassItem& objItem = objNota().itens().Item(i);
+    QString sAcumulado;
+    for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {
+      const ClassGrade& objGrade = objItem.Grades.Item(toInt16(k));
+      if (objItem.UsaGrade) {
+        sImprimeCorTamanho(objGrade);
+        continue;
+      }
+      if (objItem.UsaSerie) {
+        sAcrescentaSerie(sAcumulado, objGrade);
+      } else if (objItem.UsaTapete) {
+        sAcrescentaTapete(sAcumulado, objGrade);
+      }
+      if (k % 3 == 0) {
+        sImprimeLinhaDaGrade(sAcumulado, 38);
+        sAcumulado.clear();
+      }
+    }
+    if (objItem.UsaGrade) return;
+    if (objItem.Grades.Count() == 0 && !objItem.Numero_serie.trimmed().isEmpty() &&
+        sAcumulado.isEmpty()) {
+      sAcumulado = objItem.Numero_serie;
+    }
+    if (!sAcumulado.isEmpty()) sImprimeLinhaDaGrade(sAcumulado, 29);
+  });
+}
+
+}  // namespace danfe
