@@ -22,6 +22,18 @@ class OnRecordingTarget : public ::testing::Test {
   }
   ~OnRecordingTarget() override { renderValues() = saved_; }
 
+  // A box drawn by sImprimeBox at that place and size: its top and left edges are there.
+  bool hasBox(double x, double y, double width, double height) const {
+    const double r = renderValues().vMargem;
+    bool top = false;
+    bool left = false;
+    for (const Mark& line : target.lines()) {
+      top = top || (line.x == x + r && line.y == y && line.x2 == x + width - r && line.y2 == y);
+      left = left || (line.x == x && line.y == y + r && line.x2 == x && line.y2 == y + height - r);
+    }
+    return top && left;
+  }
+
   RecordingTarget target;
 
  private:

@@ -1,0 +1,384 @@
+#include "diagnostics/process_values.h"
+#include "invoice/class_nota.h"
+#include "render/blocos_topo.h"
+#include "render/impressao_danfe.h"
+#include "render/render_fixture.h"
+#include "render/rotinas_danfe.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::Mark;
+
+// W is 11309 on the recording sheet; the fractions below are W x f rounded, halves to even.
+constexpr int32_t X = 15;
+
+class TopBlocks : public test::OnRecordingTarget {
+ protected:
+  TopBlocks() : savedWindow_(impressaoDanfe()) {
+    ImpressaoDanfe& window = impressaoDanfe();
+    window.Logotipo = {};
+    window.vAlturaLinha8 = 184;
+    ClassGetDadosCliente::Dados dados;
+    dados.RazaoSocial = QStringLiteral("Comércio Ltda");
+    dados.IE = QStringLiteral("110042490114");
+    dados.CNPJ = QStringLiteral("11222333000181");
+    dados.Endereco_Logradouro = QStringLiteral("RUA DAS FLORES");
+    dados.Endereco_Numero = QStringLiteral("1500");
+    dados.Bairro = QStringLiteral("CENTRO");
+    dados.Cidade = QStringLiteral("SÃO PAULO");
+    dados.UF = QStringLiteral("SP");
+    dados.CEP = QStringLiteral("01010-000");
+    dados.Telefone = QStringLiteral("(11) 3333-4444");
+    window.objDadosCliente = ClassGetDadosCliente(dados);
+    ClassNota& nota = renewObjNota();
+    nota.Numero = 1234;
+    nota.Serie = QStringLiteral("1");
+    nota.ChaveNFe = QStringLiteral("35240311222333000181550010000012341000012345");
+    nota.Natureza = QStringLiteral("VENDA DE MERCADORIA");
+    renderValues().vTotalPaginas = 3;
+  }
+  ~TopBlocks() override {
+    impressaoDanfe() = savedWindow_;
+    renewObjNota();
+  }
+
+  double centreOf(const QString& text) const {
+    const auto mark = target.findText(text);
+    EXPECT_TRUE(mark) << text.toStdString();
+    return mark ? mark->x + mark->width / 2 : -1;
+  }
+  double lineHeightAt(double points) {
+    const double saved = target.fontSize();
+    target.setFontSize(points);
+    const double height = target.lineHeight();
+    target.setFontSize(saved);
+    return height;
+  }
+  void setEmitter(const QString& name, const QString& street) {
+    ClassGetDadosCliente::Dados dados;
+    dados.RazaoSocial = name;
+    dados.Endereco_Logradouro = street;
+    dados.Bairro = QStringLiteral("BAIRRO");
+    dados.Cidade = QStringLiteral("CIDADE");
+    dados.UF = QStringLiteral("UF");
+    dados.CEP = QStringLiteral("CEP");
+    dados.Telefone = QStringLiteral("FONE");
+    impressaoDanfe().objDadosCliente = ClassGetDadosCliente(dados);
+  }
+  // A name of as many words as it takes to fill that many lines of the emitter column.
+  QString nameOfLines(int16_t lines, int32_t width) {
+    QString name = QStringLiteral("EMPRESA");
+    target.setFontSize(8);
+    target.setFontBold(true);
+    while (fContaLinhas(name, width, true, false) < lines) name += QStringLiteral(" COMERCIAL");
+    target.setFontBold(false);
+    return name;
+  }
+
+ private:
+  ImpressaoDanfe savedWindow_;
+};
+
+TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
+  EXPECT_EQ(func_Imprime_Danfe_Recibo(X, 15, false), 1041);
+  EXPECT_TRUE(hasBox(15, 15, 9047, 252));
+  EXPECT_TRUE(hasBox(15 + 9273, 15, 2036, 756));
+  EXPECT_TRUE(hasBox(15, 267, 2262, 504));
+  EXPECT_TRUE(hasBox(15 + 2262, 267, 6785, 504));
+
+  const auto caption = target.findText(QStringLiteral(
+      "Recebi(emos) de COMÉRCIO LTDA os produtos/serviços constantes da Nota Fiscal indicada ao lado"));
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->x, 105);
+  EXPECT_EQ(caption->y, 60);
+  const auto number = target.findText(QStringLiteral("001.234"));
+  ASSERT_TRUE(number);
+  EXPECT_TRUE(number->bold);
+  EXPECT_EQ(number->fontSize, 12);
+  EXPECT_NEAR(centreOf(QStringLiteral("001.234")), 9273 + 2036 / 2.0, 1e-9) << "column left without X";
+  EXPECT_NEAR(centreOf(QStringLiteral("SÉRIE: 1")), 9273 + 2036 / 2.0, 1e-9);
+  EXPECT_GT(target.findText(QStringLiteral("SÉRIE: 1"))->y, number->y);
+
+  QList<Mark> cut;
+  for (const Mark& line : target.lines()) {
+    if (line.drawStyle == DrawingTarget::kStyleDotted) cut.append(line);
+  }
+  const double offsets[] = {0, 0, 1, 3, 6, 10, 15, 21, 28};
+  ASSERT_EQ(cut.size(), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(cut[i].y, 906 + offsets[i]) << i;
+    EXPECT_EQ(cut[i].y2, cut[i].y) << i;
+    EXPECT_EQ(cut[i].x, 0);
+    EXPECT_EQ(cut[i].x2, target.scaleWidth());
+    EXPECT_EQ(cut[i].drawWidth, 1);
+  }
+  EXPECT_EQ(target.drawStyle(), DrawingTarget::kStyleSolid);
+  EXPECT_EQ(target.drawWidth(), 6);
+}
+
+TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
+  renderValues().vTela = true;
+  renderValues().vEspessuraLinha = 1;
+  objNota().Serie.clear();
+  EXPECT_EQ(func_Imprime_Danfe_Recibo(X, 15, false), 1041);
+  EXPECT_TRUE(target.findText(QStringLiteral("SÉRIE: 0")));
+  auto dotted = [this] {
+    QList<double> ys;
+    for (const Mark& line : target.lines()) {
+      if (line.drawStyle == DrawingTarget::kStyleDotted) ys.append(line.y);
+    }
+    return ys;
+  };
+  EXPECT_EQ(dotted(), QList<double>{906}) << "one line of one pixel on the canvas";
+
+  target.clear();
+  EXPECT_EQ(func_Imprime_Danfe_Recibo(X, 1500, true), 2526);
+  EXPECT_EQ(dotted(), QList<double>{1365});
+}
+
+TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
+  objNota().Entrada = true;
+  EXPECT_EQ(func_Imprime_Danfe_Cabecalho(X, 1041, 2), 3651);
+  EXPECT_TRUE(hasBox(15, 1041, 4750, 1680));
+  EXPECT_TRUE(hasBox(15 + 4750, 1041, 1809, 1680));
+  EXPECT_TRUE(hasBox(15 + 6559, 1041, 4750, 1680));
+  EXPECT_TRUE(hasBox(15, 2721, 11309, 420));
+  EXPECT_TRUE(hasBox(15, 3141, 1696, 420));
+  EXPECT_TRUE(hasBox(15 + 1696, 3141, 2262, 420));
+  EXPECT_TRUE(hasBox(15 + 3958, 3141, 1696, 420));
+  EXPECT_TRUE(hasBox(15 + 5654, 3141, 5654, 420));
+
+  const double column = 4765 + 1809 / 2.0;
+  for (const char* text : {"DANFE", "Documento Auxiliar da", "Nota Fiscal Eletrônica", "No.  001.234",
+                           "Série: 1", "Página 2/3"}) {
+    EXPECT_NEAR(centreOf(QString::fromUtf8(text)), column, 1e-9) << text;
+  }
+  EXPECT_TRUE(target.findText(QStringLiteral("DANFE"))->bold);
+  const auto saida = target.findText(QStringLiteral("Saída: 1"));
+  EXPECT_EQ(saida->x, 4765 + 450);
+  EXPECT_EQ(target.findText(QStringLiteral("Entrada: 2"))->x, 4765 + 450);
+  const auto marker = target.findText(QStringLiteral("2"));
+  ASSERT_TRUE(marker);
+  EXPECT_NEAR(marker->x + marker->width / 2, 4765 + 1080 + 225, 1e-9);
+  EXPECT_TRUE(hasBox(4765 + 1080, qRound(saida->y), 450, 270)) << "beside the two lines";
+  EXPECT_TRUE(target.findText(QStringLiteral("35.2403.11.222.333/0001-81.55.001.000001234.100.001.234-5")));
+  EXPECT_TRUE(target.findText(QStringLiteral("VENDA DE MERCADORIA")));
+  EXPECT_TRUE(target.findText(QStringLiteral("110042490114")));
+
+  const QList<Mark> bars = target.marks(Mark::Kind::Bar);
+  ASSERT_FALSE(bars.isEmpty());
+  double left = 1e9, right = 0;
+  for (const Mark& bar : bars) {
+    left = std::min(left, bar.x);
+    right = std::max(right, bar.x + bar.width);
+    EXPECT_NEAR(bar.y, 1041 + 360, 1e-6);
+    EXPECT_NEAR(bar.height, 1080, 1e-6);
+  }
+  EXPECT_NEAR(left, 15 + 11309 * 0.58 + 360, 1e-3);
+  EXPECT_NEAR(right, 15 + 11309 * 0.58 + 360 + 11309 * 0.42 - 450, 1e-3);
+}
+
+TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
+  func_Imprime_Danfe_Cabecalho(X, 1041, 1);
+  const auto marker = target.findText(QStringLiteral("1"));
+  ASSERT_TRUE(marker);
+  EXPECT_NEAR(marker->x + marker->width / 2, 4765 + 1080 + 225, 1e-9);
+  const auto name = target.findText(QStringLiteral("Comércio Ltda"), false);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->x, 113);
+  EXPECT_TRUE(name->bold);
+  EXPECT_TRUE(target.findText(QStringLiteral("RUA DAS FLORES, 1500"), false));
+  EXPECT_TRUE(target.findText(QStringLiteral("SÃO PAULO-SP")));
+  EXPECT_TRUE(target.marks(Mark::Kind::Picture).isEmpty());
+}
+
+TEST_F(TopBlocks, EmitterKeepsSevenLinesDroppingTheLastAddressLines) {
+  const int32_t column = 4750;
+  for (const auto& [nameLines, addressLines] : {std::pair{2, 5}, std::pair{3, 4}, std::pair{7, 0}}) {
+    target.clear();
+    setEmitter(nameOfLines(int16_t(nameLines), column), QStringLiteral("RUA A"));
+    func_Imprime_Danfe_Cabecalho(X, 1041, 1);
+    int bold = 0;
+    QStringList address;
+    for (const Mark& text : target.texts()) {
+      if (text.x != 113) continue;
+      if (text.bold) ++bold; else address.append(text.text);
+    }
+    EXPECT_EQ(bold, nameLines);
+    EXPECT_EQ(address.size(), addressLines) << nameLines;
+    EXPECT_EQ(address.contains(QStringLiteral("FONE ")), addressLines == 5) << nameLines;
+  }
+}
+
+TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
+  struct Case {
+    QSize pixels;
+    double x, y, width, height;
+  };
+  // Wmax = 11309 x 0.21 - 720 rounded = 1655; the frame is 1655 x 1320 from (375, 1221).
+  const Case cases[] = {{QSize(200, 100), 375, 1221 + 246, 1655, 827.5},
+                        {QSize(100, 300), 375, 1221, 440, 1320}};
+  for (const Case& c : cases) {
+    target.clear();
+    QImage picture(c.pixels, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    impressaoDanfe().Logotipo = {picture, c.pixels.width() * 15.0, c.pixels.height() * 15.0};
+    func_Imprime_Danfe_Cabecalho(X, 1041, 1);
+    const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0].x, c.x);
+    EXPECT_EQ(pictures[0].y, c.y);
+    EXPECT_NEAR(pictures[0].width, c.width, 1e-9);
+    EXPECT_NEAR(pictures[0].height, c.height, 1e-9);
+    EXPECT_EQ(target.findText(QStringLiteral("Comércio Ltda"), false)->x, 2375) << "text beside the logo";
+  }
+}
+
+TEST_F(TopBlocks, RecipientRowsAndDocument) {
+  ClassNota& nota = objNota();
+  nota.NomeDest = QStringLiteral("MARIA");
+  nota.CNPJDest = QStringLiteral("12.345.678/0001-95");
+  nota.Dia = QStringLiteral("2024-03-15");
+  processValues().vImprimirSaida = false;
+  int32_t y = 3651;
+  const int32_t returned = func_Imprime_Danfe_Destinatario(X, y);
+  const auto title = target.findText(QStringLiteral("DESTINATÁRIO/REMETENTE"));
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->italic);
+  EXPECT_EQ(title->x, 15);
+  const int32_t top = qRound(3651 + lineHeightAt(7));
+  EXPECT_EQ(y, top);
+  EXPECT_EQ(returned, top + 1350);
+  const int32_t right = 9628;  // 11339 - 0.15 W - 15
+  const int32_t boxes[][3] = {{15, 0, 7012},          {7027, 0, 2262},          {right, 0, 1696},
+                              {15, 420, 5089},        {15 + 5089, 420, 2488},   {15 + 7577, 420, 1696},
+                              {right, 420, 1696},     {15, 840, 2827},          {15 + 2827, 840, 2827},
+                              {15 + 5654, 840, 1131}, {15 + 6785, 840, 2488},   {right, 840, 1696}};
+  for (const auto& box : boxes) EXPECT_TRUE(hasBox(box[0], top + box[1], box[2], 420)) << box[0] << " " << box[1];
+  EXPECT_TRUE(target.findText(QStringLiteral("12.345.678/0001-95")));
+  EXPECT_NEAR(centreOf(QStringLiteral("15/03/2024")), right + 1696 / 2.0, 1e-9);
+  EXPECT_FALSE(target.findText(QStringLiteral(":"), false)) << "no departure time when not asked";
+}
+
+TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
+  const struct {
+    const char* cnpj;
+    const char* cpf;
+    const char* shown;
+  } documents[] = {{"12345678000195", "", "12.345.678/0001-95"},
+                   {"", "123.456.789-01", "123.456.789-01"},
+                   {"", "", "   .   .   -  "}};
+  processValues().vImprimirSaida = true;
+  for (const auto& d : documents) {
+    target.clear();
+    objNota().CNPJDest = QString::fromLatin1(d.cnpj);
+    objNota().CPFDest = QString::fromLatin1(d.cpf);
+    objNota().Dia = QStringLiteral("amanhã");
+    int32_t y = 3651;
+    func_Imprime_Danfe_Destinatario(X, y);
+    EXPECT_TRUE(target.findText(QString::fromLatin1(d.shown))) << d.shown;
+    EXPECT_TRUE(target.findText(QStringLiteral("amanhã"))) << "a date that is none stays as it is";
+    EXPECT_TRUE(target.findText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    bool time = false;
+    for (const Mark& text : target.texts()) {
+      time = time || QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text.text).hasMatch();
+    }
+    EXPECT_TRUE(time);
+  }
+  processValues().vImprimirSaida = false;
+}
+
+class InvoiceBlock : public TopBlocks {
+ protected:
+  void addInstallment(const char* number, const char* due, double prazo, double dinheiro = 0,
+                      double cheque = 0) {
+    ClassDuplicata duplicata;
+    duplicata.Duplicata = QString::fromLatin1(number);
+    duplicata.Vencimento = QString::fromLatin1(due);
+    duplicata.Prazo = prazo;
+    duplicata.Dinheiro = dinheiro;
+    duplicata.Cheque = cheque;
+    objNota().Duplicatas().Add(duplicata);
+  }
+  double titleHeight() { return lineHeightAt(7); }
+};
+
+TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
+  objNota().Tipo = 2;
+  addInstallment("001/3", "2024-03-15", 250);
+  addInstallment("002/3", "2024-04-15", 0, 100, 50);
+  addInstallment("003/3", "15/05/2024", 10.005);
+  int32_t y = 5000;
+  const int32_t returned = func_Imprime_Danfe_Fatura(X, y, false);
+  const int32_t top = qRound(5000 + titleHeight());
+  EXPECT_EQ(y, top);
+  EXPECT_EQ(returned, top + 274 + 90);
+  EXPECT_TRUE(hasBox(15, top, 11309, 274));
+  int dividers = 0;
+  for (const Mark& line : target.lines()) {
+    if (line.x == line.x2 && line.y == top && line.y2 == top + 274 &&
+        (std::abs(line.x - (15 + 11309 * 0.33)) < 1e-6 || std::abs(line.x - (15 + 11309 * 0.66)) < 1e-6)) {
+      ++dividers;
+      EXPECT_EQ(line.drawWidth, 6);
+    }
+  }
+  EXPECT_EQ(dividers, 2);
+  const auto dup = target.findText(QStringLiteral("Dup: 001/3"));
+  ASSERT_TRUE(dup);
+  EXPECT_EQ(dup->x, 105);
+  EXPECT_EQ(dup->y, top + 45);
+  EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/03/24"))->x, 1305);
+  EXPECT_EQ(target.findText(QStringLiteral("Valor: 250,00"))->x, 2505);
+  EXPECT_EQ(target.findText(QStringLiteral("Dup: 002/3"))->x, 3837);
+  EXPECT_TRUE(target.findText(QStringLiteral("Valor: 150,00")));
+  EXPECT_TRUE(target.findText(QStringLiteral("Venc: 15/05/24")));
+  EXPECT_TRUE(target.findText(QStringLiteral("Valor: 10,01"))) << "the half goes away from zero";
+}
+
+TEST_F(InvoiceBlock, FourthInstallmentStartsTheSecondRowAndAMissingNumberShiftsLeft) {
+  objNota().Tipo = 2;
+  addInstallment("1", "2024-03-15", 1);
+  addInstallment("", "2024-04-15", 2);
+  addInstallment("3", "2024-05-15", 3);
+  addInstallment("4", "2024-06-15", 4);
+  int32_t y = 5000;
+  const int32_t returned = func_Imprime_Danfe_Fatura(X, y, false);
+  EXPECT_EQ(returned, y + 90 + 2 * 184 + 90);
+  EXPECT_TRUE(hasBox(15, y, 11309, 90 + 2 * 184));
+  EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/04/24"))->x, 3837) << "the date where the number stood";
+  EXPECT_EQ(target.findText(QStringLiteral("Valor: 2,00"))->x, 3837 + 1200);
+  EXPECT_EQ(target.findText(QStringLiteral("Dup: 3"))->x, 7569);
+  const auto fourth = target.findText(QStringLiteral("Dup: 4"));
+  EXPECT_EQ(fourth->x, 105);
+  EXPECT_NEAR(fourth->y, y + 45 + 184, 0.05);
+}
+
+TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
+  const struct {
+    int32_t tipo;
+    bool installment;
+    bool emBranco;
+    bool aVista;
+  } cases[] = {{1, false, false, true}, {1, false, true, false}, {2, true, true, false},
+               {2, false, false, false}, {20, false, false, false}};
+  for (const auto& c : cases) {
+    target.clear();
+    renewObjNota().Tipo = c.tipo;
+    if (c.installment) addInstallment("1", "2024-03-15", 1);
+    int32_t y = 5000;
+    const int32_t returned = func_Imprime_Danfe_Fatura(X, y, c.emBranco);
+    EXPECT_EQ(returned, y + 510) << c.tipo;
+    EXPECT_TRUE(hasBox(15, y, 11309, 420)) << c.tipo;
+    EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.aVista) << c.tipo << c.emBranco;
+    EXPECT_EQ(target.texts().size(), c.aVista ? 2 : 1) << "the title, and the value when shown";
+  }
+}
+
+}  // namespace
+}  // namespace danfe
