@@ -1,0 +1,37 @@
+#include "diagnostics/message_box.h"
+#include "shell/command_line.h"
+#include "shell/image_manager.h"
+#include "shell/message_box_presenter.h"
+#include "shell/principal.h"
+#include "windows/icon_store.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace {
+
+// Taken before QApplication strips the options it knows from argv: the command line is the
+// ERP's, not the toolkit's.
+QStringList argumentsAfterProgramName(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QString commandLine = danfe::joinArguments(argumentsAfterProgramName(argc, argv));
+  QApplication app(argc, argv);
+  danfe::MessageBoxPresenter presenter;
+  danfe::setMessagePresenter(&presenter);
+  danfe::setIconLookup(&danfe::ImageManager::icon);
+
+  danfe::Principal principal;
+  if (!principal.Form_Load(commandLine)) return 0;
+  QObject::connect(&principal, &danfe::Principal::unloaded, &app, [] { QApplication::exit(0); });
+  principal.show();
+  const int exitCode = app.exec();
+  danfe::setMessagePresenter(nullptr);
+  return exitCode;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace danfe {
+
+// The ERP passes one argument.  A shell splits an unquoted line at blanks; joining the pieces
+// with one blank each gives back a database path that held spaces.
+QString joinArguments(const QStringList& argumentsAfterProgramName);
+
+// A line of blanks names nothing, so it counts as empty.
+bool isEmptyCommandLine(const QString& commandLine);
+
+// Splits the line at every ";" and assigns, in this order, sPathNameDB (unchanged), vLink (a
+// 32-bit integer: 13 for a text that is not a number, 6 when it does not fit) and
+// sVersaoArvel; a missing piece raises 9.  Pieces after the third are ignored; a value
+// assigned before a failure keeps its new value.
+void assignCommandLine(const QString& commandLine);
+
+}  // namespace danfe

@@ -1,0 +1,258 @@
+#include "shell/principal.h"
+
+#include "diagnostics/message_box.h"
+#include "diagnostics/process_values.h"
+#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/value.h"
+#include "invoice/connections.h"
+#include "shell/command_line.h"
+#include "shell/form_controls.h"
+#include "shell/shell_resources.h"
+#include "styling/change.h"
+#include "styling/column_combo_box.h"
+#include "styling/form_metrics.h"
+#include "styling/numeric_edit.h"
+#include "styling/objetos_inicializar.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace danfe {
+namespace {
+
+constexpr int kWindowWidth = 11025;
+constexpr int kWindowHeight = 5865;
+constexpr double kWindowFontPoints = 8.25;
+constexpr double kNumberFontPoints = 9.75;
+
+QLabel* addPicture(QWidget* container, const QString& name, const QString& resource, int left,
+                   int top, int width, int height) {
+  auto* picture = new QLabel(container);
+  picture->setObjectName(name);
+  picture->setPixmap(QPixmap(resource));
+  picture->setScaledContents(true);
+  setGeometryInTwips(picture, left, top, width, height);
+  return picture;
+}
+
+NumericEdit* addNumericEdit(QWidget* container, const QString& name, int left, int top) {
+  auto* edit = new NumericEdit(container);
+  edit->setObjectName(name);
+  edit->setText(QStringLiteral(" 0,00"));
+  setFieldBackground(edit, kCorGravado);
+  setGeometryInTwips(edit, left, top, 1500, 315);
+  return edit;
+}
+
+// The operator's values go in as parameters: whatever is typed is stored as typed and the
+// statement stays one update of this invoice's row.
+const QString kGravaNota = QStringLiteral(
+    "Update Tabela_Nota1 set Transportadora = ?, QuantidadeVolumes = ?, EspecieVolumes = ?, "
+    "MarcaVolumes = ?, NumeracaoVolumes = ?, PesoBrutoVolumes = ?, PesoLiquidoVolumes = ?, "
+    "PlacaVeiculo = ?, UfVeiculo = ?, DadosAdicionais = ?, ChaveNFe = ?, ProtocoloNFe = ?, "
+    "FreteDestinatario = ? where Link = ?");
+
+// An empty field is stored as an empty text, never as Null (a null QString would bind as Null).
+QVariant textOf(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+QVariant textOf(const QLineEdit* box) { return textOf(box->text()); }
+
+// Line breaks are stored as the ERP's own text boxes store them, CR LF.
+QVariant textOf(const QPlainTextEdit* box) {
+  QString text = box->toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return textOf(text);
+}
+
+// A weight of 0 is stored as Null, any other as the text the box shows.
+QVariant weightOf(NumericEdit* box) {
+  box->commitInput();
+  return box->value() != 0.0 ? textOf(box->text()) : QVariant();
+}
+
+// No selection or the entry "none" (index 0) store Null, a carrier its code.
+QVariant carrierOf(const ColumnComboBox* list) {
+  if (list->listIndex() <= 0) return QVariant();
+  return Value(list->keyValue()).toInt32();
+}
+
+void centreOnScreen(QWidget* window) {
+  if (const QScreen* screen = window->screen())
+    window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+}  // namespace
+
+Principal::Principal(QWidget* parent) : QWidget(parent) {
+  registerShellResources();
+  setObjectName(QStringLiteral("Principal"));
+  setWindowTitle(QStringLiteral("Impressão da Danfe"));
+  setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/danfe.png")));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFont(formFont(kWindowFontPoints));
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+  setFixedSize(twipsToPixels(kWindowWidth, this), twipsToPixels(kWindowHeight, this));
+  buildControls();
+  centreOnScreen(this);
+}
+
+Principal::~Principal() = default;
+
+void Principal::buildControls() {
+  addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/shell/pictures/image1.png"), 45,
+             135, 2400, 2115);
+  addLabel(this, QStringLiteral("Label1(13)"), QStringLiteral("Arvel versão:"), 135, 2520);
+  lb_Arvel_versao_ = addLabel(this, QStringLiteral("lb_Arvel_versao"), QStringLiteral("#"), 135, 2745);
+  lb_Arvel_versao_->setFont(formFont(kWindowFontPoints, true));
+  addLabel(this, QStringLiteral("Label1(15)"), QStringLiteral("Dll Tavira versão:"), 135, 3240);
+  lb_Danfe_versao_ = addLabel(this, QStringLiteral("lb_Danfe_versao"), QStringLiteral("#"), 135, 3465);
+  lb_Danfe_versao_->setFont(formFont(kWindowFontPoints, true));
+  lb_Numero_ = addLabel(this, QStringLiteral("lb_Numero"), QStringLiteral("Carregando a nota ..."),
+                        2475, 90);
+  lb_Numero_->setFont(formFont(kNumberFontPoints, true));
+  setCaption(lb_Numero_, lb_Numero_->text());
+  setCaption(lb_Arvel_versao_, lb_Arvel_versao_->text());
+  setCaption(lb_Danfe_versao_, lb_Danfe_versao_->text());
+  lb_Cfop_ = addLabel(this, QStringLiteral("lb_Cfop"), QStringLiteral("#"), 2475, 375);
+  lb_Cfop_->hide();
+  lb_Tipo_Nota_ = addLabel(this, QStringLiteral("lb_Tipo_Nota"), QStringLiteral("#"), 2475, 630);
+  lb_Tipo_Nota_->hide();
+  buildInvoiceGroups();
+  buildTransportGroups();
+  bt_Visualizar_ = addButton(this, QStringLiteral("bt_Visualizar"),
+                             QStringLiteral("Visualizar na tela"), 9045, 4950, 1815, 375);
+  bt_Visualizar_->setEnabled(false);
+  connect(bt_Visualizar_, &QPushButton::clicked, this, &Principal::bt_Visualizar_Click);
+  bt_Imprimir_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("Imprimir"), 9045,
+                           5355, 1815, 375);
+  bt_Imprimir_->setEnabled(false);
+  connect(bt_Imprimir_, &QPushButton::clicked, this, &Principal::bt_Imprimir_Click);
+  // The marker only carries the "saved" signal to the styling; the operator never sees it.
+  Change1_ = new Change(this);
+  Change1_->setObjectName(QStringLiteral("Change1"));
+  Change1_->hide();
+}
+
+void Principal::buildInvoiceGroups() {
+  QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
+                               2475, 945, 5370, 1140);
+  addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
+  TxChave_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, 44);
+  addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
+  TxProtocolo_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
+
+  QGroupBox* carrier = addGroupBox(this, QStringLiteral("GroupBox1"),
+                                   QStringLiteral("Transportador"), 2475, 2115, 5370, 1140);
+  CbTransportadora_ = new ColumnComboBox(carrier);
+  CbTransportadora_->setObjectName(QStringLiteral("CbTransportadora"));
+  setFieldBackground(CbTransportadora_, kCorGravado);
+  setGeometryInTwips(CbTransportadora_, 225, 315, 4980, 315);
+  addLabel(carrier, QStringLiteral("Label1(3)"), QStringLiteral("Placa do Veículo"), 225, 735);
+  TxPlaca_ = addTextBox(carrier, QStringLiteral("TxPlaca"), 1605, 675, 1635, 315, 10);
+  addLabel(carrier, QStringLiteral("Label1(11)"), QStringLiteral("UF do veículo"), 3555, 735, true);
+  TxUFVeiculo_ = addTextBox(carrier, QStringLiteral("TxUFVeiculo"), 4680, 675, 510, 315, 2);
+
+  QGroupBox* notes = addGroupBox(this, QStringLiteral("GroupBox2"),
+                                 QStringLiteral("Dados Adicionais"), 2475, 3285, 5370, 2445);
+  Txcomentario_ = new QPlainTextEdit(notes);
+  Txcomentario_->setObjectName(QStringLiteral("Txcomentario"));
+  Txcomentario_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Txcomentario_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Txcomentario_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFieldBackground(Txcomentario_, kCorGravado);
+  setGeometryInTwips(Txcomentario_, 180, 270, 5010, 2025);
+}
+
+void Principal::buildTransportGroups() {
+  QGroupBox* volumes = addGroupBox(this, QStringLiteral("GroupBox3"),
+                                   QStringLiteral("Volumes Transportados"), 7965, 945, 2895, 2310);
+  addLabel(volumes, QStringLiteral("Label1(4)"), QStringLiteral("Quantidade"), 225, 330, true);
+  TxQuantidade_ = addTextBox(volumes, QStringLiteral("TxQuantidade"), 1215, 270, 1500, 315, 10);
+  addLabel(volumes, QStringLiteral("Label1(5)"), QStringLiteral("Espécie"), 480, 645, true);
+  TxEspecie_ = addTextBox(volumes, QStringLiteral("TxEspecie"), 1215, 585, 1500, 315, 10);
+  addLabel(volumes, QStringLiteral("Label1(9)"), QStringLiteral("Marca"), 600, 960, true);
+  TxMarca_ = addTextBox(volumes, QStringLiteral("TxMarca"), 1215, 900, 1500, 315, 15);
+  addLabel(volumes, QStringLiteral("Label1(10)"), QStringLiteral("Número"), 495, 1275, true);
+  TxNumero_ = addTextBox(volumes, QStringLiteral("TxNumero"), 1215, 1215, 1500, 315, 15);
+  addLabel(volumes, QStringLiteral("Label1(6)"), QStringLiteral("Peso Bruto"), 255, 1605, true);
+  TxPesoBruto_ = addNumericEdit(volumes, QStringLiteral("TxPesoBruto"), 1215, 1530);
+  addLabel(volumes, QStringLiteral("Label1(7)"), QStringLiteral("Peso Líquido"), 90, 1920, true);
+  TxPesoLiquido_ = addNumericEdit(volumes, QStringLiteral("TxPesoLiquido"), 1215, 1845);
+
+  QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Frete"),
+                                   7965, 3285, 2895, 960);
+  TxTipoFrete_ = addCheckBox(freight, QStringLiteral("TxTipoFrete"),
+                             QStringLiteral("Frete por conta do destinatário"), 180, 315, 2520, 270);
+  Valor_frete_ = addLabel(freight, QStringLiteral("Valor_frete"), QStringLiteral("R$ 0,00"), 180, 630);
+
+  QGroupBox* exit = addGroupBox(this, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
+  ckSaida_ = addCheckBox(exit, QStringLiteral("ckSaida"),
+                         QStringLiteral("Imprimir Data/Hora da Saída"), 180, 135, 2520, 300);
+}
+
+bool Principal::Form_Load(const QString& commandLine) {
+  bool refused = false;
+  guarded(QStringLiteral("Principal.Form_Load"), [&] {
+    objInicializar_ = std::make_unique<Objetos_Inicializar>();
+    objInicializar_->Inicializar(formControls(this), true, false, false);
+    if (isEmptyCommandLine(commandLine)) {
+      showMessage(MessageIcon::Error, QStringLiteral("Não é possível realizar a impressão da "
+                                                     "Danfe. Informações inválidas."));
+      refused = true;
+      return;
+    }
+    assignCommandLine(commandLine);
+    setCaption(lb_Arvel_versao_, processValues().sVersaoArvel);
+    processValues().sVersaoDanfe = programVersion();
+    setCaption(lb_Danfe_versao_, processValues().sVersaoDanfe);
+    bPrimeiraAtivacao_ = true;
+  });
+  return !refused;
+}
+
+void Principal::sGravaDadosNaNota() {
+  guarded(QStringLiteral("Principal.sGravaDadosNaNota"), [this] {
+    ProcessValues& values = processValues();
+    values.sTxPlaca = TxPlaca_->text().toUpper();
+    values.sTxUFVeiculo = TxUFVeiculo_->text().toUpper();
+    values.sTxMarca = TxMarca_->text().toUpper();
+    values.sTxNumero = TxNumero_->text().toUpper();
+    values.vImprimirSaida = ckSaida_->isChecked();
+    dbSistema().execute(kGravaNota,
+                        {carrierOf(CbTransportadora_), textOf(TxQuantidade_), textOf(TxEspecie_),
+                         textOf(TxMarca_), textOf(TxNumero_), weightOf(TxPesoBruto_),
+                         weightOf(TxPesoLiquido_), textOf(TxPlaca_), textOf(TxUFVeiculo_),
+                         textOf(Txcomentario_), textOf(TxChave_), textOf(TxProtocolo_),
+                         TxTipoFrete_->isChecked(), values.vLink});
+    Change1_->setCaption(QStringLiteral("Branco"));
+  });
+}
+
+void Principal::bt_Visualizar_Click() {
+  if (visualizar_) visualizar_(this, [this] { sGravaDadosNaNota(); });
+}
+
+void Principal::bt_Imprimir_Click() {
+  if (imprimir_) imprimir_(this, [this] { sGravaDadosNaNota(); });
+}
+
+void Principal::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+  emit unloaded();
+}
+
+void Principal::Form_Unload() { objInicializar_.reset(); }
+
+}  // namespace danfe

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace danfe {
+
+class Change;
+class ColumnComboBox;
+class NumericEdit;
+class Objetos_Inicializar;
+
+// What one of the two buttons runs once it is pressed: the window is the parent of the
+// dialogs it opens, and sGravaDadosNaNota is the write-back to run before drawing.
+using PrincipalCommand =
+    std::function<void(QWidget* window, const std::function<void()>& sGravaDadosNaNota)>;
+
+// The main window: shows the invoice named on the command line, lets the operator complete the
+// transport data and the access key, and offers preview and print.
+class Principal : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Principal(QWidget* parent = nullptr);
+  ~Principal() override;
+
+  // Styles the controls, reads the command line and arms the first activation.  False when
+  // the line is empty: the message is shown and the window must not be shown at all.
+  bool Form_Load(const QString& commandLine);
+  bool primeiraAtivacaoArmada() const { return bPrimeiraAtivacao_; }
+
+  // Keeps the vehicle and volume marks and the departure flag for the document, writes the
+  // operator's values to the invoice's row and marks the fields saved.
+  void sGravaDadosNaNota();
+
+  void setVisualizarCommand(PrincipalCommand command) { visualizar_ = std::move(command); }
+  void setImprimirCommand(PrincipalCommand command) { imprimir_ = std::move(command); }
+
+ signals:
+  // The window was closed and released what it held; the program ends here.
+  void unloaded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildInvoiceGroups();
+  void buildTransportGroups();
+  void bt_Visualizar_Click();
+  void bt_Imprimir_Click();
+  void Form_Unload();
+
+  QLabel* lb_Arvel_versao_ = nullptr;
+  QLabel* lb_Danfe_versao_ = nullptr;
+  QLabel* lb_Numero_ = nullptr;
+  QLabel* lb_Cfop_ = nullptr;
+  QLabel* lb_Tipo_Nota_ = nullptr;
+  QLineEdit* TxChave_ = nullptr;
+  QLineEdit* TxProtocolo_ = nullptr;
+  ColumnComboBox* CbTransportadora_ = nullptr;
+  QLineEdit* TxPlaca_ = nullptr;
+  QLineEdit* TxUFVeiculo_ = nullptr;
+  QPlainTextEdit* Txcomentario_ = nullptr;
+  QLineEdit* TxQuantidade_ = nullptr;
+  QLineEdit* TxEspecie_ = nullptr;
+  QLineEdit* TxMarca_ = nullptr;
+  QLineEdit* TxNumero_ = nullptr;
+  NumericEdit* TxPesoBruto_ = nullptr;
+  NumericEdit* TxPesoLiquido_ = nullptr;
+  QCheckBox* TxTipoFrete_ = nullptr;
+  QLabel* Valor_frete_ = nullptr;
+  QCheckBox* ckSaida_ = nullptr;
+  QPushButton* bt_Visualizar_ = nullptr;
+  QPushButton* bt_Imprimir_ = nullptr;
+  Change* Change1_ = nullptr;
+
+  std::unique_ptr<Objetos_Inicializar> objInicializar_;
+  bool bPrimeiraAtivacao_ = false;
+  PrincipalCommand visualizar_;
+  PrincipalCommand imprimir_;
+};
+
+}  // namespace danfe

@@ -1,0 +1,35 @@
+#include "styling/form_metrics.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace danfe {
+
+int twipsToPixels(int twips, int logicalDpi) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) * logicalDpi / 1440.0));
+}
+
+int twipsToPixels(int twips, const QWidget* widget) {
+  return twipsToPixels(twips, widget->logicalDpiX());
+}
+
+void setGeometryInTwips(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(twipsToPixels(left, widget), twipsToPixels(top, widget),
+                      twipsToPixels(width, widget), twipsToPixels(height, widget));
+}
+
+void moveInTwips(QWidget* widget, int left, int top) {
+  widget->move(twipsToPixels(left, widget), twipsToPixels(top, widget));
+}
+
+QFont formFont(double points, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace danfe

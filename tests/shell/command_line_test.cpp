@@ -1,0 +1,121 @@
+#include "diagnostics/failure.h"
+#include "diagnostics/process_values.h"
+#include "shell/command_line.h"
+#include "shell/principal.h"
+#include "support/message_recorder.h"
+#include "support/temp_folder.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::MessageRecorder;
+using test::TempBase;
+
+const QString kUnset = QStringLiteral("<não atribuído>");
+constexpr int32_t kUnsetLink = -777;
+
+struct CommandLineCase {
+  const char* name;
+  QStringList arguments;  // as the operating system hands them over
+  bool windowShown;
+  bool armed;
+  QString sPathNameDB;
+  int32_t vLink;
+  QString sVersaoArvel;
+  int32_t failure;  // 0: none reported under "Principal.Form_Load"
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+const QString kExample = QStringLiteral("C:\\Sistema\\Dados.mdb;4711;5.20.001");
+const QString kPath = QStringLiteral("C:\\Sistema\\Dados.mdb");
+
+const CommandLineCase kCases[] = {
+    {"Empty", {}, false, false, kUnset, kUnsetLink, kUnset, 0},
+    {"EmptyArgument", {""}, false, false, kUnset, kUnsetLink, kUnset, 0},
+    {"BlanksOnly", {"   "}, false, false, kUnset, kUnsetLink, kUnset, 0},
+    {"ThreePieces", {kExample}, true, true, kPath, 4711, "5.20.001", 0},
+    {"FourthPieceIgnored", {kExample + ";x"}, true, true, kPath, 4711, "5.20.001", 0},
+    {"TwoPieces", {"C:\\Sistema\\Dados.mdb;4711"}, true, false, kPath, 4711, kUnset,
+     errnum::kSubscriptOutOfRange},
+    {"OnePiece", {"C:\\Sistema\\Dados.mdb"}, true, false, kPath, kUnsetLink, kUnset,
+     errnum::kSubscriptOutOfRange},
+    {"LinkNotANumber", {"C:\\Sistema\\Dados.mdb;abc;5.20.001"}, true, false, kPath, kUnsetLink,
+     kUnset, errnum::kTypeMismatch},
+    {"EmptyLink", {"C:\\Sistema\\Dados.mdb;;5.20.001"}, true, false, kPath, kUnsetLink, kUnset,
+     errnum::kTypeMismatch},
+    {"LinkBeyond32Bits", {"C:\\Sistema\\Dados.mdb;2147483648;5.20.001"}, true, false, kPath,
+     kUnsetLink, kUnset, errnum::kOverflow},
+    {"LargestLink", {"db;2147483647;v"}, true, true, "db", 2147483647, "v", 0},
+    {"NegativeLink", {"C:\\Sistema\\Dados.mdb;-1;5.20.001"}, true, true, kPath, -1, "5.20.001", 0},
+    {"BlanksAroundLink", {"db; 42 ;v"}, true, true, "db", 42, "v", 0},
+    {"PathWithSpacesSplitByTheShell", {"/home/erp/Meus", "Dados/Arvel", "2024.db;7;5.20.001"},
+     true, true, "/home/erp/Meus Dados/Arvel 2024.db", 7, "5.20.001", 0},
+    {"PathKeptUnchanged", {" \"C:\\Dados\\Erp.mdb\" ;7; 5.20 "}, true, true,
+     " \"C:\\Dados\\Erp.mdb\" ", 7, " 5.20 ", 0},
+    {"NonAscii", {"/dados/Ação São João.db;12;versão 5 – teste"}, true, true,
+     "/dados/Ação São João.db", 12, "versão 5 – teste", 0},
+};
+
+class StartUp : public ::testing::TestWithParam<CommandLineCase> {
+ protected:
+  void SetUp() override {
+    MessageRecorder::current().clear();
+    ProcessValues& values = processValues();
+    values.sPathNameDB = kUnset;
+    values.vLink = kUnsetLink;
+    values.sVersaoArvel = kUnset;
+    values.sVersaoDanfe.clear();
+  }
+  QString caption(const Principal& window, const char* name) {
+    return window.findChild<QLabel*>(name)->text();
+  }
+};
+
+TEST_P(StartUp, AssignsTheValuesAndReportsFailuresUnderFormLoad) {
+  const CommandLineCase& c = GetParam();
+  TempBase base;
+  Principal window;
+  EXPECT_EQ(window.Form_Load(joinArguments(c.arguments)), c.windowShown);
+
+  const ProcessValues& values = processValues();
+  EXPECT_EQ(values.sPathNameDB, c.sPathNameDB);
+  EXPECT_EQ(values.vLink, c.vLink);
+  EXPECT_EQ(values.sVersaoArvel, c.sVersaoArvel);
+  EXPECT_EQ(window.primeiraAtivacaoArmada(), c.armed);
+  EXPECT_EQ(caption(window, "lb_Arvel_versao"), c.armed ? c.sVersaoArvel : "#");
+  EXPECT_EQ(caption(window, "lb_Danfe_versao"), c.armed ? programVersion() : "#");
+
+  const auto& shown = MessageRecorder::current().messages();
+  if (!c.windowShown) {
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(shown[0].text,
+              "Não é possível realizar a impressão da Danfe. Informações inválidas.");
+    EXPECT_TRUE(base.logLines().isEmpty());
+  } else if (c.failure != 0) {
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(shown[0].text, Failure(c.failure).message() + "!\r\n(Principal.Form_Load)");
+    ASSERT_EQ(base.logLines().size(), 1);
+    EXPECT_TRUE(base.logLines()[0].endsWith(":Principal.Form_Load)"));
+  } else {
+    EXPECT_TRUE(shown.isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, StartUp, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramVersion, ComposesMajorMinorAndRevision) {
+  EXPECT_EQ(composeVersion(7, 1, 29), "7.01.029");
+  EXPECT_EQ(composeVersion(10, 12, 5), "10.12.005");
+  EXPECT_EQ(composeVersion(7, 123, 29), "7.123.029");
+}
+
+}  // namespace
+}  // namespace danfe

@@ -1,0 +1,92 @@
+#include "styling/column_combo_box.h"
+#include "styling/numeric_edit.h"
+
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+TEST(NumericEdit, ShowsNumbersWithADotAndTwoToThreeDecimals) {
+  const struct { double number; const char* shown; } cases[] = {
+      {0, "0.00"},          {12.5, "12.50"},       {1234.5, "1234.50"},   {10.5, "10.50"},
+      {0.125, "0.125"},     {1234.5678, "1234.568"}, {-3, "-3.00"},       {-0.0001, "0.00"},
+      {999999999999.999, "999999999999.999"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumericEdit::formatNumber(c.number), c.shown) << c.number;
+}
+
+TEST(NumericEdit, ReadsTypedNumbersWithEitherDecimalMark) {
+  const struct { const char* typed; double number; } cases[] = {
+      {"12,5", 12.5}, {"12.5", 12.5}, {" 0,00", 0}, {"", 0}, {"-", 0}, {"1234,", 1234},
+      {",5", 0.5},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumericEdit::parseNumber(c.typed), c.number) << c.typed;
+}
+
+TEST(NumericEdit, ReformatsWhatTheOperatorTypedWhenTheEditEnds) {
+  NumericEdit edit;
+  edit.setText(QString());
+  QTest::keyClicks(&edit, QStringLiteral("1234,5"));
+  EXPECT_EQ(edit.text(), "1234,5");
+  EXPECT_DOUBLE_EQ(edit.value(), 1234.5);
+  emit edit.editingFinished();
+  EXPECT_EQ(edit.text(), "1234.50");
+}
+
+TEST(NumericEdit, RefusesKeysThatMakeNoNumber) {
+  NumericEdit edit;
+  edit.setText(QString());
+  QTest::keyClicks(&edit, QStringLiteral("1a2.3.4,5x6789"));
+  EXPECT_EQ(edit.text(), "12.345");
+}
+
+TEST(ColumnComboBox, SplitsEntriesAndSelectsByKey) {
+  ColumnComboBox list;
+  list.addEntry(" (Nenhuma)" + list.columnDelimiter() + "-1");
+  list.addEntry("Transportes Silva; Filial" + list.columnDelimiter() + "12");
+  list.addEntry("Sem código" + list.columnDelimiter());
+  list.addEntry("Só texto");
+  ASSERT_EQ(list.count(), 4);
+  EXPECT_EQ(list.itemText(1), "Transportes Silva; Filial");
+  EXPECT_EQ(list.keyAt(0), "-1");
+  EXPECT_EQ(list.keyAt(2), "");
+  EXPECT_EQ(list.keyAt(3), "");
+  EXPECT_EQ(list.listIndex(), 0);
+
+  list.setKeyValue("12");
+  EXPECT_EQ(list.listIndex(), 1);
+  EXPECT_EQ(list.currentText(), "Transportes Silva; Filial");
+  EXPECT_EQ(list.keyValue(), "12");
+
+  list.setKeyValue("99");
+  EXPECT_EQ(list.listIndex(), -1);
+  EXPECT_EQ(list.keyValue(), "");
+  EXPECT_EQ(list.currentText(), "");
+
+  list.setListIndex(-5);
+  EXPECT_EQ(list.listIndex(), -1);
+  list.removeAll();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.keyValue(), "");
+}
+
+TEST(ColumnComboBox, ShowsBothColumnsWhenItDropsDown) {
+  ColumnComboBox list;
+  list.resize(120, 22);
+  list.addEntry("Transportadora de nome comprido" + list.columnDelimiter() + "123456");
+  list.show();
+  list.showPopup();
+  auto* view = qobject_cast<QTreeView*>(list.view());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->columnCount(), 2);
+  EXPECT_FALSE(view->isColumnHidden(0));
+  EXPECT_FALSE(view->isColumnHidden(1));
+  EXPECT_GE(view->width(), view->columnWidth(0) + view->columnWidth(1));
+  list.hidePopup();
+}
+
+}  // namespace
+}  // namespace danfe

@@ -1,0 +1,175 @@
+#include "styling/change.h"
+#include "styling/column_combo_box.h"
+#include "styling/numeric_edit.h"
+#include "styling/objetos_inicializar.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+const QColor kYellow(255, 255, 192);
+const QColor kWhite(255, 255, 255);
+
+// A small form with one control of every kind, some of them inside a group box.
+class StyledForm : public ::testing::Test {
+ protected:
+  StyledForm() {
+    auto* group = new QGroupBox(QStringLiteral("Grupo"), &form);
+    text = new QLineEdit(group);
+    notes = new QPlainTextEdit(&form);
+    weight = new NumericEdit(&form);
+    list = new ColumnComboBox(&form);
+    plainList = new QComboBox(&form);
+    check = new QCheckBox(QStringLiteral("Marcar"), group);
+    button = new QPushButton(QStringLiteral("Ok"), &form);
+    label = new QLabel(QStringLiteral("Rótulo"), &form);
+    bar = new QProgressBar(&form);
+    marker = new Change(&form);
+    list->addEntry(QStringLiteral("A\t1"));
+    list->addEntry(QStringLiteral("B\t2"));
+    plainList->addItems({QStringLiteral("x"), QStringLiteral("y")});
+  }
+
+  void style(bool mostrarEditaveis = true) {
+    styling.Inicializar(formControls(&form), mostrarEditaveis, false, false);
+  }
+
+  static QColor base(const QWidget* w) { return w->palette().color(QPalette::Base); }
+  static QColor window(const QWidget* w) { return w->palette().color(w->backgroundRole()); }
+
+  QWidget form;
+  QLineEdit* text;
+  QPlainTextEdit* notes;
+  NumericEdit* weight;
+  ColumnComboBox* list;
+  QComboBox* plainList;
+  QCheckBox* check;
+  QPushButton* button;
+  QLabel* label;
+  QProgressBar* bar;
+  Change* marker;
+  Objetos_Inicializar styling;
+};
+
+TEST_F(StyledForm, FindsTheControlsInTheFormsOrderWithoutTheirInnerParts) {
+  const QList<QWidget*> controls = formControls(&form);
+  EXPECT_EQ(controls.size(), 11);  // the group box and the ten controls
+  EXPECT_EQ(controls.indexOf(text), 1);
+  EXPECT_EQ(controls.indexOf(check), 2);
+  EXPECT_EQ(controls.last(), marker);
+  EXPECT_FALSE(controls.contains(notes->viewport()));
+  EXPECT_FALSE(controls.contains(static_cast<QWidget*>(list->view())));
+}
+
+TEST_F(StyledForm, TellsTheKindsApartMostSpecificFirst) {
+  EXPECT_EQ(controlKind(list), ControlKind::ColumnComboBox);
+  EXPECT_EQ(controlKind(plainList), ControlKind::ComboBox);
+  EXPECT_EQ(controlKind(weight), ControlKind::NumericEdit);
+  EXPECT_EQ(controlKind(text), ControlKind::TextBox);
+  EXPECT_EQ(controlKind(notes), ControlKind::TextBox);
+  EXPECT_EQ(controlKind(check), ControlKind::CheckBox);
+  EXPECT_EQ(controlKind(button), ControlKind::CommandButton);
+  EXPECT_EQ(controlKind(marker), ControlKind::Change);
+  EXPECT_EQ(controlKind(bar), ControlKind::ProgressBar);
+  EXPECT_EQ(controlKind(label), ControlKind::None);
+}
+
+TEST_F(StyledForm, EditsTurnFieldsYellowAndTheMarkerTurnsThemWhite) {
+  style();
+  QTest::keyClicks(text, QStringLiteral("abc"));
+  QTest::keyClicks(weight, QStringLiteral("12,5"));
+  notes->setPlainText(QStringLiteral("linha"));
+  list->setCurrentIndex(1);
+  plainList->setCurrentIndex(1);
+  QTest::mouseClick(check, Qt::LeftButton);
+  for (QWidget* field : {static_cast<QWidget*>(text), static_cast<QWidget*>(notes),
+                         static_cast<QWidget*>(weight), static_cast<QWidget*>(list),
+                         static_cast<QWidget*>(plainList)})
+    EXPECT_EQ(base(field), kYellow) << field->metaObject()->className();
+  EXPECT_EQ(window(check), kYellow);
+  const QColor labelBefore = window(label);
+
+  marker->setCaption(QStringLiteral("Branco"));
+  for (QWidget* field : {static_cast<QWidget*>(text), static_cast<QWidget*>(notes),
+                         static_cast<QWidget*>(weight), static_cast<QWidget*>(list),
+                         static_cast<QWidget*>(plainList)})
+    EXPECT_EQ(base(field), kWhite) << field->metaObject()->className();
+  EXPECT_EQ(window(check), kWhite);
+  EXPECT_EQ(window(label), labelBefore);
+  EXPECT_EQ(base(button), QApplication::palette().color(QPalette::Base));
+}
+
+TEST_F(StyledForm, TheSameCaptionTwiceResetsTwice) {
+  style();
+  marker->setCaption(QStringLiteral("Branco"));
+  text->setText(QStringLiteral("editado"));
+  ASSERT_EQ(base(text), kYellow);
+  marker->setCaption(QStringLiteral("Branco"));
+  EXPECT_EQ(base(text), kWhite);
+}
+
+TEST_F(StyledForm, ButtonFaceFieldsNeverChangeButCheckBoxesAlwaysDo) {
+  setFieldBackground(text, buttonFaceColour());
+  setFieldBackground(check, buttonFaceColour());
+  style();
+  text->setText(QStringLiteral("editado"));
+  check->setChecked(true);
+  EXPECT_EQ(base(text), buttonFaceColour());
+  EXPECT_EQ(window(check), kYellow);
+  marker->setCaption(QStringLiteral("Branco"));
+  EXPECT_EQ(base(text), buttonFaceColour());
+  EXPECT_EQ(window(check), kWhite);
+}
+
+TEST_F(StyledForm, WithoutEditableFieldsNothingIsWrappedButProgressBarsAreStyled) {
+  style(false);
+  text->setText(QStringLiteral("editado"));
+  EXPECT_EQ(base(text), kWhite);
+  EXPECT_TRUE(styling.controles().empty());
+  EXPECT_EQ(bar->palette().color(QPalette::Highlight), QColor(101, 147, 207));
+}
+
+TEST_F(StyledForm, KeepsOneWrapperPerControlAndTheFormOfThosePlacedOnIt) {
+  style();
+  const QList<QWidget*> controls = formControls(&form);
+  ASSERT_EQ(styling.controles().size(), size_t(controls.size()));
+  EXPECT_EQ(styling.cForm(), &form);
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    const bool onTheForm = controls[i]->parentWidget() == &form;
+    EXPECT_EQ(styling.controles()[i]->cForm(), onTheForm ? &form : nullptr) << i;
+    EXPECT_EQ(styling.controles()[i]->kind(), controlKind(controls[i]));
+  }
+}
+
+TEST_F(StyledForm, KeepsTheSelectionFrame) {
+  auto* frame = new QGroupBox(&form);
+  frame->setObjectName(QStringLiteral("Selecao"));
+  style();
+  EXPECT_EQ(styling.cFrameSelecao(), frame);
+}
+
+TEST(Marker, IsASmallFixedSquare) {
+  Change marker;
+  const int side = qRound(240 * marker.logicalDpiX() / 1440.0);
+  EXPECT_EQ(marker.size(), QSize(side, side));
+  EXPECT_EQ(marker.minimumSize(), marker.maximumSize());
+  EXPECT_EQ(marker.property("Caption").toString(), "");
+  marker.setProperty("Caption", QStringLiteral("Branco"));
+  EXPECT_EQ(marker.Caption(), "Branco");
+}
+
+}  // namespace
+}  // namespace danfe
