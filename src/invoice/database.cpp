@@ -94,8 +94,10 @@ void raiseEngineFailure(const QSqlError& error) {
 Recordset::Recordset(QSqlQuery query) : query_(std::move(query)), open_(true) {
   const QSqlRecord record = query_.record();
   for (int i = 0; i < record.count(); ++i) names_.append(record.fieldName(i));
-  // The first of two same-named columns answers, as the old engine did.
+  // The first of two same-named columns answers, as the old engine did.  Names as written
+  // lead to the same column, so that the usual exact-case lookup needs no case folding.
   for (int i = record.count() - 1; i >= 0; --i) positions_[names_[i].toLower()] = i;
+  for (const QString& name : names_) positions_.insert(name, positions_.value(name.toLower()));
   fetch();
 }
 
@@ -121,7 +123,8 @@ void Recordset::requireRow() const {
 
 Value Recordset::field(const QString& name) const {
   requireRow();
-  const auto found = positions_.constFind(name.toLower());
+  auto found = positions_.constFind(name);
+  if (found == positions_.constEnd()) found = positions_.constFind(name.toLower());
   if (found == positions_.constEnd())
     raiseFailure(errnum::kDbItemNotFound,
                  QStringLiteral("Item não encontrado nesta coleção: ") + name);

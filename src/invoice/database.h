@@ -55,7 +55,7 @@ class Recordset {
   void fetch();
   QSqlQuery query_;
   QStringList names_;
-  QHash<QString, int> positions_;  // lower-cased name -> first column of that name
+  QHash<QString, int> positions_;  // name, as written and lower-cased -> its first column
   bool open_ = false;
   bool atRow_ = false;
 };

@@ -36,9 +36,14 @@ void converte(const Value& v, double& campo) { campo = v.toDouble(); }
 void converte(const Value& v, float& campo) { campo = static_cast<float>(v.toDouble()); }
 void converte(const Value& v, QDateTime& campo) { campo = v.toDate(); }
 
+// A Null column leaves the field as it is, which is what absorbing its failure 94 would do,
+// without the cost of raising it for every empty column of every line.
 template <class Campo>
 void le(const Recordset& rs, const char* coluna, Campo& campo) {
-  instrucao([&] { converte(rs.field(QLatin1String(coluna)), campo); });
+  instrucao([&] {
+    const Value valor = rs.field(QLatin1String(coluna));
+    if (!valor.isNull()) converte(valor, campo);
+  });
 }
 
 // Digits of a column that may be Null.

@@ -1,0 +1,135 @@
+// Median time of loading a 60-item invoice from a small ERP database (1 000 invoices) and from
+// a large one (200 000 invoices of 10 items each).  Lookups go through keys and indexes, so
+// the two should be close.  Usage: bench_load [repetitions]
+#include "diagnostics/failure.h"
+#include "invoice/class_nota.h"
+#include "invoice/connections.h"
+#include "invoice/erp_builder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+using danfe::ErpBuilder;
+
+constexpr int32_t kLinkMedido = 1;
+constexpr int kItensMedidos = 60;
+constexpr int kItensPorNota = 10;
+
+// Invoices 2..count+1 with ten lines each, a breakdown row every fifth invoice, two
+// installments each and a joined invoice every hundredth, generated inside the engine.
+void preencheNotas(ErpBuilder& b, int count) {
+  const QString sequencia =
+      QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ");
+  b.execute(sequencia.arg(count - 1) +
+            "INSERT INTO Tabela_Nota1 (Link, Tipo, Numero, Dia, Funcionario, Cliente, Valor, "
+            "Formapgto, Tipo_Nota, Cfop, Transportadora, Tipo_Impressao, Serie) "
+            "SELECT x + 2, 2, x + 2, '2026-12-10', 1, 1, 1000, 1, 1, '5102', 1, 4, '1' FROM n");
+  b.execute(sequencia.arg(count * kItensPorNota - 1) +
+            "INSERT INTO Tabela_Nota2 (Link, Tipo, Numero, Codigo, Quantidade, Valor, Situacao, "
+            "Item, Cfop, Funcionario, Cor, Tamanho) "
+            "SELECT x / 10 + 2, 1, x / 10 + 2, printf('P%03d', x % 60 + 1), 1, 100, 0, "
+            "x % 10 + 1, '5102', 1, '01', 'M' FROM n");
+  b.execute(sequencia.arg(count / 5 - 1) +
+            "INSERT INTO Tabela_Nota2 (Link, Tipo, Codigo, Quantidade, Situacao, Item, Cor, "
+            "Tamanho) SELECT x * 5 + 2, 35, 'P001', 1, 0, 1, '02', 'G' FROM n");
+  b.execute(sequencia.arg(count * 2 - 1) +
+            "INSERT INTO Tabela_Fluxo (Link, Duplicata, Vencimento, Prazo) "
+            "SELECT x / 2 + 2, x, printf('2027-%02d-10', x % 2 + 1), 500 FROM n");
+  b.execute(sequencia.arg(count / 100 - 1) +
+            "INSERT INTO Tabela_Juntar_Notas (Link, Link_Origem) SELECT x * 100 + 2, x * 100 + 3 "
+            "FROM n");
+}
+
+void constroi(const QString& path, int notas) {
+  ErpBuilder b(path);
+  b.begin();
+  b.addStandardRows();
+  b.addInvoice(kLinkMedido, {{"Tipo", 2}});
+  b.addItems(kLinkMedido, kItensMedidos);
+  b.updateTotals(kLinkMedido);
+  b.addInstallments(kLinkMedido, 3);
+  b.joinInvoices(kLinkMedido, 2);
+  preencheNotas(b, notas);
+  b.commit();
+  b.execute(QStringLiteral("ANALYZE"));
+}
+
+double tempoDeCpuMs() {
+  timespec agora{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &agora);
+  return static_cast<double>(agora.tv_sec) * 1e3 + static_cast<double>(agora.tv_nsec) / 1e6;
+}
+
+double mediana(std::vector<double> tempos) {
+  std::sort(tempos.begin(), tempos.end());
+  return tempos[tempos.size() / 2];
+}
+
+struct Medida {
+  double relogio;  // wall-clock median, ms
+  double cpu;      // processor-time median, ms: what the load costs on a machine of its own
+};
+
+// Median time of one load as the document run does it (dbSistema open).
+Medida medeCarga(const QString& path, int repeticoes) {
+  danfe::dbSistema().open(path, {});
+  std::vector<double> relogio, cpu;
+  for (int i = 0; i < repeticoes; ++i) {
+    danfe::ClassNota nota;
+    QElapsedTimer cronometro;
+    const double cpuAntes = tempoDeCpuMs();
+    cronometro.start();
+    const bool ok = nota.Caregar_Nota(path, kLinkMedido, false, QStringLiteral("Item"));
+    relogio.push_back(static_cast<double>(cronometro.nsecsElapsed()) / 1e6);
+    cpu.push_back(tempoDeCpuMs() - cpuAntes);
+    if (!ok || nota.itens().Count() != kItensMedidos) danfe::raiseFailure(danfe::errnum::kInvalidCall);
+  }
+  danfe::dbSistema().close();
+  return {mediana(relogio), mediana(cpu)};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  const int repeticoes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+  QTemporaryDir pasta;
+  try {
+    QElapsedTimer relogio;
+    Medida medidas[2] = {};
+    const int tamanhos[2] = {1000, 200000};
+    for (int i = 0; i < 2; ++i) {
+      const QString path = pasta.filePath(QStringLiteral("erp-%1.db").arg(tamanhos[i]));
+      relogio.start();
+      constroi(path, tamanhos[i]);
+      out << QStringLiteral("%1 notas de %2 itens: banco criado em %3 s\n")
+                 .arg(tamanhos[i])
+                 .arg(kItensPorNota)
+                 .arg(static_cast<double>(relogio.elapsed()) / 1000, 0, 'f', 1);
+      out.flush();
+      medidas[i] = medeCarga(path, repeticoes);
+      out << QStringLiteral("  Caregar_Nota de %1 itens, mediana de %2 cargas: %3 ms (cpu %4 ms)\n")
+                 .arg(kItensMedidos)
+                 .arg(repeticoes)
+                 .arg(medidas[i].relogio, 0, 'f', 3)
+                 .arg(medidas[i].cpu, 0, 'f', 3);
+      out.flush();
+    }
+    out << QStringLiteral("grande / pequeno: %1 (cpu %2); meta < 1,5 e cada carga < 5 ms\n")
+               .arg(medidas[1].relogio / medidas[0].relogio, 0, 'f', 2)
+               .arg(medidas[1].cpu / medidas[0].cpu, 0, 'f', 2);
+  } catch (const danfe::Failure& failure) {
+    QTextStream(stderr) << failure.message() << "\n";
+    return 1;
+  }
+  return 0;
+}
