@@ -1,0 +1,85 @@
+#pragma once
+
+#include "diagnostics/process_values.h"
+#include "invoice/class_nota.h"
+#include "render/impressao_danfe.h"
+#include "render/render_fixture.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <optional>
+
+namespace danfe::test {
+
+// The recording sheet with the line heights the run measures on it, a fresh empty objNota and
+// a single-page run; the window's and the process's values come back afterwards.
+class LowerBlocks : public OnRecordingTarget {
+ protected:
+  static constexpr int32_t X = 15;
+  static constexpr int32_t W = 11309;  // the recording sheet's usable width
+
+  LowerBlocks() : savedWindow_(impressaoDanfe()), savedProcess_(processValues()) {
+    impressaoDanfe().vAlturaLinha5 = 115;
+    impressaoDanfe().vAlturaLinha8 = 184;
+    impressaoDanfe().vImprimeRomaneio = false;
+    renderValues().vPagina = 1;
+    renderValues().vTotalPaginas = 1;
+  }
+  ~LowerBlocks() override {
+    impressaoDanfe() = savedWindow_;
+    processValues() = savedProcess_;
+    renewObjNota();
+  }
+
+  ClassNota& nota = renewObjNota();
+
+  // W x fraction in whole twips, halves to the even neighbour.
+  static int32_t part(double fraction) { return int32_t(std::nearbyint(W * fraction)); }
+
+  double lineHeightAt(double points) {
+    const double saved = target.fontSize();
+    target.setFontSize(points);
+    const double height = target.lineHeight();
+    target.setFontSize(saved);
+    return height;
+  }
+
+  Mark text(const QString& value) const {
+    const std::optional<Mark> mark = target.findText(value);
+    EXPECT_TRUE(mark) << "no text " << value.toStdString();
+    return mark.value_or(Mark{});
+  }
+
+  QStringList texts() const {
+    QStringList all;
+    for (const Mark& mark : target.texts()) all.append(mark.text);
+    return all;
+  }
+
+  ClassItem& addItem(const QString& codigo) {
+    ClassItem objItem;
+    objItem.Codigo = codigo;
+    objItem.Descricao = QStringLiteral("PRODUTO ") + codigo;
+    objItem.Quantidade = 1;
+    nota.itens().Add(std::move(objItem));
+    ++nota.Quantidade_itens;
+    return nota.itens().Item(int16_t(nota.itens().Count()));
+  }
+
+ private:
+  ImpressaoDanfe savedWindow_;
+  ProcessValues savedProcess_;
+};
+
+inline ClassGrade makeGrade(const char* descricaoCor, const char* tamanho, double quantidade,
+                            const char* serie = "") {
+  ClassGrade objGrade;
+  objGrade.DescricaoCor = QString::fromUtf8(descricaoCor);
+  objGrade.Tamanho = QString::fromUtf8(tamanho);
+  objGrade.Numero_serie = QString::fromUtf8(serie);
+  objGrade.Quantidade = quantidade;
+  return objGrade;
+}
+
+}  // namespace danfe::test
