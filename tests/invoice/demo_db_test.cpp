@@ -1,0 +1,92 @@
+#include "invoice/class_nota.h"
+#include "invoice/text_filters.h"
+#include "support/message_recorder.h"
+#include "support/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::MessageRecorder;
+using test::TempBase;
+
+// The demo database, written once by the demo program for every test of this file.
+class DemoDb : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pasta = new TempBase;
+    QProcess demo;
+    demo.start(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"), {caminho()});
+    ASSERT_TRUE(demo.waitForFinished(60000));
+    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete pasta;
+    pasta = nullptr;
+  }
+  static QString caminho() { return pasta->file(QStringLiteral("demo.db")); }
+
+  ClassNota carrega(int32_t link) {
+    ClassNota nota;
+    EXPECT_TRUE(nota.Caregar_Nota(caminho(), link, false, QStringLiteral("Item")));
+    EXPECT_TRUE(recorder.texts().isEmpty()) << "link " << link << ": "
+                                            << recorder.texts().join("|").toStdString();
+    recorder.clear();
+    return nota;
+  }
+
+  static TempBase* pasta;
+  MessageRecorder recorder;
+};
+
+TempBase* DemoDb::pasta = nullptr;
+
+// The check the main window applies before it lets the invoice print.
+bool chaveValida(const QString& chave, int32_t numero) {
+  if (chave.size() != 44 || Func_Somente_Numeros(chave) != chave) return false;
+  int soma = 0;
+  int peso = 2;
+  for (qsizetype i = 42; i >= 0; --i) {
+    soma += chave[i].digitValue() * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int resto = soma % 11;
+  return chave[43].digitValue() == (resto < 2 ? 0 : 11 - resto) && chave.mid(25, 9).toInt() == numero;
+}
+
+TEST_F(DemoDb, EveryElectronicInvoiceCarriesAValidKeyOfItsOwnNumber) {
+  for (int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
+    const ClassNota nota = carrega(link);
+    EXPECT_EQ(nota.Tipo_Impressao, 4) << link;
+    EXPECT_TRUE(chaveValida(nota.ChaveNFe, nota.Numero)) << link << " " << nota.ChaveNFe.toStdString();
+  }
+  EXPECT_EQ(carrega(10).Tipo_Impressao, 2);
+}
+
+TEST_F(DemoDb, EachLinkShowsItsFeature) {
+  const ClassNota vitrine = carrega(1);
+  EXPECT_TRUE(vitrine.Tem_Itens_Grade);
+  EXPECT_EQ(vitrine.Duplicatas().Count(), 3);
+  EXPECT_LE(vitrine.Quantidade_itens + vitrine.Quantidade_Linhas(), 25);  // one page
+  EXPECT_GT(vitrine.CodigoTransp, 0);
+  EXPECT_EQ(carrega(2).Quantidade_itens, 26);
+  EXPECT_EQ(carrega(3).Quantidade_itens, 60);
+  const ClassNota serie = carrega(4);
+  EXPECT_TRUE(serie.itens().Item(1).UsaSerie);
+  EXPECT_TRUE(serie.itens().Item(3).UsaTapete);
+  EXPECT_EQ(serie.itens().Item(3).Grades.Item(1).Extensao, "3,00");
+  EXPECT_GT(carrega(5).Quantidade_Servicos, 0);
+  EXPECT_EQ(carrega(6).sTatus_Nota, 2);
+  EXPECT_EQ(carrega(7).sTatus_Nota, 1);
+  EXPECT_EQ(carrega(8).CodigoTransp, 0);
+  EXPECT_EQ(carrega(9).PDO_Origem, "901, 902");
+  const ClassNota romaneio = carrega(12);
+  EXPECT_EQ(romaneio.Quantidade_itens, 20);
+  EXPECT_EQ(romaneio.Quantidade_Linhas(), 6);
+}
+
+}  // namespace
+}  // namespace danfe
