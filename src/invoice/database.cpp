@@ -42,6 +42,22 @@ QString afterColon(const QString& text) {
   return colon < 0 ? text : text.mid(colon + 1).trimmed();
 }
 
+[[noreturn]] void raiseTableNotFound(const QString& table) {
+  raiseFailure(errnum::kDbObjectNotFound,
+               QStringLiteral("O mecanismo de banco de dados não encontrou a tabela ou consulta "
+                              "de entrada '%1'")
+                   .arg(table));
+}
+
+[[noreturn]] void raiseNoCurrentRecord() {
+  raiseFailure(errnum::kDbNoCurrentRecord, QStringLiteral("Nenhum registro atual"));
+}
+
+[[noreturn]] void raiseFieldNotFound(const QString& name) {
+  raiseFailure(errnum::kDbItemNotFound,
+               QStringLiteral("Item não encontrado nesta coleção: ") + name);
+}
+
 }  // namespace
 
 QString erpPassword() { return qEnvironmentVariable(kErpPasswordVariable); }
@@ -76,11 +92,7 @@ void raiseEngineFailure(const QSqlError& error) {
     default:
       break;
   }
-  if (text.startsWith(QStringLiteral("no such table")))
-    raiseFailure(errnum::kDbObjectNotFound,
-                 QStringLiteral("O mecanismo de banco de dados não encontrou a tabela ou "
-                                "consulta de entrada '%1'")
-                     .arg(afterColon(text)));
+  if (text.startsWith(QStringLiteral("no such table"))) raiseTableNotFound(afterColon(text));
   if (text.startsWith(QStringLiteral("no such column")))
     raiseFailure(errnum::kDbTooFewParameters,
                  QStringLiteral("A coluna '%1' não existe no banco de dados").arg(afterColon(text)));
@@ -117,24 +129,20 @@ void Recordset::moveNext() {
 }
 
 void Recordset::requireRow() const {
-  if (eof()) raiseFailure(errnum::kDbNoCurrentRecord,
-                          QStringLiteral("Nenhum registro atual"));
+  if (eof()) raiseNoCurrentRecord();
 }
 
 Value Recordset::field(const QString& name) const {
   requireRow();
   auto found = positions_.constFind(name);
   if (found == positions_.constEnd()) found = positions_.constFind(name.toLower());
-  if (found == positions_.constEnd())
-    raiseFailure(errnum::kDbItemNotFound,
-                 QStringLiteral("Item não encontrado nesta coleção: ") + name);
+  if (found == positions_.constEnd()) raiseFieldNotFound(name);
   return Value(query_.value(found.value()));
 }
 
 Value Recordset::field(int position) const {
   requireRow();
-  if (position < 0 || position >= names_.size())
-    raiseFailure(errnum::kDbItemNotFound, QStringLiteral("Item não encontrado nesta coleção"));
+  if (position < 0 || position >= names_.size()) raiseFieldNotFound(QString::number(position));
   return Value(query_.value(position));
 }
 
@@ -145,6 +153,7 @@ QStringList Recordset::fieldNames() const {
 
 void Recordset::close() {
   query_.finish();
+  query_ = QSqlQuery();  // lets go of the connection, which may be closed next
   open_ = false;
   atRow_ = false;
 }
@@ -225,11 +234,7 @@ KeyedTable Database::openTable(const QString& table) {
       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
                      "COLLATE NOCASE"),
       {table});
-  if (found.eof())
-    raiseFailure(errnum::kDbObjectNotFound,
-                 QStringLiteral("O mecanismo de banco de dados não encontrou a tabela ou "
-                                "consulta de entrada '%1'")
-                     .arg(table));
+  if (found.eof()) raiseTableNotFound(table);
   return KeyedTable(this, found.field(0).toText());
 }
 
@@ -278,11 +283,9 @@ void KeyedTable::seek(const QString& comparison, const QVariantList& keys) {
 
 Value KeyedTable::field(const QString& name) const {
   requireOpen();
-  if (noMatch_) raiseFailure(errnum::kDbNoCurrentRecord, QStringLiteral("Nenhum registro atual"));
+  if (noMatch_) raiseNoCurrentRecord();
   const auto found = current_.constFind(name.toLower());
-  if (found == current_.constEnd())
-    raiseFailure(errnum::kDbItemNotFound,
-                 QStringLiteral("Item não encontrado nesta coleção: ") + name);
+  if (found == current_.constEnd()) raiseFieldNotFound(name);
   return Value(found.value());
 }
 
@@ -294,7 +297,7 @@ void KeyedTable::addNew() {
 
 void KeyedTable::edit() {
   requireOpen();
-  if (noMatch_) raiseFailure(errnum::kDbNoCurrentRecord, QStringLiteral("Nenhum registro atual"));
+  if (noMatch_) raiseNoCurrentRecord();
   pending_.clear();
   mode_ = EditMode::Edit;
 }
