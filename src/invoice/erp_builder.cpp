@@ -319,12 +319,17 @@ void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
                 overrides));
 }
 
+void ErpBuilder::ensureProduct(const QString& codigo, const QString& descricao,
+                               const QString& ncm) {
+  execute(QStringLiteral("INSERT OR IGNORE INTO Tabela_Pro (Codigo, Descricao, "
+                         "Descricao_reduzida, Unidade, Tipo_do_Produto, NCM, Grade, Serie, "
+                         "Pede_Serie, Tapetes) VALUES (?, ?, ?, 'UN', 0, ?, 0, 0, 0, 0)"),
+          {codigo, descricao, codigo, ncm});
+}
+
 void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
                          const Columns& overrides) {
-  execute(QStringLiteral("INSERT OR IGNORE INTO Tabela_Pro (Codigo, Descricao, Unidade, "
-                         "Tipo_do_Produto, NCM, Grade, Serie, Pede_Serie, Tapetes) "
-                         "VALUES (?, ?, 'UN', 0, '6109.10.00', 0, 0, 0, 0)"),
-          {codigo, QStringLiteral("PRODUTO ") + codigo});
+  ensureProduct(codigo, QStringLiteral("PRODUTO ") + codigo, QStringLiteral("6109.10.00"));
   insert("Tabela_Nota2", merged({{"Link", link},
                                  {"Tipo", 1},
                                  {"Numero", link},
@@ -351,10 +356,7 @@ void ErpBuilder::addItems(int32_t link, int count, const Columns& overrides) {
   for (int i = 1; i <= count; ++i) {
     const Produto& produto = kCatalogo[(i - 1) % std::size(kCatalogo)];
     const QString codigo = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
-    execute(QStringLiteral("INSERT OR IGNORE INTO Tabela_Pro (Codigo, Descricao, "
-                           "Descricao_reduzida, Unidade, Tipo_do_Produto, NCM, Grade, Serie, "
-                           "Pede_Serie, Tapetes) VALUES (?, ?, ?, 'UN', 0, ?, 0, 0, 0, 0)"),
-            {codigo, QString::fromUtf8(produto.descricao), codigo, QString::fromLatin1(produto.ncm)});
+    ensureProduct(codigo, QString::fromUtf8(produto.descricao), QString::fromLatin1(produto.ncm));
     const double quantidade = 1 + (i % 4);
     const double valor = quantidade * produto.valorUnitario;
     const double icms = std::round(valor * 18) / 100;

@@ -62,6 +62,8 @@ class ErpBuilder {
   void updateTotals(int32_t link);
 
  private:
+  // Goods product `codigo`, unless it exists.
+  void ensureProduct(const QString& codigo, const QString& descricao, const QString& ncm);
   QString connectionName_;
   QString path_;
 };
