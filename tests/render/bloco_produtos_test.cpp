@@ -1,0 +1,275 @@
+#include "render/blocos_produtos_totais.h"
+#include "render/blocos_produtos_totais_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace danfe {
+namespace {
+
+using test::makeGrade;
+using test::Mark;
+
+constexpr int kPositions[] = {0, 10, 39, 45, 48, 52, 55, 59, 65, 72, 76, 82, 88, 94, 97, 100};
+const char* const kCaptions[] = {"Cód.Prod/Serv", "Descrição do Produto/Serviço", "NCM/SH", "CST",
+                                 "CFOP", "Unid.", "Quant.", "Valor Unit.", "Valor Total", "Desc.",
+                                 "Base ICMS", "Valor ICMS", "Valor IPI", "ICMS", "IPI"};
+
+class ProductsTable : public test::LowerBlocks {
+ protected:
+  static constexpr int32_t kTop = 5000;
+  static constexpr int32_t kOrigin = 30;  // X + 15
+  static constexpr int32_t kFrameHeight = 90 + (115 + 45) * 26;
+  static constexpr int32_t kPitch = 115 + 45;
+
+  static double columnLeft(int column) { return std::nearbyint(kOrigin + W * kPositions[column] / 100.0); }
+  static double columnWidth(int column) {
+    return std::nearbyint(W * (kPositions[column + 1] - kPositions[column]) / 100.0);
+  }
+
+  // Draws the page and answers the top of the frame.
+  int32_t draw(int16_t page, int32_t* next = nullptr) {
+    int32_t x = X;
+    int32_t y = kTop;
+    const int32_t result = func_Imprime_Danfe_Produtos(x, y, page);
+    EXPECT_EQ(x, kOrigin);
+    if (next) *next = result;
+    return y;
+  }
+  static double rowTop(int32_t frameTop, int line) { return frameTop + 45 + kPitch * line; }
+
+  // The texts printed on one line of the table, each under the column its left end falls in.
+  std::array<QString, 15> row(int32_t frameTop, int line) const {
+    std::array<QString, 15> cells;
+    for (const Mark& mark : target.texts()) {
+      if (std::abs(mark.y - rowTop(frameTop, line)) > 0.01) continue;
+      int column = 14;
+      while (column > 0 && mark.x < columnLeft(column) - 1) --column;
+      cells[column] += mark.text;
+    }
+    return cells;
+  }
+  QStringList codesDrawn() const {
+    QStringList codes;
+    for (const Mark& mark : target.texts()) {
+      if (mark.text.startsWith(QLatin1Char('K')) && mark.x == kOrigin) codes.append(mark.text);
+    }
+    return codes;
+  }
+  void addItems(int count) {
+    for (int n = 1; n <= count; ++n) addItem(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
+  }
+};
+
+TEST_F(ProductsTable, AnInvoiceWithoutItemsGetsTheFrameDividersAndCaptions) {
+  int32_t next = 0;
+  const int32_t top = draw(1, &next);
+
+  const Mark heading = text(QStringLiteral("DADOS DOS PRODUTOS/SERVIÇOS"));
+  EXPECT_EQ(heading.x, X);
+  EXPECT_EQ(heading.y, kTop);
+  EXPECT_TRUE(heading.italic);
+  EXPECT_EQ(top, kTop + std::lround(lineHeightAt(7)));
+  EXPECT_EQ(next, top + kFrameHeight + 90);
+  EXPECT_TRUE(hasBox(X, top, W, kFrameHeight));
+
+  QList<double> dividers;
+  for (const Mark& line : target.lines()) {
+    if (line.x == line.x2 && line.y == top && line.y2 == top + kFrameHeight) dividers.append(line.x);
+  }
+  QList<double> expected;
+  for (int column = 1; column < 15; ++column) expected.append(std::nearbyint(W * kPositions[column] / 100.0));
+  EXPECT_EQ(dividers, expected) << "full height, not offset by the column origin";
+
+  QStringList all{heading.text};
+  for (const char* caption : kCaptions) all.append(QString::fromUtf8(caption));
+  EXPECT_EQ(texts(), all) << "no item rows";
+  const auto captions = row(top, 0);
+  for (int column = 0; column < 15; ++column) {
+    EXPECT_EQ(captions[column], QString::fromUtf8(kCaptions[column])) << column;
+  }
+}
+
+TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
+  struct Case {
+    int items;
+    int16_t page;
+    int first;
+    int last;
+  } const cases[] = {{26, 1, 1, 25}, {26, 2, 26, 26}, {60, 2, 26, 50}, {60, 3, 51, 60}, {60, 4, 0, -1}};
+  for (const Case& c : cases) {
+    target.clear();
+    nota = ClassNota();
+    addItems(c.items);
+    int32_t next = 0;
+    const int32_t top = draw(c.page, &next);
+    QStringList expected;
+    for (int n = c.first; n <= c.last; ++n) expected.append(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(codesDrawn(), expected) << c.items << " items, page " << c.page;
+    EXPECT_EQ(next, top + kFrameHeight + 90) << "the frame keeps its height";
+    if (c.first == 0) continue;
+    EXPECT_EQ(row(top, 1)[0], expected.first());
+    EXPECT_EQ(row(top, c.last - c.first + 1)[0], expected.last());
+  }
+}
+
+TEST_F(ProductsTable, ASemicolonInAFieldStaysInItsOwnCell) {
+  ClassItem& item = addItem(QStringLiteral("A;B"));
+  item.Descricao = QStringLiteral("PARAFUSO; SEXTAVADO");
+  item.Unidade = QStringLiteral("UN;");
+  item.NCM = QStringLiteral("73181500");
+  item.Cfop = QStringLiteral("5102");
+  item.Aliquota_ICM = Money::fromInteger(18);
+  item.Aliquota_IPI = Money::fromInteger(5);
+  item.Valor_IPI = Money::fromInteger(1);
+  const int32_t top = draw(1);
+
+  const auto cells = row(top, 1);
+  EXPECT_EQ(cells[0], QStringLiteral("A;B"));
+  EXPECT_EQ(cells[1], QStringLiteral("PARAFUSO; SEXTAVADO"));
+  EXPECT_EQ(cells[2], QStringLiteral("73181500"));
+  EXPECT_EQ(cells[4], QStringLiteral("5102"));
+  EXPECT_EQ(cells[5], QStringLiteral("UN;"));
+  EXPECT_EQ(cells[6], QStringLiteral("1"));
+  EXPECT_EQ(cells[12], QStringLiteral("1,00"));
+  EXPECT_EQ(cells[13], QStringLiteral("18"));
+  EXPECT_EQ(cells[14], QStringLiteral("5")) << "the last cell is still there";
+}
+
+TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
+  struct Case {
+    double quantidade;
+    const char* valor;
+    const char* desconto;
+    const char* unitario;
+    const char* aliquotaIcm;
+    std::array<const char*, 7> cells;  // columns 6 to 9, 13, 14 and 3
+  } const cases[] = {
+      {3, "10", "0", "3.3333", "18", {"3", "3,3333", "10,00", "", "18", "", "000"}},
+      {4, "10", "0", "2.5", "17.5", {"4", "2,50", "10,00", "", "17,50", "", "000"}},
+      {1, "90", "10", "100", "0", {"1", "100,00", "100,00", "10,00%", "0", "", "000"}},
+      {2.5, "1234.5", "0", "493.8", "12", {"2,500", "493,80", "1.234,50", "", "12", "", "000"}},
+  };
+  for (const Case& c : cases) {
+    ClassItem& item = addItem(QStringLiteral("X"));
+    item.Quantidade = c.quantidade;
+    item.Valor = Money::fromText(QString::fromLatin1(c.valor));
+    item.Desconto = Money::fromText(QString::fromLatin1(c.desconto));
+    item.Valor_Bruto = item.Valor + item.Desconto;
+    item.Valor_Unitario_Bruto = Money::fromText(QString::fromLatin1(c.unitario));
+    item.Aliquota_ICM = Money::fromText(QString::fromLatin1(c.aliquotaIcm));
+  }
+  nota.itens().Item(1).Procedencia = 1;
+  nota.itens().Item(1).Situacao_Tributaria_ICM = 60;
+  nota.itens().Item(2).Procedencia = 0;
+  nota.itens().Item(2).Situacao_Tributaria_ICM = 60;
+  const int32_t top = draw(1);
+
+  const int columns[] = {6, 7, 8, 9, 13, 14, 3};
+  for (int line = 1; line <= int(std::size(cases)); ++line) {
+    const auto cells = row(top, line);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(cells[columns[i]], QString::fromUtf8(cases[line - 1].cells[i]))
+          << "item " << line << ", column " << columns[i];
+    }
+    EXPECT_EQ(cells[12], QString()) << "no IPI value";
+  }
+  EXPECT_EQ(row(top, 1)[3], QStringLiteral("160"));
+  EXPECT_EQ(row(top, 2)[3], QStringLiteral("060"));
+}
+
+TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
+  ClassItem& item = addItem(QStringLiteral("C01"));
+  item.Valor_Bruto = Money::fromInteger(10);
+  item.Aliquota_ICM = Money::fromInteger(18);
+  item.Descricao = QStringLiteral("DESCRICAO MUITO LONGA ") .repeated(6);
+  const int32_t top = draw(1);
+  const double y = rowTop(top, 1);
+
+  const Mark codigo = text(QStringLiteral("C01"));
+  EXPECT_EQ(codigo.x, kOrigin);
+  EXPECT_EQ(codigo.y, y);
+  const Mark total = *target.findText(QStringLiteral("10,00"));
+  EXPECT_NEAR(total.x + total.width, std::nearbyint(kOrigin + W * 0.65 + W * 0.07 - 60), 0.01);
+  const Mark aliquota = text(QStringLiteral("18"));
+  EXPECT_NEAR(aliquota.x + aliquota.width / 2, columnLeft(13) + columnWidth(13) / 2, 0.01);
+
+  const Mark descricao = *target.findText(QStringLiteral("DESCRICAO"), false);
+  EXPECT_EQ(descricao.x, columnLeft(1));
+  EXPECT_TRUE(item.Descricao.startsWith(descricao.text));
+  EXPECT_LT(descricao.text.size(), item.Descricao.size()) << "cut to the column";
+  EXPECT_LT(descricao.width, columnWidth(1) * 1.1);
+  int descriptionMarks = 0;
+  for (const Mark& mark : target.texts()) descriptionMarks += mark.text.contains(QStringLiteral("LONGA"));
+  EXPECT_EQ(descriptionMarks, 1) << "never wrapped";
+}
+
+class ProductsBreakdown : public ProductsTable {
+ protected:
+  ProductsBreakdown() {
+    ClassItem& roupa = addItem(QStringLiteral("C01"));
+    roupa.UsaGrade = true;
+    roupa.Grades.Add(makeGrade("SC", "U", 1));
+    roupa.Grades.Add(makeGrade("AZUL", "M", 2));
+    roupa.Grades.Add(makeGrade("SC", "M", 3));
+    ClassItem& notebook = addItem(QStringLiteral("C02"));
+    notebook.UsaSerie = true;
+    for (const auto& [serie, quantidade] :
+         std::initializer_list<std::pair<const char*, double>>{{"A1", 1}, {"A2", 2}, {"A3", 1}, {"A4", 1}}) {
+      notebook.Grades.Add(makeGrade("", "", quantidade, serie));
+    }
+    addItem(QStringLiteral("C03")).Numero_serie = QStringLiteral("SN123");
+    addItem(QStringLiteral("C04"));
+  }
+  double leftOfBreakdown() const { return columnLeft(1); }
+};
+
+TEST_F(ProductsBreakdown, BreakdownLinesFollowTheirItemAtTheRowPitch) {
+  const int32_t top = draw(1);
+
+  // Breakdown lines keep the measured line height, item rows start at a whole twip.
+  const auto expectLine = [&](const QString& value, int line) {
+    const Mark mark = text(value);
+    EXPECT_NEAR(mark.y, rowTop(top, line), 0.1) << value.toStdString();
+    return mark;
+  };
+  expectLine(QStringLiteral("C01"), 1);
+  const Mark uma = [&] {
+    for (const Mark& mark : target.texts()) {
+      if (mark.text == QLatin1String("1") && std::abs(mark.y - rowTop(top, 2)) < 0.1) return mark;
+    }
+    return Mark{};
+  }();
+  EXPECT_NEAR(uma.x + uma.width, std::nearbyint(kOrigin + W * 0.1 - 60), 0.01)
+      << "the quantity ends at the right of the first column";
+  EXPECT_EQ(expectLine(QStringLiteral("COR: AZUL TAM: M"), 3).x, leftOfBreakdown());
+  expectLine(QStringLiteral("TAM: M"), 4);
+  for (const Mark& mark : target.texts()) {
+    EXPECT_FALSE(std::abs(mark.y - rowTop(top, 2)) < 0.1 && mark.x >= leftOfBreakdown())
+        << "colour SC and size U leave the line empty";
+  }
+
+  expectLine(QStringLiteral("C02"), 5);
+  EXPECT_EQ(expectLine(QStringLiteral("A1, A2(2), A3"), 6).x, leftOfBreakdown());
+  expectLine(QStringLiteral("A4"), 7);
+
+  expectLine(QStringLiteral("C03"), 8);
+  expectLine(QStringLiteral("SN123"), 9);  // the item's own serial number
+  expectLine(QStringLiteral("C04"), 10);   // a plain item adds no line
+}
+
+TEST_F(ProductsBreakdown, NoBreakdownLinesWhenThePackingListFollows) {
+  impressaoDanfe().vImprimeRomaneio = true;
+  const int32_t top = draw(1);
+
+  for (int line = 1; line <= 4; ++line) {
+    EXPECT_EQ(row(top, line)[0], QStringLiteral("C0%1").arg(line));
+  }
+  for (const char* breakdown : {"COR: AZUL TAM: M", "TAM: M", "A4", "SN123"}) {
+    EXPECT_FALSE(target.findText(QString::fromLatin1(breakdown))) << breakdown;
+  }
+}
+
+}  // namespace
+}  // namespace danfe
