@@ -5,6 +5,7 @@
 #include "support/message_recorder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -147,6 +148,20 @@ TEST(DatabaseOpen, MissingFileIsAFailureAndIsNotCreated) {
     EXPECT_FALSE(db.isOpen());
     EXPECT_FALSE(QFileInfo::exists(ausente));
   }
+}
+
+TEST(DatabaseOpen, PathsWithBlanksAndUriCharactersOpenTheRightFile) {
+  test::TempBase pasta;
+  for (const QString& nome : {QStringLiteral("Dados ERP.db"), QStringLiteral("dados#1?x=y.db"),
+                              QStringLiteral("ação 100%.db")}) {
+    const QString caminho = pasta.file(nome);
+    ErpBuilder(caminho).close();
+    Database db;
+    db.open(caminho, OpenOptions{.readOnly = true, .connect = {}});
+    EXPECT_TRUE(db.openRecordset("SELECT * FROM Tabela_Nota1").eof()) << nome.toStdString();
+    db.close();
+  }
+  EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST(DatabaseOpen, ReadOnlyConnectionRefusesWrites) {
