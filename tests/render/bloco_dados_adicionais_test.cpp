@@ -1,0 +1,130 @@
+#include "render/blocos_produtos_totais.h"
+#include "render/blocos_produtos_totais_fixture.h"
+#include "render/rotinas_danfe.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace danfe {
+namespace {
+
+using test::Mark;
+
+class IssqnAndAdditionalData : public test::LowerBlocks {
+ protected:
+  static constexpr int32_t kTop = 12000;
+  static constexpr int32_t kHalf = 5654;  // W x 0.5, the half to even
+
+  int32_t rowTop() { return kTop + int32_t(std::lround(lineHeightAt(7))); }
+  double firstTextLine() { return rowTop() + 45 + lineHeightAt(6); }
+
+  // The lines of the complementary information by their place in the box ("" for an empty one).
+  QStringList textLines() {
+    std::map<long, QString> byLine;
+    long last = -1;
+    for (const Mark& mark : target.texts()) {
+      if (mark.x != X + 90 || mark.fontSize != 8 || mark.text.trimmed().isEmpty()) continue;
+      EXPECT_FALSE(mark.bold);
+      const long line = std::lround((mark.y - firstTextLine()) / 184.0);
+      byLine[line] = mark.text.trimmed();
+      last = std::max(last, line);
+    }
+    QStringList lines;
+    for (long line = 0; line <= last; ++line) lines.append(byLine.count(line) ? byLine[line] : QString());
+    return lines;
+  }
+};
+
+TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
+  ClassGetDadosCliente::Dados dados{};
+  dados.IM = QStringLiteral("4455667");
+  impressaoDanfe().objDadosCliente = ClassGetDadosCliente(dados);
+  const std::pair<int32_t, int> lines[] = {{1, 500}, {0, 1000}, {1, 250}};
+  for (const auto& [tipo, bruto] : lines) {
+    ClassItem& item = addItem(QStringLiteral("S"));
+    item.Tipo_do_Produto = tipo;
+    item.Valor_Bruto = Money::fromInteger(bruto);
+    item.Valor = Money::fromInteger(bruto - 10);
+  }
+  nota.Base_ISS = Money::fromInteger(750);
+  nota.Valor_ISS = Money::fromText(QStringLiteral("37.5"));
+  const char* const captions[] = {"Inscrição Municipal", "Valor Total dos Serviços",
+                                  "Base de Cálculo do ISSQN", "Valor do ISSQN"};
+
+  for (bool blank : {true, false}) {
+    target.clear();
+    int32_t y = kTop;
+    EXPECT_EQ(func_Imprime_Danfe_Calculo_ISSQN(X, y, blank), rowTop() + 510);
+    EXPECT_EQ(y, rowTop());
+    const char* const values[] = {"4455667", "750,00", "750,00", "37,50"};
+    for (int i = 0; i < 4; ++i) {
+      const int32_t left = X + part(0.25 * i);
+      EXPECT_TRUE(hasBox(left, rowTop(), part(0.25), 420)) << captions[i];
+      EXPECT_TRUE(target.findText(QString::fromUtf8(captions[i])));
+      std::optional<Mark> value;
+      for (const Mark& mark : target.texts()) {
+        if (mark.fontSize == 8 && mark.x > left && mark.x < left + part(0.25)) value = mark;
+      }
+      ASSERT_TRUE(value) << captions[i];
+      EXPECT_EQ(value->text, blank ? QStringLiteral("x-x-x-x-x") : QString::fromUtf8(values[i]))
+          << captions[i] << (blank ? " on a page before the last" : " on the last page");
+      EXPECT_NEAR(value->x + value->width, left + part(0.25) - 90, 0.01);
+    }
+  }
+}
+
+TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageElsewhere) {
+  struct Case {
+    const char* dados;
+    const char* protocolo;
+    bool blank;
+    QStringList lines;
+  } const cases[] = {
+      {"", "", false, {}},
+      {"LINHA UM\r\nLINHA DOIS", "135240000012345", false,
+       {"LINHA UM", "LINHA DOIS", "Protocolo: 135240000012345"}},
+      {"", "135240000012345", false, {"", "Protocolo: 135240000012345"}},
+      {"LINHA UM\r\n", "135240000012345", false, {"LINHA UM", "Protocolo: 135240000012345"}},
+      {"LINHA UM", "", false, {"LINHA UM"}},
+      {"NAO APARECE", "135240000012345", true, {"Página 2/3. Continua..."}},
+  };
+  renderValues().vTotalPaginas = 3;
+  for (const Case& c : cases) {
+    target.clear();
+    nota.DadosAdicionais = QString::fromUtf8(c.dados);
+    nota.ProtocoloNFe = QString::fromUtf8(c.protocolo);
+    int32_t y = kTop;
+    const int32_t next = func_Imprime_Danfe_Dados_Adicionais(X, y, c.blank, c.blank ? 2 : 3);
+
+    EXPECT_EQ(textLines(), c.lines) << c.dados << " / " << c.protocolo;
+    EXPECT_EQ(y, rowTop());
+    EXPECT_EQ(next, rowTop() + 10 * 184 + 90) << "at least ten lines high";
+    EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 10 * 184));
+    EXPECT_TRUE(hasBox(X + kHalf, rowTop(), kHalf, 10 * 184));
+    EXPECT_TRUE(target.findText(QStringLiteral("Informações Complementares")));
+    EXPECT_TRUE(target.findText(QStringLiteral("Reservado ao Fisco")));
+    EXPECT_EQ(target.fontSize(), 6);
+  }
+}
+
+TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
+  QStringList lines;
+  for (int n = 1; n <= 12; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
+  // The last two lines come from wrapping a text wider than the box.
+  const QString wide = QStringLiteral("PALAVRA ").repeated(10).trimmed();
+  nota.DadosAdicionais = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
+  int32_t y = kTop;
+  target.setFontSize(8);
+  const int wrapped = 12 + fContaLinhas(wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
+  ASSERT_EQ(wrapped, 14) << "the fixture text wraps to two lines";
+  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(X, y, false, 1);
+
+  EXPECT_EQ(next, rowTop() + 14 * 184 + 90);
+  EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 14 * 184));
+  EXPECT_TRUE(hasBox(X + kHalf, rowTop(), kHalf, 14 * 184));
+  EXPECT_EQ(textLines().size(), 14);
+}
+
+}  // namespace
+}  // namespace danfe
