@@ -1,0 +1,139 @@
+#include "render/blocos_produtos_totais.h"
+#include "render/blocos_produtos_totais_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::makeGrade;
+using test::Mark;
+
+class PackingList : public test::LowerBlocks {
+ protected:
+  PackingList() {
+    nota.Numero = 4321;
+    nota.NomeDest = QStringLiteral("LOJA DO CENTRO LTDA");
+    target.setFontSize(8);
+  }
+
+  double itemLineOf(const QString& codigo) { return text(codigo).y; }
+  ClassItem& flagged(const char* codigo, bool ClassItem::*flag) {
+    ClassItem& item = addItem(QString::fromLatin1(codigo));
+    item.*flag = true;
+    return item;
+  }
+  static void addSerials(ClassItem& item, std::initializer_list<std::pair<const char*, double>> serials) {
+    for (const auto& [serie, quantidade] : serials) item.Grades.Add(makeGrade("", "", quantidade, serie));
+  }
+};
+
+TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
+  ClassItem& camisa = flagged("CAM01", &ClassItem::UsaGrade);
+  camisa.Quantidade = 3;
+  camisa.Grades.Add(makeGrade("AZUL", "M", 2));
+  camisa.Grades.Add(makeGrade("SC", "U", 1));
+  addItem(QStringLiteral("SEMGRADE"));
+  sub_Imprime_Romaneio_Grade();
+
+  const double l12 = lineHeightAt(12);
+  const double l10 = lineHeightAt(10);
+  const Mark title = text(QStringLiteral("Romaneio da NFe No. 4321"));
+  EXPECT_EQ(title.y, 0);
+  EXPECT_TRUE(title.bold);
+  EXPECT_EQ(title.fontSize, 12);
+  EXPECT_EQ(text(QStringLiteral("Para: LOJA DO CENTRO LTDA")).y, l12);
+
+  const double captions = 2 * l12 + 2 * l10;
+  const struct {
+    const char* text;
+    double x;
+    double y;
+  } expected[] = {
+      {"Código", 0, captions},          {"Descrição", 2160, captions},
+      {"Quantidade", 7200, captions},   {"CAM01", 0, captions + l10},
+      {"PRODUTO CAM01", 2160, captions + l10}, {"3", 7200, captions + l10},
+      {"2", 1980 - target.textWidth(QStringLiteral("2")), captions + 3 * l10},
+      {"COR: AZUL TAM: M", 2160, captions + 3 * l10},
+      {"1", 1980 - target.textWidth(QStringLiteral("1")), captions + 4 * l10},
+  };
+  const QList<Mark> marks = target.texts();
+  ASSERT_EQ(marks.size(), 2 + qsizetype(std::size(expected))) << "the plain item is left out";
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Mark& mark = marks[qsizetype(i) + 2];
+    EXPECT_EQ(mark.text, QString::fromUtf8(expected[i].text));
+    EXPECT_NEAR(mark.x, expected[i].x, 0.01) << expected[i].text;
+    EXPECT_NEAR(mark.y, expected[i].y, 0.01) << expected[i].text;
+    EXPECT_EQ(mark.fontSize, 10);
+    EXPECT_FALSE(mark.bold);
+  }
+  EXPECT_EQ(target.pages(), 1);
+}
+
+TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
+  addSerials(flagged("NB01", &ClassItem::UsaSerie), {{"A1", 1}, {"A2", 3}, {"A3", 1}});
+  ClassItem& impressora = flagged("IMP1", &ClassItem::PedeSerie);
+  addSerials(impressora, {{"BRB8H01234", 1}});
+  ClassItem& longa = flagged("NB02", &ClassItem::UsaSerie);
+  for (int n = 1; n <= 40; ++n) longa.Grades.Add(makeGrade("", "", 1, QStringLiteral("SN%1").arg(n, 6, 10, QLatin1Char('0')).toLatin1().constData()));
+  sub_Imprime_Romaneio_Grade();
+
+  const double l10 = lineHeightAt(10);
+  const Mark lista = text(QStringLiteral("A1, A2(3), A3 "));
+  EXPECT_EQ(lista.x, 2160);
+  EXPECT_NEAR(lista.y, itemLineOf(QStringLiteral("NB01")) + l10, 0.01) << "directly under the item";
+  EXPECT_NEAR(text(QStringLiteral("BRB8H01234 ")).y, itemLineOf(QStringLiteral("IMP1")) + l10, 0.01)
+      << "a product that asks for serial numbers is listed too";
+
+  QStringList wrapped;
+  for (const Mark& mark : target.texts()) {
+    if (mark.y > itemLineOf(QStringLiteral("NB02"))) {
+      EXPECT_EQ(mark.x, 2160);
+      EXPECT_LE(mark.width, W - 2160);
+      wrapped.append(mark.text);
+    }
+  }
+  EXPECT_GT(wrapped.size(), 1);
+  EXPECT_TRUE(wrapped.join(QString()).startsWith(QStringLiteral("SN000001, SN000002, ")));
+  EXPECT_TRUE(wrapped.join(QString()).endsWith(QStringLiteral("SN000040 "))) << "nothing dropped";
+}
+
+TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
+  addItem(QStringLiteral("SEM")).Numero_serie = QStringLiteral("NAO1");
+  flagged("TAP1", &ClassItem::UsaTapete).Numero_serie = QStringLiteral("NAO2");
+  sub_Imprime_Romaneio_Grade();
+
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Romaneio da NFe No. 4321"),
+                                  QStringLiteral("Para: LOJA DO CENTRO LTDA"), QStringLiteral("Código"),
+                                  QStringLiteral("Descrição"), QStringLiteral("Quantidade"),
+                                  QStringLiteral("TAP1"), QStringLiteral("PRODUTO TAP1"),
+                                  QStringLiteral("1")}))
+      << "a flagged item without grades keeps its captions and line, its own serial is not listed";
+
+  target.clear();
+  nota = ClassNota();
+  nota.Numero = 4321;
+  addItem(QStringLiteral("SEM"));
+  sub_Imprime_Romaneio_Grade();
+  EXPECT_EQ(target.texts().size(), 2) << "only the two title lines";
+}
+
+TEST_F(PackingList, ALongListGoesOnToANewSheetInsteadOfOffThePage) {
+  ClassItem& camisa = flagged("CAM01", &ClassItem::UsaGrade);
+  for (int n = 1; n <= 90; ++n) camisa.Grades.Add(makeGrade("AZUL", "M", n));
+  flagged("CAM02", &ClassItem::UsaGrade).Grades.Add(makeGrade("VERDE", "G", 1));
+  sub_Imprime_Romaneio_Grade();
+
+  EXPECT_EQ(target.pages(), 2);
+  const double l10 = lineHeightAt(10);
+  int quantities = 0;
+  for (const Mark& mark : target.texts()) {
+    EXPECT_LE(mark.y + l10, target.scaleHeight() + 0.01) << mark.text.toStdString();
+    quantities += mark.text == QLatin1String("COR: AZUL TAM: M");
+  }
+  EXPECT_EQ(quantities, 90) << "every grade line is drawn";
+  EXPECT_EQ(text(QStringLiteral("COR: VERDE TAM: G")).page, 2);
+}
+
+}  // namespace
+}  // namespace danfe
