@@ -1,0 +1,55 @@
+#include "shell/print_command.h"
+
+#include "diagnostics/failure.h"
+#include "diagnostics/process_values.h"
+#include "diagnostics/rotinas_erros.h"
+#include "invoice/connections.h"
+#include "render/impressao_danfe.h"
+#include "render/painter_target.h"
+#include "render/render_values.h"
+#include "windows/impressao.h"
+#include "windows/printers.h"
+
+#include <QPrinter>
+
+#include <memory>
+
+namespace danfe {
+namespace {
+
+// Every page on the program's current printer; true when the job reached its end.
+bool imprimirNaImpressoraAtual() {
+  QPrinter printer(QPrinter::HighResolution);
+  const QString chosen = currentPrinterName();
+  printer.setPrinterName(chosen);
+  // Qt quietly takes the system's default for a printer it no longer knows (one removed after
+  // the dialog): the DANFE must not come out on a printer the operator did not choose.
+  if (printer.printerName() != chosen) raiseFailure(errnum::kPrinterError);
+  printer.setDocName(QStringLiteral("Danfe ") + QString::number(processValues().vLink));
+  const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(printer);
+  setCurrentPaper(paper.get());
+  const bool completed = sub_Imprimir_Danfe(false, nullptr);
+  setCurrentPaper(nullptr);
+  renderValues().objImpressora = nullptr;
+  return completed;
+}
+
+}  // namespace
+
+QString sqlStatusImpresso(int32_t vLink) {
+  return QStringLiteral("Update Tabela_Nota1 set StatusNFe = 7 Where link = ") +
+         QString::number(vLink) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
+}
+
+void comandoImprimir(QWidget*, const std::function<void()>& sGravaDadosNaNota) {
+  guarded(QStringLiteral("Principal.bt_Imprimir_Click"), [&] {
+    if (!Func_Seleciona_Impressora(false)) return;
+    sGravaDadosNaNota();
+    // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
+    // whose job the printer refused leaves the status as it was.
+    if (!imprimirNaImpressoraAtual()) return;
+    dbSistema().execute(sqlStatusImpresso(processValues().vLink));
+  });
+}
+
+}  // namespace danfe

@@ -1,0 +1,256 @@
+#include "windows/visualizador.h"
+
+#include "diagnostics/rotinas_erros.h"
+#include "render/impressao_danfe.h"
+#include "render/painter_target.h"
+#include "render/render_values.h"
+#include "windows/icon_store.h"
+#include "windows/printers.h"
+#include "windows/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace danfe {
+namespace {
+
+constexpr int kAlturaMenuTwips = 390;
+constexpr int kPassoPequenoTwips = 15;
+constexpr int kPassoGrandeTwips = 1500;
+constexpr int kFolgaLarguraTwips = 720;
+
+}  // namespace
+
+Tela::Tela(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Tela"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Tela::resizeSheet(const QSize& pixels) {
+  sheet_ = QImage(pixels, QImage::Format_RGB32);
+  // The sheet's resolution is the screen's, so that twips on it are twips on the screen.
+  const int dotsPerMeter = qRound(screenLogicalDpi() / 0.0254);
+  sheet_.setDotsPerMeterX(dotsPerMeter);
+  sheet_.setDotsPerMeterY(dotsPerMeter);
+  sheet_.fill(Qt::white);
+  resize(pixels);
+}
+
+void Tela::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, sheet_);
+}
+
+Visualizador::Visualizador(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Visualizador"));
+  setWindowTitle(QStringLiteral("Visualização da Danfe"));
+  fundoMenu_ = new QWidget(this);
+  tela_ = new Tela(this);
+  hScroll_ = new QScrollBar(Qt::Horizontal, this);
+  vScroll_ = new QScrollBar(Qt::Vertical, this);
+  adendo_ = new QWidget(this);
+  fundoMenu_->setObjectName(QStringLiteral("FundoMenu"));
+  hScroll_->setObjectName(QStringLiteral("HScroll"));
+  vScroll_->setObjectName(QStringLiteral("VScroll"));
+  adendo_->setObjectName(QStringLiteral("Adendo"));
+  for (QScrollBar* bar : {hScroll_, vScroll_}) {
+    bar->setSingleStep(twipsToPixels(kPassoPequenoTwips));
+    bar->setPageStep(twipsToPixels(kPassoGrandeTwips));
+  }
+  // Qt's bars grow towards the bottom and the right, so a bar's value is how far the page is
+  // moved up or to the left.
+  connect(hScroll_, &QScrollBar::valueChanged, this,
+          [this](int value) { tela_->move(-value, tela_->y()); });
+  connect(vScroll_, &QScrollBar::valueChanged, this,
+          [this](int value) { tela_->move(tela_->x(), twipsToPixels(kAlturaMenuTwips) - value); });
+  guarded(QStringLiteral("Visualizador.Form_Load"), [this] { Form_Load(); });
+}
+
+void Visualizador::Form_Load() {
+  fundoMenu_->setGeometry(0, 0, width(), twipsToPixels(kAlturaMenuTwips));
+  fundoMenu_->setAutoFillBackground(true);
+  fundoMenu_->setBackgroundRole(QPalette::Window);
+  Criar_Menu();
+  sizeCanvasToPage();
+  adendo_->setAutoFillBackground(true);
+  sizeWindowToScreen();
+}
+
+void Visualizador::Criar_Menu() {
+  toolbar_ = new QToolBar(QStringLiteral("Standard"), fundoMenu_);
+  toolbar_->setObjectName(QStringLiteral("Standard"));
+  toolbar_->setIconSize(QSize(16, 16));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const std::pair<int, QString> botoes[] = {{kPrimeira, QStringLiteral("Primeira")},
+                                            {kAnterior, QStringLiteral("Anterior")},
+                                            {kProxima, QStringLiteral("Próxima")},
+                                            {kUltima, QStringLiteral("Última")}};
+  for (const auto& [id, caption] : botoes) {
+    QAction* action = toolbar_->addAction(storedIcon(id), caption);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { botaoPressionado(id); });
+  }
+  toolbar_->setGeometry(fundoMenu_->rect());
+}
+
+void Visualizador::sizeCanvasToPage() {
+  const QSizeF page = currentPrinterPageTwips();
+  tela_->move(0, twipsToPixels(kAlturaMenuTwips));
+  tela_->resizeSheet(QSize(twipsToPixels(page.width()), twipsToPixels(page.height())));
+}
+
+void Visualizador::sizeWindowToScreen() {
+  const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  const int width = std::min(tela_->width() + twipsToPixels(kFolgaLarguraTwips), area.width());
+  const int height = static_cast<int>(std::lround(area.height() * 0.9));
+  resize(width, height);
+  move(area.center() - QPoint(width / 2, height / 2));
+}
+
+QAction* Visualizador::botao(int id) const {
+  for (QAction* action : toolbar_->actions())
+    if (action->data().toInt() == id) return action;
+  return nullptr;
+}
+
+void Visualizador::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  sub_Marcar_Botoes();
+  Form_Resize();
+}
+
+void Visualizador::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Form_Resize();
+}
+
+void Visualizador::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Restoring from a minimised window lays the window out again.
+  if (event->type() == QEvent::WindowStateChange) Form_Resize();
+}
+
+void Visualizador::Form_Resize() {
+  if (isMinimized()) return;
+  guarded(QStringLiteral("Visualizador.Form_Resize"), [this] { layOut(); });
+}
+
+// The sizes one layout works from, in pixels: the window's inner size, the canvas, the bars'
+// thickness, the menu band, and which bars the page needs.
+struct Visualizador::Layout {
+  QSize inner;
+  QSize canvas;
+  int vw;
+  int hh;
+  int menu;
+  bool horizontal;
+  bool vertical;
+};
+
+Visualizador::Layout Visualizador::measure() const {
+  Layout layout{size(),
+                tela_->size(),
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vScroll_),
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, hScroll_),
+                twipsToPixels(kAlturaMenuTwips),
+                false,
+                false};
+  layout.horizontal = layout.canvas.width() + layout.vw >= layout.inner.width();
+  layout.vertical = layout.canvas.height() + layout.hh >= layout.inner.height();
+  return layout;
+}
+
+void Visualizador::layOut() {
+  const Layout layout = measure();
+  adendo_->setVisible(layout.horizontal && layout.vertical);
+  vScroll_->setVisible(layout.vertical);
+  hScroll_->setVisible(layout.horizontal);
+  // A page narrower or lower than the window is centred in it.
+  const int left = layout.horizontal
+                       ? -hScroll_->value()
+                       : (layout.inner.width() - layout.canvas.width() - layout.vw) / 2;
+  const int top = layout.vertical
+                      ? -vScroll_->value()
+                      : (layout.inner.height() - layout.canvas.height() - layout.hh) / 2;
+  tela_->move(left, layout.menu + top);
+  layOutScrollBars(layout);
+  fundoMenu_->setGeometry(0, 0, layout.inner.width(), layout.menu);
+  fundoMenu_->raise();
+  QCoreApplication::processEvents();
+  toolbar_->setGeometry(fundoMenu_->rect());
+}
+
+// The bars run from 0 to the part of the page that does not fit; where the corner box is
+// hidden a bar takes its place too.
+void Visualizador::layOutScrollBars(const Layout& layout) {
+  const bool corner = adendo_->isVisibleTo(this);
+  const QSize& inner = layout.inner;
+  vScroll_->setGeometry(inner.width() - layout.vw, layout.menu, layout.vw,
+                        inner.height() - layout.hh - layout.menu + (corner ? 0 : layout.hh));
+  vScroll_->setRange(0, std::max(0, layout.canvas.height() + (layout.horizontal ? layout.hh : 0) -
+                                        inner.height()));
+  hScroll_->setGeometry(0, inner.height() - layout.hh,
+                        inner.width() - layout.vw + (corner ? 0 : layout.vw), layout.hh);
+  hScroll_->setRange(
+      0, std::max(0, layout.canvas.width() + (layout.vertical ? layout.vw : 0) - inner.width()));
+  if (corner) adendo_->setGeometry(vScroll_->x(), hScroll_->y(), layout.vw, layout.hh);
+  vScroll_->raise();
+  hScroll_->raise();
+  adendo_->raise();
+}
+
+void Visualizador::sub_Marcar_Botoes() {
+  const RenderValues& values = renderValues();
+  const bool severalPages = values.vTotalPaginas > 1;
+  const bool onFirst = values.vPagina == 1;
+  const bool onLast = values.vPagina == values.vTotalPaginas;
+  botao(kPrimeira)->setEnabled(!onFirst && severalPages);
+  botao(kAnterior)->setEnabled(!onFirst && severalPages);
+  botao(kProxima)->setEnabled(!onLast && severalPages);
+  botao(kUltima)->setEnabled(!onLast && severalPages);
+}
+
+void Visualizador::botaoPressionado(int id) {
+  int16_t& vPagina = renderValues().vPagina;
+  switch (id) {
+    case kPrimeira:
+      vPagina = 1;
+      break;
+    case kAnterior:
+      vPagina = static_cast<int16_t>(vPagina - 1);
+      break;
+    case kProxima:
+      vPagina = static_cast<int16_t>(vPagina + 1);
+      break;
+    case kUltima:
+      vPagina = renderValues().vTotalPaginas;
+      break;
+    default:
+      break;
+  }
+  sub_Marcar_Botoes();
+  desenharPagina();
+}
+
+void Visualizador::desenharPagina() {
+  {
+    const std::unique_ptr<PainterTarget> canvas = PainterTarget::forCanvas(tela_->sheet());
+    sub_Imprimir_Danfe(true, canvas.get());
+    renderValues().objImpressora = nullptr;
+  }
+  tela_->update();
+}
+
+}  // namespace danfe

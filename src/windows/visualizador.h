@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QAction;
+class QScrollBar;
+class QToolBar;
+
+namespace danfe {
+
+// The preview's canvas: a white sheet the document run draws on, shown at full size.  It keeps
+// its drawing, so uncovering or scrolling never redraws the page.
+class Tela final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Tela(QWidget* parent);
+  // Makes the sheet the given size in pixels, white, at the screen's resolution.
+  void resizeSheet(const QSize& pixels);
+  QImage& sheet() { return sheet_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage sheet_;
+};
+
+// The preview window: one page of the DANFE at a time on a canvas as large as a sheet of the
+// current printer, scroll bars when the page does not fit, and four page buttons.
+class Visualizador final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Ids of the page buttons, which are also the ids of their icons.
+  enum Botao { kPrimeira = 1, kAnterior = 2, kProxima = 3, kUltima = 4 };
+
+  explicit Visualizador(QWidget* parent = nullptr);
+
+  // The canvas handed to the document run.
+  Tela& tela() { return *tela_; }
+  QAction* botao(int id) const;
+  QWidget* fundoMenu() const { return fundoMenu_; }
+  QToolBar* commandBar() const { return toolbar_; }
+  QScrollBar* hScroll() const { return hScroll_; }
+  QScrollBar* vScroll() const { return vScroll_; }
+  QWidget* adendo() const { return adendo_; }
+
+  // Enables the page buttons from the page shown and the invoice's page count.
+  void sub_Marcar_Botoes();
+  // What a press of the toolbar's button with this id does.
+  void botaoPressionado(int id);
+  // Has the document run draw page vPagina on the canvas, from a fresh load of the invoice.
+  void desenharPagina();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Form_Load();
+  void Criar_Menu();
+  void sizeCanvasToPage();
+  void sizeWindowToScreen();
+  void Form_Resize();
+  struct Layout;
+  Layout measure() const;
+  void layOut();
+  void layOutScrollBars(const Layout& layout);
+
+  QWidget* fundoMenu_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  Tela* tela_ = nullptr;
+  QScrollBar* hScroll_ = nullptr;
+  QScrollBar* vScroll_ = nullptr;
+  QWidget* adendo_ = nullptr;
+};
+
+}  // namespace danfe

@@ -1,0 +1,250 @@
+#include "diagnostics/process_values.h"
+#include "diagnostics/rotinas_erros.h"
+#include "invoice/connections.h"
+#include "invoice/database.h"
+#include "invoice/erp_builder.h"
+#include "render/impressao_danfe.h"
+#include "render/painter_target.h"
+#include "render/render_values.h"
+#include "shell/print_command.h"
+#include "support/message_recorder.h"
+#include "support/temp_folder.h"
+#include "windows/impressao.h"
+#include "windows/modal_answer.h"
+#include "windows/printers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace danfe {
+namespace {
+
+using test::MessageRecorder;
+using test::ModalAnswer;
+using test::TempBase;
+
+constexpr const char* kPdfQueue = "PDF";
+
+// Invoice links of this process: the job titles, and so the PDF names, carry the link, and
+// other test programs may print at the same time.
+int32_t linkOf(int32_t invoice) { return static_cast<int32_t>(getpid() % 1000000) * 10 + invoice; }
+
+// The print tests need a scheduler with the PDF queue; the test script starts one and asks
+// for them to run, elsewhere they are skipped.
+#define REQUIRE_PDF_QUEUE()                                                               \
+  do {                                                                                    \
+    if (!QPrinterInfo::availablePrinterNames().contains(kPdfQueue)) {                     \
+      if (qEnvironmentVariableIsSet("DANFE_REQUIRE_CUPS")) FAIL() << "no CUPS queue PDF"; \
+      GTEST_SKIP() << "no CUPS scheduler with a queue PDF (scripts/cups.sh starts one)";  \
+    }                                                                                     \
+  } while (false)
+
+// cups-pdf writes to the PDF folder in the home of the user who submitted the job.
+QDir cupsPdfFolder() {
+  const passwd* user = getpwuid(getuid());
+  return QDir(QString::fromLocal8Bit(user ? user->pw_dir : "") + QStringLiteral("/PDF"));
+}
+
+QStringList pdfFiles() {
+  return cupsPdfFolder().entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(30000);
+  return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path) {
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run("pdfinfo", {path}));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The PDF of the new job titled after the invoice, once cups-pdf has written it whole (the file
+// appears empty first).  Other test programs may print on the same queue at the same time.
+QString waitForJobPdf(int32_t link, const QStringList& before) {
+  // cups-pdf turns the title's blank into "_" and may add a suffix before "-job_N".
+  const QRegularExpression ofThisJob(QStringLiteral("^Danfe_%1[-_]").arg(link));
+  QDeadlineTimer deadline(90000);
+  while (!deadline.hasExpired()) {
+    for (const QString& name : pdfFiles()) {
+      const QString path = cupsPdfFolder().filePath(name);
+      if (ofThisJob.match(name).hasMatch() && !before.contains(name) && pdfPages(path) > 0)
+        return path;
+    }
+    QThread::msleep(200);
+  }
+  return {};
+}
+
+class PrintCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MessageRecorder::current().clear();
+    database_ = base_.file("erp.db");
+    ErpBuilder erp(database_);
+    erp.addStandardRows();
+    addInvoice(erp, 1, QVariant(), 3);
+    addInvoice(erp, 2, 3, 3);
+    addInvoice(erp, 3, 9, 3);
+    addInvoice(erp, 4, 7, 3);
+    addInvoice(erp, 5, 5, 30);
+    erp.close();
+    ProcessValues& process = processValues();
+    process.sPathNameDB = database_;
+    process.sVersaoArvel = "5.20.001";
+    process.vOrientacao = 0;
+    setCurrentPrinterName({});
+    dbSistema().open(database_, {false, erpConnectString()});
+  }
+  void TearDown() override {
+    dbSistema().close();
+    setCurrentPrinterName({});
+    processValues().vOrientacao = 0;
+  }
+
+  static void addInvoice(ErpBuilder& erp, int32_t invoice, const QVariant& status, int items) {
+    erp.addInvoice(linkOf(invoice), {{"StatusNFe", status}});
+    erp.addItems(linkOf(invoice), items);
+    erp.updateTotals(linkOf(invoice));
+  }
+
+  QVariant status(int32_t invoice) {
+    Recordset row = dbSistema().openRecordset(
+        QStringLiteral("SELECT StatusNFe FROM Tabela_Nota1 WHERE Link = ?"), {linkOf(invoice)});
+    return row.field(QStringLiteral("StatusNFe")).variant();
+  }
+
+  // Presses "Imprimir" for the invoice with the dialog answered by `answer`; answers how many
+  // times the write-back ran.
+  int print(int32_t invoice, const std::function<void(Impressao&)>& answer) {
+    processValues().vLink = linkOf(invoice);
+    int writeBacks = 0;
+    ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Impressao&>(window)); });
+    comandoImprimir(nullptr, [&] { ++writeBacks; });
+    return writeBacks;
+  }
+
+  void expectStatusKeptAfterFailedRun(const QString& printer, const QString& message);
+
+  static std::function<void(Impressao&)> confirmOn(const QString& printer) {
+    return [printer](Impressao& dialog) {
+      const auto rows = dialog.listView()->findItems(printer, Qt::MatchExactly);
+      ASSERT_EQ(rows.size(), 1) << printer.toStdString();
+      dialog.listView()->setCurrentItem(rows[0]);
+      dialog.optOrientacao(1)->setChecked(true);
+      dialog.botImprimir()->click();
+    };
+  }
+
+  TempBase base_;
+  QString database_;
+};
+
+TEST(StatusStatement, IsTheErpsOwnText) {
+  EXPECT_EQ(sqlStatusImpresso(4711),
+            "Update Tabela_Nota1 set StatusNFe = 7 Where link = 4711 and  (StatusNFe is Null OR "
+            "StatusNFe < 7 )");
+}
+
+TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
+  const PrinterListSource previous = setPrinterListSource([] { return QStringList{"Laser"}; });
+  renderValues().vPagina = 42;
+  const int writeBacks = print(1, [](Impressao& dialog) { dialog.botCancelar()->click(); });
+  setPrinterListSource(previous);
+  EXPECT_EQ(writeBacks, 0);
+  EXPECT_EQ(renderValues().vPagina, 42) << "no document run";
+  EXPECT_TRUE(status(1).isNull());
+  EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
+}
+
+// A run that does not reach the end of its job must not mark the DANFE as printed: the
+// command confirms on `printer` (a listed name), the run fails with `message`.
+void PrintCommand::expectStatusKeptAfterFailedRun(const QString& printer, const QString& message) {
+  const PrinterListSource previous = setPrinterListSource([&] { return QStringList{printer}; });
+  EXPECT_EQ(print(2, confirmOn(printer)), 1);
+  setPrinterListSource(previous);
+  EXPECT_EQ(status(2), 3);
+  const QStringList shown = MessageRecorder::current().texts();
+  ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+  EXPECT_TRUE(shown[0].startsWith(message)) << shown[0].toStdString();
+}
+
+TEST_F(PrintCommand, DatabaseRemovedAfterTheWindowLoadedLeavesTheStatus) {
+  REQUIRE_PDF_QUEUE();
+  QFile::remove(database_);
+  expectStatusKeptAfterFailedRun(kPdfQueue, "O Banco de Dados não foi localizado :" + database_);
+}
+
+// A printer gone after the dialog: nothing goes to another printer instead.
+TEST_F(PrintCommand, PrinterNoLongerThereLeavesTheStatus) {
+  expectStatusKeptAfterFailedRun(
+      "Impressora desligada",
+      "Ocorreu o erro 482 - Erro de impressora!\r\n(Principal.bt_Imprimir_Click)");
+}
+
+TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
+  REQUIRE_PDF_QUEUE();
+  const QString systemDefault = QPrinterInfo::defaultPrinterName();
+  const QStringList before = pdfFiles();
+  EXPECT_EQ(print(1, confirmOn(kPdfQueue)), 1);
+  EXPECT_TRUE(MessageRecorder::current().texts().isEmpty())
+      << MessageRecorder::current().texts().join('\n').toStdString();
+  EXPECT_EQ(status(1), 7);
+  const QString pdf = waitForJobPdf(linkOf(1), before);
+  ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the job";
+  EXPECT_EQ(pdfPages(pdf), 1);
+  EXPECT_EQ(currentPrinterName(), kPdfQueue);
+  EXPECT_EQ(QPrinterInfo::defaultPrinterName(), systemDefault);
+}
+
+// The job holds every DANFE page and the packing list, as the same run writes them to a file.
+TEST_F(PrintCommand, TheJobHoldsEveryPageOfTheRun) {
+  REQUIRE_PDF_QUEUE();
+  const QStringList before = pdfFiles();
+  print(5, confirmOn(kPdfQueue));
+  const QString pdf = waitForJobPdf(linkOf(5), before);
+  ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the job";
+
+  QPdfWriter writer(base_.file("mesma-execucao.pdf"));
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  {
+    const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(writer);
+    setCurrentPaper(paper.get());
+    ASSERT_TRUE(sub_Imprimir_Danfe(false, nullptr));
+    setCurrentPaper(nullptr);
+    renderValues().objImpressora = nullptr;
+  }
+  EXPECT_EQ(renderValues().vTotalPaginas, 2);
+  EXPECT_GE(pdfPages(base_.file("mesma-execucao.pdf")), 3);
+  EXPECT_EQ(pdfPages(pdf), pdfPages(base_.file("mesma-execucao.pdf")));
+}
+
+// The status only rises to 7; printing again changes nothing.
+TEST_F(PrintCommand, StatusOnlyEverRisesToSeven) {
+  REQUIRE_PDF_QUEUE();
+  const std::pair<int32_t, int> cases[] = {{1, 7}, {2, 7}, {3, 9}, {4, 7}, {2, 7}};
+  for (const auto& [invoice, expected] : cases) {
+    print(invoice, confirmOn(kPdfQueue));
+    EXPECT_EQ(status(invoice), expected) << "invoice " << invoice;
+  }
+  EXPECT_TRUE(MessageRecorder::current().texts().isEmpty());
+}
+
+}  // namespace
+}  // namespace danfe

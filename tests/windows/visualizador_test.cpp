@@ -1,0 +1,179 @@
+#include "diagnostics/process_values.h"
+#include "render/render_values.h"
+#include "windows/icon_store.h"
+#include "windows/printers.h"
+#include "windows/twips.h"
+#include "windows/visualizador.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+// An A4 portrait sheet (595 x 842 points), the page of a program without a printer.
+QSize a4Pixels() { return QSize(twipsToPixels(595 * 20), twipsToPixels(842 * 20)); }
+
+class PreviewWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { setCurrentPrinterName("Impressora que não existe"); }
+  void TearDown() override { setCurrentPrinterName({}); }
+
+  int barWidth() const { return window_.style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+  int menu() const { return twipsToPixels(390); }
+  QSize canvas() { return window_.tela().size(); }
+
+  Visualizador window_;
+};
+
+TEST_F(PreviewWindow, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
+  EXPECT_EQ(window_.windowTitle(), "Visualização da Danfe");
+  EXPECT_EQ(canvas(), a4Pixels());
+  EXPECT_EQ(window_.tela().sheet().size(), a4Pixels());
+  EXPECT_EQ(window_.tela().sheet().pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(window_.tela().pos(), QPoint(0, menu()));
+  EXPECT_EQ(window_.fundoMenu()->height(), menu());
+  EXPECT_EQ(window_.hScroll()->singleStep(), twipsToPixels(15));
+  EXPECT_EQ(window_.hScroll()->pageStep(), twipsToPixels(1500));
+  EXPECT_EQ(window_.vScroll()->singleStep(), twipsToPixels(15));
+  EXPECT_EQ(window_.vScroll()->pageStep(), twipsToPixels(1500));
+}
+
+TEST_F(PreviewWindow, CanvasTakesTheOrientationOfThePrintRun) {
+  const std::pair<int16_t, QSize> cases[] = {
+      {0, a4Pixels()}, {1, a4Pixels()}, {2, a4Pixels().transposed()}};
+  for (const auto& [vOrientacao, expected] : cases) {
+    processValues().vOrientacao = vOrientacao;
+    EXPECT_EQ(Visualizador().tela().size(), expected) << "vOrientacao " << vOrientacao;
+  }
+  processValues().vOrientacao = 0;
+}
+
+// The test screen is narrower than an A4 page plus 720 twips.
+TEST_F(PreviewWindow, OnANarrowScreenTheWindowIsAsWideAsTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_LT(screen.width(), a4Pixels().width() + twipsToPixels(720));
+  EXPECT_EQ(window_.width(), screen.width());
+  EXPECT_EQ(window_.height(), qRound(screen.height() * 0.9));
+  window_.show();
+  EXPECT_TRUE(window_.hScroll()->isVisible());
+  window_.hide();
+}
+
+TEST_F(PreviewWindow, ToolbarHasTheFourPageButtonsWithTheirIcons) {
+  std::map<int, QIcon> icons;
+  for (int id = 1; id <= 4; ++id) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(QColor::fromHsv(id * 60, 255, 255));
+    icons[id] = QIcon(pixmap);
+  }
+  const IconLookup previous = setIconLookup([&](int id) { return icons[id]; });
+  Visualizador window;
+  setIconLookup(previous);
+  EXPECT_EQ(window.commandBar()->windowTitle(), "Standard");
+  const QStringList captions{"Primeira", "Anterior", "Próxima", "Última"};
+  ASSERT_EQ(window.commandBar()->actions().size(), 4);
+  for (int id = 1; id <= 4; ++id) {
+    QAction* action = window.commandBar()->actions()[id - 1];
+    EXPECT_EQ(action, window.botao(id));
+    EXPECT_EQ(action->text(), captions[id - 1]);
+    EXPECT_EQ(action->icon().cacheKey(), icons[id].cacheKey());
+  }
+}
+
+TEST_F(PreviewWindow, ButtonStatesFollowThePageAndThePageCount) {
+  struct Case {
+    int16_t total, page;
+    bool primeira, anterior, proxima, ultima;
+  };
+  const Case cases[] = {
+      {1, 1, false, false, false, false},
+      {3, 1, false, false, true, true},
+      {3, 2, true, true, true, true},
+      {3, 3, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " of " << c.total);
+    renderValues().vTotalPaginas = c.total;
+    renderValues().vPagina = c.page;
+    window_.sub_Marcar_Botoes();
+    EXPECT_EQ(window_.botao(1)->isEnabled(), c.primeira);
+    EXPECT_EQ(window_.botao(2)->isEnabled(), c.anterior);
+    EXPECT_EQ(window_.botao(3)->isEnabled(), c.proxima);
+    EXPECT_EQ(window_.botao(4)->isEnabled(), c.ultima);
+  }
+}
+
+TEST_F(PreviewWindow, WindowLargerThanThePageCentresItWithoutBars) {
+  const QSize inner = canvas() + QSize(barWidth() + 100, barWidth() + menu() + 60);
+  window_.show();
+  window_.resize(inner);
+  EXPECT_FALSE(window_.hScroll()->isVisible());
+  EXPECT_FALSE(window_.vScroll()->isVisible());
+  EXPECT_FALSE(window_.adendo()->isVisible());
+  EXPECT_EQ(window_.tela().pos(),
+            QPoint((inner.width() - canvas().width() - barWidth()) / 2,
+                   menu() + (inner.height() - canvas().height() - barWidth()) / 2));
+  window_.hide();
+}
+
+TEST_F(PreviewWindow, WindowSmallerThanThePageShowsBothBarsAndScrollsToTheFarCorner) {
+  const QSize inner(400, 300);
+  const int bar = barWidth();
+  window_.show();
+  window_.resize(inner);
+  EXPECT_TRUE(window_.hScroll()->isVisible());
+  EXPECT_TRUE(window_.vScroll()->isVisible());
+  EXPECT_TRUE(window_.adendo()->isVisible());
+  EXPECT_EQ(window_.vScroll()->maximum(), canvas().height() + bar - inner.height());
+  EXPECT_EQ(window_.hScroll()->maximum(), canvas().width() + bar - inner.width());
+  EXPECT_EQ(window_.vScroll()->geometry(),
+            QRect(inner.width() - bar, menu(), bar, inner.height() - bar - menu()));
+  EXPECT_EQ(window_.hScroll()->geometry(),
+            QRect(0, inner.height() - bar, inner.width() - bar, bar));
+  EXPECT_EQ(window_.adendo()->geometry(),
+            QRect(inner.width() - bar, inner.height() - bar, bar, bar));
+  EXPECT_EQ(window_.tela().pos(), QPoint(0, menu()));
+
+  window_.vScroll()->setValue(window_.vScroll()->maximum());
+  window_.hScroll()->setValue(window_.hScroll()->maximum());
+  EXPECT_EQ(window_.tela().pos(), QPoint(inner.width() - canvas().width() - bar,
+                                         menu() + inner.height() - canvas().height() - bar));
+  window_.hide();
+}
+
+// Only the height is short: the vertical bar takes the corner and counts no horizontal bar.
+TEST_F(PreviewWindow, WindowOnlyLowerThanThePageHasAVerticalBarDownToTheCorner) {
+  const QSize inner(canvas().width() + barWidth() + 40, 500);
+  window_.show();
+  window_.resize(inner);
+  EXPECT_FALSE(window_.hScroll()->isVisible());
+  EXPECT_TRUE(window_.vScroll()->isVisible());
+  EXPECT_FALSE(window_.adendo()->isVisible());
+  EXPECT_EQ(window_.vScroll()->height(), inner.height() - menu());
+  EXPECT_EQ(window_.vScroll()->maximum(), canvas().height() - inner.height());
+  EXPECT_EQ(window_.tela().x(), 20);
+  window_.hide();
+}
+
+TEST_F(PreviewWindow, MinimisedWindowKeepsItsLayoutUntilRestored) {
+  window_.show();
+  window_.resize(400, 300);
+  const int maximumBefore = window_.vScroll()->maximum();
+  window_.setWindowState(Qt::WindowMinimized);
+  window_.resize(500, 700);
+  EXPECT_EQ(window_.vScroll()->maximum(), maximumBefore);
+  window_.setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(window_.vScroll()->maximum(), canvas().height() + barWidth() - 700);
+  window_.hide();
+}
+
+}  // namespace
+}  // namespace danfe
