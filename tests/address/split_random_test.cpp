@@ -1,8 +1,7 @@
 #include "address/rotinas_endereco.h"
 #include "qstring_printer.h"
+#include "split_properties.h"
 #include "support/message_recorder.h"
-
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -64,21 +63,6 @@ class RandomLines {
   std::vector<std::string> pieces_;
 };
 
-// The split only cuts and rejoins the line, adding nothing but blanks between pieces.
-void expectOnlyCharactersOf(const QSet<uint>& lineCharacters, const QString& sResultado,
-                            const QString& sLinha) {
-  for (uint code : sResultado.toUcs4())
-    if (code != uint(u' ') && !lineCharacters.contains(code)) {
-      ADD_FAILURE() << "character U+" << std::hex << uint32_t(code) << " not in the line "
-                    << sLinha.toStdString() << " -> " << sResultado.toStdString();
-      return;
-    }
-}
-
-void expectTrimmed(const QString& sResultado) {
-  EXPECT_FALSE(sResultado.startsWith(u' ') || sResultado.endsWith(u' ')) << sResultado.toStdString();
-}
-
 TEST(AddressSplitRandom, ArbitraryLinesSplitCleanlyIntoCharactersOfTheLine) {
   MessageRecorder::current().clear();
   RandomLines lines(20240315);
@@ -90,11 +74,10 @@ TEST(AddressSplitRandom, ArbitraryLinesSplitCleanlyIntoCharactersOfTheLine) {
     QString sNumero;
     QString sComplemento;
     Sub_Get_Endereco_Numero_Complemento(sLogradouro, sNumero, sComplemento);
-    const QList<uint> codes = sLinha.toUcs4();
-    const QSet<uint> lineCharacters(codes.begin(), codes.end());
     for (const QString& sParte : {sLogradouro, sNumero, sComplemento}) {
-      expectOnlyCharactersOf(lineCharacters, sParte, sLinha);
-      expectTrimmed(sParte);
+      EXPECT_EQ(foreignCharacter(sLinha, sParte), 0u)
+          << sLinha.toStdString() << " -> " << sParte.toStdString();
+      EXPECT_TRUE(isTrimmed(sParte)) << sParte.toStdString();
     }
     ASSERT_TRUE(MessageRecorder::current().messages().isEmpty()) << sLinha.toStdString();
     if (HasFailure()) return;
