@@ -2,6 +2,8 @@
 #include "shell/command_line.h"
 #include "shell/image_manager.h"
 #include "shell/message_box_presenter.h"
+#include "shell/preview_command.h"
+#include "shell/print_command.h"
 #include "shell/principal.h"
 #include "windows/icon_store.h"
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
   danfe::setIconLookup(&danfe::ImageManager::icon);
 
   danfe::Principal principal;
+  principal.setVisualizarCommand(&danfe::comandoVisualizar);
+  principal.setImprimirCommand(&danfe::comandoImprimir);
   if (!principal.Form_Load(commandLine)) return 0;
   QObject::connect(&principal, &danfe::Principal::unloaded, &app, [] { QApplication::exit(0); });
   principal.show();
