@@ -20,8 +20,10 @@ QString joinAddress(QString sLogradouro, const QString& sNumero, const QString& 
   if (!isBlank(sNumero) && !startsWith(sNumero, u',') && !endsWith(sLogradouro, u','))
     sLogradouro += u',';
   QString sLinha = sLogradouro + u' ' + sNumero;
-  if (!isBlank(sComplemento))
-    sLinha += complementSeparator(sNumero, sComplemento) + trimBlanks(sComplemento);
+  // The slash test looks at the complement as it is printed, so " /FUNDOS" gets no second one.
+  const QString sComplementoAparado = trimBlanks(sComplemento);
+  if (!sComplementoAparado.isEmpty())
+    sLinha += complementSeparator(sNumero, sComplementoAparado) + sComplementoAparado;
   return sLinha;
 }
 

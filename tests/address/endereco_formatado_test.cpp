@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"NumberEndingInSlash", "RUA X", "100/", "APTO 3", "RUA X, 100/APTO 3"},
         FormatRow{"NumberStartingWithSlash", "RUA X", "/100", "APTO 3", "RUA X, /100/APTO 3"},
         FormatRow{"ComplementStartingWithSlash", "RUA X", "100", "/FUNDOS", "RUA X, 100/FUNDOS"},
+        FormatRow{"SlashBehindBlanksOfComplement", "RUA X", "100", " /FUNDOS", "RUA X, 100/FUNDOS"},
         FormatRow{"StreetEndingInComma", "RUA X,", "100", "", "RUA X, 100"},
         FormatRow{"NumberStartingWithComma", "RUA X", ",100", "", "RUA X ,100"},
         FormatRow{"StreetOnly", "RUA X", "", "", "RUA X "},
