@@ -1,0 +1,122 @@
+#include "invoice/class_nota.h"
+#include "render/formats.h"
+#include "support/temp_folder.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace danfe {
+namespace {
+
+QString output(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(120000);
+  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The demo database and the PDF of each demo invoice, written once for the whole suite.
+class DemoInvoices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = new test::TempBase;
+    int exitCode = -1;
+    const QString log = output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"), {database()}, &exitCode);
+    ASSERT_EQ(exitCode, 0) << log.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete base_;
+    base_ = nullptr;
+  }
+  static QString database() { return base_->file(QStringLiteral("demo.db")); }
+
+  // Prints the invoice and answers the text of each page.
+  static QStringList pages(int32_t link) {
+    const QString pdf = base_->file(QStringLiteral("nota%1.pdf").arg(link));
+    int exitCode = -1;
+    const QString log = output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
+                               {database() + QStringLiteral(";%1;5.20.001").arg(link), pdf}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << log.toStdString();
+    // pdftotext ends every page with a form feed.
+    QStringList texts = output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                            .split(QLatin1Char('\f'));
+    if (!texts.isEmpty() && texts.last().trimmed().isEmpty()) texts.removeLast();
+    return texts;
+  }
+  static ClassNota load(int32_t link) {
+    ClassNota nota;
+    EXPECT_TRUE(nota.Caregar_Nota(database(), link, false, QStringLiteral("Item")));
+    return nota;
+  }
+  static int occurrences(const QString& text, const QString& word) {
+    return int(text.count(QRegularExpression(QStringLiteral("(?<![\\w,.])") +
+                                             QRegularExpression::escape(word) + QStringLiteral("(?![\\w,])"))));
+  }
+
+ private:
+  static test::TempBase* base_;
+};
+
+test::TempBase* DemoInvoices::base_ = nullptr;
+
+TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
+  for (int32_t link : {1, 2, 3, 4, 5}) {
+    const ClassNota nota = load(link);
+    const int16_t danfePages = int16_t((std::max(nota.Quantidade_itens, 1) + 24) / 25);
+    QStringList texts = pages(link);
+    ASSERT_GE(texts.size(), danfePages) << "link " << link;
+    texts = texts.mid(0, danfePages);  // a packing list may follow
+    const QString all = texts.join(QLatin1Char('\n'));
+
+    std::map<QString, int> seen;
+    for (const ClassItem& item : nota.itens()) seen[item.Codigo] += 0;
+    for (const auto& [codigo, count] : seen) {
+      int expected = 0;
+      for (const ClassItem& item : nota.itens()) expected += item.Codigo == codigo;
+      EXPECT_EQ(occurrences(all, codigo), expected) << "link " << link << ", item " << codigo.toStdString();
+    }
+
+    const QString total = formatNumber(nota.Valor, QStringLiteral("0.00"));
+    for (int page = 1; page <= danfePages; ++page) {
+      const QString& text = texts[page - 1];
+      const bool last = page == danfePages;
+      EXPECT_EQ(occurrences(text, total) > 0, last) << "link " << link << ", page " << page << ": " << total.toStdString();
+      EXPECT_EQ(text.contains(QStringLiteral("x-x-x-x-x")), !last) << "link " << link << ", page " << page;
+      EXPECT_EQ(text.contains(QStringLiteral("Página %1/%2. Continua...").arg(page).arg(danfePages)), !last)
+          << "link " << link << ", page " << page;
+      if (!nota.NomeTransp.isEmpty()) {
+        EXPECT_EQ(text.contains(nota.NomeTransp.left(12)), last) << "the carrier, link " << link;
+      }
+    }
+  }
+}
+
+TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingList) {
+  const ClassNota nota = load(12);
+  ASSERT_EQ(nota.Quantidade_itens, 20);
+  ASSERT_EQ(nota.Quantidade_Linhas(), 6);
+  const QStringList texts = pages(12);
+
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("P020")));
+  EXPECT_FALSE(texts[0].contains(QStringLiteral("TAM: M"))) << "the grades go to the packing list";
+  const QString list = texts[1].trimmed();
+  EXPECT_TRUE(list.startsWith(QStringLiteral("Romaneio da NFe No. 12"))) << list.left(80).toStdString();
+  EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + nota.NomeDest));
+  EXPECT_EQ(occurrences(list, QStringLiteral("P003")) + occurrences(list, QStringLiteral("P004")), 2);
+  EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), 6);
+}
+
+TEST_F(DemoInvoices, AOnePageInvoiceShowsItsGradesUnderItsItems) {
+  const QStringList texts = pages(1);
+  ASSERT_EQ(texts.size(), 1) << "no packing list";
+  EXPECT_EQ(int(texts[0].count(QStringLiteral("TAM: "))), 6);
+}
+
+}  // namespace
+}  // namespace danfe
