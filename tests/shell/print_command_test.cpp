@@ -1,14 +1,10 @@
-#include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
-#include "invoice/connections.h"
-#include "invoice/database.h"
-#include "invoice/erp_builder.h"
 #include "render/impressao_danfe.h"
 #include "render/painter_target.h"
 #include "render/render_values.h"
 #include "shell/print_command.h"
+#include "shell/print_fixture.h"
 #include "support/message_recorder.h"
-#include "support/temp_folder.h"
 #include "windows/impressao.h"
 #include "windows/modal_answer.h"
 #include "windows/printers.h"
@@ -34,7 +30,6 @@ namespace {
 
 using test::MessageRecorder;
 using test::ModalAnswer;
-using test::TempBase;
 
 constexpr const char* kPdfQueue = "PDF";
 
@@ -92,36 +87,13 @@ QString waitForJobPdf(int32_t link, const QStringList& before) {
   return {};
 }
 
-class PrintCommand : public ::testing::Test {
+class PrintCommand : public test::ErpDatabaseTest {
  protected:
-  void SetUp() override {
-    MessageRecorder::current().clear();
-    database_ = base_.file("erp.db");
-    ErpBuilder erp(database_);
-    erp.addStandardRows();
-    addInvoice(erp, 1, QVariant(), 3);
-    addInvoice(erp, 2, 3, 3);
-    addInvoice(erp, 3, 9, 3);
-    addInvoice(erp, 4, 7, 3);
-    addInvoice(erp, 5, 5, 30);
-    erp.close();
-    ProcessValues& process = processValues();
-    process.sPathNameDB = database_;
-    process.sVersaoArvel = "5.20.001";
-    process.vOrientacao = 0;
-    setCurrentPrinterName({});
-    dbSistema().open(database_, {false, erpConnectString()});
-  }
-  void TearDown() override {
-    dbSistema().close();
-    setCurrentPrinterName({});
-    processValues().vOrientacao = 0;
-  }
-
-  static void addInvoice(ErpBuilder& erp, int32_t invoice, const QVariant& status, int items) {
-    erp.addInvoice(linkOf(invoice), {{"StatusNFe", status}});
-    erp.addItems(linkOf(invoice), items);
-    erp.updateTotals(linkOf(invoice));
+  void addInvoices(ErpBuilder& erp) override {
+    const std::pair<int32_t, QVariant> statuses[] = {{1, QVariant()}, {2, 3}, {3, 9}, {4, 7}};
+    for (const auto& [invoice, status] : statuses)
+      addInvoice(erp, linkOf(invoice), 3, {{"StatusNFe", status}});
+    addInvoice(erp, linkOf(5), 30, {{"StatusNFe", 5}});
   }
 
   QVariant status(int32_t invoice) {
@@ -152,8 +124,6 @@ class PrintCommand : public ::testing::Test {
     };
   }
 
-  TempBase base_;
-  QString database_;
 };
 
 TEST(StatusStatement, IsTheErpsOwnText) {

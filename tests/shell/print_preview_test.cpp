@@ -1,0 +1,110 @@
+#include "invoice/class_nota.h"
+#include "render/render_values.h"
+#include "shell/preview_command.h"
+#include "shell/print_fixture.h"
+#include "windows/modal_answer.h"
+#include "windows/visualizador.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::MessageRecorder;
+using test::ModalAnswer;
+
+constexpr int32_t kUmaPagina = 1;
+constexpr int32_t kTresPaginas = 2;
+
+class PreviewCommand : public test::ErpDatabaseTest {
+ protected:
+  void addInvoices(ErpBuilder& erp) override {
+    addInvoice(erp, kUmaPagina, 3);
+    addInvoice(erp, kTresPaginas, 60);
+  }
+
+  // Presses "Visualizar na tela" for the invoice; `answer` works the window while it is shown.
+  void preview(int32_t link, const std::function<void(Visualizador&)>& answer) {
+    processValues().vLink = link;
+    ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Visualizador&>(window)); });
+    comandoVisualizar(nullptr, [&] { ++writeBacks_; });
+    EXPECT_EQ(modal.shown(), 1);
+  }
+
+  int writeBacks_ = 0;
+};
+
+// Which of "Primeira", "Anterior", "Próxima" and "Última" are enabled.
+std::vector<bool> enabledButtons(const Visualizador& window) {
+  std::vector<bool> enabled;
+  for (int id = 1; id <= 4; ++id) enabled.push_back(window.botao(id)->isEnabled());
+  return enabled;
+}
+
+bool blank(const QImage& sheet) {
+  for (int y = 0; y < sheet.height(); y += 3)
+    for (int x = 0; x < sheet.width(); x += 3)
+      if (sheet.pixel(x, y) != qRgb(255, 255, 255)) return false;
+  return true;
+}
+
+TEST_F(PreviewCommand, WritesBackThenShowsPageOneDrawnOnAModalWindow) {
+  renderValues().vPagina = 7;
+  preview(kUmaPagina, [&](Visualizador& window) {
+    EXPECT_EQ(writeBacks_, 1);
+    EXPECT_TRUE(window.isModal());
+    EXPECT_EQ(renderValues().vPagina, 1);
+    EXPECT_EQ(renderValues().vTotalPaginas, 1);
+    EXPECT_FALSE(blank(window.tela().sheet()));
+    EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, false, false}));
+  });
+  EXPECT_TRUE(MessageRecorder::current().texts().isEmpty())
+      << MessageRecorder::current().texts().join('\n').toStdString();
+}
+
+TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
+  struct Step {
+    int press;
+    int16_t page;
+    std::vector<bool> enabled;
+  };
+  const Step steps[] = {
+      {Visualizador::kProxima, 2, {true, true, true, true}},
+      {Visualizador::kUltima, 3, {true, true, false, false}},
+      {Visualizador::kAnterior, 2, {true, true, true, true}},
+      {Visualizador::kPrimeira, 1, {false, false, true, true}},
+  };
+  preview(kTresPaginas, [&](Visualizador& window) {
+    EXPECT_EQ(renderValues().vTotalPaginas, 3);
+    EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, true, true}));
+    for (const Step& step : steps) {
+      window.botao(step.press)->trigger();
+      EXPECT_EQ(renderValues().vPagina, step.page);
+      EXPECT_EQ(enabledButtons(window), step.enabled) << "after pressing " << step.press;
+    }
+  });
+}
+
+// Every press reloads the invoice: what changed in the database meanwhile is what is drawn.
+TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
+  preview(kTresPaginas, [&](Visualizador& window) {
+    const QImage page1 = window.tela().sheet().copy();
+    dbSistema().execute(QStringLiteral("UPDATE Tabela_Nota1 SET Numero = 654321 WHERE Link = ?"),
+                        {kTresPaginas});
+    window.botao(Visualizador::kProxima)->trigger();
+    EXPECT_EQ(objNota().Numero, 654321);
+    const QImage page2 = window.tela().sheet().copy();
+    EXPECT_NE(page1, page2);
+    EXPECT_FALSE(blank(page2));
+
+    dbSistema().execute(QStringLiteral("UPDATE Tabela_Nota1 SET Numero = 777 WHERE Link = ?"),
+                        {kTresPaginas});
+    window.botao(Visualizador::kPrimeira)->trigger();
+    EXPECT_EQ(objNota().Numero, 777);
+  });
+}
+
+}  // namespace
+}  // namespace danfe
