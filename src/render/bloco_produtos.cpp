@@ -51,21 +51,20 @@ std::array<QString, kColunas> sLinhaProduto;
 // Left edge of the table's text columns; the breakdown lines align on it.
 int32_t vOrigemColunas = 30;
 
-int32_t fTwips(double value) { return static_cast<int32_t>(roundHalfEven(value)); }
 double fPorcento(int percent) { return renderValues().vLarguraUtil * percent / 100.0; }
 
 void sImprimeNaColuna(const ColunaProduto& coluna, QString texto, int32_t X) {
-  const int32_t largura = fTwips(fPorcento(coluna.largura));
+  const int32_t largura = toInt32(fPorcento(coluna.largura));
   const double esquerda = X + fPorcento(coluna.posicao);
   switch (coluna.alinhamento) {
     case kAlinhaEsquerda:
-      sImprimeEsquerda(texto, fTwips(esquerda), false, largura);
+      sImprimeEsquerda(texto, toInt32(esquerda), false, largura);
       break;
     case kAlinhaDireita:
-      sImprimeDireita(texto, fTwips(esquerda + fPorcento(coluna.largura) - 60), false, largura);
+      sImprimeDireita(texto, toInt32(esquerda + fPorcento(coluna.largura) - 60), false, largura);
       break;
     default:
-      sImprimeCentro(texto, false, largura, fTwips(esquerda));
+      sImprimeCentro(texto, false, largura, toInt32(esquerda));
   }
 }
 
@@ -125,16 +124,16 @@ void sNovaLinhaDaGrade() {
 
 void sImprimeLinhaDaGrade(const QString& texto, int larguraPorcento) {
   sNovaLinhaDaGrade();
-  sImprimeEsquerda(texto, fTwips(vOrigemColunas + fPorcento(10)), false,
-                   fTwips(fPorcento(larguraPorcento)));
+  sImprimeEsquerda(texto, toInt32(vOrigemColunas + fPorcento(10)), false,
+                   toInt32(fPorcento(larguraPorcento)));
 }
 
 void sImprimeCorTamanho(const ClassGrade& objGrade) {
   sNovaLinhaDaGrade();
   sImprimeDireita(fTextoQuantidadeSimples(objGrade.Quantidade),
-                  fTwips(vOrigemColunas + fPorcento(10) - 60), false, fTwips(fPorcento(10)));
-  sImprimeEsquerda(fTextoCorTamanho(objGrade), fTwips(vOrigemColunas + fPorcento(10)), false,
-                   fTwips(fPorcento(29)));
+                  toInt32(vOrigemColunas + fPorcento(10) - 60), false, toInt32(fPorcento(10)));
+  sImprimeEsquerda(fTextoCorTamanho(objGrade), toInt32(vOrigemColunas + fPorcento(10)), false,
+                   toInt32(fPorcento(29)));
 }
 
 }  // namespace
@@ -154,10 +153,10 @@ int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
     target.setCurrentY(y);
     target.print(QStringLiteral("DADOS DOS PRODUTOS/SERVIÇOS"), true);
     target.setFontItalic(false);
-    y = fTwips(target.currentY());
+    y = toInt32(target.currentY());
 
     const double meiaMargem = valores.vMargem / 2.0;
-    const int32_t h = fTwips(valores.vMargem + (impressaoDanfe().vAlturaLinha5 + meiaMargem) * 26);
+    const int32_t h = toInt32(valores.vMargem + (impressaoDanfe().vAlturaLinha5 + meiaMargem) * 26);
     sImprimeBoxComValor(QString(), QString(), kAlinhaEsquerda, X, y, valores.vLarguraUtil, h);
 
     X += 15;
@@ -168,7 +167,7 @@ int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
     target.setCurrentY(y + meiaMargem);
     for (int32_t n = primeiro; n <= ultimo; ++n) {
       target.print(QString(), true);
-      const int32_t r = fTwips(target.currentY());
+      const int32_t r = toInt32(target.currentY());
       sLinhaProduto = fCelulasDoItem(nota.itens().Item(toInt16(n)));
       for (int16_t j = 0; j < kColunas; ++j) sub_Imprime_Produtos_Itens(j, X, r);
       if (!impressaoDanfe().vImprimeRomaneio) sub_Imprime_Produtos_Grade(toInt16(n));
@@ -186,7 +185,7 @@ void sub_Imprime_Produtos_Cabecalho(int16_t i, bool vDivisoria, int32_t X, int32
     DrawingTarget& target = objImpressora();
     // The divider is placed without the column origin: it runs just left of the column's text.
     if (vDivisoria) {
-      const int32_t divisoria = fTwips(fPorcento(coluna.posicao));
+      const int32_t divisoria = toInt32(fPorcento(coluna.posicao));
       target.line(divisoria, y, divisoria, y + h);
     }
     target.setCurrentY(y + renderValues().vMargem / 2.0);

@@ -1,9 +1,12 @@
 #include "render/blocos_produtos_totais.h"
 #include "render/blocos_produtos_totais_fixture.h"
+#include "support/message_recorder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace danfe {
 namespace {
@@ -269,6 +272,39 @@ TEST_F(ProductsBreakdown, NoBreakdownLinesWhenThePackingListFollows) {
   for (const char* breakdown : {"COR: AZUL TAM: M", "TAM: M", "A4", "SN123"}) {
     EXPECT_FALSE(target.findText(QString::fromLatin1(breakdown))) << breakdown;
   }
+}
+
+}  // namespace
+}  // namespace danfe
+
+namespace danfe {
+namespace {
+
+// Without a drawing target every block stops, reports under its own name and answers 0.
+TEST(LowerBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
+  test::TempBase base;
+  test::MessageRecorder recorder;
+  const RenderValues saved = renderValues();
+  renderValues().objImpressora = nullptr;
+  int32_t X = 15;
+  int32_t y = 100;
+  const std::pair<const char*, std::function<int32_t()>> blocks[] = {
+      {"Impressao.func_Imprime_Danfe_Produtos", [&] { return func_Imprime_Danfe_Produtos(X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Calculo_ISSQN", [&] { return func_Imprime_Danfe_Calculo_ISSQN(X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Calculo_Imposto", [&] { return func_Imprime_Danfe_Calculo_Imposto(X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Transportador", [&] { return func_Imprime_Danfe_Transportador(X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Dados_Adicionais",
+       [&] { return func_Imprime_Danfe_Dados_Adicionais(X, y, false, 1); }},
+      {"Impressao_Danfe.sub_Imprime_Romaneio_Grade", [] { sub_Imprime_Romaneio_Grade(); return 0; }},
+  };
+  for (const auto& [routine, block] : blocks) {
+    recorder.clear();
+    EXPECT_EQ(block(), 0) << routine;
+    ASSERT_EQ(recorder.texts().size(), 1) << routine;
+    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Ocorreu o erro 91 - "))) << routine;
+    EXPECT_TRUE(recorder.texts().first().contains(QString::fromLatin1(routine))) << routine;
+  }
+  renderValues() = saved;
 }
 
 }  // namespace
