@@ -1,10 +1,10 @@
 #include "windows/impressao.h"
 
 #include "diagnostics/process_values.h"
+#include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/modal.h"
 #include "windows/printers.h"
-#include "windows/twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,22 +14,12 @@
 #include <QTabWidget>
 
 namespace danfe {
-namespace {
-
-// Places a control by its left, top, width and height in twips, inside its parent.
-void place(QWidget* control, int left, int top, int width, int height) {
-  control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                       twipsToPixels(height));
-}
-
-}  // namespace
-
 Impressao::Impressao(bool vNaoMostrarOrientacao, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("Impressao"));
   setWindowTitle(QStringLiteral("Imprimir"));
-  setFixedSize(twipsToPixels(8115), twipsToPixels(4020));
+  setFixedSize(twipsToPixels(8115, this), twipsToPixels(4020, this));
   buildControls();
   fillPrinters();
   offerOrientation(vNaoMostrarOrientacao);
@@ -38,7 +28,7 @@ Impressao::Impressao(bool vNaoMostrarOrientacao, QWidget* parent)
 void Impressao::buildControls() {
   sstab1_ = new QTabWidget(this);
   sstab1_->setObjectName(QStringLiteral("SSTab1"));
-  place(sstab1_, 105, 90, 7920, 3435);
+  setGeometryInTwips(sstab1_, 105, 90, 7920, 3435);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("TabControlPage1"));
   sstab1_->addTab(page, QStringLiteral("Geral"));
@@ -47,11 +37,11 @@ void Impressao::buildControls() {
 
   botImprimir_ = new QPushButton(QStringLiteral("Im&primir"), this);
   botImprimir_->setObjectName(QStringLiteral("botImprimir"));
-  place(botImprimir_, 5100, 3600, 1410, 315);
+  setGeometryInTwips(botImprimir_, 5100, 3600, 1410, 315);
   connect(botImprimir_, &QPushButton::clicked, this, &Impressao::botImprimir_Click);
   botCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
   botCancelar_->setObjectName(QStringLiteral("botCancelar"));
-  place(botCancelar_, 6585, 3600, 1410, 315);
+  setGeometryInTwips(botCancelar_, 6585, 3600, 1410, 315);
   // Cancelling only hides the dialog: the marker keeps "CANCELADO".
   connect(botCancelar_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -59,24 +49,24 @@ void Impressao::buildControls() {
 void Impressao::buildPrinterFrame(QWidget* page) {
   auto* frame = new QGroupBox(QStringLiteral("Selecionar Impressora"), page);
   frame->setObjectName(QStringLiteral("fraImpressoras"));
-  place(frame, 135, 90, 7575, 1770);
+  setGeometryInTwips(frame, 135, 90, 7575, 1770);
   listView_ = new QListWidget(frame);
   listView_->setObjectName(QStringLiteral("ListView"));
   listView_->setIconSize(QSize(16, 16));
   listView_->setSelectionMode(QAbstractItemView::SingleSelection);
-  place(listView_, 135, 270, 7305, 1350);
+  setGeometryInTwips(listView_, 135, 270, 7305, 1350);
 }
 
 void Impressao::buildOrientationFrame(QWidget* page) {
   fraOrientacao_ = new QGroupBox(QStringLiteral("Orientação"), page);
   fraOrientacao_->setObjectName(QStringLiteral("fraOrientacao"));
-  place(fraOrientacao_, 135, 1935, 1455, 960);
+  setGeometryInTwips(fraOrientacao_, 135, 1935, 1455, 960);
   optRetrato_ = new QRadioButton(QStringLiteral("Retrato"), fraOrientacao_);
   optRetrato_->setObjectName(QStringLiteral("OptOrientacao1"));
-  place(optRetrato_, 135, 270, 870, 240);
+  setGeometryInTwips(optRetrato_, 135, 270, 870, 240);
   optPaisagem_ = new QRadioButton(QStringLiteral("Paisagem"), fraOrientacao_);
   optPaisagem_->setObjectName(QStringLiteral("OptOrientacao2"));
-  place(optPaisagem_, 135, 585, 1050, 240);
+  setGeometryInTwips(optPaisagem_, 135, 585, 1050, 240);
 }
 
 QRadioButton* Impressao::optOrientacao(int index) const {

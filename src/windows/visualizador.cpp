@@ -4,9 +4,9 @@
 #include "render/impressao_danfe.h"
 #include "render/painter_target.h"
 #include "render/render_values.h"
+#include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/printers.h"
-#include "windows/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +39,7 @@ Tela::Tela(QWidget* parent) : QWidget(parent) {
 void Tela::resizeSheet(const QSize& pixels) {
   sheet_ = QImage(pixels, QImage::Format_RGB32);
   // The sheet's resolution is the screen's, so that twips on it are twips on the screen.
-  const int dotsPerMeter = qRound(screenLogicalDpi() / 0.0254);
+  const int dotsPerMeter = qRound(logicalDpiX() / 0.0254);
   sheet_.setDotsPerMeterX(dotsPerMeter);
   sheet_.setDotsPerMeterY(dotsPerMeter);
   sheet_.fill(Qt::white);
@@ -66,20 +66,20 @@ Visualizador::Visualizador(QWidget* parent)
   vScroll_->setObjectName(QStringLiteral("VScroll"));
   adendo_->setObjectName(QStringLiteral("Adendo"));
   for (QScrollBar* bar : {hScroll_, vScroll_}) {
-    bar->setSingleStep(twipsToPixels(kPassoPequenoTwips));
-    bar->setPageStep(twipsToPixels(kPassoGrandeTwips));
+    bar->setSingleStep(twipsToPixels(kPassoPequenoTwips, this));
+    bar->setPageStep(twipsToPixels(kPassoGrandeTwips, this));
   }
   // Qt's bars grow towards the bottom and the right, so a bar's value is how far the page is
   // moved up or to the left.
   connect(hScroll_, &QScrollBar::valueChanged, this,
           [this](int value) { tela_->move(-value, tela_->y()); });
   connect(vScroll_, &QScrollBar::valueChanged, this,
-          [this](int value) { tela_->move(tela_->x(), twipsToPixels(kAlturaMenuTwips) - value); });
+          [this](int value) { tela_->move(tela_->x(), alturaMenu() - value); });
   guarded(QStringLiteral("Visualizador.Form_Load"), [this] { Form_Load(); });
 }
 
 void Visualizador::Form_Load() {
-  fundoMenu_->setGeometry(0, 0, width(), twipsToPixels(kAlturaMenuTwips));
+  fundoMenu_->setGeometry(0, 0, width(), alturaMenu());
   fundoMenu_->setAutoFillBackground(true);
   fundoMenu_->setBackgroundRole(QPalette::Window);
   Criar_Menu();
@@ -107,17 +107,21 @@ void Visualizador::Criar_Menu() {
 
 void Visualizador::sizeCanvasToPage() {
   const QSizeF page = currentPrinterPageTwips();
-  tela_->move(0, twipsToPixels(kAlturaMenuTwips));
-  tela_->resizeSheet(QSize(twipsToPixels(page.width()), twipsToPixels(page.height())));
+  tela_->move(0, alturaMenu());
+  tela_->resizeSheet(
+      QSize(twipsToPixels(qRound(page.width()), this), twipsToPixels(qRound(page.height()), this)));
 }
 
 void Visualizador::sizeWindowToScreen() {
   const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-  const int width = std::min(tela_->width() + twipsToPixels(kFolgaLarguraTwips), area.width());
+  const int width =
+      std::min(tela_->width() + twipsToPixels(kFolgaLarguraTwips, this), area.width());
   const int height = static_cast<int>(std::lround(area.height() * 0.9));
   resize(width, height);
   move(area.center() - QPoint(width / 2, height / 2));
 }
+
+int Visualizador::alturaMenu() const { return twipsToPixels(kAlturaMenuTwips, this); }
 
 QAction* Visualizador::botao(int id) const {
   for (QAction* action : toolbar_->actions())
@@ -164,7 +168,7 @@ Visualizador::Layout Visualizador::measure() const {
                 tela_->size(),
                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vScroll_),
                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, hScroll_),
-                twipsToPixels(kAlturaMenuTwips),
+                alturaMenu(),
                 false,
                 false};
   layout.horizontal = layout.canvas.width() + layout.vw >= layout.inner.width();

@@ -60,6 +60,8 @@ class Visualizador final : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Height of the toolbar band above the canvas, in pixels.
+  int alturaMenu() const;
   void Form_Load();
   void Criar_Menu();
   void sizeCanvasToPage();

@@ -1,8 +1,8 @@
 #include "diagnostics/process_values.h"
+#include "styling/form_metrics.h"
 #include "windows/impressao.h"
 #include "windows/modal_answer.h"
 #include "windows/printers.h"
-#include "windows/twips.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -183,7 +183,7 @@ TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
 TEST_F(PrinterDialog, CaptionsAndSizes) {
   Impressao dialog(false);
   EXPECT_EQ(dialog.windowTitle(), "Imprimir");
-  EXPECT_EQ(dialog.size(), QSize(twipsToPixels(8115), twipsToPixels(4020)));
+  EXPECT_EQ(dialog.size(), QSize(twipsToPixels(8115, &dialog), twipsToPixels(4020, &dialog)));
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
   const auto* tabs = dialog.findChild<QTabWidget*>("SSTab1");
@@ -196,8 +196,9 @@ TEST_F(PrinterDialog, CaptionsAndSizes) {
   EXPECT_EQ(dialog.optOrientacao(2)->text(), "Paisagem");
   EXPECT_EQ(dialog.botImprimir()->text(), "Im&primir");
   EXPECT_EQ(dialog.botCancelar()->text(), "&Cancelar");
-  EXPECT_EQ(dialog.botImprimir()->geometry(), QRect(twipsToPixels(5100), twipsToPixels(3600),
-                                                    twipsToPixels(1410), twipsToPixels(315)));
+  EXPECT_EQ(dialog.botImprimir()->geometry(),
+            QRect(twipsToPixels(5100, &dialog), twipsToPixels(3600, &dialog),
+                  twipsToPixels(1410, &dialog), twipsToPixels(315, &dialog)));
 }
 
 }  // namespace

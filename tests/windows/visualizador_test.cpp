@@ -1,8 +1,8 @@
 #include "diagnostics/process_values.h"
 #include "render/render_values.h"
+#include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/printers.h"
-#include "windows/twips.h"
 #include "windows/visualizador.h"
 
 #include <QAction>
@@ -18,16 +18,16 @@
 namespace danfe {
 namespace {
 
-// An A4 portrait sheet (595 x 842 points), the page of a program without a printer.
-QSize a4Pixels() { return QSize(twipsToPixels(595 * 20), twipsToPixels(842 * 20)); }
-
 class PreviewWindow : public ::testing::Test {
  protected:
   void SetUp() override { setCurrentPrinterName("Impressora que não existe"); }
   void TearDown() override { setCurrentPrinterName({}); }
 
+  int px(int twips) const { return twipsToPixels(twips, &window_); }
+  // An A4 portrait sheet (595 x 842 points), the page of a program without a printer.
+  QSize a4Pixels() const { return QSize(px(595 * 20), px(842 * 20)); }
   int barWidth() const { return window_.style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
-  int menu() const { return twipsToPixels(390); }
+  int menu() const { return px(390); }
   QSize canvas() { return window_.tela().size(); }
 
   Visualizador window_;
@@ -40,10 +40,10 @@ TEST_F(PreviewWindow, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
   EXPECT_EQ(window_.tela().sheet().pixel(10, 10), qRgb(255, 255, 255));
   EXPECT_EQ(window_.tela().pos(), QPoint(0, menu()));
   EXPECT_EQ(window_.fundoMenu()->height(), menu());
-  EXPECT_EQ(window_.hScroll()->singleStep(), twipsToPixels(15));
-  EXPECT_EQ(window_.hScroll()->pageStep(), twipsToPixels(1500));
-  EXPECT_EQ(window_.vScroll()->singleStep(), twipsToPixels(15));
-  EXPECT_EQ(window_.vScroll()->pageStep(), twipsToPixels(1500));
+  EXPECT_EQ(window_.hScroll()->singleStep(), px(15));
+  EXPECT_EQ(window_.hScroll()->pageStep(), px(1500));
+  EXPECT_EQ(window_.vScroll()->singleStep(), px(15));
+  EXPECT_EQ(window_.vScroll()->pageStep(), px(1500));
 }
 
 TEST_F(PreviewWindow, CanvasTakesTheOrientationOfThePrintRun) {
@@ -59,7 +59,7 @@ TEST_F(PreviewWindow, CanvasTakesTheOrientationOfThePrintRun) {
 // The test screen is narrower than an A4 page plus 720 twips.
 TEST_F(PreviewWindow, OnANarrowScreenTheWindowIsAsWideAsTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  ASSERT_LT(screen.width(), a4Pixels().width() + twipsToPixels(720));
+  ASSERT_LT(screen.width(), a4Pixels().width() + px(720));
   EXPECT_EQ(window_.width(), screen.width());
   EXPECT_EQ(window_.height(), qRound(screen.height() * 0.9));
   window_.show();
