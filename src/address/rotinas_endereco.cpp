@@ -27,12 +27,8 @@ QString upperCharByChar(QString sTexto) {
 
 bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool isDigitRun(const QString& sRun) {
-  if (sRun.isEmpty()) return false;
-  for (QChar c : sRun)
-    if (!isDecimalDigit(c)) return false;
-  return true;
-}
+// Runs are all digits or all non-digits; the empty piece beside a dropped separator is neither.
+bool isDigitRun(const QString& sRun) { return !sRun.isEmpty() && isDecimalDigit(sRun.front()); }
 
 void appendWithDigit(QStringList& colChaves, const QString& sPrefixo) {
   for (char digito = '0'; digito <= '9'; ++digito) colChaves << sPrefixo + QChar::fromLatin1(digito);
@@ -43,6 +39,12 @@ std::pair<QString, QString> cutAt(const QString& sTexto, int16_t vPosicao) {
   return {trimBlanks(sTexto.left(vPosicao - 1)), trimBlanks(sTexto.mid(vPosicao - 1))};
 }
 
+struct AddressParts {
+  QString sRua;
+  QString sNumero;
+  QString sComplemento;
+};
+
 // The working values of one split and its steps.
 class LineSplitter {
  public:
@@ -52,12 +54,11 @@ class LineSplitter {
         colComplemento_(Func_Get_Col_Delimitador_Compl()),
         vInicio_(searchStartPosition(toPosition(sLinha.size()))) {}
 
-  void split() {
+  const AddressParts& split() {
     if (!splitAtNumberMarker()) splitAtComplementKeyword();
-    if (isBlank(sNumero_)) takeNumberFromDigitRuns();
+    if (isBlank(partes_.sNumero)) takeNumberFromDigitRuns();
+    return partes_;
   }
-
-  QString sRua_, sNumero_, sComplemento_;
 
  private:
   int16_t find(const QStringList& colChaves, const QString& sTexto, int16_t vInicio) const {
@@ -68,9 +69,9 @@ class LineSplitter {
   bool splitAtNumberMarker() {
     const int16_t vMarcador = find(colNumero_, sLinha_, vInicio_);
     if (vMarcador == 0) return false;
-    std::tie(sRua_, sNumero_) = cutAt(sLinha_, vMarcador);
-    const int16_t vChave = find(colComplemento_, sNumero_, 1);
-    if (vChave > 0) std::tie(sNumero_, sComplemento_) = cutAt(sNumero_, vChave);
+    std::tie(partes_.sRua, partes_.sNumero) = cutAt(sLinha_, vMarcador);
+    const int16_t vChave = find(colComplemento_, partes_.sNumero, 1);
+    if (vChave > 0) std::tie(partes_.sNumero, partes_.sComplemento) = cutAt(partes_.sNumero, vChave);
     return true;
   }
 
@@ -82,21 +83,21 @@ class LineSplitter {
   void splitAtComplementKeyword() {
     const int16_t vChave = find(colComplemento_, sLinha_, vInicio_);
     if (vChave == 0) {
-      sRua_ = sLinha_;
+      partes_.sRua = sLinha_;
       return;
     }
-    std::tie(sRua_, sComplemento_) = cutAt(sLinha_, vChave);
-    const int16_t vSegunda = find(colComplemento_, sRua_, vInicio_);
+    std::tie(partes_.sRua, partes_.sComplemento) = cutAt(sLinha_, vChave);
+    const int16_t vSegunda = find(colComplemento_, partes_.sRua, vInicio_);
     if (vSegunda == 0) return;
-    auto [sAntes, sDepois] = cutAt(sRua_, vSegunda);
-    sComplemento_ = trimBlanks(sComplemento_ + u' ' + sDepois);
-    sRua_ = sAntes;
+    auto [sAntes, sDepois] = cutAt(partes_.sRua, vSegunda);
+    partes_.sComplemento = trimBlanks(partes_.sComplemento + u' ' + sDepois);
+    partes_.sRua = sAntes;
   }
 
   // The leftmost digit run becomes the number, the other digit runs go to the complement
   // from right to left, and the street keeps the rest.
   void takeNumberFromDigitRuns() {
-    const QStringList colRuns = Func_Get_Numero_Texto(sRua_);
+    const QStringList colRuns = Func_Get_Numero_Texto(partes_.sRua);
     if (colRuns.size() < 2) return;
     QString sRuaRefeita;
     bool bNumeroTomado = false;
@@ -105,19 +106,21 @@ class LineSplitter {
         sRuaRefeita = trimBlanks(*run + u' ' + sRuaRefeita);
         continue;
       }
-      if (bNumeroTomado)
-        sComplemento_ = isBlank(sComplemento_) ? sComplemento_ + sNumero_
-                                               : sComplemento_ + u' ' + sNumero_;
-      sNumero_ = *run;
+      if (bNumeroTomado) {
+        if (!isBlank(partes_.sComplemento)) partes_.sComplemento += u' ';
+        partes_.sComplemento += partes_.sNumero;
+      }
+      partes_.sNumero = *run;
       bNumeroTomado = true;
     }
-    if (!isBlank(sRuaRefeita)) sRua_ = sRuaRefeita;
+    if (!isBlank(sRuaRefeita)) partes_.sRua = sRuaRefeita;
   }
 
   const QString sLinha_;
   const QStringList colNumero_;
   const QStringList colComplemento_;
   const int16_t vInicio_;
+  AddressParts partes_;
 };
 
 }  // namespace
@@ -131,11 +134,10 @@ void Sub_Get_Endereco_Numero_Complemento(QString& sLogradouro, QString& sNumero,
                                          QString& sComplemento) {
   guarded(QStringLiteral("Rotinas_Endereco.Sub_Get_Endereco_Numero_Complemento"), [&] {
     sLogradouro = trimBlanks(Func_Tira_Espaço_Repetido(sLogradouro));
-    LineSplitter partes(sLogradouro);
-    partes.split();
-    sComplemento = Func_Tira_Inicio_Fim(partes.sComplemento_);
-    sNumero = Func_Tira_Inicio_Fim(partes.sNumero_);
-    sLogradouro = Func_Tira_Inicio_Fim(partes.sRua_);
+    const AddressParts partes = LineSplitter(sLogradouro).split();
+    sComplemento = Func_Tira_Inicio_Fim(partes.sComplemento);
+    sNumero = Func_Tira_Inicio_Fim(partes.sNumero);
+    sLogradouro = Func_Tira_Inicio_Fim(partes.sRua);
   });
 }
 

@@ -20,11 +20,13 @@ QStringList Func_Get_Col_Delimitador_Num();
 QStringList Func_Get_Col_Delimitador_Compl();
 
 // Position (1-based) of the first keyword, in list order, that occurs in sTexto at or after
-// vInicio, ignoring case; vTamanho gets its length.  0, with vTamanho 0, when none occurs.
+// vInicio, ignoring case; vTamanho gets its length.  0, with vTamanho 0, when none occurs
+// (a start below 1 is reported as an invalid call).
 int16_t Func_Get_Instr(const QStringList& colDelimitadores, const QString& sTexto,
                        int16_t& vTamanho, int16_t vInicio);
 
-// The runs of digits and of non-digits of sTexto, left to right.
+// The runs of digits and of non-digits of sTexto, left to right; empty for a blank text.  A
+// "§" in the text ends a run and is dropped.
 QStringList Func_Get_Numero_Texto(const QString& sTexto);
 
 // Trims sTexto and takes each punctuation mark of the strip list off each end at most once.
