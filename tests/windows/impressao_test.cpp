@@ -4,12 +4,14 @@
 #include "windows/modal_answer.h"
 #include "windows/printers.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,17 @@ TEST_F(PrinterDialog, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter)
   });
   EXPECT_TRUE(Func_Seleciona_Impressora(false));
   EXPECT_EQ(currentPrinterName(), "PDF");
+  EXPECT_EQ(processValues().vOrientacao, 2);
+}
+
+// Without a test's answer the dialog waits in its own modal loop until the operator leaves it.
+TEST_F(PrinterDialog, WaitsModallyUntilConfirmed) {
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<Impressao*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->botImprimir()->click();
+  });
+  EXPECT_TRUE(Func_Seleciona_Impressora(false));
   EXPECT_EQ(processValues().vOrientacao, 2);
 }
 
