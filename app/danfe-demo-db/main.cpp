@@ -84,10 +84,11 @@ void notaComNulos(ErpBuilder& b) {
                     {"NumeracaoVolumes", QVariant()}, {"PlacaVeiculo", QVariant()},
                     {"UFVeiculo", QVariant()}, {"Formapgto", QVariant()},
                     {"Funcionario", QVariant()}, {"ProtocoloNFe", QVariant()}});
+  b.addProduct("N01", {{"Descricao", "RETALHO DE TECIDO SORTIDO KG"}, {"NCM", QVariant()},
+                       {"Unidade", QVariant()}, {"Descricao_reduzida", QVariant()}});
   b.addItem(11, 1, "P001", {{"Quantidade", QVariant()}, {"Cfop", QVariant()},
                             {"Aliquota_ICM", QVariant()}, {"Valor_ICM", QVariant()}});
-  b.addItem(11, 2, "P002", {{"Desconto", QVariant()}, {"Base_ICM", QVariant()}});
-  b.execute("UPDATE Tabela_Pro SET NCM = NULL, Unidade = NULL WHERE Codigo = 'P002'");
+  b.addItem(11, 2, "N01", {{"Desconto", QVariant()}, {"Base_ICM", QVariant()}});
   b.updateTotals(11);
 }
 

@@ -330,6 +330,11 @@ void ErpBuilder::ensureProduct(const QString& codigo, const QString& descricao,
 void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
                          const Columns& overrides) {
   ensureProduct(codigo, QStringLiteral("PRODUTO ") + codigo, QStringLiteral("6109.10.00"));
+  // ICMS at 18% of the line's value unless the caller says otherwise.
+  const auto valorDado = std::find_if(overrides.begin(), overrides.end(), [](const auto& column) {
+    return column.first.compare(QLatin1String("Valor"), Qt::CaseInsensitive) == 0;
+  });
+  const double valor = valorDado != overrides.end() ? valorDado->second.toDouble() : 100;
   insert("Tabela_Nota2", merged({{"Link", link},
                                  {"Tipo", 1},
                                  {"Numero", link},
@@ -337,14 +342,14 @@ void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
                                  {"Codigo", codigo},
                                  {"Quantidade", 2},
                                  {"Desconto", 0},
-                                 {"Valor", 100},
+                                 {"Valor", valor},
                                  {"Situacao", 0},
                                  {"Item", item},
                                  {"Cfop", "5102"},
                                  {"Funcionario", 1},
-                                 {"Base_ICM", 100},
+                                 {"Base_ICM", valor},
                                  {"Aliquota_ICM", 18},
-                                 {"Valor_ICM", 18},
+                                 {"Valor_ICM", std::round(valor * 18) / 100},
                                  {"Situacao_Tributaria_ICM", 0},
                                  {"Valor_IPI", 0},
                                  {"Aliquota_IPI", 0},
@@ -358,11 +363,8 @@ void ErpBuilder::addItems(int32_t link, int count, const Columns& overrides) {
     const QString codigo = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
     ensureProduct(codigo, QString::fromUtf8(produto.descricao), QString::fromLatin1(produto.ncm));
     const double quantidade = 1 + (i % 4);
-    const double valor = quantidade * produto.valorUnitario;
-    const double icms = std::round(valor * 18) / 100;
     addItem(link, static_cast<int16_t>(i), codigo,
-            merged({{"Quantidade", quantidade}, {"Valor", valor}, {"Base_ICM", valor},
-                    {"Valor_ICM", icms}},
+            merged({{"Quantidade", quantidade}, {"Valor", quantidade * produto.valorUnitario}},
                    overrides));
   }
 }

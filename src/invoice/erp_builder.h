@@ -48,7 +48,8 @@ class ErpBuilder {
   // An electronic sale (print type 4) to customer 1 with carrier 1, number = link, a valid
   // access key holding that number, no items yet.
   void addInvoice(int32_t link, const Columns& overrides = {});
-  // One goods line of product `codigo` (created when missing): quantity 2, value 100.
+  // One goods line of product `codigo` (created when missing): quantity 2, value 100, ICMS
+  // at 18% of the value.
   void addItem(int32_t link, int16_t item, const QString& codigo, const Columns& overrides = {});
   // Lines 1..count of products P001, P002, ... with varied descriptions and values.
   void addItems(int32_t link, int count, const Columns& overrides = {});
