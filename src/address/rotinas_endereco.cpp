@@ -31,7 +31,8 @@ bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isDigitRun(const QString& sRun) { return !sRun.isEmpty() && isDecimalDigit(sRun.front()); }
 
 void appendWithDigit(QStringList& colChaves, const QString& sPrefixo) {
-  for (char digito = '0'; digito <= '9'; ++digito) colChaves << sPrefixo + QChar::fromLatin1(digito);
+  for (char digito = '0'; digito <= '9'; ++digito)
+    colChaves << sPrefixo + QChar::fromLatin1(digito);
 }
 
 // The text before a 1-based position and the text from it on, both trimmed.
@@ -71,7 +72,8 @@ class LineSplitter {
     if (vMarcador == 0) return false;
     std::tie(partes_.sRua, partes_.sNumero) = cutAt(sLinha_, vMarcador);
     const int16_t vChave = find(colComplemento_, partes_.sNumero, 1);
-    if (vChave > 0) std::tie(partes_.sNumero, partes_.sComplemento) = cutAt(partes_.sNumero, vChave);
+    if (vChave > 0)
+      std::tie(partes_.sNumero, partes_.sComplemento) = cutAt(partes_.sNumero, vChave);
     return true;
   }
 
@@ -152,7 +154,8 @@ QStringList Func_Get_Col_Delimitador_Num() {
 
 QStringList Func_Get_Col_Delimitador_Compl() {
   QStringList colChaves;
-  const bool bCompleta = guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Col_Delimitador_Compl"), [&] {
+  const QString sRotina = QStringLiteral("Rotinas_Endereco.Func_Get_Col_Delimitador_Compl");
+  const bool bCompleta = guarded(sRotina, [&] {
     colChaves << "CONJUNTO" << "CONJUNT" << "CONJ." << "CONJ:" << "CNJ" << "CJ." << "CJ:" << "CJ"
               << "BLOCO" << "BLOC";
     appendWithDigit(colChaves, "BL ");
@@ -198,7 +201,8 @@ QStringList Func_Get_Numero_Texto(const QString& sTexto) {
     QString sMarcado;
     sMarcado.reserve(sTexto.size() * 2);
     for (qsizetype i = 0; i < sTexto.size(); ++i) {
-      if (i > 0 && isDecimalDigit(sTexto[i - 1]) != isDecimalDigit(sTexto[i])) sMarcado += kRunSeparator;
+      if (i > 0 && isDecimalDigit(sTexto[i - 1]) != isDecimalDigit(sTexto[i]))
+        sMarcado += kRunSeparator;
       sMarcado += sTexto[i];
     }
     colRuns = sMarcado.split(kRunSeparator);

@@ -29,9 +29,10 @@ class AddressLine : public ::testing::TestWithParam<FormatRow> {
 
 TEST_P(AddressLine, JoinsTheThreeParts) {
   const FormatRow& row = GetParam();
-  EXPECT_EQ(Func_Get_Endereco_Formatado(QString::fromUtf8(row.street), QString::fromUtf8(row.number),
-                                        QString::fromUtf8(row.complement)),
-            QString::fromUtf8(row.line));
+  const QString sLinha =
+      Func_Get_Endereco_Formatado(QString::fromUtf8(row.street), QString::fromUtf8(row.number),
+                                  QString::fromUtf8(row.complement));
+  EXPECT_EQ(sLinha, QString::fromUtf8(row.line));
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
 }
 
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"NoNumberButComplement", "RUA X", "", "APTO 3", "RUA X /APTO 3"},
         FormatRow{"NumberOnly", "", "100", "", ", 100"},
         FormatRow{"NothingAtAll", "", "", "", " "},
-        FormatRow{"StreetAndComplementTrimmed", "  RUA X  ", "100", " APTO 3 ", "RUA X, 100/APTO 3"},
+        FormatRow{"StreetAndComplementTrimmed", "  RUA X  ", "100", " APTO 3 ",
+                  "RUA X, 100/APTO 3"},
         FormatRow{"NumberKeptAsGiven", "RUA X", " 100 ", "", "RUA X,  100 "}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -119,11 +119,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StartPosition,
                                            StartRow{7, 2}, StartRow{9, 2}, StartRow{10, 3},
                                            StartRow{13, 3}, StartRow{14, 4},
                                            StartRow{32767, 9830}),
-                         [](const auto& info) { return "Length" + std::to_string(info.param.length); });
+                         [](const auto& info) {
+                           return "Length" + std::to_string(info.param.length);
+                         });
 
 TEST(KeywordTables, HoldTheMarkersAndKeywordsInSearchOrder) {
   EXPECT_EQ(Func_Get_Col_Delimitador_Num(),
-            (QStringList{QString::fromUtf8("N\u00BA"), QString::fromUtf8("N\u00B0"), "N.", ",", ";"}));
+            (QStringList{QString::fromUtf8("N\u00BA"), QString::fromUtf8("N\u00B0"), "N.", ",",
+                         ";"}));
   const QStringList expected = {
       "CONJUNTO", "CONJUNT", "CONJ.", "CONJ:", "CNJ", "CJ.", "CJ:", "CJ", "BLOCO", "BLOC",
       "BL 0", "BL 1", "BL 2", "BL 3", "BL 4", "BL 5", "BL 6", "BL 7", "BL 8", "BL 9",
@@ -206,7 +209,8 @@ TEST_F(AddressErrorPath, LineBeyondSixteenBitPositionsIsReportedAndKeepsTheColla
 
 TEST_F(AddressErrorPath, SearchReportsBadPositionsAndFindsNothing) {
   int16_t vTamanho = 99;
-  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Compl(), QString(40000, u'A') + "KM", vTamanho, 1), 0);
+  const QString sLonga = QString(40000, u'A') + "KM";
+  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Compl(), sLonga, vTamanho, 1), 0);
   EXPECT_EQ(vTamanho, 0);
   EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Num(), "RUA X, 1", vTamanho, 0), 0);
   EXPECT_EQ(recordedTexts(),

@@ -40,7 +40,8 @@ class RandomLines {
 
   std::string nextPiece() {
     switch (pick(0, 3)) {
-      case 0: return std::string(static_cast<size_t>(pick(1, 5)), static_cast<char>('0' + pick(0, 9)));
+      case 0:
+        return std::string(static_cast<size_t>(pick(1, 5)), static_cast<char>('0' + pick(0, 9)));
       case 1: return anyCharacter();
       default: return randomCase(pieces_[static_cast<size_t>(pick(0, int(pieces_.size()) - 1))]);
     }
