@@ -21,8 +21,8 @@ void notaVitrine(ErpBuilder& b) {
     const char* cor;
     const char* tamanho;
     double quantidade;
-  } grades[] = {{"P001", "01", "P", 1}, {"P001", "01", "M", 1}, {"P001", "03", "G", 1},
-                {"P002", "03", "40", 1}, {"P002", "03", "42", 1}, {"P002", "01", "44", 2}};
+  } grades[] = {{"P001", "01", "P", 1}, {"P001", "03", "G", 1}, {"P002", "03", "40", 1},
+                {"P002", "03", "42", 1}, {"P002", "01", "44", 1}};  // as many as each line sells
   for (const auto& g : grades)
     b.addBreakdownRow(1, g.codigo, {{"Cor", g.cor}, {"Tamanho", g.tamanho},
                                     {"Quantidade", g.quantidade}});
@@ -95,11 +95,16 @@ void notaComNulos(ErpBuilder& b) {
 // Link 12: 20 lines and 6 colour/size lines: the packing list follows the DANFE.
 void notaRomaneio(ErpBuilder& b) {
   notaComItens(b, 12, 20, {});
-  b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P003', 'P004')");
-  const char* tamanhos[] = {"P", "M", "G"};
-  for (const char* codigo : {"P003", "P004"})
-    for (const char* tamanho : tamanhos)
-      b.addBreakdownRow(12, codigo, {{"Cor", "02"}, {"Tamanho", tamanho}, {"Quantidade", 1}});
+  b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P003', 'P006')");
+  const struct {
+    const char* codigo;
+    const char* tamanho;
+    double quantidade;
+  } grades[] = {{"P003", "P", 1}, {"P003", "M", 2}, {"P003", "G", 1},
+                {"P006", "P", 1}, {"P006", "M", 1}, {"P006", "G", 1}};
+  for (const auto& g : grades)
+    b.addBreakdownRow(12, g.codigo, {{"Cor", "02"}, {"Tamanho", g.tamanho},
+                                     {"Quantidade", g.quantidade}});
 }
 
 void constroi(ErpBuilder& b) {
