@@ -6,9 +6,25 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <initializer_list>
+
 using danfe::ErpBuilder;
 
 namespace {
+
+struct Grade {
+  const char* codigo;
+  const char* cor;
+  const char* tamanho;
+  double quantidade;
+};
+
+// Colour/size rows of the lines of `link`; their quantities add up to each line's quantity.
+void adicionaGrades(ErpBuilder& b, int32_t link, std::initializer_list<Grade> grades) {
+  for (const Grade& g : grades)
+    b.addBreakdownRow(link, g.codigo, {{"Cor", g.cor}, {"Tamanho", g.tamanho},
+                                       {"Quantidade", g.quantidade}});
+}
 
 // Link 1: the showcase, one page: a sale in three installments with a discount, freight and
 // goods sold by colour and size.
@@ -16,16 +32,8 @@ void notaVitrine(ErpBuilder& b) {
   b.addInvoice(1, {{"Tipo", 2}, {"Formapgto", 2}, {"Frete", 35.5}, {"Seguro", 12}});
   b.addItems(1, 6, {{"Desconto", 5}});
   b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P001', 'P002')");
-  const struct {
-    const char* codigo;
-    const char* cor;
-    const char* tamanho;
-    double quantidade;
-  } grades[] = {{"P001", "01", "P", 1}, {"P001", "03", "G", 1}, {"P002", "03", "40", 1},
-                {"P002", "03", "42", 1}, {"P002", "01", "44", 1}};  // as many as each line sells
-  for (const auto& g : grades)
-    b.addBreakdownRow(1, g.codigo, {{"Cor", g.cor}, {"Tamanho", g.tamanho},
-                                    {"Quantidade", g.quantidade}});
+  adicionaGrades(b, 1, {{"P001", "01", "P", 1}, {"P001", "03", "G", 1}, {"P002", "03", "40", 1},
+                        {"P002", "03", "42", 1}, {"P002", "01", "44", 1}});
   b.updateTotals(1);
   b.execute("UPDATE Tabela_Nota1 SET Desconto = 30 WHERE Link = 1");
   b.addInstallments(1, 3);
@@ -96,15 +104,8 @@ void notaComNulos(ErpBuilder& b) {
 void notaRomaneio(ErpBuilder& b) {
   notaComItens(b, 12, 20, {});
   b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P003', 'P006')");
-  const struct {
-    const char* codigo;
-    const char* tamanho;
-    double quantidade;
-  } grades[] = {{"P003", "P", 1}, {"P003", "M", 2}, {"P003", "G", 1},
-                {"P006", "P", 1}, {"P006", "M", 1}, {"P006", "G", 1}};
-  for (const auto& g : grades)
-    b.addBreakdownRow(12, g.codigo, {{"Cor", "02"}, {"Tamanho", g.tamanho},
-                                     {"Quantidade", g.quantidade}});
+  adicionaGrades(b, 12, {{"P003", "02", "P", 1}, {"P003", "02", "M", 2}, {"P003", "02", "G", 1},
+                         {"P006", "02", "P", 1}, {"P006", "02", "M", 1}, {"P006", "02", "G", 1}});
 }
 
 void constroi(ErpBuilder& b) {
