@@ -4,9 +4,14 @@
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
+#include "invoice/class_nota.h"
 #include "invoice/connections.h"
+#include "invoice/text_filters.h"
+#include "render/formats.h"
+#include "shell/carrega_combo.h"
 #include "shell/command_line.h"
 #include "shell/form_controls.h"
+#include "shell/rotinas_nfe.h"
 #include "shell/shell_resources.h"
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
@@ -15,13 +20,16 @@
 #include "styling/objetos_inicializar.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace danfe {
 namespace {
@@ -30,6 +38,10 @@ constexpr int kWindowWidth = 11025;
 constexpr int kWindowHeight = 5865;
 constexpr double kWindowFontPoints = 8.25;
 constexpr double kNumberFontPoints = 9.75;
+constexpr int16_t kImpressaoEletronica = 4;
+constexpr qsizetype kTamanhoChave = 44;
+const QColor kTextoValido(0, 0, 0);
+const QColor kTextoInvalido(255, 0, 0);
 
 QLabel* addPicture(QWidget* container, const QString& name, const QString& resource, int left,
                    int top, int width, int height) {
@@ -80,6 +92,28 @@ QVariant weightOf(NumericEdit* box) {
 QVariant carrierOf(const ColumnComboBox* list) {
   if (list->listIndex() <= 0) return QVariant();
   return Value(list->keyValue()).toInt32();
+}
+
+// The unload goes on whatever one of its steps meets.
+template <class Step>
+void ignoringFailure(Step&& step) {
+  try {
+    step();
+  } catch (const Failure&) {
+  }
+}
+
+// The designed length limits hold the operator's typing only: a longer stored text is shown
+// whole, so that writing it back does not cut it.
+void fillText(QLineEdit* box, const QString& text) {
+  if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
+  box->setText(text);
+}
+
+void setTextColour(QLineEdit* box, const QColor& colour) {
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Text, colour);
+  box->setPalette(palette);
 }
 
 void centreOnScreen(QWidget* window) {
@@ -148,7 +182,8 @@ void Principal::buildInvoiceGroups() {
   QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
                                2475, 945, 5370, 1140);
   addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
-  TxChave_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, 44);
+  TxChave_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kTamanhoChave);
+  connect(TxChave_, &QLineEdit::textChanged, this, &Principal::TxChave_Change);
   addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
   TxProtocolo_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
 
@@ -221,6 +256,86 @@ bool Principal::Form_Load(const QString& commandLine) {
   return !refused;
 }
 
+void Principal::Form_Activate() {
+  if (!bPrimeiraAtivacao_) return;
+  bPrimeiraAtivacao_ = false;
+  guarded(QStringLiteral("Principal.Form_Activate"), [this] {
+    ClassNota& nota = renewObjNota();
+    const ProcessValues& values = processValues();
+    if (!nota.Caregar_Nota(values.sPathNameDB, values.vLink, false, QStringLiteral("Item"))) return;
+    dbSistema().open(values.sPathNameDB, OpenOptions{.connect = erpConnectString()});
+    if (nota.Tipo_Impressao != kImpressaoEletronica) {
+      showMessage(MessageIcon::Error, QStringLiteral("A nota número ") +
+                                          formatNumber(double(nota.Numero), QStringLiteral("000000")) +
+                                          QStringLiteral(" não é uma nota fiscal eletrônica."));
+      close();
+      return;
+    }
+    preencherCampos(nota);
+    sCarregaCombo(*CbTransportadora_, QStringLiteral("Tabela_Trans"), QStringLiteral("Nome"),
+                  QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
+                  QStringLiteral("Nenhuma"));
+    selecionarTransportadora(nota);
+    preencherChave(nota);
+    fillText(TxProtocolo_, nota.ProtocoloNFe);
+    Change1_->setCaption(QStringLiteral("Branco"));
+  });
+}
+
+void Principal::preencherCampos(const ClassNota& nota) {
+  fillText(TxQuantidade_, nota.QuantidadeVolumes);
+  fillText(TxEspecie_, nota.EspecieVolumes);
+  TxPesoBruto_->setValue(leadingNumber(nota.PesoBrutoVolumes));
+  TxPesoLiquido_->setValue(leadingNumber(nota.PesoLiquidoVolumes));
+  fillText(TxMarca_, nota.MarcaVolumes);
+  fillText(TxNumero_, nota.NumeracaoVolumes);
+  fillText(TxPlaca_, nota.PlacaVeiculo);
+  fillText(TxUFVeiculo_, nota.UFVeiculo);
+  TxTipoFrete_->setChecked(nota.FreteDestinatario);
+  setCaption(Valor_frete_, nota.Frete > Money()
+                               ? QStringLiteral("Valor do Frete: ") +
+                                     formatNumber(nota.Frete, QStringLiteral("###,###,##0.00"))
+                               : QString());
+  Txcomentario_->setPlainText(nota.DadosAdicionais);
+  setCaption(lb_Cfop_, nota.CFOPs + QStringLiteral(" - ") + nota.Natureza);
+  lb_Cfop_->show();
+  setCaption(lb_Numero_, QStringLiteral("Número da Nota: ") +
+                             formatNumber(double(nota.Numero), QStringLiteral("000,000")));
+  setCaption(lb_Tipo_Nota_, QStringLiteral("Tipo da Nota: ") + nota.Descricao_Nota);
+  lb_Tipo_Nota_->show();
+}
+
+void Principal::selecionarTransportadora(const ClassNota& nota) {
+  if (nota.CodigoTransp <= 0)
+    CbTransportadora_->setListIndex(0);
+  else
+    CbTransportadora_->setKeyValue(QString::number(nota.CodigoTransp));
+}
+
+void Principal::preencherChave(const ClassNota& nota) {
+  if (!nota.ChaveNFe.isEmpty()) {
+    fillText(TxChave_, nota.ChaveNFe);
+    return;
+  }
+  const QString digitos = Func_Somente_Numeros(QGuiApplication::clipboard()->text());
+  if (func_Libera_Impressao(digitos)) TxChave_->setText(digitos);
+}
+
+bool Principal::func_Libera_Impressao(const QString& vChave) {
+  if (vChave.size() != kTamanhoChave) return false;
+  if (Func_Calcula_DV_Modulo11(vChave.left(kTamanhoChave - 1)) != vChave.right(1)) return false;
+  // Places 26 to 34 hold the invoice number, zero-filled to nine digits.
+  if (vChave.mid(25, 9).toLongLong() == objNota().Numero) return true;
+  showMessage(MessageIcon::Information, QStringLiteral("A chave da NFe não pertence a esta nota."));
+  return false;
+}
+
+void Principal::TxChave_Change() {
+  bt_Imprimir_->setEnabled(func_Libera_Impressao(TxChave_->text()));
+  bt_Visualizar_->setEnabled(bt_Imprimir_->isEnabled());
+  setTextColour(TxChave_, bt_Visualizar_->isEnabled() ? kTextoValido : kTextoInvalido);
+}
+
 void Principal::sGravaDadosNaNota() {
   guarded(QStringLiteral("Principal.sGravaDadosNaNota"), [this] {
     ProcessValues& values = processValues();
@@ -247,12 +362,27 @@ void Principal::bt_Imprimir_Click() {
   if (imprimir_) imprimir_(this, [this] { sGravaDadosNaNota(); });
 }
 
+bool Principal::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  return QWidget::event(event);
+}
+
+void Principal::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Without a window manager a window may never be activated: its first show stands in.
+  QTimer::singleShot(0, this, &Principal::Form_Activate);
+}
+
 void Principal::closeEvent(QCloseEvent* event) {
   Form_Unload();
   event->accept();
   emit unloaded();
 }
 
-void Principal::Form_Unload() { objInicializar_.reset(); }
+void Principal::Form_Unload() {
+  objInicializar_.reset();
+  ignoringFailure([] { renewObjNota(); });
+  ignoringFailure([] { dbSistema().close(); });
+}
 
 }  // namespace danfe

@@ -17,6 +17,7 @@ namespace danfe {
 
 class Change;
 class ColumnComboBox;
+class ClassNota;
 class NumericEdit;
 class Objetos_Inicializar;
 
@@ -39,6 +40,15 @@ class Principal : public QWidget {
   bool Form_Load(const QString& commandLine);
   bool primeiraAtivacaoArmada() const { return bPrimeiraAtivacao_; }
 
+  // The first activation after an armed load: loads the invoice, opens dbSistema, refuses an
+  // invoice that is not electronic (closing the window) and fills the fields.  Later calls do
+  // nothing.
+  void Form_Activate();
+
+  // True when the access key is well formed and holds the loaded invoice's number; a key of
+  // another invoice is refused with a message.
+  bool func_Libera_Impressao(const QString& vChave);
+
   // Keeps the vehicle and volume marks and the departure flag for the document, writes the
   // operator's values to the invoice's row and marks the fields saved.
   void sGravaDadosNaNota();
@@ -51,12 +61,18 @@ class Principal : public QWidget {
   void unloaded();
 
  protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildControls();
   void buildInvoiceGroups();
   void buildTransportGroups();
+  void preencherCampos(const ClassNota& nota);
+  void selecionarTransportadora(const ClassNota& nota);
+  void preencherChave(const ClassNota& nota);
+  void TxChave_Change();
   void bt_Visualizar_Click();
   void bt_Imprimir_Click();
   void Form_Unload();

@@ -4,11 +4,16 @@
 
 namespace danfe {
 
-// An edit box for a decimal number such as a weight.  The operator may type "," or "." as the
-// decimal mark; once the edit is done the box shows the number with "." as decimal mark, no
-// grouping, two to three decimals (12.50, 1234.125).  That text is what gets stored, and a
-// reader that takes the leading number of a text (digits and one ".") gets the same number
-// back, which a Brazilian "1.234,50" would not give (it reads as 1.234).
+// The number at the start of a text, as the weight fields read a stored weight: blanks are
+// skipped wherever they stand, then an optional sign and digits.  When the digits hold a
+// comma it is the decimal mark and the dots before it group thousands ("1.234,5" is 1234.5,
+// "12,50" is 12.5); otherwise one dot is the decimal mark ("12.5").  Reading stops at the
+// first other character; a text without a leading number is 0.
+double leadingNumber(const QString& text);
+
+// An edit box for a decimal number such as a weight.  It shows the number with Brazilian
+// marks, two or three decimals (12,50; 1.234,50; 0,125).  That text is what gets stored, and
+// leadingNumber() reads it back as the same number.
 class NumericEdit : public QLineEdit {
   Q_OBJECT
 
@@ -18,15 +23,13 @@ class NumericEdit : public QLineEdit {
   explicit NumericEdit(QWidget* parent = nullptr);
 
   // The number in the box as typed so far (0 for an empty box).
-  double value() const;
+  double value() const { return leadingNumber(text()); }
   // Shows the number, rounded to three decimals, in the box's format.
   void setValue(double number);
-  // Re-shows what was typed in the box's format, so that the text equals the number it holds.
+  // Re-shows what was typed in the box's format, so that the text is the number it holds.
   void commitInput() { setValue(value()); }
 
   static QString formatNumber(double number);
-  // "12,5", " 12.5 ", "-3" -> the number; 0 for an empty text or a text that is not one.
-  static double parseNumber(const QString& text);
 };
 
 }  // namespace danfe

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST_F(MainWindow, LimitsTheTextLengths) {
     SCOPED_TRACE(l.name);
     auto* box = control<QLineEdit>(l.name);
     EXPECT_EQ(box->maxLength(), l.maxLength);
-    box->setText(QString(l.maxLength + 5, QLatin1Char('9')));
+    QTest::keyClicks(box, QString(l.maxLength + 5, QLatin1Char('9')));
     EXPECT_EQ(box->text().size(), l.maxLength);
     EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
   }

@@ -9,21 +9,29 @@
 namespace danfe {
 namespace {
 
-TEST(NumericEdit, ShowsNumbersWithADotAndTwoToThreeDecimals) {
+TEST(NumericEdit, ShowsNumbersWithBrazilianMarksAndTwoToThreeDecimals) {
   const struct { double number; const char* shown; } cases[] = {
-      {0, "0.00"},          {12.5, "12.50"},       {1234.5, "1234.50"},   {10.5, "10.50"},
-      {0.125, "0.125"},     {1234.5678, "1234.568"}, {-3, "-3.00"},       {-0.0001, "0.00"},
-      {999999999999.999, "999999999999.999"},
+      {0, "0,00"},           {12.5, "12,50"},          {1234.5, "1.234,50"},   {10.5, "10,50"},
+      {0.125, "0,125"},      {1234.5678, "1.234,568"}, {-3, "-3,00"},          {-0.0001, "0,00"},
+      {1234567.25, "1.234.567,25"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumericEdit::formatNumber(c.number), c.shown) << c.number;
 }
 
-TEST(NumericEdit, ReadsTypedNumbersWithEitherDecimalMark) {
-  const struct { const char* typed; double number; } cases[] = {
-      {"12,5", 12.5}, {"12.5", 12.5}, {" 0,00", 0}, {"", 0}, {"-", 0}, {"1234,", 1234},
-      {",5", 0.5},
+TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAText) {
+  const struct { const char* text; double number; } cases[] = {
+      {"", 0},            {"abc", 0},          {"12.5", 12.5},       {"12,5", 12.5},
+      {"12,50", 12.5},    {"1.234,5", 1234.5}, {"1.234", 1.234},     {"1.2.3", 1.2},
+      {" 1 2 , 5 kg", 12.5}, {"-3,5", -3.5},   {"+7", 7},            {"12kg", 12},
+      {",5", 0.5},        {".", 0},            {"-", 0},             {" 0,00", 0},
+      {"1.234.567,25", 1234567.25}, {"12,5,3", 12.5}, {"٣", 0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumericEdit::parseNumber(c.typed), c.number) << c.typed;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.number) << c.text;
+}
+
+TEST(LeadingNumber, ReadsBackEveryShownNumber) {
+  for (double number : {0.0, 0.125, 12.5, 10.5, 1234.5, 999.999, 1234567.25, -3.0, 80000.0})
+    EXPECT_DOUBLE_EQ(leadingNumber(NumericEdit::formatNumber(number)), number) << number;
 }
 
 TEST(NumericEdit, ReformatsWhatTheOperatorTypedWhenTheEditEnds) {
@@ -33,14 +41,14 @@ TEST(NumericEdit, ReformatsWhatTheOperatorTypedWhenTheEditEnds) {
   EXPECT_EQ(edit.text(), "1234,5");
   EXPECT_DOUBLE_EQ(edit.value(), 1234.5);
   emit edit.editingFinished();
-  EXPECT_EQ(edit.text(), "1234.50");
+  EXPECT_EQ(edit.text(), "1.234,50");
 }
 
 TEST(NumericEdit, RefusesKeysThatMakeNoNumber) {
   NumericEdit edit;
   edit.setText(QString());
-  QTest::keyClicks(&edit, QStringLiteral("1a2.3.4,5x6789"));
-  EXPECT_EQ(edit.text(), "12.345");
+  QTest::keyClicks(&edit, QStringLiteral("1a2,3,4x5678"));
+  EXPECT_EQ(edit.text(), "12,345");
 }
 
 TEST(ColumnComboBox, SplitsEntriesAndSelectsByKey) {

@@ -1,0 +1,31 @@
+#include "shell/rotinas_nfe.h"
+
+#include "diagnostics/failure.h"
+#include "diagnostics/rotinas_erros.h"
+
+namespace danfe {
+namespace {
+
+int digitValue(QChar c) {
+  if (c < QLatin1Char('0') || c > QLatin1Char('9')) raiseFailure(errnum::kTypeMismatch);
+  return c.unicode() - '0';
+}
+
+}  // namespace
+
+QString Func_Calcula_DV_Modulo11(const QString& sDigitos) {
+  QString digito;
+  guarded(QStringLiteral("Rotinas_NFe.Func_Calcula_DV_Modulo11"), [&] {
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = sDigitos.size() - 1; i >= 0; --i) {
+      soma += digitValue(sDigitos[i]) * peso;
+      peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    digito = QString::number(resto < 2 ? 0 : 11 - resto);
+  });
+  return digito;
+}
+
+}  // namespace danfe

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "invoice/connections.h"
+#include "shell/principal.h"
+#include "styling/column_combo_box.h"
+#include "styling/numeric_edit.h"
+#include "support/erp_fixture.h"
+#include "support/message_recorder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace danfe::test {
+
+inline const QColor kWhite(255, 255, 255);
+inline const QColor kYellow(255, 255, 192);
+inline const QColor kBlack(0, 0, 0);
+inline const QColor kRed(255, 0, 0);
+
+// The main window started on an invoice of a fixture database, as the program starts it.
+class LoadedWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MessageRecorder::current().clear();
+    QApplication::clipboard()->clear();
+  }
+
+  // Starts a window on `link` and runs its first activation.
+  Principal& open(int32_t link) {
+    window = std::make_unique<Principal>();
+    EXPECT_TRUE(window->Form_Load(erp.path() + ";" + QString::number(link) + ";5.20.001"));
+    window->Form_Activate();
+    return *window;
+  }
+
+  template <class T = QWidget>
+  T* control(const char* name) {
+    T* found = window->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QLineEdit* edit(const char* name) { return control<QLineEdit>(name); }
+  QString caption(const char* name) { return control<QLabel>(name)->text(); }
+  ColumnComboBox* carriers() { return control<ColumnComboBox>("CbTransportadora"); }
+  bool buttonsEnabled() {
+    const bool print = control("bt_Imprimir")->isEnabled();
+    EXPECT_EQ(control("bt_Visualizar")->isEnabled(), print);
+    return print;
+  }
+  QColor keyColour() { return edit("TxChave")->palette().color(QPalette::Text); }
+  static QColor background(const QWidget* w) {
+    return w->palette().color(qobject_cast<const QCheckBox*>(w) ? w->backgroundRole()
+                                                                : QPalette::Base);
+  }
+  QStringList shownTexts() { return MessageRecorder::current().texts(); }
+
+  ErpFixture erp;
+  std::unique_ptr<Principal> window;
+};
+
+}  // namespace danfe::test
