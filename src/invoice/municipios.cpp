@@ -51,15 +51,15 @@ QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais) 
   sPais = sPais.trimmed().toUpper();
   if (sUF.isEmpty()) return sPais.isEmpty() ? QString() : kCodigoBrasil;
   QString codigo;
-  try {
-    if (!abreCeps()) return {};
-    codigo = sMunicipio.isEmpty() ? codigoDoEstado(sUF) : codigoDoMunicipio(sUF, sMunicipio);
-  } catch (const Failure& failure) {
-    // A file without the municipality table is an installation without codes, not a fault.
-    if (failure.number() != errnum::kDbObjectNotFound)
-      reportFailure(failure, QStringLiteral("Rotinas_DANFe.Func_Get_Codigo_IBGE"));
-    return {};
-  }
+  guarded(QStringLiteral("Rotinas_DANFe.Func_Get_Codigo_IBGE"), [&] {
+    try {
+      if (abreCeps())
+        codigo = sMunicipio.isEmpty() ? codigoDoEstado(sUF) : codigoDoMunicipio(sUF, sMunicipio);
+    } catch (const Failure& failure) {
+      // A file without the municipality table is an installation without codes, not a fault.
+      if (failure.number() != errnum::kDbObjectNotFound) throw;
+    }
+  });
   return codigo;
 }
 
