@@ -104,10 +104,11 @@ void ignoringFailure(Step&& step) {
 }
 
 // The designed length limits hold the operator's typing only: a longer stored text is shown
-// whole, so that writing it back does not cut it.
+// whole, so that writing it back does not cut it.  The field shows the text's beginning.
 void fillText(QLineEdit* box, const QString& text) {
   if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
   box->setText(text);
+  box->setCursorPosition(0);
 }
 
 void setTextColour(QLineEdit* box, const QColor& colour) {
