@@ -26,7 +26,7 @@ const DrawingTarget::Measure& DrawingTarget::measure() const {
   auto found = measures_.find(key);
   if (found == measures_.end()) {
     QFont font = twipsFont(fontName_, fontSize_, bold_, italic_);
-    found = measures_.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font)}));
+    found = measures_.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font), {}}));
   }
   current_ = found.value().get();
   return *current_;
@@ -35,8 +35,16 @@ const DrawingTarget::Measure& DrawingTarget::measure() const {
 const QFont& DrawingTarget::font() const { return measure().font; }
 
 double DrawingTarget::textWidth(const QString& text) const {
-  return text.isEmpty() ? 0.0 : measure().metrics.horizontalAdvance(text);
+  if (text.isEmpty()) return 0.0;
+  const Measure& current = measure();
+  auto known = current.widths.constFind(text);
+  if (known == current.widths.constEnd()) {
+    known = current.widths.insert(text, current.metrics.horizontalAdvance(text));
+  }
+  return known.value();
 }
+
+double DrawingTarget::fontAscent() const { return measure().metrics.ascent(); }
 
 double DrawingTarget::lineHeight() const { return measure().metrics.lineSpacing(); }
 

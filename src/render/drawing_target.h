@@ -49,8 +49,11 @@ class DrawingTarget {
   double fontSize() const { return fontSize_; }
   bool fontBold() const { return bold_; }
   bool fontItalic() const { return italic_; }
-  // The font as drawn: its pixel size is in twips.
+  // The font as drawn: its pixel size is in twips.  The reference stays valid, and the same,
+  // for as long as the target lives and the font is set back to the same values.
   const QFont& font() const;
+  // Distance from the top of a text line to its baseline, in the current font.
+  double fontAscent() const;
 
   void setDrawWidth(int16_t devicePixels) { drawWidth_ = devicePixels; }
   void setDrawStyle(int16_t style) { drawStyle_ = style; }
@@ -99,6 +102,9 @@ class DrawingTarget {
   struct Measure {
     QFont font;
     QFontMetricsF metrics;
+    // Shaping a text is the costly part of drawing it; the same texts are measured again and
+    // again (every cut measures, every page repeats its captions).
+    mutable QHash<QString, double> widths;
   };
   const Measure& measure() const;
 

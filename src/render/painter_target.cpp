@@ -39,6 +39,7 @@ QPainter& PainterTarget::painter() {
   painter_.setRenderHint(QPainter::Antialiasing, paper_ == nullptr);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.scale(device_.logicalDpiX() / kTwipsPerInch, device_.logicalDpiY() / kTwipsPerInch);
+  painter_.setPen(Qt::black);
   return painter_;
 }
 
@@ -69,9 +70,13 @@ QPen PainterTarget::pen() const {
 
 void PainterTarget::drawText(double x, double y, const QString& text) {
   QPainter& p = painter();
-  p.setFont(font());
-  p.setPen(Qt::black);
-  p.drawText(QPointF(x, y + QFontMetricsF(font()).ascent()), text);
+  if (&font() != painterFont_) {
+    painterFont_ = &font();
+    p.setFont(*painterFont_);
+  }
+  // Text takes the pen's colour, and every pen here is black: leaving the pen as the lines
+  // set it spares the PDF a state change around every text.
+  p.drawText(QPointF(x, y + fontAscent()), text);
 }
 
 void PainterTarget::drawLine(double x1, double y1, double x2, double y2) {

@@ -47,6 +47,7 @@ class PainterTarget final : public DrawingTarget {
   QPagedPaintDevice* paper_;
   QPainter painter_;
   bool finished_ = false;
+  const QFont* painterFont_ = nullptr;  // the font last given to the painter
 };
 
 }  // namespace danfe

@@ -49,6 +49,15 @@ void cutToWidth(QString& text, int32_t width) {
   text = text.left(n);
 }
 
+// Cuts the text to the width, then prints it from the x its cut width gives.
+template <class StartX>
+void printPlaced(QString& text, int32_t width, bool lineBreak, StartX startX) {
+  cutToWidth(text, width);
+  DrawingTarget& target = objImpressora();
+  target.setCurrentX(startX(target, target.textWidth(text)));
+  target.print(text, lineBreak);
+}
+
 bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
 
 // The line end of a completed line is not printed.
@@ -118,10 +127,7 @@ QString fTamanho(QString& text, int32_t maximumWidth) {
 }
 
 void sImprimeEsquerda(QString& text, int32_t x, bool lineBreak, int32_t width) {
-  cutToWidth(text, width);
-  DrawingTarget& target = objImpressora();
-  target.setCurrentX(x);
-  target.print(text, lineBreak);
+  printPlaced(text, width, lineBreak, [x](const DrawingTarget&, double) { return x; });
 }
 
 void sImprimeEsquerda(const QString& text, int32_t x, bool lineBreak, int32_t width) {
@@ -130,10 +136,9 @@ void sImprimeEsquerda(const QString& text, int32_t x, bool lineBreak, int32_t wi
 }
 
 void sImprimeDireita(QString& text, int32_t rightX, bool lineBreak, int32_t width) {
-  cutToWidth(text, width);
-  DrawingTarget& target = objImpressora();
-  target.setCurrentX(rightX - target.textWidth(text));
-  target.print(text, lineBreak);
+  printPlaced(text, width, lineBreak, [rightX](const DrawingTarget&, double textWidth) {
+    return rightX - textWidth;
+  });
 }
 
 void sImprimeDireita(const QString& text, int32_t rightX, bool lineBreak, int32_t width) {
@@ -142,12 +147,10 @@ void sImprimeDireita(const QString& text, int32_t rightX, bool lineBreak, int32_
 }
 
 void sImprimeCentro(QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
-  cutToWidth(text, width);
-  DrawingTarget& target = objImpressora();
-  const double half = target.textWidth(text) / 2;
-  target.setCurrentX(columnLeft <= 0 ? target.scaleWidth() / 2 - half
-                                     : columnLeft + width / 2.0 - half);
-  target.print(text, lineBreak);
+  printPlaced(text, width, lineBreak, [width, columnLeft](const DrawingTarget& target, double textWidth) {
+    return columnLeft <= 0 ? target.scaleWidth() / 2 - textWidth / 2
+                           : columnLeft + width / 2.0 - textWidth / 2;
+  });
 }
 
 void sImprimeCentro(const QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {

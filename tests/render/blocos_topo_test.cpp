@@ -53,13 +53,6 @@ class TopBlocks : public test::OnRecordingTarget {
     EXPECT_TRUE(mark) << text.toStdString();
     return mark ? mark->x + mark->width / 2 : -1;
   }
-  double lineHeightAt(double points) {
-    const double saved = target.fontSize();
-    target.setFontSize(points);
-    const double height = target.lineHeight();
-    target.setFontSize(saved);
-    return height;
-  }
   void setEmitter(const QString& name, const QString& street) {
     ClassGetDadosCliente::Dados dados;
     dados.RazaoSocial = name;

@@ -34,6 +34,15 @@ class OnRecordingTarget : public ::testing::Test {
     return top && left;
   }
 
+  // One text line at that size, the current size left as it was.
+  double lineHeightAt(double points) {
+    const double saved = target.fontSize();
+    target.setFontSize(points);
+    const double height = target.lineHeight();
+    target.setFontSize(saved);
+    return height;
+  }
+
   RecordingTarget target;
 
  private:

@@ -1,0 +1,153 @@
+// Renders the DANFE of a 60-item and a 1 000-item invoice to PDF: in this process (pages per
+// second) and through the danfe-pdf program (wall time and peak memory of the whole process).
+// Usage: bench_render [rounds]
+#include "diagnostics/process_values.h"
+#include "invoice/connections.h"
+#include "invoice/erp_builder.h"
+#include "render/impressao_danfe.h"
+#include "render/painter_target.h"
+#include "render/render_values.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace danfe;
+
+struct Invoice {
+  int32_t link;
+  int items;
+};
+
+constexpr Invoice kInvoices[] = {{60, 60}, {1000, 1000}};
+
+// Processor time of this process, or of its finished children: steadier than the wall clock
+// on a busy machine.
+double cpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QTextStream& out() {
+  static QTextStream stream(stdout);
+  return stream;
+}
+
+void buildDatabase(const QString& path) {
+  ErpBuilder builder(path);
+  builder.begin();
+  builder.addStandardRows();
+  for (const Invoice& invoice : kInvoices) {
+    builder.addInvoice(invoice.link);
+    builder.addItems(invoice.link, invoice.items);
+    builder.updateTotals(invoice.link);
+  }
+  builder.commit();
+}
+
+// One print run to a PDF file; answers the sheets drawn.
+int renderOnce(const QString& pdf) {
+  QPdfWriter writer(pdf);
+  writer.setResolution(600);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+  const auto paper = PainterTarget::forPaper(writer);
+  setCurrentPaper(paper.get());
+  const bool done = sub_Imprimir_Danfe(false, nullptr);
+  setCurrentPaper(nullptr);
+  if (!done) return 0;
+  return renderValues().vTotalPaginas + (impressaoDanfe().vImprimeRomaneio ? 1 : 0);
+}
+
+void benchInProcess(const QString& database, const QString& folder, int rounds) {
+  processValues().sPathNameDB = database;
+  processValues().vOrientacao = 1;
+  dbSistema().open(database, OpenOptions{.readOnly = true, .connect = erpConnectString()});
+  for (const Invoice& invoice : kInvoices) {
+    processValues().vLink = invoice.link;
+    const QString pdf = folder + QStringLiteral("/inprocess-%1.pdf").arg(invoice.link);
+    renderOnce(pdf);  // warm-up: fonts, emitter, caches
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    int sheets = 0;
+    for (int i = 0; i < rounds; ++i) sheets += renderOnce(pdf);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    out() << QStringLiteral("em processo  %1 itens: %2 folhas, por execução %3 s (CPU %4 s), %5 folhas/s "
+                            "(%6 por s de CPU), PDF %7 KB\n")
+                 .arg(invoice.items, 5)
+                 .arg(sheets / rounds)
+                 .arg(seconds / rounds, 0, 'f', 4)
+                 .arg(cpu / rounds, 0, 'f', 4)
+                 .arg(sheets / seconds, 0, 'f', 1)
+                 .arg(sheets / cpu, 0, 'f', 1)
+                 .arg(QFileInfo(pdf).size() / 1024);
+  }
+  dbSistema().close();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  out() << QStringLiteral("em processo  pico de memória: %1 MB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
+}
+
+// The whole program, start-up included; the peak is the largest child's.
+void benchProgram(const QString& database, const QString& folder, int rounds) {
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/danfe-pdf");
+  if (!QFileInfo(program).isExecutable()) {
+    out() << "danfe-pdf não encontrado ao lado do benchmark: medição do programa omitida\n";
+    return;
+  }
+  for (const Invoice& invoice : kInvoices) {
+    const QString pdf = folder + QStringLiteral("/programa-%1.pdf").arg(invoice.link);
+    const QStringList arguments{database + QStringLiteral(";%1;5.20.001").arg(invoice.link), pdf};
+    double best = 1e9;
+    double bestCpu = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+      const int status = QProcess::execute(program, arguments);
+      best = std::min(best, timer.nsecsElapsed() / 1e9);
+      bestCpu = std::min(bestCpu, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+      if (status != 0) {
+        out() << "danfe-pdf falhou com " << status << "\n";
+        return;
+      }
+    }
+    out() << QStringLiteral("danfe-pdf    %1 itens: melhor de %2 execuções %3 s (CPU %4 s)\n")
+                 .arg(invoice.items, 5)
+                 .arg(rounds)
+                 .arg(best, 0, 'f', 3)
+                 .arg(bestCpu, 0, 'f', 3);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  out() << QStringLiteral("danfe-pdf    pico de memória (maior processo): %1 MB\n")
+               .arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+  QTemporaryDir folder;
+  const QString database = folder.filePath(QStringLiteral("bench.db"));
+  buildDatabase(database);
+  benchProgram(database, folder.path(), rounds);
+  benchInProcess(database, folder.path(), rounds);
+  out().flush();
+  return 0;
+}
