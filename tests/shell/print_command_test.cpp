@@ -114,12 +114,14 @@ class PrintCommand : public test::ErpDatabaseTest {
 
   void expectStatusKeptAfterFailedRun(const QString& printer, const QString& message);
 
-  static std::function<void(Impressao&)> confirmOn(const QString& printer) {
-    return [printer](Impressao& dialog) {
+  // Chooses the printer and confirms, in portrait unless told to leave the orientation as
+  // offered (nothing ticked on the first print: landscape).
+  static std::function<void(Impressao&)> confirmOn(const QString& printer, bool retrato = true) {
+    return [printer, retrato](Impressao& dialog) {
       const auto rows = dialog.listView()->findItems(printer, Qt::MatchExactly);
       ASSERT_EQ(rows.size(), 1) << printer.toStdString();
       dialog.listView()->setCurrentItem(rows[0]);
-      dialog.optOrientacao(1)->setChecked(true);
+      if (retrato) dialog.optOrientacao(1)->setChecked(true);
       dialog.botImprimir()->click();
     };
   }
@@ -168,11 +170,12 @@ TEST_F(PrintCommand, PrinterNoLongerThereLeavesTheStatus) {
       "Ocorreu o erro 482 - Erro de impressora!\r\n(Principal.bt_Imprimir_Click)");
 }
 
+// The first print of a run, confirmed as offered (landscape).
 TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
   REQUIRE_PDF_QUEUE();
   const QString systemDefault = QPrinterInfo::defaultPrinterName();
   const QStringList before = pdfFiles();
-  EXPECT_EQ(print(1, confirmOn(kPdfQueue)), 1);
+  EXPECT_EQ(print(1, confirmOn(kPdfQueue, false)), 1);
   EXPECT_TRUE(MessageRecorder::current().texts().isEmpty())
       << MessageRecorder::current().texts().join('\n').toStdString();
   EXPECT_EQ(status(1), 7);
