@@ -1,6 +1,7 @@
 // Renders the DANFE of a 60-item and a 1 000-item invoice to PDF: in this process (pages per
 // second) and through the danfe-pdf program (wall time and peak memory of the whole process).
 // Usage: bench_render [rounds]
+//        bench_render --banco ARQUIVO.db   (only writes the database, for timing danfe-pdf by hand)
 #include "diagnostics/process_values.h"
 #include "invoice/connections.h"
 #include "invoice/erp_builder.h"
@@ -142,6 +143,10 @@ void benchProgram(const QString& database, const QString& folder, int rounds) {
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--banco") {
+    buildDatabase(QString::fromLocal8Bit(argv[2]));
+    return 0;
+  }
   const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
   QTemporaryDir folder;
   const QString database = folder.filePath(QStringLiteral("bench.db"));
