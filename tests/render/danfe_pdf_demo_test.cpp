@@ -53,6 +53,15 @@ class DemoInvoices : public ::testing::Test {
     EXPECT_TRUE(nota.Caregar_Nota(database(), link, false, QStringLiteral("Item")));
     return nota;
   }
+  // Colour/size lines that name a size (one size, "U", is left unnamed).
+  static int sizedGrades(const ClassNota& nota) {
+    int count = 0;
+    for (const ClassItem& item : nota.itens()) {
+      if (!item.UsaGrade) continue;
+      for (const ClassGrade& grade : item.Grades) count += grade.Tamanho.toUpper() != QLatin1String("U");
+    }
+    return count;
+  }
   static int occurrences(const QString& text, const QString& word) {
     return int(text.count(QRegularExpression(QStringLiteral("(?<![\\w,.])") +
                                              QRegularExpression::escape(word) + QStringLiteral("(?![\\w,])"))));
@@ -104,18 +113,23 @@ TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingLis
 
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[0].contains(QStringLiteral("P020")));
-  EXPECT_FALSE(texts[0].contains(QStringLiteral("TAM: M"))) << "the grades go to the packing list";
+  EXPECT_FALSE(texts[0].contains(QStringLiteral("TAM: "))) << "the grades go to the packing list";
   const QString list = texts[1].trimmed();
   EXPECT_TRUE(list.startsWith(QStringLiteral("Romaneio da NFe No. 12"))) << list.left(80).toStdString();
   EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + nota.NomeDest));
-  EXPECT_EQ(occurrences(list, QStringLiteral("P003")) + occurrences(list, QStringLiteral("P004")), 2);
-  EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), 6);
+  for (const ClassItem& item : nota.itens()) {
+    EXPECT_EQ(occurrences(list, item.Codigo), item.UsaGrade ? 1 : 0) << item.Codigo.toStdString();
+  }
+  EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), sizedGrades(nota));
+  EXPECT_EQ(sizedGrades(nota), 6);
 }
 
 TEST_F(DemoInvoices, AOnePageInvoiceShowsItsGradesUnderItsItems) {
+  const ClassNota nota = load(1);
   const QStringList texts = pages(1);
   ASSERT_EQ(texts.size(), 1) << "no packing list";
-  EXPECT_EQ(int(texts[0].count(QStringLiteral("TAM: "))), 6);
+  EXPECT_GT(sizedGrades(nota), 0);
+  EXPECT_EQ(int(texts[0].count(QStringLiteral("TAM: "))), sizedGrades(nota));
 }
 
 }  // namespace
