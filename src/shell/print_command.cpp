@@ -24,7 +24,9 @@ bool imprimirNaImpressoraAtual() {
   printer.setPrinterName(chosen);
   // Qt quietly takes the system's default for a printer it no longer knows (one removed after
   // the dialog): the DANFE must not come out on a printer the operator did not choose.
-  if (printer.printerName() != chosen) raiseFailure(errnum::kPrinterError);
+  if (printer.printerName() != chosen)
+    raiseFailure(errnum::kPrinterError,
+                 QStringLiteral("A impressora \"%1\" não está disponível").arg(chosen));
   printer.setDocName(QStringLiteral("Danfe ") + QString::number(processValues().vLink));
   const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(printer);
   setCurrentPaper(paper.get());

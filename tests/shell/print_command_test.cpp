@@ -167,7 +167,8 @@ TEST_F(PrintCommand, DatabaseRemovedAfterTheWindowLoadedLeavesTheStatus) {
 TEST_F(PrintCommand, PrinterNoLongerThereLeavesTheStatus) {
   expectStatusKeptAfterFailedRun(
       "Impressora desligada",
-      "Ocorreu o erro 482 - Erro de impressora!\r\n(Principal.bt_Imprimir_Click)");
+      "Ocorreu o erro 482 - A impressora \"Impressora desligada\" não está disponível!\r\n"
+      "(Principal.bt_Imprimir_Click)");
 }
 
 // The first print of a run, confirmed as offered (landscape).
