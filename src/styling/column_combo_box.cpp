@@ -60,10 +60,11 @@ void ColumnComboBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionComboBox option;
   initStyleOption(&option);
-  // The closed list shows the field's own background (the one the form styling colours)
-  // instead of the button face.
-  option.palette.setColor(QPalette::Button, palette().color(QPalette::Active, QPalette::Base));
+  // The closed list looks like a text field, flat in its own background (the one the form
+  // styling colours), rather than like a button.
+  option.editable = true;
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  option.editable = false;  // a style draws the label of a list that has no line edit only
   painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

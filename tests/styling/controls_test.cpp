@@ -96,5 +96,21 @@ TEST(ColumnComboBox, ShowsBothColumnsWhenItDropsDown) {
   list.hidePopup();
 }
 
+TEST(ColumnComboBox, ShowsTheFieldBackgroundWhenClosed) {
+  ColumnComboBox list;
+  list.resize(200, 24);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, QColor(255, 255, 192));
+  list.setPalette(palette);
+  list.addEntry("W" + list.columnDelimiter() + "1");
+  const QImage closed = list.grab().toImage();
+  EXPECT_EQ(closed.pixelColor(150, 12), QColor(255, 255, 192));
+  // The selected entry's text is drawn: some dark pixels near the left edge.
+  int dark = 0;
+  for (int x = 2; x < 40; ++x)
+    for (int y = 2; y < 22; ++y) dark += closed.pixelColor(x, y).lightness() < 128;
+  EXPECT_GT(dark, 5);
+}
+
 }  // namespace
 }  // namespace danfe
