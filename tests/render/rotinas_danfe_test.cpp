@@ -133,6 +133,11 @@ TEST_F(Primitives, WrapSplitsAtLineFeedsFollowedByABlank) {
   EXPECT_NEAR(texts[1].y, target.lineHeight(), 1e-9);
   EXPECT_EQ(x, 300);
 
+  target.clear();
+  sImprimeTextoQuebrado(QStringLiteral("linha\noutra "), 0, 0, 5000, true, false, 0);
+  ASSERT_EQ(target.texts().size(), 2);
+  EXPECT_EQ(target.texts()[0].text, QStringLiteral("linha")) << "a bare line feed costs no letter";
+
   renderValues().sTextoQuebra = QStringLiteral("a\nb");
   EXPECT_EQ(fProximaPalavra(), QStringLiteral("a\nb")) << "no blank after the line feed";
   EXPECT_TRUE(renderValues().sTextoQuebra.isEmpty());
