@@ -4,6 +4,7 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QTextLayout>
 
 #include <numbers>
 
@@ -68,15 +69,22 @@ QPen PainterTarget::pen() const {
   return pen;
 }
 
+const QList<QGlyphRun>& PainterTarget::glyphRuns(const QString& text) {
+  QHash<QString, QList<QGlyphRun>>& known = shaped_[&font()];
+  auto found = known.constFind(text);
+  if (found != known.constEnd()) return found.value();
+  QTextLayout layout(text, font());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return known.insert(text, layout.glyphRuns()).value();
+}
+
 void PainterTarget::drawText(double x, double y, const QString& text) {
   QPainter& p = painter();
-  if (&font() != painterFont_) {
-    painterFont_ = &font();
-    p.setFont(*painterFont_);
-  }
   // Text takes the pen's colour, and every pen here is black: leaving the pen as the lines
   // set it spares the PDF a state change around every text.
-  p.drawText(QPointF(x, y + fontAscent()), text);
+  for (const QGlyphRun& run : glyphRuns(text)) p.drawGlyphRun(QPointF(x, y), run);
 }
 
 void PainterTarget::drawLine(double x1, double y1, double x2, double y2) {

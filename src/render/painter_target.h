@@ -2,6 +2,9 @@
 
 #include "render/drawing_target.h"
 
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QPainter>
 
 #include <memory>
@@ -42,12 +45,14 @@ class PainterTarget final : public DrawingTarget {
   PainterTarget(QPaintDevice& device, QPagedPaintDevice* paper);
   QPainter& painter();
   QPen pen() const;
+  const QList<QGlyphRun>& glyphRuns(const QString& text);
 
   QPaintDevice& device_;
   QPagedPaintDevice* paper_;
   QPainter painter_;
   bool finished_ = false;
-  const QFont* painterFont_ = nullptr;  // the font last given to the painter
+  // Shaped texts per font: table cells repeat the same codes, units and rates on every row.
+  QHash<const QFont*, QHash<QString, QList<QGlyphRun>>> shaped_;
 };
 
 }  // namespace danfe
