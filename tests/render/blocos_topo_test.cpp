@@ -4,9 +4,13 @@
 #include "render/impressao_danfe.h"
 #include "render/render_fixture.h"
 #include "render/rotinas_danfe.h"
+#include "support/message_recorder.h"
+#include "support/temp_folder.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +375,32 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
     EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.aVista) << c.tipo << c.emBranco;
     EXPECT_EQ(target.texts().size(), c.aVista ? 2 : 1) << "the title, and the value when shown";
   }
+}
+
+// Without a drawing target every block stops, reports under its own name and answers 0.
+TEST(TopBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
+  test::TempBase base;
+  test::MessageRecorder recorder;
+  const RenderValues saved = renderValues();
+  renderValues().objImpressora = nullptr;
+  int32_t y = 100;
+  const std::pair<const char*, std::function<int32_t()>> blocks[] = {
+      {"Impressao.func_Imprime_Danfe_Recibo", [&] { return func_Imprime_Danfe_Recibo(X, y, false); }},
+      {"Impressao_Danfe.sub_Linha_de_Corte", [] { sub_Linha_de_Corte(); return 0; }},
+      {"Impressao.func_Imprime_Danfe_Cabecalho", [&] { return func_Imprime_Danfe_Cabecalho(X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Destinatario", [&] { return func_Imprime_Danfe_Destinatario(X, y); }},
+      {"Impressao.func_Imprime_Danfe_Fatura", [&] { return func_Imprime_Danfe_Fatura(X, y, false); }},
+  };
+  for (const auto& [routine, block] : blocks) {
+    recorder.clear();
+    EXPECT_EQ(block(), 0) << routine;
+    // Boxes drawn before the failure report their own; the block's report comes last.
+    ASSERT_FALSE(recorder.texts().isEmpty()) << routine;
+    EXPECT_TRUE(recorder.texts().last().startsWith(QStringLiteral("Ocorreu o erro 91 - "))) << routine;
+    EXPECT_TRUE(recorder.texts().last().endsWith(QStringLiteral("(%1)").arg(QLatin1String(routine)))) << routine;
+  }
+  EXPECT_EQ(y, 100) << "a failed block leaves the caller's top as it was";
+  renderValues() = saved;
 }
 
 }  // namespace
