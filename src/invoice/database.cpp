@@ -184,6 +184,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
     }
   }
   open_ = true;
+  readOnly_ = options.readOnly;
   path_ = path;
   // The engine reads the file lazily: read its schema now, so that a file that is not a
   // database fails here and not at the first statement.

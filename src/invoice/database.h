@@ -106,6 +106,7 @@ class Database {
 
   void open(const QString& path, const OpenOptions& options = {});
   bool isOpen() const;
+  bool isReadOnly() const { return readOnly_; }
   const QString& path() const { return path_; }
   void close();
 
@@ -122,6 +123,7 @@ class Database {
   QString connectionName_;
   QString path_;
   bool open_ = false;
+  bool readOnly_ = false;
 };
 
 // Raises the Failure that stands for an engine error (3078 for a missing table, 3343 for a

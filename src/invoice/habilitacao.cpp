@@ -10,7 +10,10 @@ bool Func_Get_Habilitacao(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza,
   tabela.setIndex(QStringLiteral("id_habilita"));
   tabela.seek(QStringLiteral("="), {vCodigo, vFuncionario});
   bool habilitado = bValor;
-  if (tabela.noMatch()) {
+  if (tabela.noMatch() && dbSistema().isReadOnly()) {
+    // A reader that may not write (the headless PDF printer) answers what the new row would
+    // have held, instead of failing the whole load on the refused insert.
+  } else if (tabela.noMatch()) {
     tabela.addNew();
     tabela.setField(QStringLiteral("Codigo"), vCodigo);
     tabela.setField(QStringLiteral("Funcionario"), vFuncionario);

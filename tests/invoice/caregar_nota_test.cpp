@@ -318,6 +318,18 @@ TEST_F(CaregarNota, DiscountsNeedThePermission) {
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
+TEST_F(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting) {
+  b.execute("DELETE FROM Tabela_Habilita");
+  erp.addInvoice(1, 1, {{"Desconto", 7}});
+  dbSistema().open(erp.path(), OpenOptions{.readOnly = true, .connect = erpConnectString()});
+  bool ok = false;
+  EXPECT_EQ(erp.load(1, &ok).Desconto, Money::fromInteger(7));
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(recorder.texts().isEmpty());
+  EXPECT_EQ(dbSistema().openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(), 0);
+  dbSistema().close();
+}
+
 TEST_F(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   erp.addInvoice(1, 2, {{"Tipo", 2}});
   b.execute("DROP TABLE Tabela_Fluxo");
