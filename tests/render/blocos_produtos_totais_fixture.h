@@ -37,14 +37,6 @@ class LowerBlocks : public OnRecordingTarget {
   // W x fraction in whole twips, halves to the even neighbour.
   static int32_t part(double fraction) { return int32_t(std::nearbyint(W * fraction)); }
 
-  double lineHeightAt(double points) {
-    const double saved = target.fontSize();
-    target.setFontSize(points);
-    const double height = target.lineHeight();
-    target.setFontSize(saved);
-    return height;
-  }
-
   Mark text(const QString& value) const {
     const std::optional<Mark> mark = target.findText(value);
     EXPECT_TRUE(mark) << "no text " << value.toStdString();
