@@ -38,6 +38,8 @@ inline constexpr int32_t kDbLocked = 3218;
 inline constexpr int32_t kDbItemNotFound = 3265;
 inline constexpr int32_t kDbUnrecognizedFormat = 3343;
 inline constexpr int32_t kDbGeneric = 3146;
+inline constexpr int32_t kDbRecordDeleted = 3167;
+inline constexpr int32_t kDbWriteConflict = 3197;
 }  // namespace errnum
 
 // The standard description of a failure number ("Estouro" for 6); empty when unknown.

@@ -19,8 +19,6 @@ constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
-constexpr int kBusyTimeoutMs = 250;
-
 QString newConnectionName() {
   static QAtomicInt counter;
   return QStringLiteral("danfe-db-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -173,7 +171,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(fileUri(path, options.readOnly));
     QString engineOptions = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                                .arg(kBusyTimeoutMs);
+                                .arg(options.busyTimeoutMs);
     if (options.readOnly) engineOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(engineOptions);
     if (!db.open()) {
@@ -229,6 +227,12 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& parame
 int Database::execute(const QString& sql, const QVariantList& parameters) {
   return run(sql, parameters).numRowsAffected();
 }
+
+void Database::beginWrite() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void Database::commit() { execute(QStringLiteral("COMMIT")); }
+
+void Database::rollback() { execute(QStringLiteral("ROLLBACK")); }
 
 KeyedTable Database::openTable(const QString& table) {
   Recordset found = openRecordset(

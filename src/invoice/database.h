@@ -15,11 +15,16 @@
 
 namespace danfe {
 
+// How long a statement waits for a lock that another connection holds before it fails with
+// 3218: the ERP on another workstation may hold one for a moment.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // How a database file is opened.  `connect` is the connect string (";pwd=..."); the embedded
 // engine has no password and ignores it, a server engine would get it.
 struct OpenOptions {
   bool readOnly = false;
   QString connect;
+  int busyTimeoutMs = kBusyTimeoutMs;
 };
 
 // The ERP database's password, from the environment variable DANFE_ERP_PASSWORD (empty when
@@ -114,6 +119,11 @@ class Database {
   Recordset openRecordset(const QString& sql, const QVariantList& parameters = {});
   // Runs a statement that changes data and answers the number of rows it touched.
   int execute(const QString& sql, const QVariantList& parameters = {});
+  // A transaction that holds the write lock from its start, so that what it reads stays true
+  // until it commits; failure 3218 when another connection keeps the lock past the timeout.
+  void beginWrite();
+  void commit();
+  void rollback();
   KeyedTable openTable(const QString& table);
 
  private:

@@ -6,8 +6,8 @@
 
 namespace danfe {
 
-void comandoVisualizar(QWidget* window, const std::function<void()>& sGravaDadosNaNota) {
-  sGravaDadosNaNota();
+void comandoVisualizar(QWidget* window, const std::function<bool()>& sGravaDadosNaNota) {
+  if (!sGravaDadosNaNota()) return;
   renderValues().vPagina = 1;
   Visualizador visualizador(window);
   visualizador.desenharPagina();

@@ -7,7 +7,8 @@ class QWidget;
 namespace danfe {
 
 // The main window's preview command: the write-back, then page 1 drawn on the preview window's
-// canvas, and the window shown modally over the main window.
-void comandoVisualizar(QWidget* window, const std::function<void()>& sGravaDadosNaNota);
+// canvas, and the window shown modally over the main window.  Nothing is shown when the
+// write-back fails.
+void comandoVisualizar(QWidget* window, const std::function<bool()>& sGravaDadosNaNota);
 
 }  // namespace danfe

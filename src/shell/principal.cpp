@@ -62,14 +62,6 @@ NumericEdit* addNumericEdit(QWidget* container, const QString& name, int left, i
   return edit;
 }
 
-// The operator's values go in as parameters: whatever is typed is stored as typed and the
-// statement stays one update of this invoice's row.
-const QString kGravaNota = QStringLiteral(
-    "Update Tabela_Nota1 set Transportadora = ?, QuantidadeVolumes = ?, EspecieVolumes = ?, "
-    "MarcaVolumes = ?, NumeracaoVolumes = ?, PesoBrutoVolumes = ?, PesoLiquidoVolumes = ?, "
-    "PlacaVeiculo = ?, UfVeiculo = ?, DadosAdicionais = ?, ChaveNFe = ?, ProtocoloNFe = ?, "
-    "FreteDestinatario = ? where Link = ?");
-
 // An empty field is stored as an empty text, never as Null (a null QString would bind as Null).
 QVariant textOf(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
@@ -272,6 +264,7 @@ void Principal::Form_Activate() {
       close();
       return;
     }
+    writeBack_.readStored(dbSistema(), values.vLink);
     preencherCampos(nota);
     sCarregaCombo(*CbTransportadora_, QStringLiteral("Tabela_Trans"), QStringLiteral("Nome"),
                   QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
@@ -279,6 +272,7 @@ void Principal::Form_Activate() {
     selecionarTransportadora(nota);
     preencherChave(nota);
     fillText(TxProtocolo_, nota.ProtocoloNFe);
+    rememberShownValues(nota);
     Change1_->setCaption(QStringLiteral("Branco"));
   });
 }
@@ -337,30 +331,43 @@ void Principal::TxChave_Change() {
   setTextColour(TxChave_, bt_Visualizar_->isEnabled() ? kTextoValido : kTextoInvalido);
 }
 
-void Principal::sGravaDadosNaNota() {
-  guarded(QStringLiteral("Principal.sGravaDadosNaNota"), [this] {
+// The values the write-back stores, in the order of kOperatorColumns.  Whatever is typed is
+// stored as typed: the values go to the statement as parameters.
+OperatorValues Principal::operatorValues() {
+  return {carrierOf(CbTransportadora_), textOf(TxQuantidade_), textOf(TxEspecie_),
+          textOf(TxMarca_),             textOf(TxNumero_),     weightOf(TxPesoBruto_),
+          weightOf(TxPesoLiquido_),     textOf(TxPlaca_),      textOf(TxUFVeiculo_),
+          textOf(Txcomentario_),        textOf(TxChave_),      textOf(TxProtocolo_),
+          TxTipoFrete_->isChecked()};
+}
+
+// What the fields show of the stored row.  A key taken from the clipboard is the operator's
+// value, not a stored one, so the write-back stores it.
+void Principal::rememberShownValues(const ClassNota& nota) {
+  OperatorValues shown = operatorValues();
+  shown[operatorColumnIndex("ChaveNFe")] = textOf(nota.ChaveNFe);
+  writeBack_.setShown(shown);
+}
+
+bool Principal::sGravaDadosNaNota() {
+  return guarded(QStringLiteral("Principal.sGravaDadosNaNota"), [this] {
     ProcessValues& values = processValues();
     values.sTxPlaca = TxPlaca_->text().toUpper();
     values.sTxUFVeiculo = TxUFVeiculo_->text().toUpper();
     values.sTxMarca = TxMarca_->text().toUpper();
     values.sTxNumero = TxNumero_->text().toUpper();
     values.vImprimirSaida = ckSaida_->isChecked();
-    dbSistema().execute(kGravaNota,
-                        {carrierOf(CbTransportadora_), textOf(TxQuantidade_), textOf(TxEspecie_),
-                         textOf(TxMarca_), textOf(TxNumero_), weightOf(TxPesoBruto_),
-                         weightOf(TxPesoLiquido_), textOf(TxPlaca_), textOf(TxUFVeiculo_),
-                         textOf(Txcomentario_), textOf(TxChave_), textOf(TxProtocolo_),
-                         TxTipoFrete_->isChecked(), values.vLink});
+    writeBack_.write(dbSistema(), operatorValues());
     Change1_->setCaption(QStringLiteral("Branco"));
   });
 }
 
 void Principal::bt_Visualizar_Click() {
-  if (visualizar_) visualizar_(this, [this] { sGravaDadosNaNota(); });
+  if (visualizar_) visualizar_(this, [this] { return sGravaDadosNaNota(); });
 }
 
 void Principal::bt_Imprimir_Click() {
-  if (imprimir_) imprimir_(this, [this] { sGravaDadosNaNota(); });
+  if (imprimir_) imprimir_(this, [this] { return sGravaDadosNaNota(); });
 }
 
 bool Principal::event(QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoice/invoice_write_back.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -22,9 +24,10 @@ class NumericEdit;
 class Objetos_Inicializar;
 
 // What one of the two buttons runs once it is pressed: the window is the parent of the
-// dialogs it opens, and sGravaDadosNaNota is the write-back to run before drawing.
+// dialogs it opens, and sGravaDadosNaNota is the write-back to run before drawing; nothing is
+// drawn when it answers false.
 using PrincipalCommand =
-    std::function<void(QWidget* window, const std::function<void()>& sGravaDadosNaNota)>;
+    std::function<void(QWidget* window, const std::function<bool()>& sGravaDadosNaNota)>;
 
 // The main window: shows the invoice named on the command line, lets the operator complete the
 // transport data and the access key, and offers preview and print.
@@ -50,8 +53,9 @@ class Principal : public QWidget {
   bool func_Libera_Impressao(const QString& vChave);
 
   // Keeps the vehicle and volume marks and the departure flag for the document, writes the
-  // operator's values to the invoice's row and marks the fields saved.
-  void sGravaDadosNaNota();
+  // values the operator changed to the invoice's row and marks the fields saved.  False, with
+  // the failure reported and the fields still marked unsaved, when nothing could be written.
+  bool sGravaDadosNaNota();
 
   void setVisualizarCommand(PrincipalCommand command) { visualizar_ = std::move(command); }
   void setImprimirCommand(PrincipalCommand command) { imprimir_ = std::move(command); }
@@ -72,6 +76,8 @@ class Principal : public QWidget {
   void preencherCampos(const ClassNota& nota);
   void selecionarTransportadora(const ClassNota& nota);
   void preencherChave(const ClassNota& nota);
+  OperatorValues operatorValues();
+  void rememberShownValues(const ClassNota& nota);
   void TxChave_Change();
   void bt_Visualizar_Click();
   void bt_Imprimir_Click();
@@ -103,6 +109,7 @@ class Principal : public QWidget {
 
   std::unique_ptr<Objetos_Inicializar> objInicializar_;
   bool bPrimeiraAtivacao_ = false;
+  InvoiceWriteBack writeBack_;
   PrincipalCommand visualizar_;
   PrincipalCommand imprimir_;
 };

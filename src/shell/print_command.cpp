@@ -43,10 +43,10 @@ QString sqlStatusImpresso(int32_t vLink) {
          QString::number(vLink) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
 }
 
-void comandoImprimir(QWidget*, const std::function<void()>& sGravaDadosNaNota) {
+void comandoImprimir(QWidget*, const std::function<bool()>& sGravaDadosNaNota) {
   guarded(QStringLiteral("Principal.bt_Imprimir_Click"), [&] {
     if (!Func_Seleciona_Impressora(false)) return;
-    sGravaDadosNaNota();
+    if (!sGravaDadosNaNota()) return;
     // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
     // whose job the printer refused leaves the status as it was.
     if (!imprimirNaImpressoraAtual()) return;

@@ -14,7 +14,8 @@ namespace danfe {
 QString sqlStatusImpresso(int32_t vLink);
 
 // The main window's print command: the printer dialog, the write-back, every page on the
-// chosen printer and then the status statement on dbSistema.
-void comandoImprimir(QWidget* window, const std::function<void()>& sGravaDadosNaNota);
+// chosen printer and then the status statement on dbSistema.  A write-back that fails ends
+// the command: nothing is printed and the status stays.
+void comandoImprimir(QWidget* window, const std::function<bool()>& sGravaDadosNaNota);
 
 }  // namespace danfe

@@ -108,7 +108,10 @@ class PrintCommand : public test::ErpDatabaseTest {
     processValues().vLink = linkOf(invoice);
     int writeBacks = 0;
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Impressao&>(window)); });
-    comandoImprimir(nullptr, [&] { ++writeBacks; });
+    comandoImprimir(nullptr, [&] {
+      ++writeBacks;
+      return true;
+    });
     return writeBacks;
   }
 

@@ -29,7 +29,10 @@ class PreviewCommand : public test::ErpDatabaseTest {
   void preview(int32_t link, const std::function<void(Visualizador&)>& answer) {
     processValues().vLink = link;
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Visualizador&>(window)); });
-    comandoVisualizar(nullptr, [&] { ++writeBacks_; });
+    comandoVisualizar(nullptr, [&] {
+      ++writeBacks_;
+      return true;
+    });
     EXPECT_EQ(modal.shown(), 1);
   }
 

@@ -1,8 +1,20 @@
+#include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
 #include "invoice/erp_builder.h"
+#include "render/render_values.h"
 #include "shell/loaded_window.h"
+#include "shell/preview_command.h"
+#include "shell/print_command.h"
+#include "windows/impressao.h"
+#include "windows/modal_answer.h"
+#include "windows/printers.h"
 
+#include <QListWidget>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace danfe {
 namespace {
@@ -41,6 +53,9 @@ class WriteBack : public LoadedWindow {
     QTest::keyClicks(edit(name), text);
   }
   void setNotes(const QString& text) { control<QPlainTextEdit>("Txcomentario")->setPlainText(text); }
+  void expectNoMessage() {
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
+  }
 
   QStringList neighbours;
 };
@@ -179,6 +194,199 @@ TEST_F(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
   EXPECT_EQ(background(control("TxPlaca")), kYellow);
   EXPECT_EQ(processValues().sTxPlaca, "XYZ9A87");
 }
+
+TEST_F(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwhile) {
+  const QString erpKey = chaveAcesso("35", QDate(2026, 12, 11), kEmitenteCnpj, 2, 4711);
+  erp.builder().execute("Update Tabela_Nota1 set ChaveNFe = ?, ProtocoloNFe = ?, "
+                        "PesoBrutoVolumes = ?, Transportadora = 1 where Link = 4711",
+                        {erpKey, "135260009999999", "7.5"});
+  setText("TxPlaca", "XYZ9A87");
+  control<QCheckBox>("TxTipoFrete")->setChecked(false);
+  EXPECT_TRUE(window->sGravaDadosNaNota());
+  expectNoMessage();
+  EXPECT_EQ(stored("PlacaVeiculo").toString(), "XYZ9A87");
+  EXPECT_EQ(stored("FreteDestinatario").toInt(), 0);
+  EXPECT_EQ(stored("ChaveNFe").toString(), erpKey);
+  EXPECT_EQ(stored("ProtocoloNFe").toString(), "135260009999999");
+  EXPECT_EQ(stored("PesoBrutoVolumes").toString(), "7.5");
+  EXPECT_EQ(stored("Transportadora").toInt(), 1);
+
+  // What the window wrote itself is no conflict the next time.
+  setText("TxPlaca", "QWE1R23");
+  control<QCheckBox>("TxTipoFrete")->setChecked(true);
+  EXPECT_TRUE(window->sGravaDadosNaNota());
+  expectNoMessage();
+  EXPECT_EQ(stored("PlacaVeiculo").toString(), "QWE1R23");
+  EXPECT_NE(stored("FreteDestinatario").toInt(), 0);
+  EXPECT_EQ(stored("ChaveNFe").toString(), erpKey);
+  EXPECT_EQ(otherRows(), neighbours);
+}
+
+// With no stored key the window takes one from the clipboard: that key is the operator's and
+// is written, unless the ERP stored a key of its own meanwhile.
+TEST_F(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
+  window.reset();
+  dbSistema().close();
+  for (const bool erpStoresAKey : {false, true}) {
+    SCOPED_TRACE(erpStoresAKey ? "the ERP stores a key" : "the key stays empty");
+    const int32_t link = erpStoresAKey ? 4714 : 4713;
+    const QString clipboardKey = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, link);
+    const QString erpKey = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 3, link);
+    erp.addInvoice(link, 1, {{"ChaveNFe", ""}});
+    QApplication::clipboard()->setText(clipboardKey);
+    open(link);
+    ASSERT_EQ(edit("TxChave")->text(), clipboardKey);
+    if (erpStoresAKey)
+      erp.builder().execute("Update Tabela_Nota1 set ChaveNFe = ? where Link = ?", {erpKey, link});
+    MessageRecorder::current().clear();
+
+    EXPECT_EQ(window->sGravaDadosNaNota(), !erpStoresAKey);
+    Recordset row =
+        dbSistema().openRecordset("Select ChaveNFe from Tabela_Nota1 where Link = ?", {link});
+    EXPECT_EQ(row.field(0).toText(), erpStoresAKey ? erpKey : clipboardKey);
+    row.close();
+    if (erpStoresAKey) {
+      ASSERT_EQ(shownTexts().size(), 1);
+      EXPECT_TRUE(shownTexts()[0].startsWith("Ocorreu o erro 3197 - ")) << shownTexts()[0].toStdString();
+      EXPECT_TRUE(shownTexts()[0].contains("o campo Chave.")) << shownTexts()[0].toStdString();
+    } else {
+      expectNoMessage();
+    }
+    window.reset();
+    dbSistema().close();
+  }
+}
+
+// The ERP on another workstation holds the lock for a moment: the write-back waits for it.
+TEST_F(WriteBack, WaitsForALockHeldForAMoment) {
+  std::promise<QString> locked;
+  std::thread otherWorkstation([&locked, path = erp.path()] {
+    try {
+      Database database;
+      database.open(path);
+      database.beginWrite();
+      locked.set_value({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      database.commit();
+    } catch (const Failure& failure) {
+      locked.set_value(failure.message());
+    }
+  });
+  const QString lockFailure = locked.get_future().get();
+  setText("TxPlaca", "XYZ9A87");
+  const bool written = window->sGravaDadosNaNota();
+  otherWorkstation.join();
+  ASSERT_EQ(lockFailure, "");
+  EXPECT_TRUE(written);
+  expectNoMessage();
+  EXPECT_EQ(stored("PlacaVeiculo").toString(), "XYZ9A87");
+}
+
+// What another workstation does to the invoice's row between the load and the button.
+struct Interference {
+  const char* name;
+  std::function<void(Database& other, const QString& path)> act;
+  QString messageStart;
+  QString messagePart;
+};
+
+void PrintTo(const Interference& interference, std::ostream* out) { *out << interference.name; }
+
+const Interference kInterferences[] = {
+    {"LockHeldPastTheTimeout",
+     [](Database& other, const QString& path) {
+       // A short wait keeps the test fast; the program waits kBusyTimeoutMs.
+       dbSistema().open(path, {.connect = erpConnectString(), .busyTimeoutMs = 50});
+       other.beginWrite();
+     },
+     "Ocorreu o erro 3218 - ", "bloqueado por outro usuário. Nada foi gravado"},
+    {"RowDeleted",
+     [](Database& other, const QString&) {
+       other.execute("Delete from Tabela_Nota1 where Link = 4711");
+     },
+     "Ocorreu o erro 3167 - ", "não existe mais no banco de dados"},
+    {"FieldsChangedUnderneath",
+     [](Database& other, const QString&) {
+       other.execute("Update Tabela_Nota1 set PlacaVeiculo = 'ERP0A00', "
+                     "ProtocoloNFe = '135260009999999' where Link = 4711");
+     },
+     "Ocorreu o erro 3197 - ", "os campos Placa do Veículo, Protocolo."},
+};
+
+// Print and preview after a write-back that cannot be done: nothing is printed or shown, the
+// row (status included) stays as the other workstation left it, the fields stay unsaved.
+class WriteBackFailure : public WriteBack, public ::testing::WithParamInterface<Interference> {
+ protected:
+  void SetUp() override {
+    WriteBack::SetUp();
+    window->setImprimirCommand(&comandoImprimir);
+    window->setVisualizarCommand(&comandoVisualizar);
+    previousPrinters = setPrinterListSource([] { return QStringList{"Laser"}; });
+    other.open(erp.path());
+  }
+  void TearDown() override {
+    other.close();
+    setPrinterListSource(previousPrinters);
+    setCurrentPrinterName({});
+    WriteBack::TearDown();
+  }
+
+  QStringList rowAsTheOtherSeesIt() {
+    QStringList row;
+    Recordset found = other.openRecordset("Select * from Tabela_Nota1 where Link = 4711");
+    for (; !found.eof(); found.moveNext())
+      for (const QString& name : found.fieldNames()) row << name + "=" + found.field(name).textOrEmpty();
+    return row;
+  }
+
+  // Presses the button with the printer dialog confirmed on "Laser"; answers how many
+  // preview windows were shown.
+  int press(const char* button) {
+    int previews = 0;
+    ModalAnswer modal([&](QDialog& shown) {
+      auto* dialog = dynamic_cast<Impressao*>(&shown);
+      if (dialog == nullptr) {
+        ++previews;
+        return;
+      }
+      dialog->listView()->setCurrentRow(0);
+      dialog->botImprimir()->click();
+    });
+    control<QPushButton>(button)->click();
+    return previews;
+  }
+
+  Database other;
+  PrinterListSource previousPrinters;
+};
+
+TEST_P(WriteBackFailure, StopsPrintAndPreviewAndOverwritesNothing) {
+  setText("TxPlaca", "XYZ9A87");
+  setText("TxProtocolo", "135260000000001");
+  ASSERT_TRUE(buttonsEnabled());
+  GetParam().act(other, erp.path());
+  const QStringList rowBefore = rowAsTheOtherSeesIt();
+
+  for (const char* button : {"bt_Imprimir", "bt_Visualizar"}) {
+    SCOPED_TRACE(button);
+    MessageRecorder::current().clear();
+    renderValues().vPagina = 42;
+    EXPECT_EQ(press(button), 0) << "a preview was shown";
+    EXPECT_EQ(renderValues().vPagina, 42) << "the document was drawn";
+    ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join("\n").toStdString();
+    const QString shown = shownTexts()[0];
+    EXPECT_TRUE(shown.startsWith(GetParam().messageStart)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(GetParam().messagePart)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("(Principal.sGravaDadosNaNota)")) << shown.toStdString();
+    EXPECT_EQ(rowAsTheOtherSeesIt(), rowBefore);
+    EXPECT_EQ(background(control("TxPlaca")), kYellow);
+    EXPECT_EQ(background(control("TxProtocolo")), kYellow);
+  }
+  EXPECT_EQ(otherRows(), neighbours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interferences, WriteBackFailure, ::testing::ValuesIn(kInterferences),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace danfe
