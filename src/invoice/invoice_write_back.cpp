@@ -7,7 +7,9 @@
 namespace danfe {
 namespace {
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // Only values from the same source are compared (the fields with the fields, the engine with
 // the engine), so Null or not and the text decide.

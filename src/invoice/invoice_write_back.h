@@ -66,7 +66,8 @@ class InvoiceWriteBack {
   OperatorValues storedNow(Database& database) const;
   void writeChanged(Database& database, const OperatorValues& edited,
                     const QList<std::size_t>& changed);
-  void requireUnchangedSinceRead(const OperatorValues& now, const QList<std::size_t>& changed) const;
+  void requireUnchangedSinceRead(const OperatorValues& now,
+                                 const QList<std::size_t>& changed) const;
 
   int32_t link_ = 0;
   OperatorValues stored_;  // the columns as last read or written

@@ -40,14 +40,17 @@ class WriteBack : public LoadedWindow {
         "Select " + column + " from Tabela_Nota1 where Link = ?", {4711});
     return row.field(0).variant();
   }
-  QStringList otherRows() {
+  // Every column of the invoice rows that meet `condition`, as "name=value".
+  static QStringList invoiceRows(Database& database, const QString& condition) {
     QStringList rows;
-    Recordset all = dbSistema().openRecordset("Select * from Tabela_Nota1 where Link <> 4711 "
-                                              "order by Link");
+    Recordset all =
+        database.openRecordset("Select * from Tabela_Nota1 where " + condition + " order by Link");
     for (; !all.eof(); all.moveNext())
-      for (const QString& name : all.fieldNames()) rows << name + "=" + all.field(name).textOrEmpty();
+      for (const QString& name : all.fieldNames())
+        rows << name + "=" + all.field(name).textOrEmpty();
     return rows;
   }
+  QStringList otherRows() { return invoiceRows(dbSistema(), "Link <> 4711"); }
   void setText(const char* name, const QString& text) {
     edit(name)->clear();
     QTest::keyClicks(edit(name), text);
@@ -247,8 +250,9 @@ TEST_F(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
     row.close();
     if (erpStoresAKey) {
       ASSERT_EQ(shownTexts().size(), 1);
-      EXPECT_TRUE(shownTexts()[0].startsWith("Ocorreu o erro 3197 - ")) << shownTexts()[0].toStdString();
-      EXPECT_TRUE(shownTexts()[0].contains("o campo Chave.")) << shownTexts()[0].toStdString();
+      const QString shown = shownTexts()[0];
+      EXPECT_TRUE(shown.startsWith("Ocorreu o erro 3197 - ")) << shown.toStdString();
+      EXPECT_TRUE(shown.contains("o campo Chave.")) << shown.toStdString();
     } else {
       expectNoMessage();
     }
@@ -331,13 +335,7 @@ class WriteBackFailure : public WriteBack, public ::testing::WithParamInterface<
     WriteBack::TearDown();
   }
 
-  QStringList rowAsTheOtherSeesIt() {
-    QStringList row;
-    Recordset found = other.openRecordset("Select * from Tabela_Nota1 where Link = 4711");
-    for (; !found.eof(); found.moveNext())
-      for (const QString& name : found.fieldNames()) row << name + "=" + found.field(name).textOrEmpty();
-    return row;
-  }
+  QStringList rowAsTheOtherSeesIt() { return invoiceRows(other, "Link = 4711"); }
 
   // Presses the button with the printer dialog confirmed on "Laser"; answers how many
   // preview windows were shown.
