@@ -344,8 +344,10 @@ OperatorValues Principal::operatorValues() {
 // What the fields show of the stored row.  A key taken from the clipboard is the operator's
 // value, not a stored one, so the write-back stores it.
 void Principal::rememberShownValues(const ClassNota& nota) {
+  constexpr std::size_t kChave = operatorColumnIndex("ChaveNFe");
+  static_assert(kChave < kOperatorColumns.size());
   OperatorValues shown = operatorValues();
-  shown[operatorColumnIndex("ChaveNFe")] = textOf(nota.ChaveNFe);
+  shown[kChave] = textOf(nota.ChaveNFe);
   writeBack_.setShown(shown);
 }
 
