@@ -10,6 +10,7 @@
 #include "windows/printers.h"
 
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QTest>
 
 #include <chrono>
@@ -325,7 +326,11 @@ class WriteBackFailure : public WriteBack, public ::testing::WithParamInterface<
     WriteBack::SetUp();
     window->setImprimirCommand(&comandoImprimir);
     window->setVisualizarCommand(&comandoVisualizar);
-    previousPrinters = setPrinterListSource([] { return QStringList{"Laser"}; });
+    // The PDF queue when a scheduler offers one, so that a print that wrongly went on would
+    // come out and mark the invoice printed; otherwise a printer that is not there.
+    const QString printer =
+        QPrinterInfo::availablePrinterNames().contains("PDF") ? "PDF" : "Laser";
+    previousPrinters = setPrinterListSource([printer] { return QStringList{printer}; });
     other.open(erp.path());
   }
   void TearDown() override {
@@ -337,7 +342,7 @@ class WriteBackFailure : public WriteBack, public ::testing::WithParamInterface<
 
   QStringList rowAsTheOtherSeesIt() { return invoiceRows(other, "Link = 4711"); }
 
-  // Presses the button with the printer dialog confirmed on "Laser"; answers how many
+  // Presses the button with the printer dialog confirmed on the only printer; answers how many
   // preview windows were shown.
   int press(const char* button) {
     int previews = 0;
