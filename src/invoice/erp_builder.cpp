@@ -1,6 +1,7 @@
 #include "invoice/erp_builder.h"
 
 #include "diagnostics/failure.h"
+#include "invoice/access_key.h"
 #include "invoice/database.h"
 
 #include <QAtomicInt>
@@ -40,27 +41,16 @@ QStringList schemaStatements(ErpBuilder::Schema schema) {
 
 // The defaults with the overrides put over them, names compared without case.
 ErpBuilder::Columns merged(ErpBuilder::Columns defaults, const ErpBuilder::Columns& overrides) {
-  for (const auto& [name, value] : overrides) {
+  for (const auto& override : overrides) {
     auto same = std::find_if(defaults.begin(), defaults.end(), [&](const auto& column) {
-      return column.first.compare(name, Qt::CaseInsensitive) == 0;
+      return column.first.compare(override.first, Qt::CaseInsensitive) == 0;
     });
     if (same != defaults.end())
-      same->second = value;
+      same->second = override.second;
     else
-      defaults.append({name, value});
+      defaults.append(override);
   }
   return defaults;
-}
-
-QString digitoModulo11(const QString& digits) {
-  int sum = 0;
-  int weight = 2;
-  for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-    sum += digits[i].digitValue() * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  return QString::number(rest < 2 ? 0 : 11 - rest);
 }
 
 struct Produto {
@@ -428,7 +418,7 @@ QString chaveAcesso(const QString& cUF, const QDate& emissao, const QString& cnp
       QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
       QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
       QStringLiteral("%1").arg((int64_t{numero} * 7919) % 100000000, 8, 10, QLatin1Char('0'));
-  return semDigito + digitoModulo11(semDigito);
+  return semDigito + Func_Calcula_DV_Modulo11(semDigito);
 }
 
 }  // namespace danfe

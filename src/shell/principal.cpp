@@ -4,6 +4,7 @@
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
+#include "invoice/access_key.h"
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "invoice/text_filters.h"
@@ -11,7 +12,6 @@
 #include "shell/carrega_combo.h"
 #include "shell/command_line.h"
 #include "shell/form_controls.h"
-#include "shell/rotinas_nfe.h"
 #include "shell/shell_resources.h"
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
@@ -39,7 +39,6 @@ constexpr int kWindowHeight = 5865;
 constexpr double kWindowFontPoints = 8.25;
 constexpr double kNumberFontPoints = 9.75;
 constexpr int16_t kImpressaoEletronica = 4;
-constexpr qsizetype kTamanhoChave = 44;
 const QColor kTextoValido(0, 0, 0);
 const QColor kTextoInvalido(255, 0, 0);
 
@@ -258,9 +257,11 @@ void Principal::Form_Activate() {
     if (!nota.Caregar_Nota(values.sPathNameDB, values.vLink, false, QStringLiteral("Item"))) return;
     dbSistema().open(values.sPathNameDB, OpenOptions{.connect = erpConnectString()});
     if (nota.Tipo_Impressao != kImpressaoEletronica) {
-      showMessage(MessageIcon::Error, QStringLiteral("A nota número ") +
-                                          formatNumber(double(nota.Numero), QStringLiteral("000000")) +
-                                          QStringLiteral(" não é uma nota fiscal eletrônica."));
+      // An invoice that was not found has been reported by the load already.
+      if (nota.Encontrada)
+        showMessage(MessageIcon::Error, QStringLiteral("A nota número ") +
+                                            formatNumber(double(nota.Numero), QStringLiteral("000000")) +
+                                            QStringLiteral(" não é uma nota fiscal eletrônica."));
       close();
       return;
     }
@@ -317,12 +318,10 @@ void Principal::preencherChave(const ClassNota& nota) {
 }
 
 bool Principal::func_Libera_Impressao(const QString& vChave) {
-  if (vChave.size() != kTamanhoChave) return false;
-  if (Func_Calcula_DV_Modulo11(vChave.left(kTamanhoChave - 1)) != vChave.right(1)) return false;
-  // Places 26 to 34 hold the invoice number, zero-filled to nine digits.
-  if (vChave.mid(25, 9).toLongLong() == objNota().Numero) return true;
-  showMessage(MessageIcon::Information, QStringLiteral("A chave da NFe não pertence a esta nota."));
-  return false;
+  const AccessKeyCheck check = checkAccessKey(vChave, objNota().Numero);
+  if (check == AccessKeyCheck::OtherInvoice)
+    showMessage(MessageIcon::Information, otherInvoiceKeyMessage());
+  return check == AccessKeyCheck::Valid;
 }
 
 void Principal::TxChave_Change() {

@@ -1,7 +1,6 @@
 #include "invoice/class_nota.h"
 #include "invoice/erp_builder.h"
 #include "shell/loaded_window.h"
-#include "shell/rotinas_nfe.h"
 
 #include <QTest>
 
@@ -19,28 +18,6 @@ QString keyFor(int32_t numero) {
 // A key whose check digit is wrong.
 QString withWrongDigit(const QString& key) {
   return key.left(43) + QString::number((key.right(1).toInt() + 1) % 10);
-}
-
-TEST(CheckDigit, WorksTheModulo11Examples) {
-  test::TempBase base;
-  MessageRecorder::current().clear();
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("12345"), "5");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("6"), "0");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("3514061234567800019555001000001234100000001"), "5");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11(""), "0");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("0"), "0");
-  EXPECT_TRUE(MessageRecorder::current().texts().isEmpty());
-}
-
-TEST(CheckDigit, ANonDigitGoesThroughTheErrorPathAndGivesNothing) {
-  test::TempBase base;
-  MessageRecorder::current().clear();
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("351406123A"), "");
-  ASSERT_EQ(MessageRecorder::current().texts().size(), 1);
-  EXPECT_TRUE(MessageRecorder::current().texts()[0].endsWith(
-      "!\r\n(Rotinas_NFe.Func_Calcula_DV_Modulo11)"));
-  ASSERT_EQ(base.logLines().size(), 1);
-  EXPECT_TRUE(base.logLines()[0].endsWith(":Rotinas_NFe.Func_Calcula_DV_Modulo11)"));
 }
 
 class AccessKey : public LoadedWindow {

@@ -1,4 +1,4 @@
-#include "shell/rotinas_nfe.h"
+#include "invoice/access_key.h"
 
 #include "diagnostics/failure.h"
 #include "diagnostics/rotinas_erros.h"
@@ -27,5 +27,16 @@ QString Func_Calcula_DV_Modulo11(const QString& sDigitos) {
   });
   return digito;
 }
+
+AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber) {
+  if (key.size() != kTamanhoChave) return AccessKeyCheck::WrongLength;
+  if (Func_Calcula_DV_Modulo11(key.left(kTamanhoChave - 1)) != key.right(1))
+    return AccessKeyCheck::WrongCheckDigit;
+  // Places 26 to 34 hold the invoice number, zero-filled to nine digits.
+  return key.mid(25, 9).toLongLong() == invoiceNumber ? AccessKeyCheck::Valid
+                                                      : AccessKeyCheck::OtherInvoice;
+}
+
+QString otherInvoiceKeyMessage() { return QStringLiteral("A chave da NFe não pertence a esta nota."); }
 
 }  // namespace danfe

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace danfe {
+
+// The modulo 11 check digit of a string of digits (weights 2 to 9 from the right, again and
+// again), "0" to "9"; "0" for an empty string.  A character that is not a digit goes through
+// the error path under "Rotinas_NFe.Func_Calcula_DV_Modulo11" and gives the empty text.
+QString Func_Calcula_DV_Modulo11(const QString& sDigitos);
+
+inline constexpr qsizetype kTamanhoChave = 44;
+
+enum class AccessKeyCheck {
+  Valid,
+  WrongLength,      // not 44 characters
+  WrongCheckDigit,  // the 44th character is not the check digit of the 43 before it
+  OtherInvoice,     // places 26 to 34 hold another invoice number
+};
+
+// Checks an NF-e access key against the invoice it is meant for: its length, its check digit
+// and the invoice number it holds.  A key with a non-digit among its first 43 characters is
+// reported by the check digit's error path and answers WrongCheckDigit.
+AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber);
+
+// What the operator is told when a key belongs to another invoice.
+QString otherInvoiceKeyMessage();
+
+}  // namespace danfe
