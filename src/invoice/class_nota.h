@@ -146,6 +146,9 @@ class ClassNota {
   bool Caregar_Nota(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
                     const QString& Ordenacao);
 
+  // True once a load found the invoice's row; a load that did not has already said so.
+  bool Encontrada = false;
+
  private:
   ClassItens itens_;
   ClassDuplicatas duplicatas_;

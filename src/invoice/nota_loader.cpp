@@ -147,6 +147,7 @@ void NotaLoader::carregaCabecalho() {
     rs.close();
     return;
   }
+  nota_.Encontrada = true;
   leCabecalho(rs);
   Recordset dest = destinatario(rs);
   instrucao([&] {

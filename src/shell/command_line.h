@@ -13,8 +13,8 @@ QString joinArguments(const QStringList& argumentsAfterProgramName);
 bool isEmptyCommandLine(const QString& commandLine);
 
 // Splits the line at every ";" and assigns, in this order, sPathNameDB (unchanged), vLink (a
-// 32-bit integer: 13 for a text that is not a number, 6 when it does not fit) and
-// sVersaoArvel; a missing piece raises 9.  Pieces after the third are ignored; a value
+// 32-bit whole number: 13 for a text that is not one, fractions included, 6 when it does not
+// fit) and sVersaoArvel; a missing piece raises 9.  Pieces after the third are ignored; a value
 // assigned before a failure keeps its new value.
 void assignCommandLine(const QString& commandLine);
 

@@ -48,6 +48,11 @@ const CommandLineCase kCases[] = {
      kUnset, errnum::kTypeMismatch},
     {"EmptyLink", {"C:\\Sistema\\Dados.mdb;;5.20.001"}, true, false, kPath, kUnsetLink, kUnset,
      errnum::kTypeMismatch},
+    // A link that is not a whole number never rounds to another invoice.
+    {"LinkWithFraction", {"db;1.5;v"}, true, false, "db", kUnsetLink, kUnset, errnum::kTypeMismatch},
+    {"LinkWithHalfToEven", {"db;2.5;v"}, true, false, "db", kUnsetLink, kUnset, errnum::kTypeMismatch},
+    {"LinkWithDecimalComma", {"db;1,5;v"}, true, false, "db", kUnsetLink, kUnset, errnum::kTypeMismatch},
+    {"LinkWithExponent", {"db;2e0;v"}, true, false, "db", kUnsetLink, kUnset, errnum::kTypeMismatch},
     {"LinkBeyond32Bits", {"C:\\Sistema\\Dados.mdb;2147483648;5.20.001"}, true, false, kPath,
      kUnsetLink, kUnset, errnum::kOverflow},
     {"LargestLink", {"db;2147483647;v"}, true, true, "db", 2147483647, "v", 0},

@@ -129,7 +129,7 @@ TEST_F(FirstActivation, RefusesAnInvoiceThatIsNotElectronicAndEnds) {
 
 TEST_F(FirstActivation, AMissingInvoiceLeavesTheDesignTextsAndTheDatabaseClosed) {
   open(999);
-  EXPECT_FALSE(shownTexts().isEmpty());
+  EXPECT_EQ(shownTexts(), QStringList{"A nota não foi encontrada !\nLink: 999"}) << "one message, the true one";
   EXPECT_FALSE(dbSistema().isOpen());
   EXPECT_EQ(caption("lb_Numero"), "Carregando a nota ...");
   EXPECT_TRUE(control("lb_Cfop")->isHidden());
