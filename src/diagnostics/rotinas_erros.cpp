@@ -21,8 +21,22 @@ QString withTrailingSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+int64_t& reportedCount() {
+  static int64_t count = 0;
+  return count;
+}
+
+// The log folder's parent may be missing only under the user's state folder, which is
+// created whole.
 QString logFolder() {
-  if (sPathBase().trimmed().isEmpty()) sPathBase() = executableFolder();
+  if (sPathBase().trimmed().isEmpty()) {
+    const QString program = executableFolder();
+    const QFileInfo logs(withTrailingSeparator(program) + QStringLiteral("LOGs"));
+    const bool writable = logs.exists() ? logs.isDir() && logs.isWritable()
+                                        : QFileInfo(program).isWritable();
+    sPathBase() = defaultLogBase(program, writable);
+    QDir().mkpath(sPathBase());
+  }
   return withTrailingSeparator(sPathBase()) + QStringLiteral("LOGs/");
 }
 
@@ -95,7 +109,19 @@ void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComData
   }
 }
 
+int64_t failuresReported() { return reportedCount(); }
+
+QString defaultLogBase(const QString& programFolder, bool programFolderWritable) {
+  if (programFolderWritable) return programFolder;
+  // A relative state folder is to be ignored, as for every XDG base folder.
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!QDir::isAbsolutePath(state))
+    state = QDir::homePath() + QStringLiteral("/.local/state");
+  return withTrailingSeparator(state) + QStringLiteral("danfe");
+}
+
 void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina) {
+  ++reportedCount();
   try {
     showMessage(MessageIcon::Error,
                 sMensagem + QStringLiteral("!\r\n(") + sRotina + QLatin1Char(')'));

@@ -5,17 +5,29 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <new>
 #include <utility>
 
 namespace danfe {
 
-// Base folder of the log folder (and of the logo lookup); empty until one of them fills it.
+// Base folder of the log folder; empty until the first log line fills it.  The logo lookup
+// reads it but never fills it.
 QString& sPathBase();
 
 // Shows the failure (error icon) and appends it to LOGs/Log_Err.txt. Never fails outwards.
 void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina);
+
+// How many failures the error path has reported since the program started: a headless run
+// compares it before and after to know whether anything went wrong on the way.
+int64_t failuresReported();
+
+// The base folder of the log when nobody has set sPathBase: the program's folder, or the
+// user's state folder ($XDG_STATE_HOME, else ~/.local/state, then "danfe") when the program's
+// folder cannot take the log (an installed program).
+QString defaultLogBase(const QString& programFolder, bool programFolderWritable);
 
 // Appends one line to LOGs/Log_<sNomeLog>.txt under sPathBase. Never fails outwards.
 void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComDataHora);

@@ -24,9 +24,10 @@ DrawingTarget*& paper() {
   return current;
 }
 
+// The logo looks under the log's base folder once it is known, else under the working folder;
+// it never sets that base, so that the log stays where it is.
 QString logoUnderBase() {
-  QString& base = sPathBase();
-  if (base.trimmed().isEmpty()) base = QDir::currentPath();
+  const QString base = sPathBase().trimmed().isEmpty() ? QDir::currentPath() : sPathBase();
   const QString folder = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
   return folder + QStringLiteral("Fundos/") + QLatin1String(kLogoFileName);
 }

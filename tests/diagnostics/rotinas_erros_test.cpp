@@ -81,6 +81,43 @@ TEST_F(ErrorPath, EmptyBaseFallsBackToTheExecutableFolder) {
   QFile::remove(log);
 }
 
+TEST(LogBase, ProgramFolderUnlessItCannotTakeTheLogThenTheUserStateFolder) {
+  const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+  const QString home = QDir::homePath();
+  const struct {
+    const char* name;
+    bool writable;
+    const char* state;  // nullptr: unset
+    QString expected;
+  } cases[] = {
+      {"writable program folder", true, "/srv/state", "/opt/danfe/bin"},
+      {"state folder set", false, "/srv/state", "/srv/state/danfe"},
+      {"state folder with separator", false, "/srv/state/", "/srv/state/danfe"},
+      {"state folder unset", false, nullptr, home + "/.local/state/danfe"},
+      {"relative state folder ignored", false, "state", home + "/.local/state/danfe"},
+  };
+  for (const auto& c : cases) {
+    if (c.state) {
+      qputenv("XDG_STATE_HOME", c.state);
+    } else {
+      qunsetenv("XDG_STATE_HOME");
+    }
+    EXPECT_EQ(defaultLogBase("/opt/danfe/bin", c.writable), c.expected) << c.name;
+  }
+  qputenv("XDG_STATE_HOME", savedState);
+}
+
+TEST_F(ErrorPath, EveryReportIsCountedAndNothingElse) {
+  TempBase base;
+  const int64_t before = failuresReported();
+  showMessage(MessageIcon::Error, "uma recusa não é uma falha");
+  sub_Grava_Log("Err", "uma linha não é uma falha", false);
+  EXPECT_EQ(failuresReported(), before);
+  guarded("A.B", [] { raiseFailure(errnum::kOverflow); });
+  Sub_MsgErr_GravaLog("Ocorreu o erro 5 - x", "A.C");
+  EXPECT_EQ(failuresReported(), before + 2);
+}
+
 TEST_F(ErrorPath, UnwritableBaseReportsTheLogWritersOwnMessageAndGoesOn) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempBase base;

@@ -164,6 +164,14 @@ TEST_F(LogoLookup, DllsUnderTheWorkingFolderComesBeforeFundosUnderTheBase) {
   EXPECT_EQ(impressaoDanfe().Logotipo.picture.size(), QSize(10, 30));
 }
 
+TEST_F(LogoLookup, LooksUnderTheWorkingFolderWithoutMovingTheLog) {
+  writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
+  sPathBase().clear();
+  impressaoDanfe().Form_Load();
+  EXPECT_TRUE(sPathBase().isEmpty()) << "the log's base folder is not the logo's to choose";
+  EXPECT_EQ(impressaoDanfe().Logotipo.picture.size(), QSize(40, 20));
+}
+
 TEST_F(LogoLookup, MissingOrUnreadableLogoLeavesTheHeaderWithout) {
   impressaoDanfe().Form_Load();
   EXPECT_FALSE(impressaoDanfe().Logotipo.hasPicture());
