@@ -1,11 +1,12 @@
 // Prints the DANFE of one invoice to a PDF file, without a window: every page, then the
 // packing list when there is one.  Nothing is written to the database; messages go to stderr
-// and failures also to the log.
-// Usage: danfe-pdf "<database>;<link>;<version>" OUT.pdf [--paisagem] [--saida]
+// and failures also to the log.  The PDF appears whole or not at all.
+// Usage: danfe-pdf [--paisagem] [--saida] [--] "<database>;<link>;<version>" OUT.pdf
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
+#include "invoice/access_key.h"
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "render/formats.h"
@@ -14,9 +15,16 @@
 #include "shell/command_line.h"
 
 #include <QCommandLineParser>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,6 +42,8 @@ enum Saida : int {
 constexpr int16_t kTipoNFe = 4;
 constexpr int kResolucao = 600;
 constexpr double kMargemMm = 5;
+const QString kUso = QStringLiteral(
+    "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf");
 
 struct Opcoes {
   QString linhaDeComando;
@@ -44,23 +54,34 @@ struct Opcoes {
 
 void erro(const QString& texto) { showMessage(MessageIcon::Error, texto); }
 
-bool lerOpcoes(const QCoreApplication& app, Opcoes& opcoes) {
+// Parsed by hand rather than by process(), which would end the program with its own status.
+// Returns the exit status when the run ends here.
+std::optional<int> lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Imprime a DANFE de uma nota em um arquivo PDF."));
-  parser.addHelpOption();
+  parser.setApplicationDescription(QStringLiteral(
+      "Imprime a DANFE de uma nota em um arquivo PDF.\n"
+      "Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele."));
+  const QCommandLineOption ajuda = parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("nota"), QStringLiteral("\"<banco de dados>;<link>;<versão>\""));
   parser.addPositionalArgument(QStringLiteral("saida"), QStringLiteral("arquivo PDF a gravar"));
   parser.addOption({QStringLiteral("paisagem"), QStringLiteral("Folha A4 deitada (padrão: em pé).")});
   parser.addOption({QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")});
-  parser.process(app);
+  if (!parser.parse(argumentos)) {
+    erro(parser.errorText() + QLatin1Char('\n') + kUso);
+    return kUsoIncorreto;
+  }
+  if (parser.isSet(ajuda)) {
+    std::fputs(qUtf8Printable(parser.helpText()), stdout);
+    return kSucesso;
+  }
   const QStringList posicionais = parser.positionalArguments();
   if (posicionais.size() != 2) {
-    erro(QStringLiteral("Uso: danfe-pdf \"<banco de dados>;<link>;<versão>\" SAIDA.pdf [--paisagem] [--saida]"));
-    return false;
+    erro(kUso);
+    return kUsoIncorreto;
   }
   opcoes = {posicionais[0], posicionais[1], parser.isSet(QStringLiteral("paisagem")),
             parser.isSet(QStringLiteral("saida"))};
-  return true;
+  return std::nullopt;
 }
 
 bool atribuirLinhaDeComando(const QString& linha) {
@@ -73,17 +94,64 @@ bool atribuirLinhaDeComando(const QString& linha) {
   }
 }
 
+// Device and inode tell one file under any spelling of its path, a symlink or a hard link.
+bool mesmoArquivo(const QString& a, const QString& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+         ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Checked before anything is opened for writing: the output never replaces the ERP's
+// database, the municipality file or anything that is not a plain file (a device such as
+// /dev/full would be replaced by the finished PDF).
+bool saidaPermitida(const QString& saida) {
+  const QFileInfo info(saida);
+  if (!info.exists()) return true;
+  const QString ceps = QDir::current().filePath(QStringLiteral("Ceps.mdb"));
+  for (const QString& protegido : {processValues().sPathNameDB, ceps}) {
+    if (!mesmoArquivo(saida, protegido)) continue;
+    erro(QStringLiteral("O arquivo de saída ") + saida + QStringLiteral(" é o próprio arquivo ") +
+         protegido + QStringLiteral(": nada foi gravado."));
+    return false;
+  }
+  if (info.isFile()) return true;
+  erro(QStringLiteral("O arquivo de saída ") + saida +
+       QStringLiteral(" não é um arquivo comum: nada foi gravado."));
+  return false;
+}
+
+// The stored key must pass the same check as in the main window.
+bool chaveAceita(const ClassNota& nota) {
+  switch (checkAccessKey(nota.ChaveNFe, nota.Numero)) {
+    case AccessKeyCheck::Valid:
+      return true;
+    case AccessKeyCheck::OtherInvoice:
+      showMessage(MessageIcon::Information, otherInvoiceKeyMessage());
+      return false;
+    default:
+      erro(QStringLiteral("A chave da NFe da nota número ") +
+           formatNumber(double(nota.Numero), QStringLiteral("000000")) +
+           QStringLiteral(" não é válida: são 44 algarismos, o último o dígito verificador."));
+      return false;
+  }
+}
+
 // The values the operator's write-back would keep, as if the main window had been confirmed
 // unchanged; refuses what the main window refuses.
 bool prepararNota(bool imprimirSaida) {
   ProcessValues& process = processValues();
   ClassNota nota;
   if (!nota.Caregar_Nota(process.sPathNameDB, process.vLink, false, QStringLiteral("Item"))) return false;
+  // An invoice that was not found has been reported by the load already.
+  if (!nota.Encontrada) return false;
   if (nota.Tipo_Impressao != kTipoNFe) {
     erro(QStringLiteral("A nota número ") + formatNumber(double(nota.Numero), QStringLiteral("000000")) +
          QStringLiteral(" não é uma nota fiscal eletrônica."));
     return false;
   }
+  if (!chaveAceita(nota)) return false;
   process.sTxPlaca = nota.PlacaVeiculo.toUpper();
   process.sTxUFVeiculo = nota.UFVeiculo.toUpper();
   process.sTxMarca = nota.MarcaVolumes.toUpper();
@@ -92,15 +160,9 @@ bool prepararNota(bool imprimirSaida) {
   return true;
 }
 
-bool podeGravar(const QString& arquivo) {
-  QFile file(arquivo);
-  if (file.open(QIODevice::WriteOnly)) return true;
-  erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + file.errorString());
-  return false;
-}
-
-bool imprimir(const Opcoes& opcoes) {
-  QPdfWriter writer(opcoes.arquivoPdf);
+// The writer and the target end before the file is committed, so that the PDF is complete.
+bool imprimir(const Opcoes& opcoes, QIODevice& arquivo) {
+  QPdfWriter writer(&arquivo);
   writer.setResolution(kResolucao);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF(kMargemMm, kMargemMm, kMargemMm, kMargemMm), QPageLayout::Millimeter);
@@ -113,34 +175,67 @@ bool imprimir(const Opcoes& opcoes) {
   return impresso;
 }
 
-int executar(const QCoreApplication& app) {
+void naoGravado(const QSaveFile& arquivo) {
+  erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo.fileName() + QStringLiteral(": ") +
+       arquivo.errorString());
+}
+
+// The PDF is written to a temporary file beside the output and put in its place only when the
+// whole run succeeded: a failure or a kill leaves the earlier file as it was.
+int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes) {
+  QSaveFile arquivo(opcoes.arquivoPdf);
+  if (!arquivo.open(QIODevice::WriteOnly)) {
+    naoGravado(arquivo);
+    return kArquivoNaoGravavel;
+  }
+  if (!imprimir(opcoes, arquivo) || failuresReported() != falhasAntes) {
+    arquivo.cancelWriting();
+    erro(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
+    return kFalhaNaImpressao;
+  }
+  if (arquivo.commit()) return kSucesso;
+  naoGravado(arquivo);
+  return kArquivoNaoGravavel;
+}
+
+int executar(const QStringList& argumentos) {
   Opcoes opcoes;
-  if (!lerOpcoes(app, opcoes) || !atribuirLinhaDeComando(opcoes.linhaDeComando)) return kUsoIncorreto;
+  if (const auto fim = lerOpcoes(argumentos, opcoes)) return *fim;
+  if (!atribuirLinhaDeComando(opcoes.linhaDeComando)) return kUsoIncorreto;
   ProcessValues& process = processValues();
   process.sVersaoDanfe = programVersion();
   if (!Func_Existe_Arquivo(process.sPathNameDB)) {
     erro(QStringLiteral("Banco de dados não encontrado: ") + process.sPathNameDB);
     return kBancoNaoEncontrado;
   }
+  if (!saidaPermitida(opcoes.arquivoPdf)) return kArquivoNaoGravavel;
+  const int64_t falhasAntes = failuresReported();
   // Read-only: printing to a file must leave the ERP's data exactly as it was.
   const bool aberto = guarded(QStringLiteral("danfe-pdf.dbSistema"), [&] {
     dbSistema().open(process.sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
   });
   if (!aberto) return kBancoNaoEncontrado;
   if (!prepararNota(opcoes.imprimirSaida)) return kNotaRecusada;
-  if (!podeGravar(opcoes.arquivoPdf)) return kArquivoNaoGravavel;
-  if (imprimir(opcoes)) return kSucesso;
-  QFile::remove(opcoes.arquivoPdf);
-  return kFalhaNaImpressao;
+  return gravarPdf(opcoes, falhasAntes);
+}
+
+QStringList argumentosDoPrograma(int argc, char** argv) {
+  QStringList argumentos;
+  for (int i = 0; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+  return argumentos;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Always offscreen: an inherited platform without its display would abort the run.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QStringList argumentos = argumentosDoPrograma(argc, argv);
+  // The toolkit sees only the program's name: every argument is this program's own.
+  int argcDoToolkit = 1;
+  QGuiApplication app(argcDoToolkit, argv);
   QCoreApplication::setApplicationName(QStringLiteral("danfe-pdf"));
-  const int status = executar(app);
+  const int status = executar(argumentos);
   danfe::dbSistema().close();
   return status;
 }

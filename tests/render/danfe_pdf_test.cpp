@@ -1,37 +1,24 @@
+#include "invoice/erp_builder.h"
 #include "render/formats.h"
 #include "support/erp_fixture.h"
+#include "support/program_run.h"
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace danfe {
 namespace {
 
 const QString kMascaraChave = QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-Outcome run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  Outcome result;
-  if (!process.waitForFinished(60000)) return result;
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-  result.out = QString::fromUtf8(process.readAllStandardOutput());
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
-}
-
-QString danfePdf() { return QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"); }
+QString danfePdf() { return test::builtProgram(QStringLiteral("danfe-pdf")); }
 
 QByteArray digest(const QString& path) {
   QFile file(path);
@@ -46,12 +33,12 @@ class DanfePdf : public ::testing::Test {
   }
   QString pdf() { return fixture.base().file(QStringLiteral("saida.pdf")); }
   QString pageText(int page) {
-    return run(QStringLiteral("pdftotext"),
+    return test::runProgram(QStringLiteral("pdftotext"),
                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                 QStringLiteral("-layout"), pdf(), QStringLiteral("-")})
         .out;
   }
-  QString pdfInfo() { return run(QStringLiteral("pdfinfo"), {pdf()}).out; }
+  QString pdfInfo() { return test::runProgram(QStringLiteral("pdfinfo"), {pdf()}).out; }
 
   test::ErpFixture fixture;
 };
@@ -62,7 +49,7 @@ TEST_F(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
   ASSERT_EQ(chave.size(), 44);
   const QByteArray before = digest(fixture.path());
 
-  const Outcome result = run(danfePdf(), {argument(1), pdf()});
+  const test::ProgramRun result = test::runProgram(danfePdf(), {argument(1), pdf()});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(digest(fixture.path()), before) << "the database is left as it was";
   EXPECT_TRUE(pdfInfo().contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))))
@@ -74,10 +61,10 @@ TEST_F(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
     EXPECT_TRUE(text.contains(QStringLiteral("Página %1/2").arg(page))) << page;
     EXPECT_TRUE(text.contains(formatMask(chave, kMascaraChave))) << page;
     const QString prefix = fixture.base().file(QStringLiteral("pagina"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+    test::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
                                      QStringLiteral("-l"), QString::number(page), pdf(), prefix});
-    const Outcome decoded = run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+    const test::ProgramRun decoded = test::runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
                                                         prefix + QStringLiteral(".png")});
     EXPECT_EQ(decoded.out.trimmed(), chave) << "page " << page;
   }
@@ -86,40 +73,114 @@ TEST_F(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
 TEST_F(DanfePdf, LandscapeAndDepartureOptions) {
   fixture.addInvoice(1, 2, {{"Dia", "2001-01-01"}});
   const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-  ASSERT_EQ(run(danfePdf(), {argument(1), pdf()}).exitCode, 0);
+  ASSERT_EQ(test::runProgram(danfePdf(), {argument(1), pdf()}).exitCode, 0);
   EXPECT_FALSE(pageText(1).contains(today));
-  const Outcome result = run(danfePdf(), {argument(1), pdf(), QStringLiteral("--paisagem"), QStringLiteral("--saida")});
+  const test::ProgramRun result = test::runProgram(danfePdf(), {argument(1), pdf(), QStringLiteral("--paisagem"), QStringLiteral("--saida")});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_TRUE(pdfInfo().contains(QStringLiteral("842 x 595 pts (A4)")));
   EXPECT_TRUE(pageText(1).contains(today)) << "the departure date is the day of printing";
 }
 
-TEST_F(DanfePdf, RefusalsEndWithAMessageAndTheirOwnExitCode) {
+// Every refusal and failure ends with its own status and a message, and loses nothing: the
+// databases keep every byte, an earlier PDF at the output stays as it was and no partial file
+// is left beside it.  A good run replaces the earlier PDF whole.
+TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
+  const QString chave = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 1);
   fixture.addInvoice(1, 1);
   fixture.addInvoice(2, 1, {{"Tipo_Impressao", 2}});
-  const QString missingFolder = fixture.base().file(QStringLiteral("nao/existe/saida.pdf"));
+  const struct { int32_t link; QString chave; } storedKeys[] = {
+      {3, chave.left(43)}, {4, chave + "0"}, {5, QString(10000, '3')},
+      {6, chave.left(10) + "ABC" + chave.mid(13)}, {7, chave}};
+  for (const auto& k : storedKeys) fixture.addInvoice(k.link, 1, {{"ChaveNFe", k.chave}});
+  test::ErpFixture withoutEmitter;
+  withoutEmitter.addInvoice(1, 1);
+  withoutEmitter.builder().execute("DROP TABLE Tabela_Config");
+  withoutEmitter.builder().execute("DROP TABLE Tabela_Unidade_Negocio");
+  test::ErpFixture withoutRecipients;
+  withoutRecipients.addInvoice(1, 1);
+  withoutRecipients.builder().execute("DROP TABLE Tabela_Cli");
+
+  const QString folder = fixture.base().path();
+  const QString db = fixture.path();
+  const QString dashDb = fixture.base().file("-erp.db");
+  ASSERT_TRUE(QFile::copy(db, dashDb));
+  ASSERT_TRUE(QFile::link(db, fixture.base().file("atalho.pdf")));
+  ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(fixture.base().file("vinculo.pdf")).constData()), 0);
+  {
+    ErpBuilder ceps(fixture.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps);
+  }
+  const QStringList kept = {db, dashDb, fixture.base().file("Ceps.mdb"), withoutEmitter.path(),
+                            withoutRecipients.path()};
+  QList<QByteArray> keptDigests;
+  for (const QString& file : kept) keptDigests << digest(file);
+  const QByteArray earlier = "%PDF-1.4 de uma impressão anterior";
+  const auto nota = [&](const QString& database, const QString& link) { return database + ";" + link + ";5.20.001"; };
+
   const struct {
     const char* name;
     QStringList arguments;
     int exitCode;
     const char* message;
+    const char* absent = nullptr;
   } cases[] = {
-      {"usage", {argument(1)}, 2, "Uso: danfe-pdf"},
-      {"bad link", {fixture.path() + QStringLiteral(";um;5"), pdf()}, 2, "Linha de comando inválida"},
-      {"missing database", {fixture.base().file(QStringLiteral("nada.db;1;5")), pdf()}, 3,
-       "Banco de dados não encontrado"},
-      {"unknown invoice", {argument(99), pdf()}, 4, "não é uma nota fiscal eletrônica"},
-      {"not electronic", {argument(2), pdf()}, 4, "A nota número 000002 não é uma nota fiscal eletrônica."},
-      {"unwritable output", {argument(1), missingFolder}, 5, "Não foi possível gravar o arquivo"},
+      {"good run", {nota(db, "1"), pdf()}, 0, ""},
+      {"usage", {nota(db, "1")}, 2, "Uso: danfe-pdf"},
+      {"unknown option", {nota(db, "1"), pdf(), "--cor"}, 2, "Uso: danfe-pdf"},
+      {"database path beginning with -", {nota("-erp.db", "1"), pdf()}, 2, "Uso: danfe-pdf"},
+      {"database path beginning with - after --", {"--", nota("-erp.db", "1"), pdf()}, 0, ""},
+      {"link not a number", {nota(db, "um"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link with a fraction", {nota(db, "1.5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link rounding to even", {nota(db, "2.5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link with a decimal comma", {nota(db, "1,5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link with an exponent", {nota(db, "2e0"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
+      {"missing database", {nota(fixture.base().file("nada.db"), "1"), pdf()}, 3, "Banco de dados não encontrado"},
+      {"unknown link", {nota(db, "99"), pdf()}, 4, "A nota não foi encontrada !\nLink: 99",
+       "não é uma nota fiscal eletrônica"},
+      {"not electronic", {nota(db, "2"), pdf()}, 4, "A nota número 000002 não é uma nota fiscal eletrônica."},
+      {"stored key of 43 digits", {nota(db, "3"), pdf()}, 4, "A chave da NFe da nota número 000003 não é válida"},
+      {"stored key of 45 digits", {nota(db, "4"), pdf()}, 4, "A chave da NFe da nota número 000004 não é válida"},
+      {"stored key of 10 000 digits", {nota(db, "5"), pdf()}, 4, "A chave da NFe da nota número 000005 não é válida"},
+      {"stored key with letters", {nota(db, "6"), pdf()}, 4, "(Rotinas_NFe.Func_Calcula_DV_Modulo11)"},
+      {"stored key of another invoice", {nota(db, "7"), pdf()}, 4, "A chave da NFe não pertence a esta nota."},
+      {"output is the database", {nota(db, "1"), db}, 5, "é o próprio arquivo"},
+      {"output is the database spelled ./", {nota(db, "1"), "./erp.db"}, 5, "é o próprio arquivo"},
+      {"output is the database spelled from its folder", {nota("erp.db", "1"), folder + "/LOGs/../erp.db"}, 5,
+       "é o próprio arquivo"},
+      {"output is a symlink to the database", {nota(db, "1"), "atalho.pdf"}, 5, "é o próprio arquivo"},
+      {"output is a hard link to the database", {nota(db, "1"), "vinculo.pdf"}, 5, "é o próprio arquivo"},
+      {"output is the municipality file", {nota(db, "1"), "Ceps.mdb"}, 5, "é o próprio arquivo"},
+      {"output is a device that cannot be written", {nota(db, "1"), "/dev/full"}, 5, "não é um arquivo comum"},
+      {"output folder missing", {nota(db, "1"), fixture.base().file("nao/existe/saida.pdf")}, 5,
+       "Não foi possível gravar o arquivo"},
+      {"emitter tables missing", {nota(withoutEmitter.path(), "1"), pdf()}, 1, "nenhum PDF foi gravado"},
+      {"recipient table missing", {nota(withoutRecipients.path(), "1"), pdf()}, 1, "nenhum PDF foi gravado"},
   };
-  const QByteArray before = digest(fixture.path());
+  QDir().mkpath(folder + "/LOGs");
   for (const auto& c : cases) {
-    const Outcome result = run(danfePdf(), c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << c.name << ": " << result.err.toStdString();
-    EXPECT_FALSE(QFile::exists(pdf())) << c.name;
+    SCOPED_TRACE(c.name);
+    QFile previous(pdf());
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write(earlier);
+    previous.close();
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    const test::ProgramRun result =
+        test::runProgram(test::builtProgram("danfe-pdf"), c.arguments, {.workingDirectory = folder});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    if (c.absent) {
+      EXPECT_FALSE(result.err.contains(QString::fromUtf8(c.absent))) << result.err.toStdString();
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(digest(kept[i]), keptDigests[i]) << kept[i].toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), before) << "no file left behind";
+    QFile now(pdf());
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    const QByteArray written = now.readAll();
+    if (c.exitCode == 0) {
+      EXPECT_TRUE(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF")) << "a whole PDF";
+    } else {
+      EXPECT_EQ(written, earlier) << "the earlier PDF is kept";
+    }
   }
-  EXPECT_EQ(digest(fixture.path()), before);
 }
 
 }  // namespace

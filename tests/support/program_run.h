@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace danfe::test {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1: did not end in time, -2: ended by a signal
+  QString out;
+  QString err;
+};
+
+struct ProgramSetting {
+  QString workingDirectory;  // empty: the test's own
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+// Runs a program to its end and answers its exit status and both outputs.
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const ProgramSetting& setting = {});
+
+// The path of one of this build's programs ("danfe-pdf").
+QString builtProgram(const QString& name);
+
+}  // namespace danfe::test
