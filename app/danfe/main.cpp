@@ -1,5 +1,6 @@
 #include "diagnostics/message_box.h"
 #include "shell/command_line.h"
+#include "shell/display_guard.h"
 #include "shell/image_manager.h"
 #include "shell/message_box_presenter.h"
 #include "shell/preview_command.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -24,7 +27,9 @@ QStringList argumentsAfterProgramName(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const QString commandLine = danfe::joinArguments(argumentsAfterProgramName(argc, argv));
+  std::optional<danfe::DisplayGuard> withoutDisplay(std::in_place);
   QApplication app(argc, argv);
+  withoutDisplay.reset();
   danfe::MessageBoxPresenter presenter;
   danfe::setMessagePresenter(&presenter);
   danfe::setIconLookup(&danfe::ImageManager::icon);
