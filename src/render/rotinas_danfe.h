@@ -24,7 +24,7 @@ void sImprimeBoxComValor(const QString& caption, QString& value, int32_t alignme
 void sImprimeBoxComValor(const QString& caption, const QString& value, int32_t alignment,
                          int32_t x, int32_t y, int32_t width, int32_t height);
 
-// Drops the last character until the text is no wider than the maximum.
+// The longest beginning of the text no wider than the maximum (the text itself when it fits).
 QString fTamanho(QString& text, int32_t maximumWidth);
 
 // Place a text; a width above 0 first cuts it by the average character width.

@@ -97,6 +97,23 @@ TEST_F(Primitives, FitCutsFromTheRightOnlyWhenNeeded) {
   EXPECT_EQ(longer, fitted);
 }
 
+TEST_F(Primitives, FitFindsTheLongestFittingBeginningAtEveryWidthAndLength) {
+  target.setFontSize(8);
+  const QString sample = QStringLiteral("Ilha W. Mármore & Cia iii MMM Ltda — 1.234,56 ");
+  for (const QString& text : {sample, sample.repeated(2000)}) {
+    const double whole = target.textWidth(text);
+    for (int32_t width = -5; width < std::min(whole + 200, 6000.0); width += 37) {
+      QString value = text;
+      const QString fitted = fTamanho(value, width);
+      ASSERT_TRUE(text.startsWith(fitted)) << width;
+      EXPECT_LE(target.textWidth(fitted), std::max(width, 0)) << width;
+      if (fitted.size() < text.size()) {
+        EXPECT_GT(target.textWidth(text.left(fitted.size() + 1)), width) << width;
+      }
+    }
+  }
+}
+
 TEST_F(Primitives, PlacedTextsAreCutByAverageCharacterWidth) {
   target.setFontSize(8);
   const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
