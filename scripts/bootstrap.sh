@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
+  clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libzint-dev libgtest-dev libgmock-dev
   fonts-liberation
