@@ -7,11 +7,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace danfe {
 namespace {
@@ -181,6 +184,53 @@ TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
       EXPECT_EQ(written, earlier) << "the earlier PDF is kept";
     }
   }
+}
+
+// The file descriptors of a process that point into a folder.
+QStringList openFilesIn(qint64 pid, const QString& folder) {
+  QStringList targets;
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char target[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target - 1);
+    if (size <= 0) continue;
+    const QString path = QFile::decodeName(QByteArray(target, size));
+    if (path.startsWith(folder + "/")) targets << path;
+  }
+  return targets;
+}
+
+// Killed while it writes, a run leaves the earlier PDF as it was and no file beside it.
+TEST_F(DanfePdf, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
+  fixture.builder().begin();
+  fixture.addInvoice(1, 1000);  // forty pages: long enough to be caught at work
+  fixture.builder().commit();
+  const QByteArray earlier = "%PDF-1.4 de uma impressão anterior";
+  QFile previous(pdf());
+  ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+  previous.write(earlier);
+  previous.close();
+  const QString folder = fixture.base().path();
+  const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+
+  QProcess process;
+  process.start(danfePdf(), {argument(1), pdf()});
+  ASSERT_TRUE(process.waitForStarted());
+  bool writing = false;
+  while (!writing && process.state() == QProcess::Running) {
+    const QStringList open = openFilesIn(process.processId(), folder);
+    writing = std::any_of(open.begin(), open.end(), [&](const QString& path) { return path != fixture.path(); });
+    if (writing) {
+      process.kill();
+    }
+  }
+  process.waitForFinished();
+  ASSERT_TRUE(writing) << "the run ended before it could be killed while writing";
+  EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+  QFile now(pdf());
+  ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+  EXPECT_EQ(now.readAll(), earlier);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }
 
 }  // namespace
