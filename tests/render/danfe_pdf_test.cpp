@@ -125,6 +125,7 @@ TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
     int exitCode;
     const char* message;
     const char* absent = nullptr;
+    bool fileSizeLimit = false;  // a write error part way: files may not grow beyond 4 KB
   } cases[] = {
       {"good run", {nota(db, "1"), pdf()}, 0, ""},
       {"usage", {nota(db, "1")}, 2, "Uso: danfe-pdf"},
@@ -155,6 +156,7 @@ TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
       {"output is a device that cannot be written", {nota(db, "1"), "/dev/full"}, 5, "não é um arquivo comum"},
       {"output folder missing", {nota(db, "1"), fixture.base().file("nao/existe/saida.pdf")}, 5,
        "Não foi possível gravar o arquivo"},
+      {"write error part way", {nota(db, "1"), pdf()}, 5, "Não foi possível gravar o arquivo", nullptr, true},
       {"emitter tables missing", {nota(withoutEmitter.path(), "1"), pdf()}, 1, "nenhum PDF foi gravado"},
       {"recipient table missing", {nota(withoutRecipients.path(), "1"), pdf()}, 1, "nenhum PDF foi gravado"},
   };
@@ -166,8 +168,12 @@ TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
     previous.write(earlier);
     previous.close();
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    // The shell ignores the signal of the size limit, so that the write itself fails.
+    const QString limited = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"");
     const test::ProgramRun result =
-        test::runProgram(test::builtProgram("danfe-pdf"), c.arguments, {.workingDirectory = folder});
+        c.fileSizeLimit ? test::runProgram("/bin/sh", QStringList{"-c", limited, danfePdf()} + c.arguments,
+                                           {.workingDirectory = folder})
+                        : test::runProgram(danfePdf(), c.arguments, {.workingDirectory = folder});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
     if (c.absent) {
