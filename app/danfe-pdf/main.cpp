@@ -67,7 +67,9 @@ std::optional<int> lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
   parser.addOption({QStringLiteral("paisagem"), QStringLiteral("Folha A4 deitada (padrão: em pé).")});
   parser.addOption({QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")});
   if (!parser.parse(argumentos)) {
-    erro(parser.errorText() + QLatin1Char('\n') + kUso);
+    erro(QStringLiteral("Opção desconhecida ou incompleta (") + parser.errorText() +
+         QStringLiteral("). Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele.\n") +
+         kUso);
     return kUsoIncorreto;
   }
   if (parser.isSet(ajuda)) {

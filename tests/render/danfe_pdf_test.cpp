@@ -129,8 +129,8 @@ TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   } cases[] = {
       {"good run", {nota(db, "1"), pdf()}, 0, ""},
       {"usage", {nota(db, "1")}, 2, "Uso: danfe-pdf"},
-      {"unknown option", {nota(db, "1"), pdf(), "--cor"}, 2, "Uso: danfe-pdf"},
-      {"database path beginning with -", {nota("-erp.db", "1"), pdf()}, 2, "Uso: danfe-pdf"},
+      {"unknown option", {nota(db, "1"), pdf(), "--cor"}, 2, "Opção desconhecida"},
+      {"database path beginning with -", {nota("-erp.db", "1"), pdf()}, 2, "escreva -- antes dele"},
       {"database path beginning with - after --", {"--", nota("-erp.db", "1"), pdf()}, 0, ""},
       {"link not a number", {nota(db, "um"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
       {"link with a fraction", {nota(db, "1.5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
