@@ -97,8 +97,9 @@ void Visualizador::Criar_Menu() {
                                             {kAnterior, QStringLiteral("Anterior")},
                                             {kProxima, QStringLiteral("Próxima")},
                                             {kUltima, QStringLiteral("Última")}};
-  for (const auto& [id, caption] : botoes) {
-    QAction* action = toolbar_->addAction(storedIcon(id), caption);
+  for (const auto& botao : botoes) {
+    const int id = botao.first;
+    QAction* action = toolbar_->addAction(storedIcon(id), botao.second);
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { botaoPressionado(id); });
   }

@@ -123,8 +123,9 @@ TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
          QCoreApplication::sendEvent(&dialog, &escape);
        }},
   };
-  for (const auto& [name, leave] : ways) {
-    SCOPED_TRACE(name);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.first);
+    const auto& leave = way.second;
     processValues().vOrientacao = 1;
     setCurrentPrinterName("Laser Fiscal");
     bool hidden = false;
