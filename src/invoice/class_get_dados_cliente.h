@@ -7,7 +7,7 @@ namespace danfe {
 // The emitter's identity and address: the business unit the installation is configured as.
 class ClassGetDadosCliente {
  public:
-  // The fourteen texts, as the database holds them.
+  // The texts, as the database (or the NF-e XML) holds them.
   struct Dados {
     QString RazaoSocial;
     QString Nome;
@@ -23,6 +23,7 @@ class ClassGetDadosCliente {
     QString UF;
     QString CEP;
     QString Telefone;
+    QString IEST;  // only an NF-e XML names it; the ERP's unit has no such column
   };
 
   ClassGetDadosCliente() = default;
@@ -46,6 +47,7 @@ class ClassGetDadosCliente {
   const QString& UF() const { return d_.UF; }
   const QString& CEP() const { return d_.CEP; }
   const QString& Telefone() const { return d_.Telefone; }
+  const QString& IEST() const { return d_.IEST; }
 
  private:
   Dados d_;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace danfe {
 
@@ -126,6 +127,17 @@ class ClassNota {
   int32_t Quantidade_Servicos = 0;  // the ISSQN block is drawn only when it is above 0
   int32_t sTatus_Nota = 0;          // recipient from: 0 customer, 1 business unit, 2 supplier
   QString CFOPs;                    // distinct CFOPs of header and items, ", "-separated
+
+  // What an authorized NF-e XML states and the ERP's tables do not hold.  The database load
+  // leaves it empty, and the blocks then show what they derive, as always.
+  struct DocumentoFiscal {
+    std::optional<Money> ValorTotalProdutos;  // the document's own total of the goods
+    std::optional<Money> ValorTotalServicos;  // the document's own total of the services
+    QDateTime DataHoraSaida;                  // departure or entry, as the emitter wrote it
+    QString FretePorConta;                    // who pays the freight, as printed
+    QString IdEstrangeiroDest;                // a foreign recipient's document
+    bool Homologacao = false;                 // test environment: the pages carry no fiscal value
+  } Fiscal;
 
   ClassItens& itens() { return itens_; }
   const ClassItens& itens() const { return itens_; }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+namespace danfe {
+
+// What the access key repeats from the invoice's identification and its emitter.
+struct AccessKeyFacts {
+  QString cUF;
+  QDate emitted;
+  QString cnpj;  // the emitter's, or empty when it is a person
+  QString cpf;
+  QString model;
+  QString serie;
+  int32_t numero = 0;
+  QString emissionType;
+  QString cNF;
+  QString cDV;
+};
+
+// The key's modulo 11 check digit over its first 43 characters, each counting as its code
+// minus 48 (digits keep their value, capital letters count 17 to 42).
+QString accessKeyCheckDigit(const QString& body);
+
+// Why the key is not the key of those facts, in Portuguese and naming the part that
+// disagrees; empty when it is.  The check digit is checked too.
+QString accessKeyDisagreement(const QString& key, const AccessKeyFacts& facts);
+
+}  // namespace danfe

@@ -1,0 +1,480 @@
+#include "nfexml/nfe_xml_reader.h"
+
+#include "nfexml/access_key_parts.h"
+#include "nfexml/xml_tree.h"
+
+#include "diagnostics/failure.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <set>
+
+namespace danfe {
+namespace {
+
+// Why a document is not printed; caught once, in readNfeXml.
+struct Refused {
+  QString message;
+};
+
+[[noreturn]] void refuse(const QString& message) { throw Refused{message}; }
+
+const QString kAuthorizedStates[] = {QStringLiteral("100"), QStringLiteral("150")};
+// Contingency emission types of model 55: the DANFE may go out before the authorization.
+const QString kContingencyTypes[] = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                     QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
+
+template <class List>
+bool among(const QString& value, const List& list) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+const XmlElement& requiredElement(const XmlElement& parent, const QString& path) {
+  const XmlElement* element = parent.find(path);
+  if (!element) refuse(QStringLiteral("falta o grupo %1 em %2.").arg(path, parent.name));
+  return *element;
+}
+
+QString requiredText(const XmlElement& parent, const QString& path) {
+  const XmlElement* element = parent.find(path);
+  if (!element || element->text.isEmpty())
+    refuse(QStringLiteral("falta o campo %1 em %2.").arg(path, parent.name));
+  return element->text;
+}
+
+// A decimal of the layout ("1234.56"): read as text into money, never through a double.
+Money decimal(const XmlElement& parent, const QString& path) {
+  static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,13}(\\.[0-9]{1,10})?$"));
+  const XmlElement* element = parent.find(path);
+  if (!element) return {};
+  if (!form.match(element->text).hasMatch())
+    refuse(QStringLiteral("o campo %1 de %2 não é um número decimal: \"%3\".").arg(path, parent.name, element->text));
+  return Money::fromText(element->text);
+}
+
+Money requiredDecimal(const XmlElement& parent, const QString& path) {
+  requiredText(parent, path);
+  return decimal(parent, path);
+}
+
+int32_t wholeNumber(const XmlElement& parent, const QString& path, bool required) {
+  const QString text = required ? requiredText(parent, path) : parent.textAt(path);
+  if (text.isEmpty()) return 0;
+  bool ok = false;
+  const int32_t value = text.toInt(&ok);
+  if (!ok || value < 0 || text.size() > 9)
+    refuse(QStringLiteral("o campo %1 de %2 não é um número inteiro: \"%3\".").arg(path, parent.name, text));
+  return value;
+}
+
+// "2026-07-15T10:30:00-03:00": the date and time as the emitter wrote them, in its own zone.
+QDateTime wallTime(const XmlElement& parent, const QString& path) {
+  const QString text = parent.textAt(path);
+  if (text.isEmpty()) return {};
+  const QDateTime withZone = QDateTime::fromString(text, Qt::ISODate);
+  const QDateTime wall = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  if (!withZone.isValid() || !wall.isValid())
+    refuse(QStringLiteral("o campo %1 de %2 não é uma data e hora: \"%3\".").arg(path, parent.name, text));
+  return wall;
+}
+
+QString cnpjMask(const QString& cnpj) {
+  if (cnpj.size() != 14) return cnpj;
+  return cnpj.left(2) + QLatin1Char('.') + cnpj.mid(2, 3) + QLatin1Char('.') + cnpj.mid(5, 3) +
+         QLatin1Char('/') + cnpj.mid(8, 4) + QLatin1Char('-') + cnpj.mid(12, 2);
+}
+
+QString cpfMask(const QString& cpf) {
+  if (cpf.size() != 11) return cpf;
+  return cpf.left(3) + QLatin1Char('.') + cpf.mid(3, 3) + QLatin1Char('.') + cpf.mid(6, 3) +
+         QLatin1Char('-') + cpf.mid(9, 2);
+}
+
+QString cepMask(const QString& cep) { return cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep; }
+
+// Weights with three decimals and the Brazilian decimal comma, as the ERP stores them.
+QString weightText(Money kilograms) {
+  const int64_t grams = kilograms.raw() / 10;
+  return QStringLiteral("%1,%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString moneyText(Money value) { return value.toPlainText().replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+class Reader {
+ public:
+  explicit Reader(const XmlElement& root) : root_(root) {}
+
+  NfeXmlReading read() {
+    locateDocument();
+    readIdentification();
+    checkKey();
+    checkProtocol();
+    readEmitter();
+    readRecipient();
+    readItems();
+    readTotals();
+    readCarrier();
+    readInstallments();
+    readAdditionalData();
+    return std::move(reading_);
+  }
+
+ private:
+  void locateDocument() {
+    if (root_.name == QLatin1String("nfeProc")) {
+      nfe_ = &requiredElement(root_, QStringLiteral("NFe"));
+      protocol_ = &requiredElement(root_, QStringLiteral("protNFe/infProt"));
+    } else if (root_.name == QLatin1String("NFe")) {
+      nfe_ = &root_;
+    } else {
+      refuse(QStringLiteral("o arquivo não é uma NF-e: o elemento raiz é %1.").arg(root_.name));
+    }
+    infNFe_ = &requiredElement(*nfe_, QStringLiteral("infNFe"));
+    ide_ = &requiredElement(*infNFe_, QStringLiteral("ide"));
+    const QString model = requiredText(*ide_, QStringLiteral("mod"));
+    if (model == QLatin1String("65")) refuse(QStringLiteral("o modelo 65 é uma NFC-e, que não se imprime como DANFE da NF-e."));
+    if (model != QLatin1String("55")) refuse(QStringLiteral("o modelo %1 não é de NF-e (modelo 55).").arg(model));
+    const QString version = infNFe_->attribute(QStringLiteral("versao"));
+    if (version != QLatin1String("4.00"))
+      refuse(QStringLiteral("a versão do leiaute é \"%1\"; só a versão 4.00 é impressa.").arg(version));
+  }
+
+  void readIdentification() {
+    ClassNota& nota = reading_.nota;
+    nota.Tipo_Impressao = 4;
+    nota.Natureza = requiredText(*ide_, QStringLiteral("natOp"));
+    nota.Serie = requiredText(*ide_, QStringLiteral("serie"));
+    nota.Numero = wholeNumber(*ide_, QStringLiteral("nNF"), true);
+    const QDateTime emitted = wallTime(*ide_, QStringLiteral("dhEmi"));
+    if (!emitted.isValid()) requiredText(*ide_, QStringLiteral("dhEmi"));
+    nota.Dia = emitted.toString(QStringLiteral("yyyy-MM-dd"));
+    nota.Fiscal.DataHoraSaida = wallTime(*ide_, QStringLiteral("dhSaiEnt"));
+    const QString direction = requiredText(*ide_, QStringLiteral("tpNF"));
+    if (direction != QLatin1String("0") && direction != QLatin1String("1"))
+      refuse(QStringLiteral("tpNF \"%1\" não é entrada (0) nem saída (1).").arg(direction));
+    nota.Entrada = direction == QLatin1String("0");
+    environment_ = requiredText(*ide_, QStringLiteral("tpAmb"));
+    if (environment_ != QLatin1String("1") && environment_ != QLatin1String("2"))
+      refuse(QStringLiteral("tpAmb \"%1\" não é produção (1) nem homologação (2).").arg(environment_));
+    nota.Fiscal.Homologacao = environment_ == QLatin1String("2");
+    emissionType_ = requiredText(*ide_, QStringLiteral("tpEmis"));
+  }
+
+  void checkKey() {
+    const QString id = infNFe_->attribute(QStringLiteral("Id"));
+    if (!id.startsWith(QLatin1String("NFe")))
+      refuse(QStringLiteral("o atributo Id de infNFe (\"%1\") não é \"NFe\" seguido da chave de acesso.").arg(id));
+    const XmlElement& emitter = requiredElement(*infNFe_, QStringLiteral("emit"));
+    const AccessKeyFacts facts{
+        ide_->textAt(QStringLiteral("cUF")),   QDateTime::fromString(reading_.nota.Dia, QStringLiteral("yyyy-MM-dd")).date(),
+        emitter.textAt(QStringLiteral("CNPJ")),   emitter.textAt(QStringLiteral("CPF")),
+        ide_->textAt(QStringLiteral("mod")),   reading_.nota.Serie,
+        reading_.nota.Numero,                  emissionType_,
+        ide_->textAt(QStringLiteral("cNF")),   ide_->textAt(QStringLiteral("cDV"))};
+    const QString disagreement = accessKeyDisagreement(id.mid(3), facts);
+    if (!disagreement.isEmpty()) refuse(disagreement);
+    reading_.nota.ChaveNFe = id.mid(3);
+  }
+
+  void checkProtocol() {
+    if (!protocol_) {
+      checkPrintableWithoutProtocol();
+      return;
+    }
+    const QString key = requiredText(*protocol_, QStringLiteral("chNFe"));
+    if (key != reading_.nota.ChaveNFe)
+      refuse(QStringLiteral("o protocolo de autorização é da chave %1, não da chave desta NF-e (%2).").arg(key, reading_.nota.ChaveNFe));
+    const QString status = requiredText(*protocol_, QStringLiteral("cStat"));
+    if (!among(status, kAuthorizedStates))
+      refuse(QStringLiteral("a NF-e não está autorizada: cStat %1 - %2.").arg(status, protocol_->textAt(QStringLiteral("xMotivo"))));
+    const QDateTime received = wallTime(*protocol_, QStringLiteral("dhRecbto"));
+    reading_.nota.ProtocoloNFe = requiredText(*protocol_, QStringLiteral("nProt"));
+    if (received.isValid())
+      reading_.nota.ProtocoloNFe += QLatin1Char(' ') + received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  }
+
+  // Without its protocol an NF-e of production is no document yet, unless it was issued in
+  // contingency; a test-environment one prints with its mark.
+  void checkPrintableWithoutProtocol() {
+    contingency_ = among(emissionType_, kContingencyTypes);
+    if (environment_ == QLatin1String("1") && !contingency_)
+      refuse(QStringLiteral("NF-e de produção (tpAmb 1) sem protocolo de autorização e sem emissão em contingência (tpEmis %1): use o XML autorizado (nfeProc).").arg(emissionType_));
+  }
+
+  void readEmitter() {
+    const XmlElement& emitter = requiredElement(*infNFe_, QStringLiteral("emit"));
+    const XmlElement& address = requiredElement(emitter, QStringLiteral("enderEmit"));
+    ClassGetDadosCliente::Dados& e = reading_.emitente;
+    e.RazaoSocial = requiredText(emitter, QStringLiteral("xNome"));
+    e.Nome = emitter.textAt(QStringLiteral("xFant"));
+    e.IE = emitter.textAt(QStringLiteral("IE"));
+    e.IEST = emitter.textAt(QStringLiteral("IEST"));
+    e.IM = emitter.textAt(QStringLiteral("IM"));
+    const QString cnpj = emitter.textAt(QStringLiteral("CNPJ"));
+    e.CNPJ = cnpj.isEmpty() ? cpfMask(emitter.textAt(QStringLiteral("CPF"))) : cnpjMask(cnpj);
+    e.Endereco_Logradouro = address.textAt(QStringLiteral("xLgr"));
+    e.Endereco_Numero = address.textAt(QStringLiteral("nro"));
+    e.Endereco_Complemento = address.textAt(QStringLiteral("xCpl"));
+    e.Bairro = address.textAt(QStringLiteral("xBairro"));
+    e.Codigo_Cidade = address.textAt(QStringLiteral("cMun"));
+    e.Cidade = address.textAt(QStringLiteral("xMun"));
+    e.UF = address.textAt(QStringLiteral("UF"));
+    e.CEP = cepMask(address.textAt(QStringLiteral("CEP")));
+    e.Telefone = address.textAt(QStringLiteral("fone"));
+  }
+
+  void readRecipient() {
+    const XmlElement* dest = infNFe_->find(QStringLiteral("dest"));
+    if (!dest) return;
+    ClassNota& n = reading_.nota;
+    n.NomeDest = dest->textAt(QStringLiteral("xNome"));
+    n.CNPJDest = dest->textAt(QStringLiteral("CNPJ"));
+    n.CPFDest = dest->textAt(QStringLiteral("CPF"));
+    n.Fiscal.IdEstrangeiroDest = dest->textAt(QStringLiteral("idEstrangeiro"));
+    n.IEDest = dest->textAt(QStringLiteral("IE"));
+    n.EmailDest = dest->textAt(QStringLiteral("email"));
+    const XmlElement* address = dest->find(QStringLiteral("enderDest"));
+    if (!address) return;
+    n.EnderecoDest = address->textAt(QStringLiteral("xLgr"));
+    n.NumeroDest = address->textAt(QStringLiteral("nro"));
+    n.ComplementoDest = address->textAt(QStringLiteral("xCpl"));
+    n.BairroDest = address->textAt(QStringLiteral("xBairro"));
+    n.IBGEDest = address->textAt(QStringLiteral("cMun"));
+    n.CidadeDest = address->textAt(QStringLiteral("xMun"));
+    n.UFDest = address->textAt(QStringLiteral("UF"));
+    n.CepDest = cepMask(address->textAt(QStringLiteral("CEP")));
+    n.PaisDest = address->textAt(QStringLiteral("xPais"));
+    n.FoneDest = address->textAt(QStringLiteral("fone"));
+  }
+
+  void readItems() {
+    const auto details = infNFe_->all(QStringLiteral("det"));
+    if (details.empty()) refuse(QStringLiteral("a NF-e não tem itens (det)."));
+    ClassItens items;
+    for (const XmlElement* detail : details) items.Add(readItem(*detail));
+    reading_.nota.setItens(std::move(items));
+  }
+
+  ClassItem readItem(const XmlElement& detail) {
+    const XmlElement& product = requiredElement(detail, QStringLiteral("prod"));
+    ClassItem item;
+    item.Item = static_cast<int16_t>(reading_.nota.Quantidade_itens + 1);
+    item.Numero = reading_.nota.Numero;
+    item.Codigo = requiredText(product, QStringLiteral("cProd"));
+    item.Descricao = requiredText(product, QStringLiteral("xProd"));
+    item.NCM = product.textAt(QStringLiteral("NCM"));
+    item.Cfop = product.textAt(QStringLiteral("CFOP"));
+    item.Unidade = product.textAt(QStringLiteral("uCom"));
+    // The record keeps quantities as floating point; four decimals survive that exactly.
+    item.Quantidade = requiredDecimal(product, QStringLiteral("qCom")).toDouble();
+    item.Valor_Unitario_Bruto = requiredDecimal(product, QStringLiteral("vUnCom"));
+    item.Valor_Bruto = requiredDecimal(product, QStringLiteral("vProd"));
+    item.Desconto = decimal(product, QStringLiteral("vDesc"));
+    item.Valor = item.Valor_Bruto - item.Desconto;
+    readItemTaxes(detail, item);
+    countItem(product, item);
+    return item;
+  }
+
+  void readItemTaxes(const XmlElement& detail, ClassItem& item) {
+    const XmlElement* taxes = detail.find(QStringLiteral("imposto"));
+    if (!taxes) return;
+    const XmlElement* icmsGroup = taxes->find(QStringLiteral("ICMS"));
+    if (icmsGroup && !icmsGroup->children.empty()) {
+      const XmlElement& icms = *icmsGroup->children.front();
+      item.Procedencia = wholeNumber(icms, QStringLiteral("orig"), false);
+      const QString cst = icms.find(QStringLiteral("CST")) ? QStringLiteral("CST") : QStringLiteral("CSOSN");
+      item.Situacao_Tributaria_ICM = wholeNumber(icms, cst, false);
+      item.Base_ICM = decimal(icms, QStringLiteral("vBC"));
+      item.Aliquota_ICM = decimal(icms, QStringLiteral("pICMS"));
+      item.Valor_ICM = decimal(icms, QStringLiteral("vICMS"));
+      item.Base_ICM_ST = decimal(icms, QStringLiteral("vBCST"));
+      item.Valor_ICM_ST = decimal(icms, QStringLiteral("vICMSST"));
+    }
+    if (const XmlElement* ipi = taxes->find(QStringLiteral("IPI/IPITrib"))) {
+      item.Base_IPI = decimal(*ipi, QStringLiteral("vBC"));
+      item.Aliquota_IPI = decimal(*ipi, QStringLiteral("pIPI"));
+      item.Valor_IPI = decimal(*ipi, QStringLiteral("vIPI"));
+    }
+    if (const XmlElement* issqn = taxes->find(QStringLiteral("ISSQN"))) {
+      item.Tipo_do_Produto = 1;
+      item.Base_ISS = decimal(*issqn, QStringLiteral("vBC"));
+      item.Aliquota_ISS = decimal(*issqn, QStringLiteral("vAliq"));
+      item.Valor_ISS = decimal(*issqn, QStringLiteral("vISSQN"));
+    }
+  }
+
+  // Goods and services add up to different totals; an item outside the total (indTot 0)
+  // adds up to none.
+  void countItem(const XmlElement& product, const ClassItem& item) {
+    ClassNota& n = reading_.nota;
+    ++n.Quantidade_itens;
+    const bool service = item.Tipo_do_Produto == 1;
+    ++(service ? n.Quantidade_Servicos : n.Quantidade_Produtos);
+    if (product.textAt(QStringLiteral("indTot")) == QLatin1String("0")) return;
+    (service ? servicesSum_ : goodsSum_) += item.Valor_Bruto;
+  }
+
+  void readTotals() {
+    const XmlElement& icms = requiredElement(*infNFe_, QStringLiteral("total/ICMSTot"));
+    ClassNota& n = reading_.nota;
+    n.Base_ICM = requiredDecimal(icms, QStringLiteral("vBC"));
+    n.Valor_ICM = requiredDecimal(icms, QStringLiteral("vICMS"));
+    n.Base_ICM_ST = decimal(icms, QStringLiteral("vBCST"));
+    n.Valor_ICM_ST = decimal(icms, QStringLiteral("vST"));
+    n.Fiscal.ValorTotalProdutos = requiredDecimal(icms, QStringLiteral("vProd"));
+    n.Frete = decimal(icms, QStringLiteral("vFrete"));
+    n.Seguro = decimal(icms, QStringLiteral("vSeg"));
+    n.Desconto = decimal(icms, QStringLiteral("vDesc"));
+    n.Valor_IPI = decimal(icms, QStringLiteral("vIPI"));
+    n.Valor_PIS = decimal(icms, QStringLiteral("vPIS"));
+    n.Valor_Cofins = decimal(icms, QStringLiteral("vCOFINS"));
+    n.DespAcess = decimal(icms, QStringLiteral("vOutro"));
+    n.Valor = requiredDecimal(icms, QStringLiteral("vNF"));
+    warnWhenItemsDisagree(QStringLiteral("ICMSTot/vProd"), goodsSum_, *n.Fiscal.ValorTotalProdutos);
+    if (const XmlElement* issqn = infNFe_->find(QStringLiteral("total/ISSQNtot"))) {
+      n.Fiscal.ValorTotalServicos = decimal(*issqn, QStringLiteral("vServ"));
+      n.Base_ISS = decimal(*issqn, QStringLiteral("vBC"));
+      n.Valor_ISS = decimal(*issqn, QStringLiteral("vISS"));
+      warnWhenItemsDisagree(QStringLiteral("ISSQNtot/vServ"), servicesSum_, *n.Fiscal.ValorTotalServicos);
+    }
+  }
+
+  void warnWhenItemsDisagree(const QString& total, Money sum, Money stated) {
+    if (sum == stated) return;
+    reading_.warnings << QStringLiteral("Aviso: a soma dos vProd dos itens (%1) difere de %2 (%3); "
+                                        "a DANFE imprime o total do XML.")
+                             .arg(moneyText(sum), total, moneyText(stated));
+  }
+
+  void readCarrier() {
+    const XmlElement& transport = requiredElement(*infNFe_, QStringLiteral("transp"));
+    ClassNota& n = reading_.nota;
+    const QString mode = requiredText(transport, QStringLiteral("modFrete"));
+    n.Fiscal.FretePorConta = freightPayer(mode);
+    n.FreteDestinatario = mode == QLatin1String("1") || mode == QLatin1String("4");
+    if (const XmlElement* carrier = transport.find(QStringLiteral("transporta"))) {
+      n.CodigoTransp = 1;
+      n.NomeTransp = carrier->textAt(QStringLiteral("xNome"));
+      const QString cnpj = carrier->textAt(QStringLiteral("CNPJ"));
+      n.CNPJTransp = cnpj.isEmpty() ? carrier->textAt(QStringLiteral("CPF")) : cnpj;
+      n.IETransp = carrier->textAt(QStringLiteral("IE"));
+      n.EnderecoTransp = carrier->textAt(QStringLiteral("xEnder"));
+      n.CidadeTransp = carrier->textAt(QStringLiteral("xMun"));
+      n.UFTransp = carrier->textAt(QStringLiteral("UF"));
+    }
+    if (const XmlElement* vehicle = transport.find(QStringLiteral("veicTransp"))) {
+      n.PlacaVeiculo = vehicle->textAt(QStringLiteral("placa"));
+      n.UFVeiculo = vehicle->textAt(QStringLiteral("UF"));
+      n.CodigoANTT = vehicle->textAt(QStringLiteral("RNTC"));
+    }
+    readVolumes(transport);
+  }
+
+  static QString freightPayer(const QString& mode) {
+    static const std::pair<const char*, const char*> kPayers[] = {
+        {"0", "EMITENTE"},     {"1", "DESTINATÁRIO"},  {"2", "TERCEIROS"},
+        {"3", "PRÓPRIO REM."}, {"4", "PRÓPRIO DEST."}, {"9", "SEM FRETE"}};
+    for (const auto& [code, payer] : kPayers)
+      if (mode == QLatin1String(code)) return QString::fromUtf8(payer);
+    refuse(QStringLiteral("modFrete \"%1\" não é uma modalidade de frete do leiaute.").arg(mode));
+  }
+
+  // The carrier block has one line of volumes: counts and weights add up, the texts of
+  // different volumes are listed once each.
+  void readVolumes(const XmlElement& transport) {
+    const auto volumes = transport.all(QStringLiteral("vol"));
+    if (volumes.empty()) return;
+    int64_t count = 0;
+    Money gross;
+    Money net;
+    QStringList kinds, marks, numbers;
+    const auto listOnce = [](QStringList& list, const QString& text) {
+      if (!text.isEmpty() && !list.contains(text)) list << text;
+    };
+    for (const XmlElement* volume : volumes) {
+      count += wholeNumber(*volume, QStringLiteral("qVol"), false);
+      gross += decimal(*volume, QStringLiteral("pesoB"));
+      net += decimal(*volume, QStringLiteral("pesoL"));
+      listOnce(kinds, volume->textAt(QStringLiteral("esp")));
+      listOnce(marks, volume->textAt(QStringLiteral("marca")));
+      listOnce(numbers, volume->textAt(QStringLiteral("nVol")));
+    }
+    ClassNota& n = reading_.nota;
+    n.QuantidadeVolumes = QString::number(count);
+    n.EspecieVolumes = kinds.join(QStringLiteral(" / "));
+    n.MarcaVolumes = marks.join(QStringLiteral(" / "));
+    n.NumeracaoVolumes = numbers.join(QStringLiteral(" / "));
+    n.PesoBrutoVolumes = weightText(gross);
+    n.PesoLiquidoVolumes = weightText(net);
+  }
+
+  void readInstallments() {
+    const XmlElement* billing = infNFe_->find(QStringLiteral("cobr"));
+    if (!billing) return;
+    ClassDuplicatas installments;
+    for (const XmlElement* dup : billing->all(QStringLiteral("dup"))) {
+      ClassDuplicata installment;
+      installment.Duplicata = dup->textAt(QStringLiteral("nDup"));
+      installment.Vencimento = dup->textAt(QStringLiteral("dVenc"));
+      installment.Prazo = requiredDecimal(*dup, QStringLiteral("vDup")).toDouble();
+      installments.Add(installment);
+    }
+    // Installments print only on an invoice of the kind that has them.
+    if (installments.Count() > 0) reading_.nota.Tipo = 2;
+    reading_.nota.setDuplicatas(std::move(installments));
+  }
+
+  void readAdditionalData() {
+    QStringList parts;
+    if (contingency_) parts << QStringLiteral("DANFE em contingência");
+    if (const XmlElement* additional = infNFe_->find(QStringLiteral("infAdic"))) {
+      for (const QString& field : {QStringLiteral("infAdFisco"), QStringLiteral("infCpl")}) {
+        const QString text = additional->textAt(field);
+        if (!text.isEmpty()) parts << text;
+      }
+    }
+    reading_.nota.DadosAdicionais = parts.join(QStringLiteral("\r\n"));
+  }
+
+  const XmlElement& root_;
+  const XmlElement* nfe_ = nullptr;
+  const XmlElement* infNFe_ = nullptr;
+  const XmlElement* ide_ = nullptr;
+  const XmlElement* protocol_ = nullptr;
+  QString environment_;
+  QString emissionType_;
+  bool contingency_ = false;
+  Money goodsSum_;
+  Money servicesSum_;
+  NfeXmlReading reading_;
+};
+
+}  // namespace
+
+NfeXmlReading readNfeXml(const QByteArray& document) {
+  NfeXmlReading refused;
+  if (document.size() > kNfeXmlMaximumBytes) {
+    refused.refusal = QStringLiteral("NF-e recusada: o arquivo tem %1 bytes, mais do que os %2 que uma NF-e pode ter.")
+                          .arg(document.size())
+                          .arg(kNfeXmlMaximumBytes);
+    return refused;
+  }
+  const XmlParse parsed = parseXml(document, QLatin1String(kNfeNamespace));
+  if (!parsed.root) {
+    refused.refusal = QStringLiteral("NF-e recusada: ") + parsed.error;
+    return refused;
+  }
+  try {
+    return Reader(*parsed.root).read();
+  } catch (const Refused& refusal) {
+    refused.refusal = QStringLiteral("NF-e recusada: ") + refusal.message;
+  } catch (const Failure& failure) {
+    // Sums of values each within the layout can still leave the money range.
+    refused.refusal = QStringLiteral("NF-e recusada: ") + failure.message();
+  }
+  return refused;
+}
+
+}  // namespace danfe

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "diagnostics/money.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace danfe {
+
+// A made-up NF-e of layout 4.00, as small or as large as asked: the tests, the fuzz seeds and
+// the benchmark write theirs with it.  Every field that a case may need to get wrong is here.
+struct NfeSample {
+  enum class Recipient { Cnpj, Cpf, Foreign };
+
+  QString model = QStringLiteral("55");
+  QString version = QStringLiteral("4.00");
+  QString cUF = QStringLiteral("35");
+  QString emitterCnpj = QStringLiteral("11222333000181");
+  QString emitterCpf;  // an emitter who is a person: used when emitterCnpj is empty
+  int32_t numero = 4711;
+  int serie = 1;
+  QString cNF = QStringLiteral("13572468");
+  QString dhEmi = QStringLiteral("2026-07-15T10:30:00-03:00");
+  QString dhSaiEnt;
+  int tpNF = 1;
+  int tpAmb = 1;
+  int tpEmis = 1;
+  Recipient recipient = Recipient::Cnpj;
+  int goods = 1;
+  int services = 0;
+  bool carrier = true;
+  int volumes = 1;
+  int installments = 0;
+  bool protocol = true;
+  QString cStat = QStringLiteral("100");
+  QString xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+  QString protocolKey;                   // empty: the document's own key
+  QString key;                           // empty: the key of the fields above
+  std::optional<Money> statedGoodsTotal;  // empty: the sum of the goods
+  QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
+
+  // The key of the fields above (or the one given), without the "NFe" prefix.
+  QString accessKey() const;
+  // The description of the n-th item (1-based): unique, and no description holds another.
+  static QString description(int n);
+  QByteArray xml() const;
+};
+
+}  // namespace danfe

@@ -1,0 +1,272 @@
+#include "nfexml/access_key_parts.h"
+#include "nfexml/nfe_xml_reader.h"
+#include "nfexml/nfe_xml_sample.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace danfe {
+namespace {
+
+NfeXmlReading read(const NfeSample& sample) { return readNfeXml(sample.xml()); }
+
+// The same document with one piece of text replaced: for faults the sample cannot express.
+QByteArray edited(const NfeSample& sample, const char* from, const char* to) {
+  QByteArray xml = sample.xml();
+  const qsizetype at = xml.indexOf(from);
+  EXPECT_GE(at, 0) << from;
+  return xml.replace(at, qsizetype(strlen(from)), to);
+}
+
+TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
+  NfeSample sample;
+  sample.goods = 2;
+  sample.installments = 2;
+  sample.volumes = 2;
+  sample.dhSaiEnt = QStringLiteral("2026-07-16T08:05:00-03:00");
+  const NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_TRUE(r.warnings.isEmpty());
+  const ClassNota& n = r.nota;
+  EXPECT_EQ(n.Tipo_Impressao, 4);
+  EXPECT_EQ(n.Numero, 4711);
+  EXPECT_EQ(n.Serie, "1");
+  EXPECT_EQ(n.Dia, "2026-07-15");
+  EXPECT_EQ(n.Fiscal.DataHoraSaida.toString(Qt::ISODate), "2026-07-16T08:05:00") << "as the emitter wrote it";
+  EXPECT_FALSE(n.Entrada);
+  EXPECT_EQ(n.Natureza, "VENDA DE MERCADORIA");
+  EXPECT_EQ(n.ChaveNFe, sample.accessKey());
+  EXPECT_EQ(n.ProtocoloNFe, "135260004711007 15/07/2026 10:31:07");
+  EXPECT_FALSE(n.Fiscal.Homologacao);
+
+  EXPECT_EQ(r.emitente.RazaoSocial, "MALHARIA EXEMPLO & FILHOS LTDA");
+  EXPECT_EQ(r.emitente.CNPJ, "11.222.333/0001-81");
+  EXPECT_EQ(r.emitente.IE, "110042490114");
+  EXPECT_EQ(r.emitente.IEST, "0480012345");
+  EXPECT_EQ(r.emitente.IM, "12345678");
+  EXPECT_EQ(r.emitente.Cidade, "SAO PAULO");
+  EXPECT_EQ(r.emitente.CEP, "03012-000");
+
+  EXPECT_EQ(n.NomeDest, "LOJA DESTINO COMERCIO LTDA");
+  EXPECT_EQ(n.CNPJDest, "45723174000110");
+  EXPECT_EQ(n.Endereco_Completo_Dest(), "AVENIDA DO COMERCIO, 55/SALA 2");
+  EXPECT_EQ(n.UFDest, "RS");
+  EXPECT_EQ(n.CepDest, "90010-000");
+
+  ASSERT_EQ(n.itens().Count(), 2);
+  const ClassItem& second = n.itens().Item(2);
+  EXPECT_EQ(second.Item, 2);
+  EXPECT_EQ(second.Codigo, "P0002");
+  EXPECT_EQ(second.Descricao, NfeSample::description(2));
+  EXPECT_EQ(second.NCM, "61091000");
+  EXPECT_EQ(second.Cfop, "5102");
+  EXPECT_EQ(second.Unidade, "UN");
+  EXPECT_EQ(second.Quantidade, 3.0);
+  EXPECT_EQ(second.Valor_Unitario_Bruto, Money::fromText("12.25"));
+  EXPECT_EQ(second.Valor_Bruto, Money::fromText("36.75"));
+  EXPECT_EQ(second.Situacao_Tributaria_ICM, 0);
+  EXPECT_EQ(second.Aliquota_ICM, Money::fromInteger(18));
+  EXPECT_EQ(second.Valor_ICM, Money::fromText("6.62"));
+  EXPECT_EQ(second.Aliquota_IPI, Money::fromInteger(5));
+  EXPECT_EQ(n.Quantidade_Produtos, 2);
+  EXPECT_EQ(n.Quantidade_Servicos, 0);
+
+  EXPECT_EQ(n.Fiscal.ValorTotalProdutos, Money::fromText("59.25"));
+  EXPECT_EQ(n.Valor, Money::fromText("62.22")) << "vNF: goods 59.25 and IPI 1.13 + 1.84";
+  EXPECT_EQ(n.Fiscal.FretePorConta, "DESTINATÁRIO");
+  EXPECT_EQ(n.NomeTransp, "TRANSPORTES RAPIDOS LTDA");
+  EXPECT_EQ(n.PlacaVeiculo, "ABC1D23");
+  EXPECT_EQ(n.QuantidadeVolumes, "5") << "two and three volumes";
+  EXPECT_EQ(n.EspecieVolumes, "CAIXA / FARDO");
+  EXPECT_EQ(n.MarcaVolumes, "EXEMPLO") << "one mark listed once";
+  EXPECT_EQ(n.PesoBrutoVolumes, "33,000");
+  EXPECT_EQ(n.PesoLiquidoVolumes, "30,500");
+
+  EXPECT_EQ(n.Tipo, 2);
+  ASSERT_EQ(n.Duplicatas().Count(), 2);
+  EXPECT_EQ(n.Duplicatas().Item(1).Duplicata, "001");
+  EXPECT_EQ(n.Duplicatas().Item(2).Vencimento, "2026-09-15");
+  EXPECT_EQ(Money::fromDouble(n.Duplicatas().Item(1).Prazo) + Money::fromDouble(n.Duplicatas().Item(2).Prazo), n.Valor);
+  EXPECT_EQ(n.DadosAdicionais, "DOCUMENTO EMITIDO POR ME OU EPP.\r\nPEDIDO DO CLIENTE 4471.");
+}
+
+TEST(NfeXmlReader, ReadsEachRecipientDocumentAndTheEntryDirection) {
+  NfeSample sample;
+  sample.recipient = NfeSample::Recipient::Cpf;
+  sample.tpNF = 0;
+  NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_EQ(r.nota.CPFDest, "12345678909");
+  EXPECT_TRUE(r.nota.CNPJDest.isEmpty());
+  EXPECT_TRUE(r.nota.Entrada);
+
+  sample.recipient = NfeSample::Recipient::Foreign;
+  r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_EQ(r.nota.Fiscal.IdEstrangeiroDest, "AR20123456789");
+  EXPECT_TRUE(r.nota.CNPJDest.isEmpty() && r.nota.CPFDest.isEmpty());
+  EXPECT_EQ(r.nota.PaisDest, "ARGENTINA");
+}
+
+TEST(NfeXmlReader, NoCarrierNoVolumesAndNoInstallmentsLeaveTheirFieldsEmpty) {
+  NfeSample sample;
+  sample.carrier = false;
+  sample.volumes = 0;
+  const NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_EQ(r.nota.CodigoTransp, 0);
+  EXPECT_TRUE(r.nota.NomeTransp.isEmpty());
+  EXPECT_EQ(r.nota.Fiscal.FretePorConta, "SEM FRETE");
+  EXPECT_TRUE(r.nota.QuantidadeVolumes.isEmpty());
+  EXPECT_EQ(r.nota.Duplicatas().Count(), 0);
+  EXPECT_EQ(r.nota.Tipo, 0) << "neither installments nor a cash sale the XML does not state";
+}
+
+TEST(NfeXmlReader, ServicesCountApartWithTheirOwnTotal) {
+  NfeSample sample;
+  sample.goods = 2;
+  sample.services = 1;
+  const NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join('\n').toStdString();
+  EXPECT_EQ(r.nota.Quantidade_Servicos, 1);
+  EXPECT_EQ(r.nota.Quantidade_Produtos, 2);
+  EXPECT_EQ(r.nota.itens().Item(3).Tipo_do_Produto, 1);
+  EXPECT_EQ(r.nota.Fiscal.ValorTotalServicos, Money::fromText("13.25"));
+  EXPECT_EQ(r.nota.Valor_ISS, Money::fromText("0.66"));
+  EXPECT_EQ(r.nota.Fiscal.ValorTotalProdutos, Money::fromText("59.25"));
+}
+
+TEST(NfeXmlReader, DecimalsAreReadAsTextAndATotalThatDisagreesIsKeptAndWarned) {
+  NfeSample sample;
+  sample.statedGoodsTotal = Money::fromText("59.26");
+  NfeXmlReading r = readNfeXml(edited(sample, "<vUnCom>11.2500000000</vUnCom>", "<vUnCom>0.1000499999</vUnCom>"));
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_EQ(r.nota.itens().Item(1).Valor_Unitario_Bruto.raw(), 1000) << "0.1000499999 rounds to 0.1000 from its text";
+  EXPECT_EQ(r.nota.Fiscal.ValorTotalProdutos, Money::fromText("59.26"));
+  ASSERT_EQ(r.warnings.size(), 1);
+  EXPECT_EQ(r.warnings[0].toStdString(),
+            "Aviso: a soma dos vProd dos itens (22,5) difere de ICMSTot/vProd (59,26); a DANFE imprime o total do XML.");
+
+  r = readNfeXml(edited(NfeSample{}, "<vProd>22.50</vProd>", "<vProd>22,50</vProd>"));
+  EXPECT_EQ(r.refusal.toStdString(), "NF-e recusada: o campo vProd de prod não é um número decimal: \"22,50\".");
+}
+
+TEST(NfeXmlReader, PrintsWithoutProtocolOnlyInTheTestEnvironmentOrInContingency) {
+  NfeSample sample;
+  sample.protocol = false;
+  sample.tpAmb = 2;
+  NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_TRUE(r.nota.Fiscal.Homologacao);
+  EXPECT_TRUE(r.nota.ProtocoloNFe.isEmpty());
+
+  sample.tpAmb = 1;
+  sample.tpEmis = 5;
+  r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_FALSE(r.nota.Fiscal.Homologacao);
+  EXPECT_TRUE(r.nota.DadosAdicionais.startsWith("DANFE em contingência\r\n"));
+}
+
+TEST(NfeXmlReader, AnAlphanumericCnpjKeepsItsLettersInTheKeyAndTheMask) {
+  NfeSample sample;
+  sample.emitterCnpj = QStringLiteral("XT9CDVWJ000172");
+  const NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  EXPECT_EQ(r.nota.ChaveNFe, "352607XT9CDVWJ000172550010000047111135724686");
+  EXPECT_EQ(r.emitente.CNPJ, "XT.9CD.VWJ/0001-72");
+}
+
+TEST(AccessKeyCheckDigit, CountsEachCharacterAsItsCodeMinus48) {
+  EXPECT_EQ(accessKeyCheckDigit("3514061234567800019555001000001234100000001"), "5");
+  EXPECT_EQ(accessKeyCheckDigit("352607XT9CDVWJ00017255001000004711113572468"), "6");
+  EXPECT_EQ(accessKeyCheckDigit("6"), "0") << "remainders 0 and 1 give 0";
+}
+
+struct Refusal {
+  const char* name;
+  std::function<QByteArray()> document;
+  const char* message;  // the refusal starts "NF-e recusada: " and holds this
+};
+
+NfeSample with(const std::function<void(NfeSample&)>& change) {
+  NfeSample sample;
+  change(sample);
+  return sample;
+}
+
+// A key with one part of another invoice, its check digit made right again.
+QString keyWithPart(int at, const QString& part) {
+  QString body = NfeSample{}.accessKey().left(43);
+  body.replace(at, part.size(), part);
+  return body + accessKeyCheckDigit(body);
+}
+
+class NfeXmlRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(NfeXmlRefusals, RefusesWithAMessageNamingWhatDisagrees) {
+  const NfeXmlReading r = readNfeXml(GetParam().document());
+  EXPECT_FALSE(r.accepted());
+  EXPECT_TRUE(r.refusal.startsWith("NF-e recusada: ")) << r.refusal.toStdString();
+  EXPECT_TRUE(r.refusal.contains(QString::fromUtf8(GetParam().message))) << r.refusal.toStdString();
+}
+
+const QByteArray kEntityBomb =
+    "<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
+    "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">&b;</nfeProc>";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCase, NfeXmlRefusals,
+    ::testing::Values(
+        Refusal{"nfce", [] { return with([](NfeSample& s) { s.model = "65"; }).xml(); }, "o modelo 65 é uma NFC-e"},
+        Refusal{"version", [] { return with([](NfeSample& s) { s.version = "3.10"; }).xml(); },
+                "a versão do leiaute é \"3.10\""},
+        Refusal{"check digit",
+                [] { return with([](NfeSample& s) { s.key = s.accessKey().left(43) + QString::number((s.accessKey().right(1).toInt() + 1) % 10); }).xml(); },
+                "o dígito verificador da chave de acesso"},
+        Refusal{"state", [] { return with([](NfeSample& s) { s.key = keyWithPart(0, "43"); }).xml(); },
+                "UF (cUF) é 43 na chave e 35 na nota"},
+        Refusal{"month", [] { return with([](NfeSample& s) { s.key = keyWithPart(2, "2608"); }).xml(); },
+                "ano e mês de emissão (dhEmi) é 2608 na chave e 2607 na nota"},
+        Refusal{"emitter", [] { return with([](NfeSample& s) { s.key = keyWithPart(6, "99888777000166"); }).xml(); },
+                "CNPJ/CPF do emitente é 99888777000166 na chave e 11222333000181 na nota"},
+        Refusal{"series", [] { return with([](NfeSample& s) { s.key = keyWithPart(22, "002"); }).xml(); },
+                "série (serie) é 002 na chave e 001 na nota"},
+        Refusal{"number", [] { return with([](NfeSample& s) { s.key = keyWithPart(25, "000004712"); }).xml(); },
+                "número (nNF) é 000004712 na chave e 000004711 na nota"},
+        Refusal{"emission type", [] { return with([](NfeSample& s) { s.key = keyWithPart(34, "5"); }).xml(); },
+                "tipo de emissão (tpEmis) é 5 na chave e 1 na nota"},
+        Refusal{"numeric code", [] { return with([](NfeSample& s) { s.key = keyWithPart(35, "24681357"); }).xml(); },
+                "código numérico (cNF) é 24681357 na chave e 13572468 na nota"},
+        Refusal{"protocol of another key",
+                [] { return with([](NfeSample& s) { s.protocolKey = keyWithPart(25, "000004712"); }).xml(); },
+                "o protocolo de autorização é da chave"},
+        Refusal{"denied", [] { return with([](NfeSample& s) { s.cStat = "302"; s.xMotivo = "Uso Denegado: Irregularidade fiscal do destinatario"; }).xml(); },
+                "a NF-e não está autorizada: cStat 302 - Uso Denegado: Irregularidade fiscal do destinatario."},
+        Refusal{"bare in production", [] { return with([](NfeSample& s) { s.protocol = false; }).xml(); },
+                "NF-e de produção (tpAmb 1) sem protocolo de autorização"},
+        Refusal{"malformed", [] { return edited(NfeSample{}, "</natOp>", "</natop>"); }, "XML inválido: "},
+        Refusal{"doctype", [] { return kEntityBomb; }, "uma NF-e não tem DOCTYPE (linha 1, coluna"},
+        Refusal{"another document", [] { return QByteArray("<nota xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"); },
+                "o elemento raiz é nota"},
+        Refusal{"another namespace", [] { return QByteArray("<nfeProc xmlns=\"urn:outro\"/>"); },
+                "o elemento raiz não é do leiaute da NF-e"},
+        Refusal{"no items", [] { return with([](NfeSample& s) { s.goods = 0; }).xml(); }, "a NF-e não tem itens"},
+        Refusal{"missing number", [] { return edited(NfeSample{}, "<nNF>4711</nNF>", ""); }, "falta o campo nNF em ide."},
+        Refusal{"too big", [] { return QByteArray(kNfeXmlMaximumBytes + 1, ' '); }, "mais do que os 33554432"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+      std::string name = info.param.name;
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST(NfeXmlReader, MalformedXmlIsPlacedByLineAndColumn) {
+  const QByteArray xml = "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n  <NFe>\n  </nfe>\n</nfeProc>";
+  EXPECT_TRUE(readNfeXml(xml).refusal.contains("(linha 3, coluna")) << readNfeXml(xml).refusal.toStdString();
+}
+
+}  // namespace
+}  // namespace danfe
