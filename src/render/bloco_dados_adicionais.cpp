@@ -22,6 +22,7 @@ const QString kFimDeLinha = QStringLiteral("\r\n");
 // before discounts, as the products total beside it does: the gross value of the service
 // lines.
 Money fValorTotalServicos(const ClassNota& nota) {
+  if (nota.Fiscal.ValorTotalServicos) return *nota.Fiscal.ValorTotalServicos;
   Money total;
   for (const ClassItem& objItem : nota.itens()) {
     if (objItem.Tipo_do_Produto == 1) total += objItem.Valor_Bruto;

@@ -23,10 +23,12 @@ Caixa caixa(const QString& caption, const QString& value, int32_t X, double left
 // The goods alone: the invoice total without what was charged on top of them.  The IPI is
 // part of neither side.
 Money fValorTotalProdutos(const ClassNota& nota) {
+  if (nota.Fiscal.ValorTotalProdutos) return *nota.Fiscal.ValorTotalProdutos;
   return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess - nota.Seguro;
 }
 
 QString fFretePorConta(const ClassNota& nota) {
+  if (!nota.Fiscal.FretePorConta.isEmpty()) return nota.Fiscal.FretePorConta;
   return nota.FreteDestinatario ? QStringLiteral("DESTINATÁRIO") : QStringLiteral("EMITENTE");
 }
 

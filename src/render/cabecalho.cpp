@@ -115,7 +115,7 @@ void sImprimeNaturezaEInscricoes(int32_t X, int32_t y) {
   sImprimeCaixas(
       y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
       {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(0.15)},
-       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), QString(), X + fracaoDaLargura(0.15),
+       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(), X + fracaoDaLargura(0.15),
         fracaoDaLargura(0.2)},
        {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(0.35), fracaoDaLargura(0.15)},
        {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,

@@ -15,9 +15,18 @@ namespace {
 
 constexpr int32_t kAlturaCaixa = 420;
 
+// A CNPJ may hold capital letters in its first twelve positions; a foreign recipient has
+// neither CNPJ nor CPF, only the document of its own country, printed as it is.
 QString documentoDoDestinatario(const ClassNota& nota) {
   const QString documento = nota.CNPJDest.isEmpty() ? nota.CPFDest : nota.CNPJDest;
-  return func_Formata_CNPJ_ou_CPF(Func_Somente_Numeros(documento));
+  if (documento.isEmpty() && !nota.Fiscal.IdEstrangeiroDest.isEmpty()) return nota.Fiscal.IdEstrangeiroDest;
+  return func_Formata_CNPJ_ou_CPF(Func_Somente_Numero_E_Caracteres(documento).toUpper());
+}
+
+// The departure the document states, else the moment of printing when the operator asks.
+QDateTime fDataHoraSaida(const ClassNota& nota, bool saida) {
+  if (nota.Fiscal.DataHoraSaida.isValid()) return nota.Fiscal.DataHoraSaida;
+  return saida ? QDateTime::currentDateTime() : QDateTime();
 }
 
 }  // namespace
@@ -30,8 +39,7 @@ int32_t func_Imprime_Danfe_Destinatario(int32_t X, int32_t& y) {
     y = topo;
     const int32_t direita = toInt32(objImpressora().scaleWidth() - renderValues().vLarguraUtil * 0.15 - 15);
     const int32_t larguraDireita = fracaoDaLargura(0.15);
-    const QDateTime agora = QDateTime::currentDateTime();
-    const bool saida = processValues().vImprimirSaida;
+    const QDateTime saida = fDataHoraSaida(nota, processValues().vImprimirSaida);
     sImprimeCaixas(topo, kAlturaCaixa,
                    {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(0.62)},
                     {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(0.62),
@@ -44,7 +52,7 @@ int32_t func_Imprime_Danfe_Destinatario(int32_t X, int32_t& y) {
                      fracaoDaLargura(0.22)},
                     {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(0.67), fracaoDaLargura(0.15)},
                     {QStringLiteral("Data de Saída/Entrada"),
-                     saida ? formatDate(agora, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
+                     saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
                      larguraDireita, kAlinhaCentro}});
     sImprimeCaixas(topo + 2 * kAlturaCaixa, kAlturaCaixa,
                    {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(0.25)},
@@ -52,7 +60,7 @@ int32_t func_Imprime_Danfe_Destinatario(int32_t X, int32_t& y) {
                     {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(0.5), fracaoDaLargura(0.1)},
                     {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(0.6),
                      fracaoDaLargura(0.22)},
-                    {QStringLiteral("Hora de Saída"), saida ? formatDate(agora, QStringLiteral("hh:mm")) : QString(),
+                    {QStringLiteral("Hora de Saída"), saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(),
                      direita, larguraDireita, kAlinhaCentro}});
     proximo = topo + 3 * kAlturaCaixa + 90;
   });

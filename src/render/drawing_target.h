@@ -67,6 +67,9 @@ class DrawingTarget {
   void paintPicture(const QImage& picture, double x, double y, double width, double height);
   // A solid black rectangle: the bars of a barcode.
   void fillRect(double x, double y, double width, double height);
+  // The text at the cursor in light grey, the cursor left where it was: a mark across the
+  // page that what is drawn after it covers.
+  void printShaded(const QString& text) { drawShadedText(currentX_, currentY_, text); }
 
   // The size of one device dot in twips, so that fine patterns such as barcode modules can be
   // drawn whole dots wide; 0 when the target has no dots of its own.
@@ -87,6 +90,7 @@ class DrawingTarget {
 
  protected:
   virtual void drawText(double x, double y, const QString& text) = 0;
+  virtual void drawShadedText(double x, double y, const QString& text) { drawText(x, y, text); }
   virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
   virtual void drawArc(double cx, double cy, double radius, double start, double span) = 0;
   virtual void drawPicture(const QImage& picture, double x, double y, double width,

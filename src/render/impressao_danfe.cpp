@@ -76,6 +76,37 @@ void printEveryPage() {
   target.endDoc();
 }
 
+// The record and the emitter are in place: count the pages, measure, draw.
+void drawLoadedInvoice(bool vTela) {
+  renderValues().vTotalPaginas = totalPaginas(objNota().itens().Count());
+  setPageMetrics();
+  if (vTela) {
+    sub_Imprimir_Pagina(renderValues().vPagina);
+  } else {
+    printEveryPage();
+  }
+}
+
+// A document of the test environment carries no fiscal value, and every page says so.  Drawn
+// first, in light grey, so that the blocks stay readable over it.
+void printTestEnvironmentMark() {
+  if (!objNota().Fiscal.Homologacao) return;
+  DrawingTarget& target = objImpressora();
+  const double size = target.fontSize();
+  const bool bold = target.fontBold();
+  const bool italic = target.fontItalic();
+  const QString mark = QStringLiteral("SEM VALOR FISCAL");
+  target.setFontSize(44);
+  target.setFontBold(true);
+  target.setFontItalic(false);
+  target.setCurrentX((target.scaleWidth() - target.textWidth(mark)) / 2);
+  target.setCurrentY((target.scaleHeight() - target.lineHeight()) / 2);
+  target.printShaded(mark);
+  target.setFontSize(size);
+  target.setFontBold(bold);
+  target.setFontItalic(italic);
+}
+
 void printFooter(int32_t y) {
   DrawingTarget& target = objImpressora();
   target.setCurrentY(y - 60);
@@ -138,13 +169,21 @@ bool sub_Imprimir_Danfe(bool vTela, DrawingTarget* Tela) {
     pointAtTarget(vTela, Tela);
     window.objDadosCliente.Sub_Get_Dados_Cliente();
     window.vImprimeRomaneio = nota.Quantidade_itens + nota.Quantidade_Linhas() > kItensPorPagina;
-    renderValues().vTotalPaginas = totalPaginas(nota.itens().Count());
-    setPageMetrics();
-    if (vTela) {
-      sub_Imprimir_Pagina(renderValues().vPagina);
-    } else {
-      printEveryPage();
-    }
+    drawLoadedInvoice(vTela);
+    chegouAoFim = true;
+  });
+  return chegouAoFim;
+}
+
+bool printGivenInvoice(ClassNota nota, const ClassGetDadosCliente& emitente) {
+  ImpressaoDanfe& window = impressaoDanfe();
+  bool chegouAoFim = false;
+  guarded(QStringLiteral("Impressao.sub_Imprimir_Danfe"), [&] {
+    renewObjNota() = std::move(nota);
+    pointAtTarget(false, nullptr);
+    window.objDadosCliente = emitente;
+    window.vImprimeRomaneio = false;
+    drawLoadedInvoice(false);
     chegouAoFim = true;
   });
   return chegouAoFim;
@@ -156,6 +195,7 @@ void sub_Imprimir_Pagina(int16_t vPagina) {
     const bool naoUltima = vPagina != values.vTotalPaginas;
     const int32_t X = kMargemEsquerda;
     int32_t y = kMargemEsquerda;
+    printTestEnvironmentMark();
     y = func_Imprime_Danfe_Recibo(X, y, false);
     y = func_Imprime_Danfe_Cabecalho(X, y, vPagina);
     y = func_Imprime_Danfe_Destinatario(X, y);

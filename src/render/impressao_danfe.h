@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/class_get_dados_cliente.h"
+#include "invoice/class_nota.h"
 #include "render/drawing_target.h"
 
 #include <QImage>
@@ -52,6 +53,10 @@ DrawingTarget* currentPaper();
 // True when the run got to its end: the invoice loaded and the page, or the whole job up to
 // its end, drawn; the print status must not rise otherwise.
 bool sub_Imprimir_Danfe(bool vTela, DrawingTarget* Tela = nullptr);
+
+// The same paper run for a record read elsewhere (an NF-e XML) and the emitter it names:
+// nothing is loaded, and no packing list follows (the record has no colour/size lines).
+bool printGivenInvoice(ClassNota nota, const ClassGetDadosCliente& emitente);
 
 // Composes one page from the blocks, top to bottom, and its footer.
 void sub_Imprimir_Pagina(int16_t vPagina);

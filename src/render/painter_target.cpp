@@ -87,6 +87,14 @@ void PainterTarget::drawText(double x, double y, const QString& text) {
   for (const QGlyphRun& run : glyphRuns(text)) p.drawGlyphRun(QPointF(x, y), run);
 }
 
+void PainterTarget::drawShadedText(double x, double y, const QString& text) {
+  QPainter& p = painter();
+  const QPen black = p.pen();
+  p.setPen(QColor(200, 200, 200));
+  for (const QGlyphRun& run : glyphRuns(text)) p.drawGlyphRun(QPointF(x, y), run);
+  p.setPen(black);
+}
+
 void PainterTarget::drawLine(double x1, double y1, double x2, double y2) {
   QPainter& p = painter();
   p.setPen(pen());
