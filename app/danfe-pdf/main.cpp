@@ -2,6 +2,7 @@
 // packing list when there is one.  Nothing is written to the database; messages go to stderr
 // and failures also to the log.  The PDF appears whole or not at all.
 // Usage: danfe-pdf [--paisagem] [--saida] [--] "<database>;<link>;<version>" OUT.pdf
+//        danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] OUT.pdf   (no database is opened)
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
@@ -9,6 +10,7 @@
 #include "invoice/access_key.h"
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
+#include "nfexml/nfe_xml_reader.h"
 #include "render/formats.h"
 #include "render/impressao_danfe.h"
 #include "render/painter_target.h"
@@ -43,9 +45,11 @@ constexpr int16_t kTipoNFe = 4;
 constexpr int kResolucao = 600;
 constexpr double kMargemMm = 5;
 const QString kUso = QStringLiteral(
-    "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf");
+    "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
+    "     danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] SAIDA.pdf");
 
 struct Opcoes {
+  QString arquivoXml;  // empty: the invoice comes from the database
   QString linhaDeComando;
   QString arquivoPdf;
   bool paisagem = false;
@@ -66,6 +70,8 @@ std::optional<int> lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
   parser.addPositionalArgument(QStringLiteral("saida"), QStringLiteral("arquivo PDF a gravar"));
   parser.addOption({QStringLiteral("paisagem"), QStringLiteral("Folha A4 deitada (padrão: em pé).")});
   parser.addOption({QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")});
+  parser.addOption({QStringLiteral("xml"), QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
+                    QStringLiteral("NOTA.xml")});
   if (!parser.parse(argumentos)) {
     erro(QStringLiteral("Opção desconhecida ou incompleta (") + parser.errorText() +
          QStringLiteral("). Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele.\n") +
@@ -77,12 +83,13 @@ std::optional<int> lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
     return kSucesso;
   }
   const QStringList posicionais = parser.positionalArguments();
-  if (posicionais.size() != 2) {
+  const bool xml = parser.isSet(QStringLiteral("xml"));
+  if (posicionais.size() != (xml ? 1 : 2)) {
     erro(kUso);
     return kUsoIncorreto;
   }
-  opcoes = {posicionais[0], posicionais[1], parser.isSet(QStringLiteral("paisagem")),
-            parser.isSet(QStringLiteral("saida"))};
+  opcoes = {parser.value(QStringLiteral("xml")), xml ? QString() : posicionais[0], posicionais.last(),
+            parser.isSet(QStringLiteral("paisagem")), parser.isSet(QStringLiteral("saida"))};
   return std::nullopt;
 }
 
@@ -105,14 +112,14 @@ bool mesmoArquivo(const QString& a, const QString& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Checked before anything is opened for writing: the output never replaces the ERP's
-// database, the municipality file or anything that is not a plain file (a device such as
-// /dev/full would be replaced by the finished PDF).
-bool saidaPermitida(const QString& saida) {
+// Checked before anything is opened for writing: the output never replaces the input (the
+// ERP's database or the NF-e's XML), the municipality file or anything that is not a plain
+// file (a device such as /dev/full would be replaced by the finished PDF).
+bool saidaPermitida(const QString& saida, const QString& entrada) {
   const QFileInfo info(saida);
   if (!info.exists()) return true;
   const QString ceps = QDir::current().filePath(QStringLiteral("Ceps.mdb"));
-  for (const QString& protegido : {processValues().sPathNameDB, ceps}) {
+  for (const QString& protegido : {entrada, ceps}) {
     if (!mesmoArquivo(saida, protegido)) continue;
     erro(QStringLiteral("O arquivo de saída ") + saida + QStringLiteral(" é o próprio arquivo ") +
          protegido + QStringLiteral(": nada foi gravado."));
@@ -141,9 +148,19 @@ bool chaveAceita(const ClassNota& nota) {
 }
 
 // The values the operator's write-back would keep, as if the main window had been confirmed
-// unchanged; refuses what the main window refuses.
-bool prepararNota(bool imprimirSaida) {
+// unchanged.
+void valoresDoOperador(const ClassNota& nota, bool imprimirSaida) {
   ProcessValues& process = processValues();
+  process.sTxPlaca = nota.PlacaVeiculo.toUpper();
+  process.sTxUFVeiculo = nota.UFVeiculo.toUpper();
+  process.sTxMarca = nota.MarcaVolumes.toUpper();
+  process.sTxNumero = nota.NumeracaoVolumes.toUpper();
+  process.vImprimirSaida = imprimirSaida;
+}
+
+// Refuses what the main window refuses.
+bool prepararNota(bool imprimirSaida) {
+  const ProcessValues& process = processValues();
   ClassNota nota;
   if (!nota.Caregar_Nota(process.sPathNameDB, process.vLink, false, QStringLiteral("Item"))) return false;
   // An invoice that was not found has been reported by the load already.
@@ -154,16 +171,14 @@ bool prepararNota(bool imprimirSaida) {
     return false;
   }
   if (!chaveAceita(nota)) return false;
-  process.sTxPlaca = nota.PlacaVeiculo.toUpper();
-  process.sTxUFVeiculo = nota.UFVeiculo.toUpper();
-  process.sTxMarca = nota.MarcaVolumes.toUpper();
-  process.sTxNumero = nota.NumeracaoVolumes.toUpper();
-  process.vImprimirSaida = imprimirSaida;
+  valoresDoOperador(nota, imprimirSaida);
   return true;
 }
 
 // The writer and the target end before the file is committed, so that the PDF is complete.
-bool imprimir(const Opcoes& opcoes, QIODevice& arquivo) {
+// `run` draws the pages.
+template <class Run>
+bool imprimir(const Opcoes& opcoes, QIODevice& arquivo, Run&& run) {
   QPdfWriter writer(&arquivo);
   writer.setResolution(kResolucao);
   writer.setPageSize(QPageSize(QPageSize::A4));
@@ -172,7 +187,7 @@ bool imprimir(const Opcoes& opcoes, QIODevice& arquivo) {
   const auto papel = PainterTarget::forPaper(writer);
   processValues().vOrientacao = opcoes.paisagem ? 2 : 1;
   setCurrentPaper(papel.get());
-  const bool impresso = sub_Imprimir_Danfe(false, nullptr);
+  const bool impresso = run();
   setCurrentPaper(nullptr);
   return impresso;
 }
@@ -184,13 +199,14 @@ void naoGravado(const QSaveFile& arquivo) {
 
 // The PDF is written to a temporary file beside the output and put in its place only when the
 // whole run succeeded: a failure or a kill leaves the earlier file as it was.
-int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes) {
+template <class Run>
+int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes, Run&& run) {
   QSaveFile arquivo(opcoes.arquivoPdf);
   if (!arquivo.open(QIODevice::WriteOnly)) {
     naoGravado(arquivo);
     return kArquivoNaoGravavel;
   }
-  if (!imprimir(opcoes, arquivo) || failuresReported() != falhasAntes) {
+  if (!imprimir(opcoes, arquivo, std::forward<Run>(run)) || failuresReported() != falhasAntes) {
     arquivo.cancelWriting();
     erro(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
     return kFalhaNaImpressao;
@@ -200,17 +216,39 @@ int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes) {
   return kArquivoNaoGravavel;
 }
 
+// The NF-e of an XML file: nothing of the ERP is opened.  The file is read only up to just
+// beyond the size an NF-e can have, so that a huge file is refused without filling memory.
+int executarXml(const Opcoes& opcoes) {
+  QFile arquivo(opcoes.arquivoXml);
+  if (!arquivo.open(QIODevice::ReadOnly)) {
+    erro(QStringLiteral("Arquivo XML não encontrado ou ilegível: ") + opcoes.arquivoXml);
+    return kBancoNaoEncontrado;
+  }
+  if (!saidaPermitida(opcoes.arquivoPdf, opcoes.arquivoXml)) return kArquivoNaoGravavel;
+  const int64_t falhasAntes = failuresReported();
+  NfeXmlReading leitura = readNfeXml(arquivo.read(kNfeXmlMaximumBytes + 1));
+  if (!leitura.accepted()) {
+    erro(leitura.refusal + QStringLiteral(" (") + opcoes.arquivoXml + QLatin1Char(')'));
+    return kNotaRecusada;
+  }
+  for (const QString& aviso : leitura.warnings) showMessage(MessageIcon::Warning, aviso);
+  valoresDoOperador(leitura.nota, opcoes.imprimirSaida);
+  const ClassGetDadosCliente emitente(leitura.emitente);
+  return gravarPdf(opcoes, falhasAntes, [&] { return printGivenInvoice(std::move(leitura.nota), emitente); });
+}
+
 int executar(const QStringList& argumentos) {
   Opcoes opcoes;
   if (const auto fim = lerOpcoes(argumentos, opcoes)) return *fim;
-  if (!atribuirLinhaDeComando(opcoes.linhaDeComando)) return kUsoIncorreto;
   ProcessValues& process = processValues();
   process.sVersaoDanfe = programVersion();
+  if (!opcoes.arquivoXml.isEmpty()) return executarXml(opcoes);
+  if (!atribuirLinhaDeComando(opcoes.linhaDeComando)) return kUsoIncorreto;
   if (!Func_Existe_Arquivo(process.sPathNameDB)) {
     erro(QStringLiteral("Banco de dados não encontrado: ") + process.sPathNameDB);
     return kBancoNaoEncontrado;
   }
-  if (!saidaPermitida(opcoes.arquivoPdf)) return kArquivoNaoGravavel;
+  if (!saidaPermitida(opcoes.arquivoPdf, process.sPathNameDB)) return kArquivoNaoGravavel;
   const int64_t falhasAntes = failuresReported();
   // Read-only: printing to a file must leave the ERP's data exactly as it was.
   const bool aberto = guarded(QStringLiteral("danfe-pdf.dbSistema"), [&] {
@@ -218,7 +256,7 @@ int executar(const QStringList& argumentos) {
   });
   if (!aberto) return kBancoNaoEncontrado;
   if (!prepararNota(opcoes.imprimirSaida)) return kNotaRecusada;
-  return gravarPdf(opcoes, falhasAntes);
+  return gravarPdf(opcoes, falhasAntes, [] { return sub_Imprimir_Danfe(false, nullptr); });
 }
 
 QStringList argumentosDoPrograma(int argc, char** argv) {

@@ -1,0 +1,152 @@
+#include "nfexml/nfe_xml_reader.h"
+#include "nfexml/nfe_xml_sample.h"
+#include "render/formats.h"
+#include "support/pdf_tools.h"
+#include "support/temp_folder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace danfe {
+namespace {
+
+using test::ProgramRun;
+
+const QString kMascaraChave = QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
+
+// danfe-pdf --xml on made-up NF-e files; each test writes its own.
+class DanfePdfXml : public ::testing::Test {
+ protected:
+  QString xml() const { return base.file(QStringLiteral("nota.xml")); }
+  QString pdf() const { return base.file(QStringLiteral("nota.pdf")); }
+
+  void write(const QByteArray& document) const {
+    QFile file(xml());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(document);
+  }
+
+  ProgramRun print(const NfeSample& sample, const QStringList& options = {}) {
+    write(sample.xml());
+    return test::runProgram(test::danfePdfProgram(), QStringList{QStringLiteral("--xml"), xml(), pdf()} + options);
+  }
+
+  // Prints the sample and answers its pages' texts; fails the test when danfe-pdf does.
+  QStringList printedPages(const NfeSample& sample) {
+    const ProgramRun run = print(sample);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return test::pdfPageTexts(pdf());
+  }
+
+  test::TempBase base;
+};
+
+TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalOnTheLastPage) {
+  NfeSample sample;
+  sample.goods = 60;
+  sample.installments = 3;
+  const QStringList pages = printedPages(sample);
+  ASSERT_EQ(pages.size(), 3) << "25 items a page and no packing list";
+  const QString all = pages.join(QLatin1Char('\f'));
+  for (int n = 1; n <= 60; ++n) EXPECT_EQ(all.count(NfeSample::description(n)), 1) << n;
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), page), sample.accessKey()) << page;
+    EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kMascaraChave))) << page;
+    EXPECT_FALSE(pages[page - 1].contains(QStringLiteral("SEM VALOR FISCAL"))) << page;
+  }
+  const NfeXmlReading reading = readNfeXml(sample.xml());
+  const QString vNF = formatNumber(reading.nota.Valor, QStringLiteral("0.00"));
+  EXPECT_TRUE(pages[2].contains(vNF)) << vNF.toStdString();
+  EXPECT_FALSE(pages[0].contains(vNF)) << "earlier pages show no totals";
+  EXPECT_TRUE(pages[2].contains(QStringLiteral("Protocolo: 135260004711007 15/07/2026 10:31:07")));
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("Dup: 001"))) << "installments";
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("0480012345"))) << "IEST";
+}
+
+TEST_F(DanfePdfXml, TheTestEnvironmentMarkIsOnEveryPageOfAnHomologationNfeOnly) {
+  NfeSample sample;
+  sample.goods = 26;
+  sample.protocol = false;
+  sample.tpAmb = 2;
+  const QStringList pages = printedPages(sample);
+  ASSERT_EQ(pages.size(), 2);
+  for (const QString& page : pages) EXPECT_EQ(page.count(QStringLiteral("SEM VALOR FISCAL")), 1);
+  EXPECT_FALSE(pages[1].contains(QStringLiteral("Protocolo:")));
+}
+
+TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
+  const struct {
+    const char* name;
+    std::function<void(NfeSample&)> change;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"goods and services", [](NfeSample& s) { s.goods = 2; s.services = 1; },
+       {"CÁLCULO DO ISSQN", "12345678", "13,25", "59,25"}},
+      {"person", [](NfeSample& s) { s.recipient = NfeSample::Recipient::Cpf; }, {"123.456.789-09", "MARIA DA SILVA"}},
+      {"foreign", [](NfeSample& s) { s.recipient = NfeSample::Recipient::Foreign; }, {"AR20123456789", "EXTERIOR"}},
+      {"company, entry, departure", [](NfeSample& s) { s.tpNF = 0; s.dhSaiEnt = "2026-07-16T08:05:00-03:00"; },
+       {"45.723.174/0001-10", "16/07/2026", "08:05"}},
+      {"no carrier", [](NfeSample& s) { s.carrier = false; s.volumes = 0; }, {"SEM FRETE"}},
+      {"two volumes", [](NfeSample& s) { s.volumes = 2; }, {"TRANSPORTES RAPIDOS LTDA", "CAIXA / FARDO", "33,000", "30,500"}},
+  };
+  for (const auto& c : cases) {
+    NfeSample sample;
+    c.change(sample);
+    const QStringList pages = printedPages(sample);
+    ASSERT_EQ(pages.size(), 1) << c.name;
+    for (const char* text : c.shown) EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << c.name << ": " << text;
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1), sample.accessKey()) << c.name;
+  }
+}
+
+// Letters take Code 128 out of its digit-pair set for a while: 343 modules instead of 277.
+// On a landscape sheet they still read from a 150 dpi raster; the portrait box is narrower
+// and its modules (0.21 mm) need 180 dpi.
+TEST_F(DanfePdfXml, AnAlphanumericCnpjPrintsWithItsMaskAndItsKeyInTheBarcode) {
+  NfeSample sample;
+  sample.emitterCnpj = QStringLiteral("XT9CDVWJ000172");
+  ASSERT_EQ(sample.accessKey(), "352607XT9CDVWJ000172550010000047111135724686");
+  for (const QString& orientation : {QStringLiteral("--paisagem"), QString()}) {
+    const ProgramRun run = print(sample, orientation.isEmpty() ? QStringList() : QStringList{orientation});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString page = test::pdfPageTexts(pdf()).value(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("XT.9CD.VWJ/0001-72")));
+    EXPECT_TRUE(page.contains(QStringLiteral("35.2607.XT.9CD.VWJ/0001-72.55.001.000004711.113.572.468-6")));
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 200 : 150), sample.accessKey()) << orientation.toStdString();
+  }
+}
+
+TEST_F(DanfePdfXml, RefusalsLeaveNoPdfAndSayWhyOnStderr) {
+  NfeSample nfce;
+  nfce.model = QStringLiteral("65");
+  NfeSample denied;
+  denied.cStat = QStringLiteral("110");
+  denied.xMotivo = QStringLiteral("Uso Denegado");
+  for (const NfeSample& sample : {nfce, denied}) {
+    const ProgramRun run = print(sample);
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("NF-e recusada: "))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf()));
+  }
+  const ProgramRun missing = test::runProgram(test::danfePdfProgram(),
+                                              {QStringLiteral("--xml"), base.file(QStringLiteral("nada.xml")), pdf()});
+  EXPECT_EQ(missing.exitCode, 3) << missing.err.toStdString();
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("nada.xml")));
+  EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+TEST_F(DanfePdfXml, ATotalThatDisagreesWithItsItemsIsPrintedAsStatedAndWarnedAbout) {
+  NfeSample sample;
+  sample.statedGoodsTotal = Money::fromText(QStringLiteral("99.99"));
+  const ProgramRun run = print(sample);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("difere de ICMSTot/vProd (99,99)"))) << run.err.toStdString();
+  EXPECT_TRUE(test::pdfPageTexts(pdf()).value(0).contains(QStringLiteral("99,99")));
+}
+
+}  // namespace
+}  // namespace danfe

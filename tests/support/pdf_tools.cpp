@@ -1,0 +1,38 @@
+#include "support/pdf_tools.h"
+
+#include <QProcess>
+
+namespace danfe::test {
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  ProgramRun result;
+  if (!process.waitForFinished(120000)) return result;
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  result.out = QString::fromUtf8(process.readAllStandardOutput());
+  result.err = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
+QString danfePdfProgram() { return QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"); }
+
+QStringList pdfPageTexts(const QString& pdf) {
+  // pdftotext ends every page with a form feed.
+  QStringList pages =
+      runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+QString pdfPageBarcode(const QString& pdf, int page, int dpi) {
+  const QString prefix = pdf + QStringLiteral(".pagina%1").arg(page);
+  const QString number = QString::number(page);
+  runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-f"), number,
+                                          QStringLiteral("-l"), number, pdf, prefix});
+  return runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")})
+      .out.trimmed();
+}
+
+}  // namespace danfe::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace danfe::test {
+
+struct ProgramRun {
+  int exitCode = -1;  // -2 when the program crashed, -1 when it did not finish in time
+  QString out;
+  QString err;
+};
+
+// Runs a program to its end (two minutes at most) and keeps what it said.
+ProgramRun runProgram(const QString& program, const QStringList& arguments);
+
+// The headless PDF program of this build.
+QString danfePdfProgram();
+
+// The text of each page of a PDF, in reading layout.
+QStringList pdfPageTexts(const QString& pdf);
+
+// What the barcode of a page decodes to, read from a raster of that resolution (150 dpi is
+// the coarsest a reader must cope with).  The raster is written beside the PDF.
+QString pdfPageBarcode(const QString& pdf, int page, int dpi = 150);
+
+}  // namespace danfe::test
