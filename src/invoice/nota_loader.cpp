@@ -327,7 +327,7 @@ void NotaLoader::leDestinatario(const Recordset& rs) {
   instrucao([&] { n.IEDest = digitos(rs, "IEDest"); });
   le(rs, "EmailDest", n.EmailDest);
   instrucao([&] { n.CPFDest = digitos(rs, "CPFDest"); });
-  instrucao([&] { n.CNPJDest = digitos(rs, "CNPJDest"); });
+  instrucao([&] { n.CNPJDest = Func_Somente_CNPJ(rs.field(QStringLiteral("CNPJDest")).textOrEmpty()); });
   // A CPF typed into the CNPJ column.
   if (n.CNPJDest.size() == 11 && vazio(n.CPFDest)) {
     n.CPFDest = n.CNPJDest;
@@ -361,7 +361,7 @@ void NotaLoader::leTransportadora(const Recordset& rs) {
   le(rs, "Endereco_Logradouro", n.EnderecoTransp);
   le(rs, "Endereco_Numero", n.NumeroTrans);
   le(rs, "Endereco_Complemento", n.ComplementoTransp);
-  instrucao([&] { n.CNPJTransp = digitos(rs, "CNPJ"); });
+  instrucao([&] { n.CNPJTransp = Func_Somente_CNPJ(rs.field(QStringLiteral("CNPJ")).textOrEmpty()); });
   le(rs, "Cidade", n.CidadeTransp);
   le(rs, "UF", n.UFTransp);
   completaIeRs(n.IETransp, n.UFTransp);

@@ -1,6 +1,7 @@
 #include "invoice/text_filters.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace danfe {
 
@@ -18,6 +19,12 @@ QString Func_Somente_Numero_E_Caracteres(const QString& sTexto) {
     if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) kept.append(c);
   }
   return kept;
+}
+
+QString Func_Somente_CNPJ(const QString& sTexto) {
+  static const QRegularExpression cnpj(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+  const QString kept = Func_Somente_Numero_E_Caracteres(sTexto).toUpper();
+  return cnpj.match(kept).hasMatch() ? kept : Func_Somente_Numeros(sTexto);
 }
 
 QString Func_Tira_Acentos(const QString& sTexto, bool bMantemCaixa) {

@@ -20,7 +20,7 @@ constexpr int32_t kAlturaCaixa = 420;
 QString documentoDoDestinatario(const ClassNota& nota) {
   const QString documento = nota.CNPJDest.isEmpty() ? nota.CPFDest : nota.CNPJDest;
   if (documento.isEmpty() && !nota.Fiscal.IdEstrangeiroDest.isEmpty()) return nota.Fiscal.IdEstrangeiroDest;
-  return func_Formata_CNPJ_ou_CPF(Func_Somente_Numero_E_Caracteres(documento).toUpper());
+  return func_Formata_CNPJ_ou_CPF(Func_Somente_CNPJ(documento));
 }
 
 // The departure the document states, else the moment of printing when the operator asks.

@@ -36,6 +36,26 @@ TEST_F(Destinatario, CpfTypedIntoTheCnpjColumnIsShownAsCpf) {
   EXPECT_EQ(ambos.CNPJDest, "12345678909");
 }
 
+TEST_F(Destinatario, AnAlphanumericCnpjKeepsItsLettersAndOtherTextsOnlyTheirDigits) {
+  const struct {
+    QVariant cnpj;
+    const char* esperado;
+  } cases[] = {
+      {"XT.9CD.VWJ/0001-72", "XT9CDVWJ000172"}, {"xt9cdvwj000172", "XT9CDVWJ000172"},
+      {"45.723.174/0001-10", "45723174000110"}, {"CNPJ 45.723.174/0001-10", "45723174000110"},
+      {"XT.9CD.VWJ/0001-7A", "900017"},          {QVariant(), ""},
+  };
+  int32_t codigo = 30;
+  for (const auto& c : cases) {
+    b.addCustomer(++codigo, {{"CNPJ", c.cnpj}, {"Cic", QVariant()}});
+    b.addCarrier(codigo, {{"CNPJ", c.cnpj}});
+    b.addInvoice(codigo, {{"Cliente", codigo}, {"Transportadora", codigo}});
+    const ClassNota nota = erp.load(codigo);
+    EXPECT_EQ(nota.CNPJDest, c.esperado) << c.cnpj.toString().toStdString();
+    EXPECT_EQ(nota.CNPJTransp, c.esperado) << c.cnpj.toString().toStdString();
+  }
+}
+
 TEST_F(Destinatario, StateRegistrationKeepsDigitsAndIsPaddedInRs) {
   const struct {
     const char* uf;
