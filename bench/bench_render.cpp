@@ -1,16 +1,20 @@
 // Renders the DANFE of a 60-item and a 1 000-item invoice to PDF: in this process (pages per
-// second) and through the danfe-pdf program (wall time and peak memory of the whole process).
+// second) and through the danfe-pdf program (wall time and peak memory of the whole process);
+// and the DANFE of a 990-item NF-e XML (the most an NF-e may have) through danfe-pdf --xml.
 // Usage: bench_render [rounds]
 //        bench_render --banco ARQUIVO.db   (only writes the database, for timing danfe-pdf by hand)
+//        bench_render --xml ARQUIVO.xml    (only writes the 990-item NF-e, likewise)
 #include "diagnostics/process_values.h"
 #include "invoice/connections.h"
 #include "invoice/erp_builder.h"
+#include "nfexml/nfe_xml_sample.h"
 #include "render/impressao_danfe.h"
 #include "render/painter_target.h"
 #include "render/render_values.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
@@ -30,6 +34,7 @@ struct Invoice {
 };
 
 constexpr Invoice kInvoices[] = {{60, 60}, {1000, 1000}};
+constexpr int kLargestNfe = 990;
 
 // Processor time of this process, or of its finished children: steadier than the wall clock
 // on a busy machine.
@@ -71,6 +76,15 @@ int renderOnce(const QString& pdf) {
   return renderValues().vTotalPaginas + (impressaoDanfe().vImprimeRomaneio ? 1 : 0);
 }
 
+bool writeLargestNfe(const QString& path) {
+  NfeSample sample;
+  sample.goods = kLargestNfe;
+  sample.installments = 12;
+  sample.volumes = 2;
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(sample.xml()) > 0;
+}
+
 void benchInProcess(const QString& database, const QString& folder, int rounds) {
   processValues().sPathNameDB = database;
   processValues().vOrientacao = 1;
@@ -102,40 +116,55 @@ void benchInProcess(const QString& database, const QString& folder, int rounds) 
   out() << QStringLiteral("em processo  pico de memória: %1 MB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
 }
 
-// The whole program, start-up included; the peak is the largest child's.
+// Best wall and processor time of `rounds` runs of the program; false when a run fails.
+bool timeProgram(const QString& program, const QString& label, const QStringList& arguments, int rounds) {
+  double best = 1e9;
+  double bestCpu = 1e9;
+  for (int i = 0; i < rounds; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const int status = QProcess::execute(program, arguments);
+    best = std::min(best, timer.nsecsElapsed() / 1e9);
+    bestCpu = std::min(bestCpu, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+    if (status != 0) {
+      out() << "danfe-pdf falhou com " << status << "\n";
+      return false;
+    }
+  }
+  out() << QStringLiteral("danfe-pdf    %1: melhor de %2 execuções %3 s (CPU %4 s)\n")
+               .arg(label)
+               .arg(rounds)
+               .arg(best, 0, 'f', 3)
+               .arg(bestCpu, 0, 'f', 3);
+  return true;
+}
+
+// The peak of the largest child so far.
+void printChildrenPeak(const QString& label) {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  out() << QStringLiteral("danfe-pdf    pico de memória (%1): %2 MB\n").arg(label).arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
+}
+
+// The whole program, start-up included.  The XML runs first, so that its peak is its own.
 void benchProgram(const QString& database, const QString& folder, int rounds) {
   const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/danfe-pdf");
   if (!QFileInfo(program).isExecutable()) {
     out() << "danfe-pdf não encontrado ao lado do benchmark: medição do programa omitida\n";
     return;
   }
+  const QString xml = folder + QStringLiteral("/nfe-990.xml");
+  if (!writeLargestNfe(xml)) return;
+  const QStringList xmlArguments{QStringLiteral("--xml"), xml, folder + QStringLiteral("/programa-xml.pdf")};
+  if (!timeProgram(program, QStringLiteral("XML de %1 itens").arg(kLargestNfe), xmlArguments, rounds)) return;
+  printChildrenPeak(QStringLiteral("XML"));
   for (const Invoice& invoice : kInvoices) {
     const QString pdf = folder + QStringLiteral("/programa-%1.pdf").arg(invoice.link);
     const QStringList arguments{database + QStringLiteral(";%1;5.20.001").arg(invoice.link), pdf};
-    double best = 1e9;
-    double bestCpu = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-      QElapsedTimer timer;
-      timer.start();
-      const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-      const int status = QProcess::execute(program, arguments);
-      best = std::min(best, timer.nsecsElapsed() / 1e9);
-      bestCpu = std::min(bestCpu, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
-      if (status != 0) {
-        out() << "danfe-pdf falhou com " << status << "\n";
-        return;
-      }
-    }
-    out() << QStringLiteral("danfe-pdf    %1 itens: melhor de %2 execuções %3 s (CPU %4 s)\n")
-                 .arg(invoice.items, 5)
-                 .arg(rounds)
-                 .arg(best, 0, 'f', 3)
-                 .arg(bestCpu, 0, 'f', 3);
+    if (!timeProgram(program, QStringLiteral("%1 itens").arg(invoice.items, 5), arguments, rounds)) return;
   }
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  out() << QStringLiteral("danfe-pdf    pico de memória (maior processo): %1 MB\n")
-               .arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
+  printChildrenPeak(QStringLiteral("maior processo"));
 }
 
 }  // namespace
@@ -147,6 +176,7 @@ int main(int argc, char* argv[]) {
     buildDatabase(QString::fromLocal8Bit(argv[2]));
     return 0;
   }
+  if (argc == 3 && QByteArray(argv[1]) == "--xml") return writeLargestNfe(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
   const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
   QTemporaryDir folder;
   const QString database = folder.filePath(QStringLiteral("bench.db"));
