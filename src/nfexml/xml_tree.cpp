@@ -6,6 +6,9 @@ namespace danfe {
 namespace {
 
 constexpr int kMaximumDepth = 32;
+// A 990-item NF-e has about 40 000 elements.  Each costs far more memory than its few bytes
+// of text, so the count is bounded as well as the size.
+constexpr int kMaximumElements = 400000;
 
 QString where(const QXmlStreamReader& reader) {
   return QStringLiteral(" (linha %1, coluna %2)").arg(reader.lineNumber()).arg(reader.columnNumber());
@@ -62,6 +65,10 @@ class TreeBuilder {
       error_ = QStringLiteral("elementos aninhados demais") + where(reader_);
       return;
     }
+    if (++elements_ > kMaximumElements) {
+      error_ = QStringLiteral("mais de %1 elementos").arg(kMaximumElements) + where(reader_);
+      return;
+    }
     std::unique_ptr<XmlElement> element = startElement(reader_);
     XmlElement* raw = element.get();
     if (open_.empty()) {
@@ -82,6 +89,7 @@ class TreeBuilder {
   QString namespace_;
   std::unique_ptr<XmlElement> root_;
   std::vector<XmlElement*> open_;
+  int elements_ = 0;
   QString error_;
 };
 

@@ -32,8 +32,8 @@ struct XmlParse {
 };
 
 // Parses the elements of one namespace; elements of any other namespace are skipped with
-// everything inside them.  A DOCTYPE is refused (no entity is ever expanded), and so is a
-// nesting deeper than any document of that namespace has.
+// everything inside them.  A DOCTYPE is refused (no entity is ever expanded), and so are a
+// nesting deeper and far more elements than any document of that namespace has.
 XmlParse parseXml(const QByteArray& document, const QString& namespaceUri);
 
 }  // namespace danfe

@@ -255,7 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "o elemento raiz não é do leiaute da NF-e"},
         Refusal{"no items", [] { return with([](NfeSample& s) { s.goods = 0; }).xml(); }, "a NF-e não tem itens"},
         Refusal{"missing number", [] { return edited(NfeSample{}, "<nNF>4711</nNF>", ""); }, "falta o campo nNF em ide."},
-        Refusal{"too big", [] { return QByteArray(kNfeXmlMaximumBytes + 1, ' '); }, "mais do que os 33554432"}),
+        Refusal{"too big", [] { return QByteArray(kNfeXmlMaximumBytes + 1, ' '); }, "mais do que os 33554432"},
+        Refusal{"too many elements",
+                [] { return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + QByteArray("<x/>").repeated(400000) + "</NFe>"; },
+                "mais de 400000 elementos"},
+        Refusal{"too deep",
+                [] { return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + QByteArray("<x>").repeated(40); },
+                "elementos aninhados demais"}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
       std::string name = info.param.name;
       for (char& c : name)
