@@ -1,23 +1,13 @@
 // libFuzzer over the street-line split: any bytes, read as UTF-8, must split without a
 // reported failure into trimmed results made of the line's own characters.
 #include "address/rotinas_endereco.h"
-#include "diagnostics/message_box.h"
 #include "split_properties.h"
+#include "support/aborting_presenter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-// A failure that reaches the error path is a finding.
-class AbortingPresenter final : public danfe::MessagePresenter {
- public:
-  void show(const danfe::MessageRequest& request) override {
-    std::fprintf(stderr, "%s\n", qPrintable(request.text));
-    std::abort();
-  }
-};
 
 // Beyond 16-bit positions the split reports an overflow on purpose.  A UTF-8 line never has
 // more characters than bytes, so this bound keeps the line within them.
@@ -26,9 +16,7 @@ constexpr size_t kLongestLine = 32767;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static AbortingPresenter presenter;
-  static const bool installed = (danfe::setMessagePresenter(&presenter), true);
-  (void)installed;
+  danfe::test::AbortingPresenter::install();
   if (size > kLongestLine) return 0;
   const QString sLinha =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
