@@ -43,9 +43,10 @@ QString requiredText(const XmlElement& parent, const QString& path) {
   return element->text;
 }
 
-// A decimal of the layout ("1234.56"): read as text into money, never through a double.
+// A decimal of the layout ("1234.56", never negative): read as text into money, never
+// through a double.
 Money decimal(const XmlElement& parent, const QString& path) {
-  static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,13}(\\.[0-9]{1,10})?$"));
+  static const QRegularExpression form(QStringLiteral("^[0-9]{1,13}(\\.[0-9]{1,10})?$"));
   const XmlElement* element = parent.find(path);
   if (!element) return {};
   if (!form.match(element->text).hasMatch())

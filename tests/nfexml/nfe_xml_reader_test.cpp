@@ -254,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"another namespace", [] { return QByteArray("<nfeProc xmlns=\"urn:outro\"/>"); },
                 "o elemento raiz não é do leiaute da NF-e"},
         Refusal{"no items", [] { return with([](NfeSample& s) { s.goods = 0; }).xml(); }, "a NF-e não tem itens"},
+        Refusal{"negative weight", [] { return edited(NfeSample{}, "<pesoB>11.500</pesoB>", "<pesoB>-11.500</pesoB>"); },
+                "o campo pesoB de vol não é um número decimal: \"-11.500\"."},
         Refusal{"missing number", [] { return edited(NfeSample{}, "<nNF>4711</nNF>", ""); }, "falta o campo nNF em ide."},
         Refusal{"too big", [] { return QByteArray(kNfeXmlMaximumBytes + 1, ' '); }, "mais do que os 33554432"},
         Refusal{"too many elements",
