@@ -132,6 +132,15 @@ TEST_F(DanfePdfXml, RefusalsLeaveNoPdfAndSayWhyOnStderr) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("NF-e recusada: "))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf()));
   }
+  write(NfeSample{}.xml());
+  const QByteArray authorized = NfeSample{}.xml();
+  const ProgramRun overwrite = test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), base.file(QStringLiteral("./nota.xml"))});
+  EXPECT_EQ(overwrite.exitCode, 5) << overwrite.err.toStdString();
+  EXPECT_TRUE(overwrite.err.contains(QStringLiteral("é o próprio arquivo"))) << overwrite.err.toStdString();
+  QFile kept(xml());
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), authorized) << "the NF-e is left as it was";
+
   const ProgramRun missing = test::runProgram(test::danfePdfProgram(),
                                               {QStringLiteral("--xml"), base.file(QStringLiteral("nada.xml")), pdf()});
   EXPECT_EQ(missing.exitCode, 3) << missing.err.toStdString();
