@@ -7,7 +7,9 @@ namespace danfe {
 namespace {
 
 int digitValue(QChar c) {
-  if (c < QLatin1Char('0') || c > QLatin1Char('9')) raiseFailure(errnum::kTypeMismatch);
+  const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  const bool capital = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+  if (!digit && !capital) raiseFailure(errnum::kTypeMismatch);
   return c.unicode() - '0';
 }
 

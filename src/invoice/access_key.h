@@ -7,8 +7,10 @@
 namespace danfe {
 
 // The modulo 11 check digit of a string of digits (weights 2 to 9 from the right, again and
-// again), "0" to "9"; "0" for an empty string.  A character that is not a digit goes through
-// the error path under "Rotinas_NFe.Func_Calcula_DV_Modulo11" and gives the empty text.
+// again), "0" to "9"; "0" for an empty string.  Since July 2026 a CNPJ, and so a key, may hold
+// capital letters: each character counts as its ASCII code minus 48 (digits keep their value,
+// "A" to "Z" count 17 to 42).  Any other character goes through the error path under
+// "Rotinas_NFe.Func_Calcula_DV_Modulo11" and gives the empty text.
 QString Func_Calcula_DV_Modulo11(const QString& sDigitos);
 
 inline constexpr qsizetype kTamanhoChave = 44;
@@ -21,8 +23,9 @@ enum class AccessKeyCheck {
 };
 
 // Checks an NF-e access key against the invoice it is meant for: its length, its check digit
-// and the invoice number it holds.  A key with a non-digit among its first 43 characters is
-// reported by the check digit's error path and answers WrongCheckDigit.
+// and the invoice number it holds.  A key with anything but a digit or a capital letter among
+// its first 43 characters is reported by the check digit's error path and answers
+// WrongCheckDigit.
 AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber);
 
 // What the operator is told when a key belongs to another invoice.

@@ -1,11 +1,13 @@
 #include "nfexml/access_key_parts.h"
 
+#include "invoice/access_key.h"
+
 #include <QRegularExpression>
 
 namespace danfe {
 namespace {
 
-constexpr qsizetype kKeyLength = 44;
+constexpr qsizetype kKeyLength = kTamanhoChave;
 
 QString padded(const QString& text, int width) { return text.rightJustified(width, QLatin1Char('0')); }
 
@@ -18,23 +20,12 @@ struct Part {
 
 }  // namespace
 
-QString accessKeyCheckDigit(const QString& body) {
-  int sum = 0;
-  int weight = 2;
-  for (qsizetype i = body.size() - 1; i >= 0; --i) {
-    sum += (body[i].unicode() - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  return QString::number(rest < 2 ? 0 : 11 - rest);
-}
-
 QString accessKeyDisagreement(const QString& key, const AccessKeyFacts& facts) {
   // Letters only where the emitter's CNPJ may hold them: its first twelve positions.
   static const QRegularExpression form(QStringLiteral("^[0-9]{6}[0-9A-Z]{12}[0-9]{26}$"));
   if (key.size() != kKeyLength || !form.match(key).hasMatch())
     return QStringLiteral("a chave de acesso \"%1\" não tem 44 caracteres no formato da NF-e.").arg(key);
-  const QString digit = accessKeyCheckDigit(key.left(kKeyLength - 1));
+  const QString digit = Func_Calcula_DV_Modulo11(key.left(kKeyLength - 1));
   if (digit != key.right(1))
     return QStringLiteral("o dígito verificador da chave de acesso %1 não confere (calculado %2).").arg(key, digit);
   const QString document = facts.cnpj.isEmpty() ? padded(facts.cpf, 14) : facts.cnpj;

@@ -21,10 +21,6 @@ struct AccessKeyFacts {
   QString cDV;
 };
 
-// The key's modulo 11 check digit over its first 43 characters, each counting as its code
-// minus 48 (digits keep their value, capital letters count 17 to 42).
-QString accessKeyCheckDigit(const QString& body);
-
 // Why the key is not the key of those facts, in Portuguese and naming the part that
 // disagrees; empty when it is.  The check digit is checked too.
 QString accessKeyDisagreement(const QString& key, const AccessKeyFacts& facts);

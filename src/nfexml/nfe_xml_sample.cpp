@@ -1,6 +1,6 @@
 #include "nfexml/nfe_xml_sample.h"
 
-#include "nfexml/access_key_parts.h"
+#include "invoice/access_key.h"
 #include "nfexml/nfe_xml_reader.h"
 
 #include <QXmlStreamWriter>
@@ -297,7 +297,7 @@ QString NfeSample::accessKey() const {
   const QString body = cUF + dhEmi.mid(2, 2) + dhEmi.mid(5, 2) + document + model +
                        QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
                        QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QString::number(tpEmis) + cNF;
-  return body + accessKeyCheckDigit(body);
+  return body + Func_Calcula_DV_Modulo11(body);
 }
 
 QString NfeSample::description(int n) {

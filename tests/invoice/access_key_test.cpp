@@ -18,6 +18,7 @@ TEST(CheckDigit, WorksTheModulo11Examples) {
   EXPECT_EQ(Func_Calcula_DV_Modulo11("12345"), "5");
   EXPECT_EQ(Func_Calcula_DV_Modulo11("6"), "0");
   EXPECT_EQ(Func_Calcula_DV_Modulo11("3514061234567800019555001000001234100000001"), "5");
+  EXPECT_EQ(Func_Calcula_DV_Modulo11("352607XT9CDVWJ00017255001000004711113572468"), "6") << "letters count 17 to 42";
   EXPECT_EQ(Func_Calcula_DV_Modulo11(""), "0");
   EXPECT_EQ(Func_Calcula_DV_Modulo11("0"), "0");
   EXPECT_TRUE(MessageRecorder::current().texts().isEmpty());
@@ -26,7 +27,7 @@ TEST(CheckDigit, WorksTheModulo11Examples) {
 TEST(CheckDigit, ANonDigitGoesThroughTheErrorPathAndGivesNothing) {
   test::TempBase base;
   MessageRecorder::current().clear();
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("351406123A"), "");
+  EXPECT_EQ(Func_Calcula_DV_Modulo11("351406123a"), "");
   ASSERT_EQ(MessageRecorder::current().texts().size(), 1);
   EXPECT_TRUE(MessageRecorder::current().texts()[0].endsWith(
       "!\r\n(Rotinas_NFe.Func_Calcula_DV_Modulo11)"));
@@ -54,6 +55,8 @@ TEST(AccessKeyCheck, JudgesLengthCheckDigitAndInvoiceNumber) {
       {"letter as check digit", key.left(43) + "X", 1234, AccessKeyCheck::WrongCheckDigit},
       {"letter among the digits", "A" + key.mid(1), 1234, AccessKeyCheck::WrongCheckDigit},
       {"another invoice", key, 1235, AccessKeyCheck::OtherInvoice},
+      {"alphanumeric CNPJ", chaveAcesso("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234), 1234,
+       AccessKeyCheck::Valid},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(checkAccessKey(c.key, c.numero), c.expected) << c.name;

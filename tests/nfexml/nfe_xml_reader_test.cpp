@@ -1,4 +1,4 @@
-#include "nfexml/access_key_parts.h"
+#include "invoice/access_key.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "nfexml/nfe_xml_sample.h"
 
@@ -179,12 +179,6 @@ TEST(NfeXmlReader, AnAlphanumericCnpjKeepsItsLettersInTheKeyAndTheMask) {
   EXPECT_EQ(r.emitente.CNPJ, "XT.9CD.VWJ/0001-72");
 }
 
-TEST(AccessKeyCheckDigit, CountsEachCharacterAsItsCodeMinus48) {
-  EXPECT_EQ(accessKeyCheckDigit("3514061234567800019555001000001234100000001"), "5");
-  EXPECT_EQ(accessKeyCheckDigit("352607XT9CDVWJ00017255001000004711113572468"), "6");
-  EXPECT_EQ(accessKeyCheckDigit("6"), "0") << "remainders 0 and 1 give 0";
-}
-
 struct Refusal {
   const char* name;
   std::function<QByteArray()> document;
@@ -201,7 +195,7 @@ NfeSample with(const std::function<void(NfeSample&)>& change) {
 QString keyWithPart(int at, const QString& part) {
   QString body = NfeSample{}.accessKey().left(43);
   body.replace(at, part.size(), part);
-  return body + accessKeyCheckDigit(body);
+  return body + Func_Calcula_DV_Modulo11(body);
 }
 
 class NfeXmlRefusals : public ::testing::TestWithParam<Refusal> {};

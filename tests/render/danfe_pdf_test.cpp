@@ -93,7 +93,7 @@ TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   fixture.addInvoice(2, 1, {{"Tipo_Impressao", 2}});
   const struct { int32_t link; QString chave; } storedKeys[] = {
       {3, chave.left(43)}, {4, chave + "0"}, {5, QString(10000, '3')},
-      {6, chave.left(10) + "ABC" + chave.mid(13)}, {7, chave}};
+      {6, chave.left(10) + "abc" + chave.mid(13)}, {7, chave}};
   for (const auto& k : storedKeys) fixture.addInvoice(k.link, 1, {{"ChaveNFe", k.chave}});
   test::ErpFixture withoutEmitter;
   withoutEmitter.addInvoice(1, 1);

@@ -73,7 +73,7 @@ TEST_F(AccessKey, JudgesEachKeyOnlyByCheckDigitAndNumber) {
 
 TEST_F(AccessKey, ALetterAmongTheDigitsIsReportedUnderTheCheckDigitRoutine) {
   QString key = keyFor(1234);
-  key[9] = 'A';
+  key[9] = 'a';
   type(key);
   EXPECT_FALSE(buttonsEnabled());
   EXPECT_EQ(keyColour(), kRed);

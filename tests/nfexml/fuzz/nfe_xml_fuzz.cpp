@@ -1,6 +1,6 @@
 // libFuzzer over the NF-e XML reader: any bytes must come back either refused with a message
 // or accepted with a key whose check digit holds, and never through the error path.
-#include "nfexml/access_key_parts.h"
+#include "invoice/access_key.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "support/aborting_presenter.h"
 
@@ -12,7 +12,7 @@ namespace {
 bool holds(const danfe::NfeXmlReading& reading) {
   if (!reading.accepted()) return reading.refusal.startsWith(QStringLiteral("NF-e recusada: "));
   const QString& key = reading.nota.ChaveNFe;
-  return key.size() == 44 && danfe::accessKeyCheckDigit(key.left(43)) == key.right(1) &&
+  return key.size() == 44 && danfe::Func_Calcula_DV_Modulo11(key.left(43)) == key.right(1) &&
          reading.nota.itens().Count() == reading.nota.Quantidade_itens;
 }
 
