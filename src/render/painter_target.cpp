@@ -15,6 +15,32 @@ constexpr double kTwipsPerInch = 1440.0;
 
 int sixteenthsOfDegree(double radians) { return qRound(radians * 180.0 / std::numbers::pi * 16); }
 
+// The page as the layout sees it (twips) and how it lands on the sheet.  The DANFE is a
+// portrait form: on a sheet lying sideways it is laid out on the printable area turned upright
+// and drawn uniformly smaller by the ratio of the sheet's sides (70.7 % on A4), centred
+// across, so that every block stays on the sheet and keeps its shape.
+struct PageFit {
+  double width = 0;
+  double height = 0;
+  double scale = 1;
+  double offsetX = 0;
+};
+
+PageFit pageFit(const QPaintDevice& device, const QPagedPaintDevice* paper) {
+  QSizeF sheet(device.width() * kTwipsPerInch / device.logicalDpiX(),
+               device.height() * kTwipsPerInch / device.logicalDpiY());
+  QSizeF area = sheet;
+  if (paper) {
+    const QPageLayout layout = paper->pageLayout();
+    sheet = layout.fullRect(QPageLayout::Point).size() * 20;
+    area = layout.paintRect(QPageLayout::Point).size() * 20;
+  }
+  if (sheet.width() <= sheet.height()) return {area.width(), area.height(), 1, 0};
+  const double scale = sheet.height() / sheet.width();
+  const double width = area.height();
+  return {width, area.height() / scale, scale, (area.width() - width * scale) / 2};
+}
+
 }  // namespace
 
 std::unique_ptr<PainterTarget> PainterTarget::forPaper(QPagedPaintDevice& paper) {
@@ -40,21 +66,20 @@ QPainter& PainterTarget::painter() {
   painter_.setRenderHint(QPainter::Antialiasing, paper_ == nullptr);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.scale(device_.logicalDpiX() / kTwipsPerInch, device_.logicalDpiY() / kTwipsPerInch);
+  const PageFit fit = pageFit(device_, paper_);
+  painter_.translate(fit.offsetX, 0);
+  painter_.scale(fit.scale, fit.scale);
   painter_.setPen(Qt::black);
   return painter_;
 }
 
-double PainterTarget::twipsPerDot() const { return kTwipsPerInch / device_.logicalDpiX(); }
-
-double PainterTarget::scaleWidth() const {
-  if (paper_) return paper_->pageLayout().paintRect(QPageLayout::Point).width() * 20;
-  return device_.width() * kTwipsPerInch / device_.logicalDpiX();
+double PainterTarget::twipsPerDot() const {
+  return kTwipsPerInch / device_.logicalDpiX() / pageFit(device_, paper_).scale;
 }
 
-double PainterTarget::scaleHeight() const {
-  if (paper_) return paper_->pageLayout().paintRect(QPageLayout::Point).height() * 20;
-  return device_.height() * kTwipsPerInch / device_.logicalDpiY();
-}
+double PainterTarget::scaleWidth() const { return pageFit(device_, paper_).width; }
+
+double PainterTarget::scaleHeight() const { return pageFit(device_, paper_).height; }
 
 void PainterTarget::setOrientation(int16_t orientation) {
   if (!paper_ || painter_.isActive()) return;
@@ -63,7 +88,7 @@ void PainterTarget::setOrientation(int16_t orientation) {
 }
 
 QPen PainterTarget::pen() const {
-  QPen pen(Qt::black, drawWidth() * kTwipsPerInch / device_.logicalDpiX());
+  QPen pen(Qt::black, drawWidth() * twipsPerDot());
   pen.setStyle(drawStyle() == kStyleDotted ? Qt::DotLine : Qt::SolidLine);
   pen.setCapStyle(Qt::RoundCap);
   return pen;
