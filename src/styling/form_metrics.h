@@ -11,7 +11,8 @@ namespace danfe {
 int twipsToPixels(int twips, int logicalDpi);
 int twipsToPixels(int twips, const QWidget* widget);
 
-// Places and sizes a control in twips relative to its container.
+// Places and sizes a control in twips relative to its container; a button or a one-line label
+// is made as wide as its caption needs when the twips are too few.
 void setGeometryInTwips(QWidget* widget, int left, int top, int width, int height);
 void moveInTwips(QWidget* widget, int left, int top);
 

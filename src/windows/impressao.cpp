@@ -89,8 +89,10 @@ void Impressao::offerOrientation(bool vNaoMostrarOrientacao) {
   fraOrientacao_->setEnabled(enabled);
   optRetrato_->setEnabled(enabled);
   optPaisagem_->setEnabled(enabled);
+  // A choice made earlier in the run is offered again; the first time, portrait: the DANFE is
+  // a portrait form.
   const int16_t earlier = processValues().vOrientacao;
-  if (enabled && (earlier == 1 || earlier == 2)) optOrientacao(earlier)->setChecked(true);
+  if (enabled) optOrientacao(earlier == 2 ? 2 : 1)->setChecked(true);
 }
 
 void Impressao::showEvent(QShowEvent* event) {
@@ -108,7 +110,7 @@ void Impressao::botImprimir_Click() {
     return;
   }
   if (installedPrinters().contains(selected->text())) setCurrentPrinterName(selected->text());
-  processValues().vOrientacao = optRetrato_->isChecked() ? 1 : 2;
+  processValues().vOrientacao = optPaisagem_->isChecked() ? 2 : 1;
   tag_ = kTagOk;
   accept();
 }

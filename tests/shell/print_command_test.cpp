@@ -117,8 +117,8 @@ class PrintCommand : public test::ErpDatabaseTest {
 
   void expectStatusKeptAfterFailedRun(const QString& printer, const QString& message);
 
-  // Chooses the printer and confirms, in portrait unless told to leave the orientation as
-  // offered (nothing ticked on the first print: landscape).
+  // Chooses the printer and confirms, ticking portrait unless told to leave the orientation as
+  // offered (portrait on the first print of a run).
   static std::function<void(Impressao&)> confirmOn(const QString& printer, bool retrato = true) {
     return [printer, retrato](Impressao& dialog) {
       const auto rows = dialog.listView()->findItems(printer, Qt::MatchExactly);
@@ -174,7 +174,7 @@ TEST_F(PrintCommand, PrinterNoLongerThereLeavesTheStatus) {
       "(Principal.bt_Imprimir_Click)");
 }
 
-// The first print of a run, confirmed as offered (landscape).
+// The first print of a run, confirmed as offered (portrait).
 TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
   REQUIRE_PDF_QUEUE();
   const QString systemDefault = QPrinterInfo::defaultPrinterName();

@@ -4,6 +4,7 @@
 #include "windows/modal_answer.h"
 #include "windows/printers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -66,12 +67,13 @@ class PrinterDialog : public ::testing::Test {
   PrinterListSource previousSource_;
 };
 
-TEST_F(PrinterDialog, FirstPrintOffersNoOrientationAndConfirmingGivesLandscape) {
+// A DANFE is a portrait form: the first print of a run offers portrait.
+TEST_F(PrinterDialog, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
   ModalAnswer answer([](QDialog& window) {
     Impressao& dialog = asImpressao(window);
     EXPECT_EQ(dialog.tag(), "CANCELADO");
     EXPECT_TRUE(dialog.fraOrientacao()->isEnabled());
-    EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
+    EXPECT_TRUE(dialog.optOrientacao(1)->isChecked());
     EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
     EXPECT_EQ(rowsOf(dialog),
               (std::vector<Row>{
@@ -80,7 +82,7 @@ TEST_F(PrinterDialog, FirstPrintOffersNoOrientationAndConfirmingGivesLandscape) 
   });
   EXPECT_TRUE(Func_Seleciona_Impressora(false));
   EXPECT_EQ(answer.shown(), 1);
-  EXPECT_EQ(processValues().vOrientacao, 2);
+  EXPECT_EQ(processValues().vOrientacao, 1);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
@@ -171,7 +173,7 @@ TEST_F(PrinterDialog, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter)
   });
   EXPECT_TRUE(Func_Seleciona_Impressora(false));
   EXPECT_EQ(currentPrinterName(), "PDF");
-  EXPECT_EQ(processValues().vOrientacao, 2);
+  EXPECT_EQ(processValues().vOrientacao, 1);
 }
 
 // Without a test's answer the dialog waits in its own modal loop until the operator leaves it.
@@ -182,7 +184,7 @@ TEST_F(PrinterDialog, WaitsModallyUntilConfirmed) {
     dialog->botImprimir()->click();
   });
   EXPECT_TRUE(Func_Seleciona_Impressora(false));
-  EXPECT_EQ(processValues().vOrientacao, 2);
+  EXPECT_EQ(processValues().vOrientacao, 1);
 }
 
 TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
@@ -192,6 +194,16 @@ TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
   EXPECT_FALSE(dialog.optOrientacao(1)->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(2)->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
+}
+
+// Every caption is whole at this platform's fonts: no button is narrower than its text.
+TEST_F(PrinterDialog, EveryButtonIsAsWideAsItsCaption) {
+  Impressao dialog(false);
+  const auto buttons = dialog.findChildren<QAbstractButton*>();
+  ASSERT_GE(buttons.size(), 4);
+  for (const QAbstractButton* button : buttons) {
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+  }
 }
 
 TEST_F(PrinterDialog, CaptionsAndSizes) {
