@@ -149,6 +149,8 @@ QString formatDate(const QString& text, const QString& pattern) {
 }
 
 QString formatMask(const QString& text, const QString& mask) {
+  // An absent value prints as nothing, not as the mask's punctuation.
+  if (text.trimmed().isEmpty()) return {};
   QString result;
   qsizetype next = text.size() - 1;
   for (qsizetype i = mask.size() - 1; i >= 0; --i) {

@@ -24,7 +24,7 @@ QString formatDate(const QString& text, const QString& pattern);
 
 // Each "@" of the mask takes one character of the text, the placeholders filled from the right
 // and shown blank when the text runs out; other characters of the mask are copied.  Characters
-// beyond the mask's placeholders go in front.
+// beyond the mask's placeholders go in front.  An empty or blank text gives the empty text.
 QString formatMask(const QString& text, const QString& mask);
 
 }  // namespace danfe

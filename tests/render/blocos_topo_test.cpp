@@ -270,7 +270,7 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
     const char* shown;
   } documents[] = {{"12345678000195", "", "12.345.678/0001-95"},
                    {"", "123.456.789-01", "123.456.789-01"},
-                   {"", "", "   .   .   -  "}};
+                   {"", "", ""}};
   processValues().vImprimirSaida = true;
   for (const auto& d : documents) {
     target.clear();
@@ -279,7 +279,11 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
     objNota().Dia = QStringLiteral("amanhã");
     int32_t y = 3651;
     func_Imprime_Danfe_Destinatario(X, y);
-    EXPECT_TRUE(target.findText(QString::fromLatin1(d.shown))) << d.shown;
+    if (*d.shown) {
+      EXPECT_TRUE(target.findText(QString::fromLatin1(d.shown))) << d.shown;
+    } else {
+      EXPECT_FALSE(target.findText(QStringLiteral(".   ."), false)) << "no mask without a document";
+    }
     EXPECT_TRUE(target.findText(QStringLiteral("amanhã"))) << "a date that is none stays as it is";
     EXPECT_TRUE(target.findText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     bool time = false;

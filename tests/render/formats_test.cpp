@@ -60,7 +60,8 @@ TEST(MaskFormat, FillsPlaceholdersFromTheRight) {
   EXPECT_EQ(formatMask(QStringLiteral("12345678000195"), cnpj), QStringLiteral("12.345.678/0001-95"));
   EXPECT_EQ(formatMask(QStringLiteral("12345678901"), QStringLiteral("@@@.@@@.@@@-@@")),
             QStringLiteral("123.456.789-01"));
-  EXPECT_EQ(formatMask(QString(), QStringLiteral("@@@.@@@.@@@-@@")), QStringLiteral("   .   .   -  "));
+  EXPECT_EQ(formatMask(QString(), QStringLiteral("@@@.@@@.@@@-@@")), QString()) << "no punctuation alone";
+  EXPECT_EQ(formatMask(QStringLiteral("  "), cnpj), QString());
   EXPECT_EQ(formatMask(QStringLiteral("195"), cnpj), QStringLiteral("  .   .   /   1-95"));
   EXPECT_EQ(formatMask(QStringLiteral("123456"), QStringLiteral("@@-@@")), QStringLiteral("1234-56"));
 }
