@@ -56,8 +56,10 @@ void notaSerieETapete(ErpBuilder& b) {
                         {"NCM", "8443.32.21"}});
   b.addItem(4, 1, "NB01", {{"Quantidade", 1}, {"Valor", 4899}, {"Numero_serie", "SN5CG1234XYZ"}});
   b.addItem(4, 2, "NB01", {{"Quantidade", 1}, {"Valor", 4899}, {"Numero_serie", "SN5CG1234XZA"}});
-  b.addItem(4, 3, "TP01", {{"Quantidade", 6}, {"Valor", 540}, {"Cor", "04"}, {"Tamanho", "2,00"},
-                           {"Extensao", "3,00"}});
+  // The ERP keeps a carpet's width and length as digits in hundredths (200 is 2,00 m) in the
+  // colour and size columns.
+  b.addItem(4, 3, "TP01", {{"Quantidade", 6}, {"Valor", 540}, {"Cor", "200"}, {"Tamanho", "300"},
+                           {"Extensao", "6,00"}});
   b.addItem(4, 4, "IMP1", {{"Quantidade", 1}, {"Valor", 1299}, {"Numero_serie", "BRB8H01234"}});
   b.updateTotals(4);
 }

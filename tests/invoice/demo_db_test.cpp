@@ -77,7 +77,11 @@ TEST_F(DemoDb, EachLinkShowsItsFeature) {
   const ClassNota serie = carrega(4);
   EXPECT_TRUE(serie.itens().Item(1).UsaSerie);
   EXPECT_TRUE(serie.itens().Item(3).UsaTapete);
-  EXPECT_EQ(serie.itens().Item(3).Grades.Item(1).Extensao, "3,00");
+  // Carpet sizes as the ERP stores them, digits in hundredths: printed 2,00x3,00.
+  const ClassGrade& tapete = serie.itens().Item(3).Grades.Item(1);
+  EXPECT_EQ(tapete.Cor, "200");
+  EXPECT_EQ(tapete.Tamanho, "300");
+  EXPECT_EQ(tapete.Extensao, "6,00");
   EXPECT_GT(carrega(5).Quantidade_Servicos, 0);
   EXPECT_EQ(carrega(6).sTatus_Nota, 2);
   EXPECT_EQ(carrega(7).sTatus_Nota, 1);
