@@ -20,11 +20,12 @@ Caixa caixa(const QString& caption, const QString& value, int32_t X, double left
   return {caption, value, X + fracaoDaLargura(left), fracaoDaLargura(width), alignment};
 }
 
-// The goods alone: the invoice total without what was charged on top of them.  The IPI is
-// part of neither side.
+// The goods alone: the invoice total without what was charged on top of them and without the
+// services, which the invoice total holds too.  The IPI is part of neither side.
 Money fValorTotalProdutos(const ClassNota& nota) {
   if (nota.Fiscal.ValorTotalProdutos) return *nota.Fiscal.ValorTotalProdutos;
-  return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess - nota.Seguro;
+  return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess - nota.Seguro -
+         servicesTotal(nota);
 }
 
 QString fFretePorConta(const ClassNota& nota) {

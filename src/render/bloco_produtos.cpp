@@ -6,7 +6,9 @@
 #include "render/formats.h"
 #include "render/impressao_danfe.h"
 #include "render/render_values.h"
+#include "render/print_plan.h"
 #include "render/rotinas_danfe.h"
+#include "render/text_lines.h"
 #include "render/textos_grade.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@ namespace danfe {
 namespace {
 
 constexpr int kColunas = 15;
-constexpr int kItensPorPagina = 25;
 
 struct ColunaProduto {
   const char* legenda;  // UTF-8
@@ -43,10 +44,10 @@ constexpr std::array<ColunaProduto, kColunas> kColunasProdutos = {{
     {"IPI", 97, 3, kAlinhaCentro},
 }};
 
-// The cells of the item being drawn.  Each field keeps its own cell, so that a ";" or any
-// other character in a description, code or unit cannot push the later values into the
-// wrong columns.
-std::array<QString, kColunas> sLinhaProduto;
+// The cells of the item being drawn, each as the lines it wraps into (numbers never wrap).
+// Each field keeps its own cell, so that a ";" or any other character in a description, code
+// or unit cannot push the later values into the wrong columns.
+std::array<QStringList, kColunas> sLinhaProduto;
 
 // Left edge of the table's text columns; the breakdown lines align on it.
 int32_t vOrigemColunas = 30;
@@ -94,7 +95,7 @@ QString fAliquota(Money aliquota) {
   return QString::number(aliquota.raw() / Money::kScale);
 }
 
-std::array<QString, kColunas> fCelulasDoItem(const ClassItem& objItem) {
+std::array<QString, kColunas> fTextosDoItem(const ClassItem& objItem) {
   return {
       objItem.Codigo,
       objItem.Descricao,
@@ -113,6 +114,40 @@ std::array<QString, kColunas> fCelulasDoItem(const ClassItem& objItem) {
       fAliquota(objItem.Aliquota_ICM),
       objItem.Aliquota_IPI > Money() ? fAliquota(objItem.Aliquota_IPI) : QString(),
   };
+}
+
+// A text column's cell goes on over the following rows when it is wider than its column.
+std::array<QStringList, kColunas> fCelulasDoItem(const ClassItem& objItem) {
+  const std::array<QString, kColunas> textos = fTextosDoItem(objItem);
+  std::array<QStringList, kColunas> celulas;
+  for (int i = 0; i < kColunas; ++i) {
+    const ColunaProduto& coluna = kColunasProdutos.at(i);
+    celulas.at(i) = coluna.alinhamento == kAlinhaEsquerda
+                        ? cellLines(textos.at(i), toInt32(fPorcento(coluna.largura)))
+                        : QStringList{textos.at(i)};
+  }
+  return celulas;
+}
+
+int16_t fLinhasDasCelulas(const std::array<QStringList, kColunas>& celulas) {
+  qsizetype linhas = 1;
+  for (const QStringList& celula : celulas) linhas = std::max(linhas, celula.size());
+  return toInt16(linhas);
+}
+
+// The continuation rows of the item's wrapped cells, at the pitch of the item rows.
+void sImprimeLinhasSeguintes(int32_t X) {
+  DrawingTarget& target = objImpressora();
+  const int16_t linhas = fLinhasDasCelulas(sLinhaProduto);
+  for (int16_t linha = 1; linha < linhas; ++linha) {
+    target.print(QString(), true);
+    const double topo = target.currentY() + renderValues().vMargem / 2.0;
+    for (int j = 0; j < kColunas; ++j) {
+      if (linha >= sLinhaProduto.at(j).size()) continue;
+      target.setCurrentY(topo);
+      sImprimeNaColuna(kColunasProdutos.at(j), sLinhaProduto.at(j).at(linha), X);
+    }
+  }
 }
 
 // A breakdown line keeps the pitch of the item rows.
@@ -138,12 +173,16 @@ void sImprimeCorTamanho(const ClassGrade& objGrade) {
 
 }  // namespace
 
+int16_t rowsOfItem(const ClassItem& objItem) {
+  objImpressora().setFontSize(5);
+  return fLinhasDasCelulas(fCelulasDoItem(objItem));
+}
+
 int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
   int32_t proximo = 0;
   guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"), [&] {
     const ClassNota& nota = objNota();
-    const int32_t ultimo = std::min<int32_t>(vPagina * kItensPorPagina, nota.Quantidade_itens);
-    const int32_t primeiro = vPagina * kItensPorPagina - (kItensPorPagina - 1);
+    const ItemRange itens = itemsOfPage(vPagina);
     DrawingTarget& target = objImpressora();
     const RenderValues& valores = renderValues();
 
@@ -165,11 +204,12 @@ int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
     for (int16_t i = 0; i < kColunas; ++i) sub_Imprime_Produtos_Cabecalho(i, i > 0, X, y, h);
 
     target.setCurrentY(y + meiaMargem);
-    for (int32_t n = primeiro; n <= ultimo; ++n) {
+    for (int32_t n = itens.first; n <= itens.last; ++n) {
       target.print(QString(), true);
       const int32_t r = toInt32(target.currentY());
       sLinhaProduto = fCelulasDoItem(nota.itens().Item(toInt16(n)));
       for (int16_t j = 0; j < kColunas; ++j) sub_Imprime_Produtos_Itens(j, X, r);
+      sImprimeLinhasSeguintes(X);
       if (!impressaoDanfe().vImprimeRomaneio) sub_Imprime_Produtos_Grade(toInt16(n));
     }
     proximo = y + h + 90;
@@ -196,7 +236,7 @@ void sub_Imprime_Produtos_Cabecalho(int16_t i, bool vDivisoria, int32_t X, int32
 void sub_Imprime_Produtos_Itens(int16_t i, int32_t X, int32_t y) {
   guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Itens"), [&] {
     objImpressora().setCurrentY(y + renderValues().vMargem / 2.0);
-    sImprimeNaColuna(kColunasProdutos.at(i), sLinhaProduto.at(i), X);
+    sImprimeNaColuna(kColunasProdutos.at(i), sLinhaProduto.at(i).value(0), X);
   });
 }
 

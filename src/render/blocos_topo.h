@@ -25,5 +25,13 @@ QString func_Formata_CNPJ_ou_CPF(const QString& Texto);
 
 // Installments grid (page 1 of an invoice in installments), "À VISTA" or an empty box.
 int32_t func_Imprime_Danfe_Fatura(int32_t X, int32_t& y, bool vEmBranco);
+// Installments of that many the FATURA box shows: all while they fit, else one slot fewer than
+// it holds, the last slot saying where the rest continues.
+int32_t installmentsInBox(int32_t total);
+// Height of a grid of installments with that many places, three to a row.
+int32_t installmentGridHeight(int32_t places);
+// The grid of count installments from the first (from 1), and the note in the slot after them
+// when there is one; answers its height.
+int32_t drawInstallmentGrid(int32_t X, int32_t top, int32_t first, int32_t count, const QString& note);
 
 }  // namespace danfe

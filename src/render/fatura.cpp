@@ -6,6 +6,7 @@
 #include "render/caixas.h"
 #include "render/formats.h"
 #include "render/impressao_danfe.h"
+#include "render/print_plan.h"
 #include "render/render_values.h"
 
 namespace danfe {
@@ -17,6 +18,9 @@ constexpr int32_t kTipoAPrazo = 2;
 constexpr int32_t kPorLinha = 3;
 constexpr int32_t kColunaVencimento = 1200;
 constexpr int32_t kColunaValor = 2400;
+// The box keeps at most four rows (a year of monthly installments) so that the blocks below
+// it keep their places; the rest goes on a continuation sheet.
+constexpr int32_t kLinhasNaCaixa = 4;
 
 // The installment's term amount, or what was paid in cash, cheque, ticket and voucher.
 Money valorDaDuplicata(const ClassDuplicata& duplicata) {
@@ -31,23 +35,34 @@ void sImprimeEm(double x, const QString& text) {
   objImpressora().print(text, false);
 }
 
-// Three installments to a row; one without a number shifts its date and amount left.  Answers
-// the height of the grid.
-int32_t sImprimeDuplicatas(int32_t X, int32_t topo) {
+}  // namespace
+
+int32_t installmentsInBox(int32_t total) {
+  const int32_t lugares = kPorLinha * kLinhasNaCaixa;
+  return total <= lugares ? total : lugares - 1;
+}
+
+int32_t installmentGridHeight(int32_t places) {
+  const int32_t linhas = (places - 1) / kPorLinha + 1;
+  return renderValues().vMargem + impressaoDanfe().vAlturaLinha8 * linhas;
+}
+
+// Three installments to a row; one without a number shifts its date and amount left.
+int32_t drawInstallmentGrid(int32_t X, int32_t topo, int32_t first, int32_t count,
+                            const QString& note) {
   DrawingTarget& target = objImpressora();
   const ClassDuplicatas& duplicatas = objNota().Duplicatas();
   const int32_t W = renderValues().vLarguraUtil;
   const int32_t margem = renderValues().vMargem;
-  const int32_t linhas = (duplicatas.Count() - 1) / kPorLinha + 1;
-  const int32_t altura = margem + impressaoDanfe().vAlturaLinha8 * linhas;
+  const int32_t altura = installmentGridHeight(count + (note.isEmpty() ? 0 : 1));
   sImprimeBox(X, topo, W, altura, QString());
   target.line(X + W * 0.33, topo, X + W * 0.33, topo + altura);
   target.line(X + W * 0.66, topo, X + W * 0.66, topo + altura);
   target.setFontSize(8);
   int32_t coluna = X + margem;
   target.setCurrentY(topo + margem / 2.0);
-  int32_t i = 0;
-  for (const ClassDuplicata& duplicata : duplicatas) {
+  for (int32_t i = 1; i <= count; ++i) {
+    const ClassDuplicata& duplicata = duplicatas.Item(toInt16(first + i - 1));
     const bool semNumero = duplicata.Duplicata.isEmpty();
     if (semNumero) coluna -= kColunaVencimento;
     if (!semNumero) sImprimeEm(coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
@@ -56,15 +71,14 @@ int32_t sImprimeDuplicatas(int32_t X, int32_t topo) {
     sImprimeEm(coluna + kColunaValor,
                QStringLiteral("Valor: ") + formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
     coluna = toInt32(coluna + W * 0.33 + (semNumero ? kColunaVencimento : 0));
-    if (++i % kPorLinha == 0) {
+    if (i % kPorLinha == 0) {
       target.print(QString(), true);
       coluna = X + margem;
     }
   }
+  if (!note.isEmpty()) sImprimeEm(coluna, note);
   return altura;
 }
-
-}  // namespace
 
 int32_t func_Imprime_Danfe_Fatura(int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
@@ -75,7 +89,11 @@ int32_t func_Imprime_Danfe_Fatura(int32_t X, int32_t& y, bool vEmBranco) {
     y = topo;
     target.setFontSize(8);
     if (nota.Duplicatas().Count() > 0 && nota.Tipo == kTipoAPrazo && !vEmBranco) {
-      proximo = topo + sImprimeDuplicatas(X, topo) + 90;
+      const int32_t total = nota.Duplicatas().Count();
+      const int32_t naCaixa = installmentsInBox(total);
+      const QString aviso = naCaixa < total ? continuationNote(ContinuationPart::Kind::Installments)
+                                            : QString();
+      proximo = topo + drawInstallmentGrid(X, topo, 1, naCaixa, aviso) + 90;
     } else {
       const bool aVista = !vEmBranco && nota.Tipo == kTipoAVista;
       sImprimeCaixas(topo, kAlturaVazia,

@@ -6,6 +6,7 @@
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
 #include "render/blocos_topo.h"
+#include "render/print_plan.h"
 #include "render/render_values.h"
 
 #include <QCoreApplication>
@@ -78,8 +79,8 @@ void printEveryPage() {
 
 // The record and the emitter are in place: count the pages, measure, draw.
 void drawLoadedInvoice(bool vTela) {
-  renderValues().vTotalPaginas = totalPaginas(objNota().itens().Count());
   setPageMetrics();
+  planPrint();
   if (vTela) {
     sub_Imprimir_Pagina(renderValues().vPagina);
   } else {
@@ -191,9 +192,9 @@ bool printGivenInvoice(ClassNota nota, const ClassGetDadosCliente& emitente) {
 
 void sub_Imprimir_Pagina(int16_t vPagina) {
   guarded(QStringLiteral("Impressao_Danfe.sub_Imprimir_Pagina"), [&] {
-    const RenderValues& values = renderValues();
-    const bool naoUltima = vPagina != values.vTotalPaginas;
     const int32_t X = kMargemEsquerda;
+    if (vPagina > danfePages()) return printFooter(sImprimeFolhaDeContinuacao(X, vPagina));
+    const bool naoUltima = vPagina != danfePages();
     int32_t y = kMargemEsquerda;
     printTestEnvironmentMark();
     y = func_Imprime_Danfe_Recibo(X, y, false);
@@ -205,7 +206,9 @@ void sub_Imprimir_Pagina(int16_t vPagina) {
     if (objNota().Quantidade_Servicos > 0) y = func_Imprime_Danfe_Calculo_ISSQN(X, y, naoUltima);
     y = func_Imprime_Danfe_Calculo_Imposto(X, y, naoUltima);
     y = func_Imprime_Danfe_Transportador(X, y, naoUltima);
-    y = func_Imprime_Danfe_Dados_Adicionais(X, y, naoUltima, vPagina);
+    int32_t topoDosDados = y;
+    y = func_Imprime_Danfe_Dados_Adicionais(X, topoDosDados, naoUltima, vPagina);
+    printPlan().additionalDataTop = topoDosDados;
     printFooter(y);
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/drawing_target.h"
+#include "render/page_plan.h"
 
 #include <QString>
 
@@ -14,11 +15,12 @@ struct RenderValues {
   DrawingTarget* objImpressora = nullptr;  // not owned
   bool vTela = false;                      // the run draws on the preview canvas
   int16_t vPagina = 1;                     // page being drawn (also the page the preview shows)
-  int16_t vTotalPaginas = 1;               // DANFE pages, the packing list not counted
+  int16_t vTotalPaginas = 1;               // every sheet but the packing list
   int16_t vMargem = 90;                    // corner radius and inset of every box
   int16_t vEspessuraLinha = 6;             // line width of every box, device pixels
   int32_t vLarguraUtil = 0;                // usable width: ScaleWidth - 30
   QString sTextoQuebra;                    // the word-wrap buffer
+  PrintPlan plan;                          // how the invoice spreads over its sheets
 };
 
 RenderValues& renderValues();

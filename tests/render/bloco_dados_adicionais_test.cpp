@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace danfe {
@@ -124,6 +125,28 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 14 * 184));
   EXPECT_TRUE(hasBox(X + kHalf, rowTop(), kHalf, 14 * 184));
   EXPECT_EQ(textLines().size(), 14);
+}
+
+// What the box cannot hold above the footer continues elsewhere: the box fills the room there
+// is, says where the rest goes and closes with the protocol; nothing is dropped.
+TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
+  QStringList lines;
+  for (int n = 1; n <= 40; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
+  nota.DadosAdicionais = lines.join(QStringLiteral("\r\n"));
+  nota.ProtocoloNFe = QStringLiteral("135240000012345");
+  const int32_t room = (int32_t(std::ceil(target.scaleHeight() - 30 - 184)) - 1 - rowTop()) / 184;
+  ASSERT_LT(room, 40);
+  int32_t y = kTop;
+  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(X, y, false, 1);
+
+  EXPECT_EQ(next, rowTop() + room * 184 + 90);
+  EXPECT_LT(next - 60 + 184, target.scaleHeight()) << "the footer keeps its line";
+  QStringList shown = lines.mid(0, room - 3);
+  shown << QStringLiteral("Continua...") << QStringLiteral("Protocolo: 135240000012345");
+  EXPECT_EQ(textLines(), shown);
+  QStringList continued;
+  for (const QString& line : continuedAdditionalData(rowTop())) continued << line.trimmed();
+  EXPECT_EQ(continued, lines.mid(room - 3));
 }
 
 }  // namespace

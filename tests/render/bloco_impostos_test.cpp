@@ -107,6 +107,22 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
   }
 }
 
+// The invoice total holds the services; the products total leaves them out.
+TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
+  const std::pair<int32_t, const char*> lines[] = {{0, "469.5"}, {1, "500"}};
+  for (const auto& [tipo, bruto] : lines) {
+    ClassItem& item = addItem(QStringLiteral("I"));
+    item.Tipo_do_Produto = tipo;
+    item.Valor_Bruto = Money::fromText(QString::fromLatin1(bruto));
+  }
+  nota.Valor = Money::fromText(QStringLiteral("969.5"));
+  int32_t y = kTop;
+  func_Imprime_Danfe_Calculo_Imposto(X, y, false);
+
+  EXPECT_EQ(valueIn(kImpostos[4])->text, QStringLiteral("469,50"));
+  EXPECT_EQ(valueIn(kImpostos[10])->text, QStringLiteral("969,50"));
+}
+
 TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
   nota.NomeTransp = QStringLiteral("TRANSPORTES RAPIDO LTDA");
   nota.CNPJTransp = QStringLiteral("11222333000181");
@@ -167,8 +183,7 @@ TEST_F(TaxAndCarrier, WithoutACarrierTheBoxesAreEmptyAndTheFreightIsTheEmitters)
   func_Imprime_Danfe_Transportador(X, y, false);
 
   EXPECT_TRUE(target.findText(QStringLiteral("EMITENTE")));
-  EXPECT_EQ(valueIn(kTransportador[5])->text, QStringLiteral("  .   .   /    -  "));
-  for (int empty : {0, 2, 6, 7, 8, 9}) {
+  for (int empty : {0, 2, 5, 6, 7, 8, 9}) {
     const auto value = valueIn(kTransportador[empty]);
     EXPECT_TRUE(!value || value->text.trimmed().isEmpty()) << kTransportador[empty].caption << " " << value->text.toStdString();
   }

@@ -1,0 +1,80 @@
+#include "render/text_lines.h"
+
+#include "render/render_values.h"
+#include "render/rotinas_danfe.h"
+
+namespace danfe {
+namespace {
+
+// Room kept between a wrapped cell line and the divider of the next column.
+constexpr int32_t kFolgaDaCelula = 60;
+
+bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
+
+QString withoutLineEnd(QString line) {
+  if (!endsWithLineFeed(line)) return line;
+  line.chop(1);
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return line;
+}
+
+// The line as it shows: without its trailing blanks and line end.
+QString visiblePart(const QString& line) {
+  qsizetype end = line.size();
+  while (end > 0 && (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\r') ||
+                     line.at(end - 1) == QLatin1Char('\n'))) {
+    --end;
+  }
+  return line.left(end);
+}
+
+// The longest start of the text narrower than the width, at least one character.
+qsizetype fittingLength(const DrawingTarget& target, const QString& text, int32_t width) {
+  qsizetype low = 1;
+  qsizetype high = text.size();
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (target.textWidth(text.left(middle)) < width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
+// Moves whole lines off the front of a line as wide as the width or wider.
+void breakLongLine(const DrawingTarget& target, QString& line, int32_t width, QStringList& lines) {
+  while (line.size() > 1 && target.textWidth(visiblePart(line)) >= width) {
+    const qsizetype length = fittingLength(target, line, width);
+    lines << line.left(length);
+    line.remove(0, length);
+  }
+}
+
+}  // namespace
+
+QStringList wrappedLines(const QString& text, int32_t width) {
+  const DrawingTarget& target = objImpressora();
+  renderValues().sTextoQuebra = text;
+  QStringList lines;
+  QString line;
+  for (QString word = fProximaPalavra(); !word.isEmpty(); word = fProximaPalavra()) {
+    if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
+      line += word;
+      continue;
+    }
+    if (!line.isEmpty()) lines << withoutLineEnd(line);
+    line = word;
+    breakLongLine(target, line, width, lines);
+  }
+  lines << line;
+  return lines;
+}
+
+QStringList cellLines(const QString& text, int32_t width) {
+  if (objImpressora().textWidth(text) <= width) return {text};
+  return wrappedLines(text, width - kFolgaDaCelula);
+}
+
+}  // namespace danfe

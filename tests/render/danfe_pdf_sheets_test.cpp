@@ -1,0 +1,241 @@
+// End to end through danfe-pdf and the word boxes pdftotext reads back: whatever an invoice
+// holds reaches the paper, on the sheet.
+#include "support/erp_fixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace danfe {
+namespace {
+
+struct Word {
+  int page = 0;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  QString text;
+};
+
+struct Sheets {
+  QList<QSizeF> pages;
+  QList<Word> words;  // in reading order: page, then line, then left to right
+
+  QList<Word> matching(const QRegularExpression& pattern) const {
+    QList<Word> found;
+    for (const Word& word : words) {
+      if (pattern.match(word.text).hasMatch()) found << word;
+    }
+    return found;
+  }
+  int count(const QString& text) const {
+    return int(std::count_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; }));
+  }
+  QString pageText(int page) const {
+    QStringList texts;
+    for (const Word& word : words) {
+      if (word.page == page) texts << word.text;
+    }
+    return texts.join(QLatin1Char(' '));
+  }
+};
+
+// The program's standard output; its exit code and what it said on stderr when asked for.
+QString output(const QString& program, const QStringList& arguments, int* exitCode = nullptr,
+               QString* errors = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(120000);
+  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  if (errors) *errors = QString::fromUtf8(process.readAllStandardError());
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString unescaped(QString text) {
+  return text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+// Pages and words of `pdftotext -bbox`, words sorted into reading order.
+Sheets readSheets(const QString& pdf) {
+  const QString html = output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  static const QRegularExpression element(QStringLiteral(
+      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
+  Sheets sheets;
+  for (const QRegularExpressionMatch& m : element.globalMatch(html)) {
+    if (!m.captured(1).isEmpty()) {
+      sheets.pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+      continue;
+    }
+    sheets.words << Word{int(sheets.pages.size()), m.captured(3).toDouble(), m.captured(4).toDouble(),
+                         m.captured(5).toDouble(), m.captured(6).toDouble(), unescaped(m.captured(7))};
+  }
+  std::stable_sort(sheets.words.begin(), sheets.words.end(), [](const Word& a, const Word& b) {
+    if (a.page != b.page) return a.page < b.page;
+    if (std::abs(a.yMin - b.yMin) > 1) return a.yMin < b.yMin;
+    return a.xMin < b.xMin;
+  });
+  return sheets;
+}
+
+const QString kProtocolo = QStringLiteral("135269900012345");
+
+class PaperSheets : public ::testing::Test {
+ protected:
+  // Prints the invoice with danfe-pdf; the run must succeed.
+  Sheets print(int32_t link, const QStringList& options = {}) {
+    const QString pdf = fixture.base().file(QStringLiteral("nota%1.pdf").arg(link));
+    int exitCode = -1;
+    QString log;
+    output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
+           QStringList{fixture.path() + QStringLiteral(";%1;5.20.001").arg(link), pdf} + options, &exitCode, &log);
+    EXPECT_EQ(exitCode, 0) << log.toStdString();
+    lastPdf_ = pdf;
+    return readSheets(pdf);
+  }
+  void addInvoice(int32_t link, int items, ErpBuilder::Columns header = {}) {
+    header << std::pair<QString, QVariant>(QStringLiteral("ProtocoloNFe"), kProtocolo);
+    fixture.addInvoice(link, items, header);
+  }
+  // "Página n/N" on every sheet, N counting them all.
+  static void expectEverySheetNumbered(const Sheets& sheets) {
+    const auto total = sheets.pages.size();
+    for (int page = 1; page <= total; ++page) {
+      EXPECT_TRUE(sheets.pageText(page).contains(QStringLiteral("Página %1/%2").arg(page).arg(total)))
+          << "sheet " << page;
+    }
+  }
+  QString decodeBarcode(int page) {
+    const QString prefix = fixture.base().file(QStringLiteral("folha"));
+    output(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                        QStringLiteral("-l"), QString::number(page), lastPdf_, prefix});
+    return output(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")})
+        .trimmed();
+  }
+
+  test::ErpFixture fixture;
+
+ private:
+  QString lastPdf_;
+};
+
+TEST_F(PaperSheets, LandscapeKeepsEveryBlockOnTheSheetAtAReadableSize) {
+  struct Case {
+    int32_t link;
+    int items;
+    int danfePages;
+  };
+  for (const Case& c : {Case{1, 1, 1}, Case{2, 27, 2}}) {
+    addInvoice(c.link, c.items);
+    const QString carrier = fixture.load(c.link).NomeTransp.split(QLatin1Char(' ')).first();
+    ASSERT_FALSE(carrier.isEmpty());
+    const Sheets portrait = print(c.link);
+    const Sheets landscape = print(c.link, {QStringLiteral("--paisagem")});
+
+    ASSERT_GE(landscape.pages.size(), c.danfePages) << "link " << c.link;
+    for (const QSizeF& page : landscape.pages) EXPECT_GT(page.width(), page.height());
+    for (const Word& word : landscape.words) {
+      const QSizeF& page = landscape.pages.at(word.page - 1);
+      EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= page.width() && word.yMax <= page.height())
+          << "link " << c.link << ", sheet " << word.page << ": " << word.text.toStdString() << " at "
+          << word.xMin << "," << word.yMin;
+    }
+    const QString last = landscape.pageText(c.danfePages);
+    EXPECT_TRUE(last.contains(QStringLiteral("Protocolo: ") + kProtocolo)) << "link " << c.link;
+    EXPECT_TRUE(last.contains(carrier)) << "link " << c.link;
+    for (int page = 1; page <= c.danfePages; ++page) {
+      EXPECT_TRUE(landscape.pageText(page).contains(QStringLiteral("Impresso por"))) << "footer, sheet " << page;
+    }
+    // The same word, portrait and landscape: at least 70 % of its height.
+    const QList<Word> upright = portrait.matching(QRegularExpression(QStringLiteral("^DANFE$")));
+    const QList<Word> sideways = landscape.matching(QRegularExpression(QStringLiteral("^DANFE$")));
+    ASSERT_FALSE(upright.isEmpty());
+    ASSERT_FALSE(sideways.isEmpty());
+    const double ratio = (sideways.first().yMax - sideways.first().yMin) / (upright.first().yMax - upright.first().yMin);
+    EXPECT_GE(ratio, 0.70) << "link " << c.link;
+    EXPECT_EQ(decodeBarcode(1).toStdString(), fixture.load(c.link).ChaveNFe.toStdString()) << "link " << c.link;
+  }
+}
+
+TEST_F(PaperSheets, AdditionalDataOfAnyLengthIsPrintedWholeAndInOrder) {
+  QStringList numbered;
+  for (int i = 1; i <= 500; ++i) numbered << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+  const QString longWord = QStringLiteral("XQZKW").repeated(600);
+  struct Case {
+    int32_t link;
+    QString text;
+    QString wordPattern;
+  };
+  for (const Case& c : {Case{3, numbered.join(QLatin1Char(' ')), QStringLiteral("^w\\d{4}$")},
+                        Case{4, longWord, QStringLiteral("^[XQZKW]+$")}}) {
+    addInvoice(c.link, 3, {{QStringLiteral("DadosAdicionais"), c.text}});
+    const Sheets sheets = print(c.link);
+
+    QStringList printed;
+    for (const Word& word : sheets.matching(QRegularExpression(c.wordPattern))) printed << word.text;
+    if (c.link == 3) {
+      EXPECT_EQ(printed, numbered) << "every word once, in order";
+    } else {
+      EXPECT_EQ(printed.join(QString()), longWord) << "the long word broken, not cut";
+    }
+    EXPECT_GT(sheets.pages.size(), 1) << "link " << c.link << ": the text continues on a further sheet";
+    EXPECT_EQ(sheets.count(kProtocolo), 1) << "link " << c.link;
+    EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocolo))
+        << "the protocol stays on the DANFE page";
+    expectEverySheetNumbered(sheets);
+  }
+}
+
+TEST_F(PaperSheets, SixtyInstallmentsArePrintedOnceEachWithTheProtocol) {
+  addInvoice(7, 3, {{QStringLiteral("Tipo"), 2}});
+  fixture.builder().addInstallments(7, 60);
+  const Sheets sheets = print(7);
+
+  std::map<int, int> seen;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^7/\\d+$")))) {
+    ++seen[word.text.mid(2).toInt()];
+  }
+  for (int i = 1; i <= 60; ++i) EXPECT_EQ(seen[i], 1) << "installment 7/" << i;
+  EXPECT_EQ(seen.size(), 60u);
+  EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocolo));
+  EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Valor Total da Nota")));
+  EXPECT_TRUE(sheets.pageText(2).contains(QStringLiteral("DUPLICATAS (CONTINUAÇÃO)")));
+  expectEverySheetNumbered(sheets);
+}
+
+TEST_F(PaperSheets, ALongDescriptionContinuesUnderItsItemAndPaginationKeepsEveryItem) {
+  // 120 characters, the most the NF-e allows, in words that the page holds nowhere else.
+  QStringList words;
+  for (int i = 1; words.join(QLatin1Char(' ')).size() < 114; ++i) words << QStringLiteral("DESC%1").arg(i, 2, 10, QLatin1Char('0'));
+  const QString description = words.join(QLatin1Char(' ')).left(120);
+  addInvoice(8, 24);
+  fixture.builder().addProduct(QStringLiteral("LONGA"), {{QStringLiteral("Descricao"), description}});
+  fixture.builder().addItem(8, 25, QStringLiteral("LONGA"), {{QStringLiteral("Valor"), 777.77}});
+  fixture.builder().updateTotals(8);
+  const Sheets sheets = print(8);
+
+  QStringList printed;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^DESC\\d+$")))) printed << word.text;
+  EXPECT_EQ(printed.join(QLatin1Char(' ')), description);
+  const QList<Word> code = sheets.matching(QRegularExpression(QStringLiteral("^LONGA$")));
+  ASSERT_EQ(code.size(), 1);
+  const QList<Word> total = sheets.matching(QRegularExpression(QStringLiteral("^777,77$")));
+  ASSERT_FALSE(total.isEmpty());
+  const QList<Word> first = sheets.matching(QRegularExpression(QStringLiteral("^DESC01$")));
+  ASSERT_EQ(first.size(), 1);
+  EXPECT_NEAR(first.first().yMin, code.first().yMin, 0.5) << "the description starts on the item's row";
+  EXPECT_NEAR(total.first().yMin, code.first().yMin, 0.5) << "the values stand on the item's first row";
+  EXPECT_EQ(code.first().page, 2) << "24 rows and 3 more do not fit one page: the item moves on whole";
+  for (int item = 1; item <= 24; ++item) {
+    EXPECT_EQ(sheets.count(QStringLiteral("P%1").arg(item, 3, 10, QLatin1Char('0'))), 1) << "item " << item;
+  }
+}
+
+}  // namespace
+}  // namespace danfe

@@ -1,0 +1,55 @@
+#include "render/render_fixture.h"
+#include "render/rotinas_danfe.h"
+#include "render/text_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+class TextLines : public test::OnRecordingTarget {
+ protected:
+  TextLines() { target.setFontSize(8); }
+  static constexpr int32_t kWidth = 3000;
+};
+
+// Ordinary texts wrap exactly as the printing routine counts them, so boxes keep their height.
+TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
+  const QString texts[] = {
+      QStringLiteral(" "),
+      QStringLiteral("UMA LINHA "),
+      QStringLiteral("LINHA UM\r\nLINHA DOIS\r\nProtocolo: 135240000012345 "),
+      QStringLiteral("\r\nProtocolo: 135240000012345 "),
+      QStringLiteral("PALAVRA ").repeated(30),
+  };
+  for (const QString& text : texts) {
+    const QStringList lines = wrappedLines(text, kWidth);
+    EXPECT_EQ(lines.size(), fContaLinhas(text, kWidth, true, false)) << text.toStdString();
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+              QString(text).remove(QStringLiteral("\r\n")).remove(QLatin1Char(' ')));
+  }
+}
+
+TEST_F(TextLines, AWordLongerThanALineIsBrokenNotCut) {
+  const QString word = QStringLiteral("XQZKW").repeated(200);
+  const QStringList lines = wrappedLines(QStringLiteral("ANTES ") + word + QStringLiteral(" DEPOIS "), kWidth);
+  ASSERT_GT(lines.size(), 3);
+  EXPECT_EQ(lines.first(), QStringLiteral("ANTES "));
+  EXPECT_EQ(lines.last(), QStringLiteral("DEPOIS "));
+  EXPECT_EQ(lines.mid(1, lines.size() - 2).join(QString()).trimmed(), word);
+  for (const QString& line : lines) EXPECT_LT(target.textWidth(line.trimmed()), kWidth) << line.toStdString();
+}
+
+TEST_F(TextLines, ACellWrapsOnlyWhenWiderThanItsColumn) {
+  target.setFontSize(5);
+  const QString fits = QStringLiteral("CAMISETA");
+  EXPECT_EQ(cellLines(fits, kWidth), QStringList{fits});
+  const QString wide = QStringLiteral("CAMISETA MALHA PENTEADA ").repeated(4).trimmed();
+  const QStringList lines = cellLines(wide, kWidth);
+  ASSERT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(QString()), wide);
+  for (const QString& line : lines) EXPECT_LE(target.textWidth(line), kWidth - 60) << line.toStdString();
+}
+
+}  // namespace
+}  // namespace danfe
