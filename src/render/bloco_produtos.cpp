@@ -141,7 +141,7 @@ void sImprimeLinhasSeguintes(int32_t X) {
   const int16_t linhas = fLinhasDasCelulas(sLinhaProduto);
   for (int16_t linha = 1; linha < linhas; ++linha) {
     target.print(QString(), true);
-    const double topo = target.currentY() + renderValues().vMargem / 2.0;
+    const double topo = toInt32(target.currentY()) + renderValues().vMargem / 2.0;
     for (int j = 0; j < kColunas; ++j) {
       if (linha >= sLinhaProduto.at(j).size()) continue;
       target.setCurrentY(topo);

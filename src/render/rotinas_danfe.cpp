@@ -4,6 +4,7 @@
 #include "diagnostics/value.h"
 #include "render/formats.h"
 #include "render/render_values.h"
+#include "render/text_lines.h"
 
 #include <cmath>
 
@@ -80,15 +81,6 @@ void printPlaced(QString& text, int32_t width, bool lineBreak, StartX startX) {
   DrawingTarget& target = objImpressora();
   target.setCurrentX(startX(target, target.textWidth(text)));
   target.print(text, lineBreak);
-}
-
-bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
-
-// The line end of a completed line is not printed.
-QString withoutLineEnd(QString line) {
-  line.chop(1);
-  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  return line;
 }
 
 void printAt(int32_t& x, int32_t nextX, const QString& line, bool lineBreak) {

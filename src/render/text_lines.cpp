@@ -9,15 +9,6 @@ namespace {
 // Room kept between a wrapped cell line and the divider of the next column.
 constexpr int32_t kFolgaDaCelula = 60;
 
-bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
-
-QString withoutLineEnd(QString line) {
-  if (!endsWithLineFeed(line)) return line;
-  line.chop(1);
-  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  return line;
-}
-
 // The line as it shows: without its trailing blanks and line end.
 QString visiblePart(const QString& line) {
   qsizetype end = line.size();
@@ -53,6 +44,15 @@ void breakLongLine(const DrawingTarget& target, QString& line, int32_t width, QS
 }
 
 }  // namespace
+
+bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
+
+QString withoutLineEnd(QString line) {
+  if (!endsWithLineFeed(line)) return line;
+  line.chop(1);
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return line;
+}
 
 QStringList wrappedLines(const QString& text, int32_t width) {
   const DrawingTarget& target = objImpressora();

@@ -7,6 +7,10 @@
 
 namespace danfe {
 
+// A wrapped line ends where its text has a line feed; the line end itself is not printed.
+bool endsWithLineFeed(const QString& line);
+QString withoutLineEnd(QString line);
+
 // The lines a text wraps into at the width, in the current font of objImpressora(), by the rule
 // of sImprimeTextoQuebrado: a word (with its trailing blank or line end) joins the line while
 // the line stays narrower than the width, a line feed ends a line and is not kept.  A word

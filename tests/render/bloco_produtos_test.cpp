@@ -198,14 +198,16 @@ TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
   const Mark aliquota = text(QStringLiteral("18"));
   EXPECT_NEAR(aliquota.x + aliquota.width / 2, columnLeft(13) + columnWidth(13) / 2, 0.01);
 
-  const Mark descricao = *target.findText(QStringLiteral("DESCRICAO"), false);
-  EXPECT_EQ(descricao.x, columnLeft(1));
-  EXPECT_TRUE(item.Descricao.startsWith(descricao.text));
-  EXPECT_LT(descricao.text.size(), item.Descricao.size()) << "cut to the column";
-  EXPECT_LT(descricao.width, columnWidth(1) * 1.1);
-  int descriptionMarks = 0;
-  for (const Mark& mark : target.texts()) descriptionMarks += mark.text.contains(QStringLiteral("LONGA"));
-  EXPECT_EQ(descriptionMarks, 1) << "never wrapped";
+  // A description wider than its column goes on over the rows below, in its column.
+  QStringList lines;
+  for (const Mark& mark : target.texts()) {
+    if (mark.x != columnLeft(1) || mark.y < y) continue;
+    EXPECT_NEAR(mark.y, y + kPitch * lines.size(), 0.01) << "row " << lines.size();
+    EXPECT_LE(mark.width, columnWidth(1) - 60);
+    lines << mark.text;
+  }
+  EXPECT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(QString()).trimmed(), item.Descricao.trimmed()) << "nothing cut";
 }
 
 class ProductsBreakdown : public ProductsTable {

@@ -99,18 +99,22 @@ TEST_F(RunOnDatabase, CanvasShowsOnlyTheChosenPage) {
   EXPECT_EQ(renderValues().vPagina, 2);
 }
 
-TEST_F(RunOnDatabase, FooterIsLeftOutWhenItDoesNotFit) {
+// On a sheet too short for the ten-line additional data box, the box gives up its empty lines
+// so that the footer stays on the sheet.
+TEST_F(RunOnDatabase, TheAdditionalDataBoxShrinksToKeepTheFooterOnTheSheet) {
   fixture.addInvoice(1, 3);
   RecordingTarget tall;
   ASSERT_TRUE(printTo(tall));
   ASSERT_TRUE(footerIn(tall));
   const double footerTop = tall.findText(QStringLiteral("Impresso por"), false)->y;
-  RecordingTarget exact(11339, footerTop + 184);
-  ASSERT_TRUE(printTo(exact));
-  EXPECT_FALSE(footerIn(exact)) << "bottom + 30 + one line of size 8 reaches the height";
   RecordingTarget enough(11339, footerTop + 185);
   ASSERT_TRUE(printTo(enough));
-  EXPECT_TRUE(footerIn(enough));
+  EXPECT_EQ(enough.findText(QStringLiteral("Impresso por"), false)->y, footerTop);
+  RecordingTarget shorter(11339, footerTop + 184);
+  ASSERT_TRUE(printTo(shorter));
+  ASSERT_TRUE(footerIn(shorter));
+  EXPECT_EQ(shorter.findText(QStringLiteral("Impresso por"), false)->y, footerTop - 184) << "one line less";
+  EXPECT_TRUE(shorter.findText(QStringLiteral("Protocolo: "), false));
 }
 
 TEST_F(RunOnDatabase, FailedLoadDrawsNothingAndOpensNoJob) {
