@@ -155,10 +155,6 @@ void setCurrentPaper(DrawingTarget* target) { paper() = target; }
 
 DrawingTarget* currentPaper() { return paper(); }
 
-int16_t totalPaginas(int32_t itemCount) {
-  return toInt16(std::max(1, (itemCount + kItensPorPagina - 1) / kItensPorPagina));
-}
-
 bool sub_Imprimir_Danfe(bool vTela, DrawingTarget* Tela) {
   ImpressaoDanfe& window = impressaoDanfe();
   bool chegouAoFim = false;

@@ -58,10 +58,8 @@ bool sub_Imprimir_Danfe(bool vTela, DrawingTarget* Tela = nullptr);
 // nothing is loaded, and no packing list follows (the record has no colour/size lines).
 bool printGivenInvoice(ClassNota nota, const ClassGetDadosCliente& emitente);
 
-// Composes one page from the blocks, top to bottom, and its footer.
+// Composes one page from the blocks, top to bottom, and its footer; a page beyond the DANFE
+// pages is a continuation sheet.
 void sub_Imprimir_Pagina(int16_t vPagina);
-
-// Pages of an invoice of that many items at 25 a page, at least one.
-int16_t totalPaginas(int32_t itemCount);
 
 }  // namespace danfe

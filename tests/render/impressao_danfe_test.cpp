@@ -18,11 +18,6 @@ namespace {
 using test::Mark;
 using test::RecordingTarget;
 
-TEST(DocumentRun, TwentyFiveItemsToAPage) {
-  const std::pair<int32_t, int16_t> cases[] = {{0, 1}, {1, 1}, {25, 1}, {26, 2}, {50, 2}, {51, 3}, {1000, 40}};
-  for (const auto& [items, pages] : cases) EXPECT_EQ(totalPaginas(items), pages) << items;
-}
-
 // An ERP database with the invoice of link 1 as the run's invoice, and process values that
 // restore themselves.
 class RunOnDatabase : public ::testing::Test {
@@ -60,6 +55,38 @@ class RunOnDatabase : public ::testing::Test {
   ProcessValues savedProcess_;
   RenderValues savedRender_;
 };
+
+TEST_F(RunOnDatabase, TwentyFiveItemsToAPage) {
+  const std::pair<int32_t, int16_t> cases[] = {{0, 1}, {25, 1}, {26, 2}, {51, 3}};
+  for (const auto& [items, pages] : cases) {
+    const int32_t link = 100 + items;
+    fixture.addInvoice(link, items);
+    processValues().vLink = link;
+    RecordingTarget paper;
+    ASSERT_TRUE(printTo(paper)) << items;
+    EXPECT_EQ(renderValues().vTotalPaginas, pages) << items;
+    if (items == 51) {
+      EXPECT_TRUE(paper.textsOnPage(3).contains(QStringLiteral("P051")));
+      EXPECT_FALSE(paper.textsOnPage(3).contains(QStringLiteral("P050"))) << "item 51 alone on page 3";
+    }
+  }
+}
+
+// The preview pages through the continuation sheets as well.
+TEST_F(RunOnDatabase, CanvasShowsAContinuationSheet) {
+  fixture.addInvoice(1, 3, {{QStringLiteral("Tipo"), 2}});
+  fixture.builder().addInstallments(1, 60);
+  RecordingTarget canvas(12000, 16500);
+  renderValues().vPagina = 2;
+  EXPECT_TRUE(sub_Imprimir_Danfe(true, &canvas));
+  EXPECT_EQ(renderValues().vTotalPaginas, 2);
+  EXPECT_TRUE(canvas.findText(QStringLiteral("Página 2/2")));
+  EXPECT_TRUE(canvas.findText(QStringLiteral("DUPLICATAS (CONTINUAÇÃO)")));
+  EXPECT_TRUE(canvas.findText(QStringLiteral("Dup: 1/12"))) << "the first the FATURA box could not hold";
+  EXPECT_TRUE(canvas.findText(QStringLiteral("Dup: 1/60")));
+  EXPECT_FALSE(canvas.findText(QStringLiteral("Dup: 1/11"))) << "shown on page 1";
+  EXPECT_TRUE(footerIn(canvas));
+}
 
 TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
   fixture.addInvoice(1, 26);
