@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kLinhasPorPagina = 25;
 constexpr int32_t kTopoDaFolha = 15;
+constexpr int32_t kAlturaDoCabecalho = 2610;  // what the header block takes, to its next block
 constexpr int32_t kEntreBlocos = 90;
 constexpr int32_t kTipoAPrazo = 2;
 using Kind = ContinuationPart::Kind;
@@ -115,7 +116,7 @@ PartMetrics metricsOf(Kind kind) {
 
 // Lays the parts out sheet after sheet below the header, as sImprimeFolhaDeContinuacao draws them.
 QList<ContinuationSheet> layOutSheets(QList<ContinuationPart> pending) {
-  const int32_t top = kTopoDaFolha + 2610;
+  const int32_t top = kTopoDaFolha + kAlturaDoCabecalho;
   const int32_t lowest = lowestBottomAboveFooter();
   QList<ContinuationSheet> sheets;
   ContinuationSheet sheet;
