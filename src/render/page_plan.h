@@ -28,11 +28,8 @@ using ContinuationSheet = QList<ContinuationPart>;
 // continue.
 struct PrintPlan {
   QList<ItemRange> itemPages;        // one per DANFE page
-  int32_t installmentsInBox = -1;    // installments the FATURA box shows; -1: all of them
-  QStringList additionalData;        // the wrapped additional data of the last DANFE page
-  int32_t additionalDataTop = -1;    // top of its box row on that page; -1: not measured
-  int32_t additionalDataInBox = -1;  // lines of it the box shows; -1: all of them
-  int16_t protocolLines = 0;         // its last lines, the protocol, always shown in the box
+  QStringList additionalData;        // lines of additional data the last DANFE page cannot hold
+  int32_t additionalDataTop = -1;    // top of the additional data box row of the page last drawn
   QList<ContinuationSheet> sheets;   // after the last DANFE page
 };
 
