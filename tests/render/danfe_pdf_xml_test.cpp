@@ -116,7 +116,9 @@ TEST_F(DanfePdfXml, AnAlphanumericCnpjPrintsWithItsMaskAndItsKeyInTheBarcode) {
     const QString page = test::pdfPageTexts(pdf()).value(0);
     EXPECT_TRUE(page.contains(QStringLiteral("XT.9CD.VWJ/0001-72")));
     EXPECT_TRUE(page.contains(QStringLiteral("35.2607.XT.9CD.VWJ/0001-72.55.001.000004711.113.572.468-6")));
-    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 200 : 150), sample.accessKey()) << orientation.toStdString();
+    // A key with letters needs more bars than the box holds at 150 dpi: read finer until the
+    // header gives the barcode more room (portrait 200 dpi, the smaller landscape page 300).
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 200 : 300), sample.accessKey()) << orientation.toStdString();
   }
 }
 
