@@ -6,11 +6,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libqt6sql6-sqlite libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libzint-dev libgtest-dev libgmock-dev
   fonts-liberation
   poppler-utils zbar-tools xvfb xauth sqlite3
   cups cups-client printer-driver-cups-pdf
+  postgresql-15
 )
 
 missing=()

@@ -10,7 +10,10 @@ export QT_QPA_PLATFORM=offscreen
 # The print tests print for real on a PDF queue; here they may not skip for want of one.
 source scripts/cups.sh
 cups_start
-trap cups_stop EXIT
+# The server tests run against a throwaway PostgreSQL cluster (see scripts/postgres.sh).
+source scripts/postgres.sh
+trap 'cups_stop; postgres_stop' EXIT
+postgres_start
 export DANFE_REQUIRE_CUPS=1
 
 status=0
