@@ -1,7 +1,10 @@
 // Builds a demonstration ERP database: an emitter, carriers, recipients of every kind and one
-// invoice for each feature of the DANFE.  Usage: danfe-demo-db OUT.db
+// invoice for each feature of the DANFE, into a new file or an empty server database; or
+// copies an existing ERP database file into an empty server database.
+// Usage: danfe-demo-db OUT.db | danfe-demo-db postgresql://... | danfe-demo-db --copy SOURCE.db URI
 #include "diagnostics/failure.h"
 #include "invoice/erp_builder.h"
+#include "invoice/erp_copy.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -131,23 +134,43 @@ void constroi(ErpBuilder& b) {
   b.commit();
 }
 
+constexpr const char* kUso =
+    "Uso: danfe-demo-db ARQUIVO.db | danfe-demo-db postgresql://... | "
+    "danfe-demo-db --copy ORIGEM.db postgresql://...\n";
+
+int criaDemonstracao(const QString& destino) {
+  ErpBuilder builder(destino);
+  constroi(builder);
+  QTextStream(stdout) << "Banco de demonstração criado: " << destino << "\n";
+  return 0;
+}
+
+int copia(const QString& origem, const QString& destino) {
+  if (!danfe::isServerUri(destino)) {
+    QTextStream(stderr) << "O destino da cópia é um servidor (postgresql://...): " << destino << "\n";
+    return 2;
+  }
+  QTextStream out(stdout);
+  for (const danfe::CopiedTable& tabela : danfe::copyErpDatabase(origem, destino))
+    out << tabela.table << ": " << tabela.rows << " linhas\n";
+  out << "Cópia concluída em " << destino << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  QTextStream err(stderr);
-  if (argc != 2) {
-    err << "Uso: danfe-demo-db ARQUIVO.db\n";
+  const QStringList args = app.arguments().mid(1);
+  const bool copiar = args.size() == 3 && args[0] == QLatin1String("--copy");
+  if (args.size() != 1 && !copiar) {
+    QTextStream(stderr) << kUso;
     return 2;
   }
-  const QString path = QString::fromLocal8Bit(argv[1]);
   try {
-    ErpBuilder builder(path);
-    constroi(builder);
+    return copiar ? copia(args[1], args[2]) : criaDemonstracao(args[0]);
   } catch (const danfe::Failure& failure) {
-    err << failure.message() << "\n";
+    QTextStream(stderr) << failure.message() << "\n";
     return 1;
   }
-  QTextStream(stdout) << "Banco de demonstração criado: " << path << "\n";
-  return 0;
 }

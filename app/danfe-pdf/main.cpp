@@ -244,13 +244,14 @@ int executar(const QStringList& argumentos) {
   process.sVersaoDanfe = programVersion();
   if (!opcoes.arquivoXml.isEmpty()) return executarXml(opcoes);
   if (!atribuirLinhaDeComando(opcoes.linhaDeComando)) return kUsoIncorreto;
-  if (!Func_Existe_Arquivo(process.sPathNameDB)) {
+  if (!isServerUri(process.sPathNameDB) && !Func_Existe_Arquivo(process.sPathNameDB)) {
     erro(QStringLiteral("Banco de dados não encontrado: ") + process.sPathNameDB);
     return kBancoNaoEncontrado;
   }
   if (!saidaPermitida(opcoes.arquivoPdf, process.sPathNameDB)) return kArquivoNaoGravavel;
   const int64_t falhasAntes = failuresReported();
-  // Read-only: printing to a file must leave the ERP's data exactly as it was.
+  // Read-only (a server session in read-only transactions): printing to a file must leave
+  // the ERP's data exactly as it was.
   const bool aberto = guarded(QStringLiteral("danfe-pdf.dbSistema"), [&] {
     dbSistema().open(process.sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
   });

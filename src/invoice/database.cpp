@@ -12,39 +12,15 @@
 namespace danfe {
 namespace {
 
-// SQLite's primary result codes that have an operator-facing meaning of their own.
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteCantOpen = 14;
-constexpr int kSqliteNotADatabase = 26;
-
 QString newConnectionName() {
   static QAtomicInt counter;
   return QStringLiteral("danfe-db-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-QString quoted(const QString& identifier) {
-  return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-         QLatin1Char('"');
 }
 
 // The file as an SQLite URI, so that the open never creates a missing file.
 QString fileUri(const QString& path, bool readOnly) {
   return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
          (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
-}
-
-QString afterColon(const QString& text) {
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  return colon < 0 ? text : text.mid(colon + 1).trimmed();
-}
-
-[[noreturn]] void raiseTableNotFound(const QString& table) {
-  raiseFailure(errnum::kDbObjectNotFound,
-               QStringLiteral("O mecanismo de banco de dados não encontrou a tabela ou consulta "
-                              "de entrada '%1'")
-                   .arg(table));
 }
 
 [[noreturn]] void raiseNoCurrentRecord() {
@@ -71,37 +47,10 @@ QString adaptDialect(const QString& sql) {
          match.captured(1);
 }
 
-void raiseEngineFailure(const QSqlError& error) {
-  const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-  switch (error.nativeErrorCode().toInt() & 0xff) {
-    case kSqliteBusy:
-    case kSqliteLocked:
-      raiseFailure(errnum::kDbLocked,
-                   QStringLiteral("O banco de dados está bloqueado por outro usuário"));
-    case kSqliteCorrupt:
-      raiseFailure(errnum::kDbCorrupt,
-                   QStringLiteral("O banco de dados está danificado ou incompleto"));
-    case kSqliteNotADatabase:
-      raiseFailure(errnum::kDbUnrecognizedFormat,
-                   QStringLiteral("O arquivo não é um banco de dados reconhecido"));
-    case kSqliteCantOpen:
-      raiseFailure(errnum::kDbCannotOpen,
-                   QStringLiteral("Não foi possível abrir o banco de dados"));
-    default:
-      break;
-  }
-  if (text.startsWith(QStringLiteral("no such table"))) raiseTableNotFound(afterColon(text));
-  if (text.startsWith(QStringLiteral("no such column")))
-    raiseFailure(errnum::kDbTooFewParameters,
-                 QStringLiteral("A coluna '%1' não existe no banco de dados").arg(afterColon(text)));
-  if (text.contains(QStringLiteral("syntax error")) || text.contains(QStringLiteral("ambiguous")))
-    raiseFailure(errnum::kDbSyntax, QStringLiteral("Erro na instrução SQL: ") + text);
-  raiseFailure(errnum::kDbGeneric, QStringLiteral("Falha no banco de dados: ") + text);
-}
-
 // ---- Recordset
 
-Recordset::Recordset(QSqlQuery query) : query_(std::move(query)), open_(true) {
+Recordset::Recordset(QSqlQuery query, Engine engine)
+    : query_(std::move(query)), engine_(engine), open_(true) {
   const QSqlRecord record = query_.record();
   for (int i = 0; i < record.count(); ++i) names_.append(record.fieldName(i));
   // The first of two same-named columns answers, as the old engine did.  Names as written
@@ -113,7 +62,7 @@ Recordset::Recordset(QSqlQuery query) : query_(std::move(query)), open_(true) {
 
 void Recordset::fetch() {
   atRow_ = query_.next();
-  if (!atRow_ && query_.lastError().isValid()) raiseEngineFailure(query_.lastError());
+  if (!atRow_ && query_.lastError().isValid()) raiseEngineFailure(query_.lastError(), engine_);
 }
 
 bool Recordset::eof() const {
@@ -135,13 +84,13 @@ Value Recordset::field(const QString& name) const {
   auto found = positions_.constFind(name);
   if (found == positions_.constEnd()) found = positions_.constFind(name.toLower());
   if (found == positions_.constEnd()) raiseFieldNotFound(name);
-  return Value(query_.value(found.value()));
+  return Value(readValue(query_.value(found.value())));
 }
 
 Value Recordset::field(int position) const {
   requireRow();
   if (position < 0 || position >= names_.size()) raiseFieldNotFound(QString::number(position));
-  return Value(query_.value(position));
+  return Value(readValue(query_.value(position)));
 }
 
 QStringList Recordset::fieldNames() const {
@@ -158,32 +107,36 @@ void Recordset::close() {
 
 // ---- Database
 
+namespace {
+
+bool runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& parameters) {
+  if (!query.prepare(sql)) return false;
+  for (const QVariant& parameter : parameters) query.addBindValue(storedValue(parameter));
+  return query.exec();
+}
+
+}  // namespace
+
 Database::Database() : connectionName_(newConnectionName()) {}
 
 Database::~Database() { close(); }
 
 void Database::open(const QString& path, const OpenOptions& options) {
   close();
-  if (!QFileInfo(path).isFile())
-    raiseFailure(errnum::kDbFileNotFound,
-                 QStringLiteral("Não foi possível encontrar o arquivo '%1'").arg(path));
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db.setDatabaseName(fileUri(path, options.readOnly));
-    QString engineOptions = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                                .arg(options.busyTimeoutMs);
-    if (options.readOnly) engineOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(engineOptions);
-    if (!db.open()) {
-      const QSqlError error = db.lastError();
-      db = QSqlDatabase();
-      QSqlDatabase::removeDatabase(connectionName_);
-      raiseEngineFailure(error);
-    }
+  if (isServerUri(path)) {
+    const QString password = options.connect.section(QStringLiteral(";pwd="), 1);
+    openServer(connectionName_, path,
+               ServerSession{.password = password, .readOnly = options.readOnly,
+                             .lockTimeoutMs = options.busyTimeoutMs});
+    engine_ = Engine::Server;
+  } else {
+    openFile(path, options);
+    engine_ = Engine::File;
   }
   open_ = true;
   readOnly_ = options.readOnly;
   path_ = path;
+  if (engine_ == Engine::Server) return;
   // The engine reads the file lazily: read its schema now, so that a file that is not a
   // database fails here and not at the first statement.
   try {
@@ -192,6 +145,24 @@ void Database::open(const QString& path, const OpenOptions& options) {
     close();
     throw;
   }
+}
+
+void Database::openFile(const QString& path, const OpenOptions& options) {
+  const bool readOnly = options.readOnly;
+  if (!QFileInfo(path).isFile())
+    raiseFailure(errnum::kDbFileNotFound,
+                 QStringLiteral("Não foi possível encontrar o arquivo '%1'").arg(path));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db.setDatabaseName(fileUri(path, readOnly));
+  QString engineOptions = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                              .arg(options.busyTimeoutMs);
+  if (readOnly) engineOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  db.setConnectOptions(engineOptions);
+  if (db.open()) return;
+  const QSqlError error = db.lastError();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+  raiseEngineFailure(error);
 }
 
 bool Database::isOpen() const { return open_; }
@@ -214,31 +185,40 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& parameters) {
   requireOpen();
   QSqlQuery query(QSqlDatabase::database(connectionName_, false));
   query.setForwardOnly(true);
-  if (!query.prepare(adaptDialect(sql))) raiseEngineFailure(query.lastError());
-  for (const QVariant& parameter : parameters) query.addBindValue(parameter);
-  if (!query.exec()) raiseEngineFailure(query.lastError());
+  // Money stays exact: the server's numeric columns come as text, never through a double.
+  if (engine_ == Engine::Server) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  // A statement without parameters goes straight to the server: preparing it first would cost
+  // two more round trips.
+  const bool direct = engine_ == Engine::Server && parameters.isEmpty();
+  if (direct ? !query.exec(adaptDialect(sql)) : !runPrepared(query, adaptDialect(sql), parameters))
+    raiseEngineFailure(query.lastError(), engine_);
   return query;
 }
 
 Recordset Database::openRecordset(const QString& sql, const QVariantList& parameters) {
-  return Recordset(run(sql, parameters));
+  return Recordset(run(sql, parameters), engine_);
 }
 
 int Database::execute(const QString& sql, const QVariantList& parameters) {
   return run(sql, parameters).numRowsAffected();
 }
 
-void Database::beginWrite() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+// The file takes its write lock at once; the server locks each row as it is read with
+// rowLockClause() or written.
+void Database::beginWrite() {
+  execute(engine_ == Engine::Server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+QString Database::rowLockClause() const {
+  return engine_ == Engine::Server ? QStringLiteral(" FOR UPDATE") : QString();
+}
 
 void Database::commit() { execute(QStringLiteral("COMMIT")); }
 
 void Database::rollback() { execute(QStringLiteral("ROLLBACK")); }
 
 KeyedTable Database::openTable(const QString& table) {
-  Recordset found = openRecordset(
-      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
-                     "COLLATE NOCASE"),
-      {table});
+  Recordset found = openRecordset(tableLookupSql(engine_), {table});
   if (found.eof()) raiseTableNotFound(table);
   return KeyedTable(this, found.field(0).toText());
 }
@@ -249,20 +229,28 @@ void KeyedTable::requireOpen() const {
   if (database_ == nullptr || !database_->isOpen()) raiseFailure(errnum::kObjectNotSet);
 }
 
+QString KeyedTable::name(const QString& tableOrColumn) const {
+  return identifier(tableOrColumn, database_->engine());
+}
+
+// " WHERE" and the index columns, each "= ?".
+QString KeyedTable::keyCondition() const {
+  QStringList conditions;
+  for (const QString& column : indexColumns_) conditions.append(name(column) + " = ?");
+  return QStringLiteral(" WHERE ") + conditions.join(" AND ");
+}
+
 void KeyedTable::setIndex(const QString& indexName) {
   requireOpen();
-  Recordset index = database_->openRecordset(
-      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                     "AND name = ? COLLATE NOCASE"),
-      {table_, indexName});
+  Recordset index = database_->openRecordset(indexLookupSql(database_->engine()),
+                                             {table_, indexName});
   if (index.eof())
     raiseFailure(errnum::kDbIndexNotFound,
                  QStringLiteral("'%1' não é um índice nesta tabela").arg(indexName));
   const QString name = index.field(0).toText();
   index.close();
   indexColumns_.clear();
-  Recordset columns = database_->openRecordset(
-      QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {name});
+  Recordset columns = database_->openRecordset(indexColumnsSql(database_->engine()), {name});
   for (; !columns.eof(); columns.moveNext()) indexColumns_.append(columns.field(0).toText());
 }
 
@@ -271,19 +259,15 @@ void KeyedTable::seek(const QString& comparison, const QVariantList& keys) {
   if (comparison != QStringLiteral("=") || indexColumns_.isEmpty() ||
       keys.size() != indexColumns_.size())
     raiseFailure(errnum::kInvalidCall);
-  QStringList conditions;
-  for (const QString& column : indexColumns_) conditions.append(quoted(column) + " = ?");
-  Recordset row = database_->openRecordset(QStringLiteral("SELECT rowid AS danfe_rowid, * FROM ") +
-                                               quoted(table_) + " WHERE " +
-                                               conditions.join(" AND ") + " LIMIT 1",
+  Recordset row = database_->openRecordset(QStringLiteral("SELECT * FROM ") + name(table_) +
+                                               keyCondition() + " LIMIT 1",
                                            keys);
   current_.clear();
   noMatch_ = row.eof();
-  rowId_ = -1;
+  keys_ = noMatch_ ? QVariantList() : keys;
   if (noMatch_) return;
-  rowId_ = row.field(0).toInt64();
   const QStringList names = row.fieldNames();
-  for (int i = 1; i < names.size(); ++i) current_.insert(names[i].toLower(), row.field(i).variant());
+  for (int i = 0; i < names.size(); ++i) current_.insert(names[i].toLower(), row.field(i).variant());
 }
 
 Value KeyedTable::field(const QString& name) const {
@@ -315,16 +299,16 @@ void KeyedTable::setField(const QString& name, const QVariant& value) {
 void KeyedTable::update() {
   requireOpen();
   QStringList columns;
-  for (const QString& name : pending_.keys()) columns.append(quoted(name));
+  for (const QString& column : pending_.keys()) columns.append(name(column));
   QVariantList values = pending_.values();
   if (mode_ == EditMode::AddNew) {
-    database_->execute(QStringLiteral("INSERT INTO ") + quoted(table_) + " (" + columns.join(", ") +
+    database_->execute(QStringLiteral("INSERT INTO ") + name(table_) + " (" + columns.join(", ") +
                            ") VALUES (" + QStringList(columns.size(), "?").join(", ") + ")",
                        values);
   } else if (mode_ == EditMode::Edit) {
-    values.append(rowId_);
-    database_->execute(QStringLiteral("UPDATE ") + quoted(table_) + " SET " +
-                           columns.join(" = ?, ") + " = ? WHERE rowid = ?",
+    values.append(keys_);
+    database_->execute(QStringLiteral("UPDATE ") + name(table_) + " SET " +
+                           columns.join(" = ?, ") + " = ?" + keyCondition(),
                        values);
   } else {
     raiseFailure(errnum::kInvalidCall);

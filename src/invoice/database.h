@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/value.h"
+#include "invoice/engine.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -19,8 +20,8 @@ namespace danfe {
 // 3218: the ERP on another workstation may hold one for a moment.
 inline constexpr int kBusyTimeoutMs = 5000;
 
-// How a database file is opened.  `connect` is the connect string (";pwd=..."); the embedded
-// engine has no password and ignores it, a server engine would get it.
+// How a database is opened.  `connect` is the connect string (";pwd=..."); the embedded
+// engine has no password and ignores it, a server gets it.
 struct OpenOptions {
   bool readOnly = false;
   QString connect;
@@ -43,7 +44,8 @@ QString adaptDialect(const QString& sql);
 class Recordset {
  public:
   Recordset() = default;
-  explicit Recordset(QSqlQuery query);  // an executed query, positioned before its first row
+  // An executed query, positioned before its first row.
+  explicit Recordset(QSqlQuery query, Engine engine = Engine::File);
 
   bool isOpen() const { return open_; }
   bool eof() const;
@@ -61,6 +63,7 @@ class Recordset {
   QSqlQuery query_;
   QStringList names_;
   QHash<QString, int> positions_;  // name, as written and lower-cased -> its first column
+  Engine engine_ = Engine::File;
   bool open_ = false;
   bool atRow_ = false;
 };
@@ -89,19 +92,22 @@ class KeyedTable {
   friend class Database;
   KeyedTable(Database* database, QString table) : database_(database), table_(std::move(table)) {}
   void requireOpen() const;
+  QString name(const QString& tableOrColumn) const;
+  QString keyCondition() const;
 
   Database* database_ = nullptr;
   QString table_;
   QStringList indexColumns_;
+  QVariantList keys_;  // of the row found: an edit updates the row they lead to
   bool noMatch_ = true;
-  qint64 rowId_ = -1;
   QVariantMap current_;
   QVariantMap pending_;
   enum class EditMode { None, AddNew, Edit } mode_ = EditMode::None;
 };
 
-// One connection to a database file.  A closed (or never opened) database fails every
-// operation with 91.  Opening never creates a file: a missing file is failure 3024.
+// One connection to a database file or server (named by a postgresql:// URI).  A closed (or
+// never opened) database fails every operation with 91.  Opening never creates a file: a
+// missing file is failure 3024; a server that cannot be reached is failure 3051.
 class Database {
  public:
   Database();
@@ -112,6 +118,7 @@ class Database {
   void open(const QString& path, const OpenOptions& options = {});
   bool isOpen() const;
   bool isReadOnly() const { return readOnly_; }
+  Engine engine() const { return engine_; }
   const QString& path() const { return path_; }
   void close();
 
@@ -124,20 +131,21 @@ class Database {
   void beginWrite();
   void commit();
   void rollback();
+  // Appended to a read inside such a transaction: the rows it reads stay locked until the
+  // commit (a server locks rows only when asked; the file's write lock covers them already).
+  QString rowLockClause() const;
   KeyedTable openTable(const QString& table);
 
  private:
   friend class KeyedTable;
   QSqlQuery run(const QString& sql, const QVariantList& parameters);
   void requireOpen() const;
+  void openFile(const QString& path, const OpenOptions& options);
   QString connectionName_;
   QString path_;
   bool open_ = false;
   bool readOnly_ = false;
+  Engine engine_ = Engine::File;
 };
-
-// Raises the Failure that stands for an engine error (3078 for a missing table, 3343 for a
-// file that is not a database, 3218 for a locked one, ...).
-[[noreturn]] void raiseEngineFailure(const QSqlError& error);
 
 }  // namespace danfe

@@ -26,10 +26,15 @@ QString newConnectionName() {
   return QStringLiteral("danfe-builder-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QStringList schemaStatements(ErpBuilder::Schema schema) {
+QString schemaFile(ErpBuilder::Schema schema, Engine engine) {
+  const QString name = schema == ErpBuilder::Schema::Erp ? QStringLiteral("erp") : QStringLiteral("ceps");
+  return QStringLiteral(":/schema/") + name +
+         (engine == Engine::Server ? QStringLiteral("-postgresql.sql") : QStringLiteral(".sql"));
+}
+
+QStringList schemaStatements(ErpBuilder::Schema schema, Engine engine) {
   registerSchemaResource();
-  QFile file(schema == ErpBuilder::Schema::Erp ? QStringLiteral(":/schema/erp.sql")
-                                               : QStringLiteral(":/schema/ceps.sql"));
+  QFile file(schemaFile(schema, engine));
   if (!file.open(QIODevice::ReadOnly)) raiseFailure(errnum::kFileNotFound);
   QString text = QString::fromUtf8(file.readAll());
   text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
@@ -74,20 +79,44 @@ const Produto kCatalogo[] = {
 }  // namespace
 
 ErpBuilder::ErpBuilder(const QString& path, Schema schema)
-    : connectionName_(newConnectionName()), path_(path) {
-  if (QFileInfo::exists(path))
+    : connectionName_(newConnectionName()), path_(path), engine_(engineOf(path)) {
+  try {
+    if (engine_ == Engine::Server)
+      openServerDatabase();
+    else
+      openFile();
+    begin();
+    for (const QString& statement : schemaStatements(schema, engine_)) execute(statement);
+    commit();
+  } catch (const Failure&) {
+    close();  // no destructor runs for a half-built builder
+    throw;
+  }
+}
+
+void ErpBuilder::openFile() {
+  if (QFileInfo::exists(path_))
     raiseFailure(errnum::kFileAlreadyExists,
-                 QStringLiteral("O arquivo '%1' já existe").arg(path));
+                 QStringLiteral("O arquivo '%1' já existe").arg(path_));
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db.setDatabaseName(path);
+    db.setDatabaseName(path_);
     if (!db.open()) raiseEngineFailure(db.lastError());
   }
   // A file being built has nothing to lose yet: no waiting for the disk.
   execute(QStringLiteral("PRAGMA synchronous = OFF"));
-  begin();
-  for (const QString& statement : schemaStatements(schema)) execute(statement);
-  commit();
+}
+
+// A server database is filled only when empty, so that no shop's data is mixed with others.
+void ErpBuilder::openServerDatabase() {
+  openServer(connectionName_, path_, ServerSession{.password = erpPassword()});
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                 "WHERE table_schema = current_schema()")))
+    raiseEngineFailure(query.lastError(), engine_);
+  if (query.next() && query.value(0).toInt() > 0)
+    raiseFailure(errnum::kFileAlreadyExists,
+                 QStringLiteral("O banco de dados '%1' já tem tabelas; use um banco vazio").arg(path_));
 }
 
 ErpBuilder::~ErpBuilder() { close(); }
@@ -103,14 +132,25 @@ void ErpBuilder::close() {
 
 void ErpBuilder::execute(const QString& sql, const QVariantList& parameters) {
   QSqlQuery query(QSqlDatabase::database(connectionName_, false));
-  if (!query.prepare(sql)) raiseEngineFailure(query.lastError());
-  for (const QVariant& parameter : parameters) query.addBindValue(parameter);
-  if (!query.exec()) raiseEngineFailure(query.lastError());
+  // The server prepares only statements that read or change rows: the schema's goes as it is.
+  if (parameters.isEmpty()) {
+    if (!query.exec(sql)) raiseEngineFailure(query.lastError(), engine_);
+    return;
+  }
+  if (!query.prepare(sql)) raiseEngineFailure(query.lastError(), engine_);
+  for (const QVariant& parameter : parameters) query.addBindValue(storedValue(parameter));
+  if (!query.exec()) raiseEngineFailure(query.lastError(), engine_);
 }
 
-void ErpBuilder::begin() { execute(QStringLiteral("BEGIN")); }
+void ErpBuilder::begin() {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.transaction()) raiseEngineFailure(db.lastError(), engine_);
+}
 
-void ErpBuilder::commit() { execute(QStringLiteral("COMMIT")); }
+void ErpBuilder::commit() {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.commit()) raiseEngineFailure(db.lastError(), engine_);
+}
 
 void ErpBuilder::insert(const QString& table, const Columns& columns) {
   QStringList names;
@@ -311,9 +351,10 @@ void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
 
 void ErpBuilder::ensureProduct(const QString& codigo, const QString& descricao,
                                const QString& ncm) {
-  execute(QStringLiteral("INSERT OR IGNORE INTO Tabela_Pro (Codigo, Descricao, "
+  execute(QStringLiteral("INSERT INTO Tabela_Pro (Codigo, Descricao, "
                          "Descricao_reduzida, Unidade, Tipo_do_Produto, NCM, Grade, Serie, "
-                         "Pede_Serie, Tapetes) VALUES (?, ?, ?, 'UN', 0, ?, 0, 0, 0, 0)"),
+                         "Pede_Serie, Tapetes) VALUES (?, ?, ?, 'UN', 0, ?, 0, 0, 0, 0) "
+                         "ON CONFLICT DO NOTHING"),
           {codigo, descricao, codigo, ncm});
 }
 
@@ -374,7 +415,7 @@ void ErpBuilder::addInstallments(int32_t link, int count) {
   QSqlQuery query(QSqlDatabase::database(connectionName_, false));
   query.prepare(QStringLiteral("SELECT coalesce(Valor, 0) FROM Tabela_Nota1 WHERE Link = ?"));
   query.addBindValue(link);
-  if (!query.exec()) raiseEngineFailure(query.lastError());
+  if (!query.exec()) raiseEngineFailure(query.lastError(), engine_);
   const double total = query.next() ? query.value(0).toDouble() : 0;
   query.finish();
   const double parcela = std::round(total / count * 100) / 100;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoice/engine.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -10,9 +12,10 @@
 
 namespace danfe {
 
-// Writes database files in the ERP's format (or the municipality file's): the schema, then
-// rows.  The demo program, the benchmarks and the tests build their databases with it.
-// Failures raise the engine's Failure.
+// Writes databases in the ERP's format (or the municipality file's): the schema, then rows,
+// into a new file or into an empty database on a server (named by its postgresql:// URI).
+// The demo program, the benchmarks and the tests build their databases with it.  Failures
+// raise the engine's Failure.
 class ErpBuilder {
  public:
   // Column values of one row; a null QVariant stores Null.  In the add* helpers they replace
@@ -20,13 +23,15 @@ class ErpBuilder {
   using Columns = QList<std::pair<QString, QVariant>>;
   enum class Schema { Erp, Ceps };
 
-  // Creates the file (failure 58 when it exists) with the schema's tables and indexes.
+  // Creates the file (failure 58 when it exists), or fills the server database (failure 58
+  // when it holds tables already), with the schema's tables and indexes.
   explicit ErpBuilder(const QString& path, Schema schema = Schema::Erp);
   ~ErpBuilder();
   ErpBuilder(const ErpBuilder&) = delete;
   ErpBuilder& operator=(const ErpBuilder&) = delete;
 
   const QString& path() const { return path_; }
+  Engine engine() const { return engine_; }
   void insert(const QString& table, const Columns& columns);
   void execute(const QString& sql, const QVariantList& parameters = {});
   void begin();
@@ -65,8 +70,11 @@ class ErpBuilder {
  private:
   // Goods product `codigo`, unless it exists.
   void ensureProduct(const QString& codigo, const QString& descricao, const QString& ncm);
+  void openFile();
+  void openServerDatabase();
   QString connectionName_;
   QString path_;
+  Engine engine_;
 };
 
 // A 44-digit NF-e access key: state code, year and month of `emissao`, the emitter's CNPJ,

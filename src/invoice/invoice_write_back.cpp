@@ -57,11 +57,13 @@ void InvoiceWriteBack::readStored(Database& database, int32_t link) {
   stored_ = storedNow(database);
 }
 
-OperatorValues InvoiceWriteBack::storedNow(Database& database) const {
+// `forWrite`: inside the write's transaction, the row stays as read until the commit.
+OperatorValues InvoiceWriteBack::storedNow(Database& database, bool forWrite) const {
   QStringList columns;
   for (const OperatorColumn& column : kOperatorColumns) columns << fromUtf8(column.column);
   Recordset row = database.openRecordset(QStringLiteral("Select ") + columns.join(", ") +
-                                             QStringLiteral(" from Tabela_Nota1 where Link = ?"),
+                                             QStringLiteral(" from Tabela_Nota1 where Link = ?") +
+                                             (forWrite ? database.rowLockClause() : QString()),
                                          {link_});
   if (row.eof()) raiseRowGone(link_);
   OperatorValues values;
@@ -106,7 +108,7 @@ void InvoiceWriteBack::write(Database& database, const OperatorValues& edited) {
 void InvoiceWriteBack::writeChanged(Database& database, const OperatorValues& edited,
                                     const QList<std::size_t>& changed) {
   WriteTransaction transaction(database);
-  requireUnchangedSinceRead(storedNow(database), changed);
+  requireUnchangedSinceRead(storedNow(database, true), changed);
   QStringList assignments;
   QVariantList parameters;
   for (std::size_t i : changed) {

@@ -63,7 +63,7 @@ class InvoiceWriteBack {
   void write(Database& database, const OperatorValues& edited);
 
  private:
-  OperatorValues storedNow(Database& database) const;
+  OperatorValues storedNow(Database& database, bool forWrite = false) const;
   void writeChanged(Database& database, const OperatorValues& edited,
                     const QList<std::size_t>& changed);
   void requireUnchangedSinceRead(const OperatorValues& now,

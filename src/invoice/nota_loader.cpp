@@ -75,7 +75,7 @@ bool carregaGradePropria(const ClassItem& item) {
 class NotaLoader {
  public:
   NotaLoader(ClassNota& nota, int32_t vLink, bool bTodasTransportadora, QString ordenacao)
-      : nota_(nota), link_(QString::number(vLink)), todasTransportadoras_(bTodasTransportadora),
+      : nota_(nota), link_(vLink), todasTransportadoras_(bTodasTransportadora),
         ordenacao_(std::move(ordenacao)) {}
 
   bool carrega(const QString& sPathNameDB);
@@ -95,7 +95,7 @@ class NotaLoader {
   void carregaDuplicatas();
 
   ClassNota& nota_;
-  QString link_;
+  int32_t link_;
   bool todasTransportadoras_;
   QString ordenacao_;
   Database db_;
@@ -109,12 +109,12 @@ bool NotaLoader::carrega(const QString& sPathNameDB) {
     instrucao([&] {
       permiteDesconto_ = Func_Get_Habilitacao(kPermissaoDesconto, 0, false, true);
     });
-    if (!Func_Existe_Arquivo(sPathNameDB)) {
+    if (!isServerUri(sPathNameDB) && !Func_Existe_Arquivo(sPathNameDB)) {
       showMessage(MessageIcon::Information,
                   QStringLiteral("O Banco de Dados não foi localizado :") + sPathNameDB);
       return;
     }
-    // The load only reads: the file is opened read-only so that nothing can change it.
+    // The load only reads: the database is opened read-only so that nothing can change it.
     db_.open(sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
     carregaCabecalho();
     carregaItens();
@@ -139,11 +139,11 @@ void NotaLoader::carregaCabecalho() {
           "LEFT JOIN Tabela_Notas ON Tabela_Nota1.Tipo_Nota = Tabela_Notas.Codigo) "
           "LEFT JOIN tabela_fun ON tabela_nota1.funcionario = tabela_fun.codigo) "
           "LEFT JOIN Tabela_Pgto ON Tabela_Nota1.Formapgto = Tabela_Pgto.Codigo "
-          " WHERE Tabela_Nota1.Link =") +
-      link_);
+          " WHERE Tabela_Nota1.Link = ?"),
+      {link_});
   if (rs.eof()) {
     showMessage(MessageIcon::Error,
-                QStringLiteral("A nota não foi encontrada !\nLink: ") + link_);
+                QStringLiteral("A nota não foi encontrada !\nLink: ") + QString::number(link_));
     rs.close();
     return;
   }
@@ -254,6 +254,7 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
     const Value fornecedor = cabecalho.field(QStringLiteral("Fornecedor"));
     const bool unidade = !tipo.isNull() && tipo.toInt32() == kTipoUnidadePropria;
     QString sql;
+    QVariant chave;
     if (!cliente.isNull() && !tipo.isNull() && !unidade) {
       nota_.sTatus_Nota = 0;
       sql = QStringLiteral(
@@ -263,8 +264,8 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
                 "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
                 "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
                 "Endereco_Logradouro_Ent, Endereco_Numero_Ent, Endereco_Complemento_Ent, "
-                "Bairro_ent, Cidade_ent, Uf_ent, Codigo_Cidade_Ent  From Tabela_Cli  WHERE Codigo = ") +
-            cliente.toText();
+                "Bairro_ent, Cidade_ent, Uf_ent, Codigo_Cidade_Ent  From Tabela_Cli  WHERE Codigo = ?");
+      chave = cliente.variant();
     } else if (!cliente.isNull() && unidade) {
       nota_.sTatus_Nota = 1;
       sql = QStringLiteral(
@@ -275,8 +276,8 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
                 "CidadeDest, UF AS UFDest, CEP AS CepDest, 'Brasil' AS PaisDest, Telefones AS "
                 "FoneDest, Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
                 "Endereco_Complemento_Ent, null as Bairro_ent, Null as Cidade_ent, null as Uf_ent, "
-                "null As Codigo_Cidade_Ent  From Tabela_Unidade_Negocio WHERE Codigo = ") +
-            cliente.toText();
+                "null As Codigo_Cidade_Ent  From Tabela_Unidade_Negocio WHERE Codigo = ?");
+      chave = cliente.variant();
     } else if (!fornecedor.isNull()) {
       nota_.sTatus_Nota = 2;
       sql = QStringLiteral(
@@ -287,15 +288,15 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
                 "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
                 "Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
                 "Endereco_Complemento_Ent, null as Bairro_ent,Null as Cidade_ent, null as Uf_ent, "
-                "null As Codigo_Cidade_Ent  From Tabela_For  Where Codigo = ") +
-            fornecedor.toText();
+                "null As Codigo_Cidade_Ent  From Tabela_For  Where Codigo = ?");
+      chave = fornecedor.variant();
     } else {
       showMessage(MessageIcon::Information,
                   QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:") +
                       cabecalho.field(QStringLiteral("Numero")).textOrEmpty());
       return;
     }
-    rs = db_.openRecordset(sql);
+    rs = db_.openRecordset(sql, {chave});
   });
   return rs;
 }
@@ -307,14 +308,14 @@ Recordset NotaLoader::transportadora(const Recordset& cabecalho) {
     const Value cliente = cabecalho.field(QStringLiteral("Cliente"));
     const Value tipo = cabecalho.field(QStringLiteral("Tipo"));
     if (!codigo.isNull()) {
-      rs = db_.openRecordset(QStringLiteral(" SELECT *  From Tabela_Trans  WHERE Codigo = ") +
-                             codigo.toText());
+      rs = db_.openRecordset(QStringLiteral(" SELECT *  From Tabela_Trans  WHERE Codigo = ?"),
+                             {codigo.variant()});
     } else if (todasTransportadoras_ && !cliente.isNull() && !tipo.isNull() &&
                tipo.toInt32() != kTipoUnidadePropria) {
       rs = db_.openRecordset(
           QStringLiteral(" SELECT Tabela_Trans.*  FROM Tabela_Cli INNER JOIN Tabela_Trans ON "
-                         "Tabela_Cli.Transportadora = Tabela_Trans.Codigo WHERE Tabela_Cli.Codigo = ") +
-          cliente.toText());
+                         "Tabela_Cli.Transportadora = Tabela_Trans.Codigo WHERE Tabela_Cli.Codigo = ?"),
+          {cliente.variant()});
     }
   });
   return rs;
@@ -380,10 +381,10 @@ void NotaLoader::carregaItens() {
           "Tabela_Cor.Nome AS DescricaoCor, Tabela_Fun.Nome as NomeFun "
           "FROM ((Tabela_Nota2 LEFT JOIN Tabela_Pro ON Tabela_Nota2.Codigo = Tabela_Pro.Codigo) "
           "LEFT JOIN Tabela_Cor ON Tabela_Nota2.Cor = Tabela_Cor.Codigo) LEFT JOIN Tabela_Fun ON "
-          "Tabela_Nota2.Funcionario = Tabela_fun.Codigo Where link = ") +
-      link_ +
-      QStringLiteral(" and Tabela_Nota2.Situacao = false and Tabela_Nota2.Tipo <> 35 Order by ") +
-      ordenacao_);
+          "Tabela_Nota2.Funcionario = Tabela_fun.Codigo Where link = ? "
+          "and Tabela_Nota2.Situacao = 0 and Tabela_Nota2.Tipo <> 35 Order by ") +
+          ordenacao_,
+      {link_});
   nota_.setItens(ClassItens());
   for (; !rs.eof(); rs.moveNext()) {
     ClassItem item;
@@ -502,9 +503,9 @@ void NotaLoader::carregaGradesSeparadas() {
           "SELECT Tabela_Nota2.Codigo, Tabela_Nota2.Item, Tabela_Nota2.Cor, Tabela_Cor.Nome AS "
           "DescricaoCor, Tabela_Nota2.Quantidade, Tabela_Nota2.Tamanho, Tabela_Nota2.Extensao, "
           "Tabela_Nota2.Numero_serie FROM Tabela_Nota2 LEFT JOIN Tabela_Cor ON Tabela_Nota2.Cor = "
-          "Tabela_Cor.Codigo Where link = ") +
-      link_ +
-      QStringLiteral(" and Tabela_Nota2.Situacao = false and Tabela_Nota2.Tipo = 35 Order by Item"));
+          "Tabela_Cor.Codigo Where link = ? and Tabela_Nota2.Situacao = 0 and Tabela_Nota2.Tipo = 35 "
+          "Order by Item"),
+      {link_});
   for (; !rs.eof(); rs.moveNext()) {
     ClassItem* item =
         nota_.itens().Func_Pesq_Produto(rs.field(QStringLiteral("Codigo")).textOrEmpty());
@@ -531,8 +532,8 @@ void NotaLoader::carregaNotasJuntadas() {
           " SELECT Tabela_Nota1_1.Numero FROM   (Tabela_Juntar_Notas INNER JOIN Tabela_Nota1 ON "
           "Tabela_Juntar_Notas.Link = Tabela_Nota1.Link) INNER JOIN Tabela_Nota1 AS "
           "Tabela_Nota1_1 ON Tabela_Juntar_Notas.Link_Origem = Tabela_Nota1_1.Link  where "
-          "Tabela_Nota1.link = ") +
-      link_ + QStringLiteral(" order by Tabela_Nota1_1.Numero "));
+          "Tabela_Nota1.link = ? order by Tabela_Nota1_1.Numero "),
+      {link_});
   for (; !rs.eof(); rs.moveNext()) {
     if (!nota_.PDO_Origem.isEmpty()) nota_.PDO_Origem += QStringLiteral(", ");
     nota_.PDO_Origem += rs.field(QStringLiteral("Numero")).textOrEmpty();
@@ -541,8 +542,8 @@ void NotaLoader::carregaNotasJuntadas() {
 }
 
 void NotaLoader::carregaDuplicatas() {
-  Recordset rs = db_.openRecordset(QStringLiteral(" Select * from  Tabela_Fluxo where link = ") +
-                                   link_ + QStringLiteral(" order by vencimento "));
+  Recordset rs = db_.openRecordset(
+      QStringLiteral(" Select * from  Tabela_Fluxo where link = ? order by vencimento "), {link_});
   if (rs.eof()) {
     rs.close();
     return;

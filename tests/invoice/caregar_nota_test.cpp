@@ -14,14 +14,15 @@ namespace {
 using test::ErpFixture;
 using test::MessageRecorder;
 
-class CaregarNota : public ::testing::Test {
+// Every load runs on the file and on the server: the same statements, the same record.
+class CaregarNota : public ::testing::TestWithParam<Engine> {
  protected:
-  ErpFixture erp;
+  ErpFixture erp{GetParam()};
   ErpBuilder& b = erp.builder();
   MessageRecorder recorder;
 };
 
-TEST_F(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
+TEST_P(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
   erp.addInvoice(1, 3, {{"Tipo", 2}, {"Formapgto", 2}, {"Tipo_Nota", 4}, {"Frete", 12.5}});
   b.addInstallments(1, 2);
   bool ok = false;
@@ -68,7 +69,7 @@ TEST_F(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
 
 // The header reads the invoice row even when the type, employee or payment method it names
 // is missing, or when one of those tables is empty.
-TEST_F(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
+TEST_P(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
   erp.addInvoice(1, 1, {{"Tipo_Nota", 99}, {"Funcionario", 99}, {"Formapgto", 99}});
   b.execute("DELETE FROM Tabela_Pgto");
   const ClassNota nota = erp.load(1);
@@ -80,7 +81,7 @@ TEST_F(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
   EXPECT_EQ(nota.itens().Count(), 1);
 }
 
-TEST_F(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
+TEST_P(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
   b.insert("Tabela_Nota1", {{"Link", 50}});
   bool ok = false;
   const ClassNota nota = erp.load(50, &ok);
@@ -101,7 +102,7 @@ TEST_F(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
   EXPECT_TRUE(erp.base().logLines().isEmpty());
 }
 
-TEST_F(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
+TEST_P(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
   bool ok = false;
   const ClassNota nota = erp.load(777, &ok);
   EXPECT_TRUE(ok);
@@ -112,8 +113,10 @@ TEST_F(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
   EXPECT_EQ(nota.itens().Count(), 0);
 }
 
-TEST_F(CaregarNota, MissingDatabaseIsToldAndNotCreated) {
-  const QString ausente = erp.base().file("nao-existe.db");
+TEST(CaregarNotaArquivo, MissingDatabaseIsToldAndNotCreated) {
+  test::TempBase base;
+  MessageRecorder recorder;
+  const QString ausente = base.file("nao-existe.db");
   ClassNota nota;
   EXPECT_FALSE(nota.Caregar_Nota(ausente, 1, false, "Item"));
   EXPECT_EQ(recorder.texts(),
@@ -122,7 +125,7 @@ TEST_F(CaregarNota, MissingDatabaseIsToldAndNotCreated) {
   EXPECT_FALSE(QFileInfo::exists(ausente));
 }
 
-TEST_F(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
+TEST_P(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
   erp.openDbSistema();  // for the discount permission
   b.addInvoice(1);
   b.addItem(1, 1, "A", {{"Quantidade", 0}, {"Valor", 80}, {"Desconto", 20}});
@@ -142,7 +145,7 @@ TEST_F(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
   EXPECT_EQ(c.Valor_Unitario_Bruto, Money::fromInteger(3));
 }
 
-TEST_F(CaregarNota, NcmIsCleanedToEightDigits) {
+TEST_P(CaregarNota, NcmIsCleanedToEightDigits) {
   const struct {
     const char* codigo;
     QVariant ncm;
@@ -162,7 +165,7 @@ TEST_F(CaregarNota, NcmIsCleanedToEightDigits) {
     EXPECT_EQ(nota.itens().Item(i).NCM, cases[i - 1].esperado) << cases[i - 1].codigo;
 }
 
-TEST_F(CaregarNota, CfopsListsEachCodeOnce) {
+TEST_P(CaregarNota, CfopsListsEachCodeOnce) {
   const struct {
     QVariant cabecalho;
     QList<QVariant> itens;
@@ -182,7 +185,7 @@ TEST_F(CaregarNota, CfopsListsEachCodeOnce) {
   }
 }
 
-TEST_F(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
+TEST_P(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
   b.addInvoice(1, {{"PlacaVeiculo", "abc-1d23 xyz"}});
   b.addInvoice(2, {{"PlacaVeiculo", QVariant()}});
   EXPECT_EQ(erp.load(1).PlacaVeiculo, "ABC1D23X");
@@ -191,7 +194,7 @@ TEST_F(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
 
 // Once one item carries its own colour and size, every later item gets a line of its own
 // and the separate breakdown rows are not read.
-TEST_F(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
+TEST_P(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
   b.addProduct("G1", {{"Grade", 1}});
   b.addInvoice(1);
   b.addItem(1, 1, "X");
@@ -214,7 +217,7 @@ TEST_F(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
   EXPECT_EQ(nota.itens().Item(3).Grades.Item(1).Tamanho, "");
 }
 
-TEST_F(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
+TEST_P(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
   const struct {
     const char* produto;
     ErpBuilder::Columns flags;
@@ -241,7 +244,7 @@ TEST_F(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
   }
 }
 
-TEST_F(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
+TEST_P(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
   b.addInvoice(1);
   b.addItem(1, 1, "P1");
   b.addItem(1, 2, "P1");
@@ -262,7 +265,7 @@ TEST_F(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
   EXPECT_EQ(nota.itens().Item(3).Grades.Count(), 0);
 }
 
-TEST_F(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
+TEST_P(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
   erp.addInvoice(1, 1, {{"Tipo", 1}});
   erp.addInvoice(2, 1, {{"Tipo", 2}});
   b.addInstallments(1, 3);
@@ -279,7 +282,7 @@ TEST_F(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
   EXPECT_EQ(nota.Duplicatas().Item(2).Dinheiro, 0);
 }
 
-TEST_F(CaregarNota, JoinedInvoicesAreListedByNumber) {
+TEST_P(CaregarNota, JoinedInvoicesAreListedByNumber) {
   erp.addInvoice(9, 1);
   b.addInvoice(902);
   b.addInvoice(901);
@@ -290,7 +293,7 @@ TEST_F(CaregarNota, JoinedInvoicesAreListedByNumber) {
   EXPECT_EQ(erp.load(10).PDO_Origem, "");
 }
 
-TEST_F(CaregarNota, DiscountsNeedThePermission) {
+TEST_P(CaregarNota, DiscountsNeedThePermission) {
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
   b.execute("UPDATE Tabela_Nota2 SET Desconto = 3 WHERE Link = 1");
@@ -318,7 +321,7 @@ TEST_F(CaregarNota, DiscountsNeedThePermission) {
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
-TEST_F(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting) {
+TEST_P(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting) {
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
   dbSistema().open(erp.path(), OpenOptions{.readOnly = true, .connect = erpConnectString()});
@@ -330,7 +333,7 @@ TEST_F(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting)
   dbSistema().close();
 }
 
-TEST_F(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
+TEST_P(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   erp.addInvoice(1, 2, {{"Tipo", 2}});
   b.execute("DROP TABLE Tabela_Fluxo");
   bool ok = true;
@@ -338,7 +341,7 @@ TEST_F(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   EXPECT_FALSE(ok);
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3078 - ")) << recorder.texts()[0].toStdString();
-  EXPECT_TRUE(recorder.texts()[0].contains("Tabela_Fluxo"));
+  EXPECT_TRUE(recorder.texts()[0].contains("Tabela_Fluxo", Qt::CaseInsensitive));
   const QStringList log = erp.base().logLines();
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].contains("ClassNota.Caregar_Nota"));
@@ -348,7 +351,7 @@ TEST_F(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   EXPECT_EQ(nota.itens().Count(), 2);
 }
 
-TEST_F(CaregarNota, MissingHeaderColumnIsAFailure) {
+TEST_P(CaregarNota, MissingHeaderColumnIsAFailure) {
   b.addInvoice(1);
   b.execute("ALTER TABLE Tabela_Nota1 DROP COLUMN ErroNFe");
   bool ok = true;
@@ -358,6 +361,8 @@ TEST_F(CaregarNota, MissingHeaderColumnIsAFailure) {
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3265 - "));
   EXPECT_EQ(nota.StatusNFe, 5);  // read before the missing column
 }
+
+DANFE_INSTANTIATE_FOR_ENGINES(CaregarNota);
 
 }  // namespace
 }  // namespace danfe

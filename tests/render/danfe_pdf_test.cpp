@@ -29,8 +29,10 @@ QByteArray digest(const QString& path) {
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-class DanfePdf : public ::testing::Test {
+class DanfePdfFixture : public ::testing::Test {
  protected:
+  explicit DanfePdfFixture(Engine engine) : fixture(engine) {}
+
   QString argument(int32_t link) const {
     return fixture.path() + QStringLiteral(";%1;5.20.001").arg(link);
   }
@@ -46,7 +48,19 @@ class DanfePdf : public ::testing::Test {
   test::ErpFixture fixture;
 };
 
-TEST_F(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
+// danfe-pdf on the file and on the server: the same pages.
+class DanfePdf : public DanfePdfFixture, public ::testing::WithParamInterface<Engine> {
+ protected:
+  DanfePdf() : DanfePdfFixture(GetParam()) {}
+};
+
+// What only a file can show: its bytes kept, links to it, a PDF beside it.
+class DanfePdfArquivo : public DanfePdfFixture {
+ protected:
+  DanfePdfArquivo() : DanfePdfFixture(Engine::File) {}
+};
+
+TEST_P(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
   fixture.addInvoice(1, 26);
   const QString chave = fixture.load(1).ChaveNFe;
   ASSERT_EQ(chave.size(), 44);
@@ -73,7 +87,7 @@ TEST_F(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
   }
 }
 
-TEST_F(DanfePdf, LandscapeAndDepartureOptions) {
+TEST_P(DanfePdf, LandscapeAndDepartureOptions) {
   fixture.addInvoice(1, 2, {{"Dia", "2001-01-01"}});
   const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
   ASSERT_EQ(test::runProgram(danfePdf(), {argument(1), pdf()}).exitCode, 0);
@@ -87,7 +101,7 @@ TEST_F(DanfePdf, LandscapeAndDepartureOptions) {
 // Every refusal and failure ends with its own status and a message, and loses nothing: the
 // databases keep every byte, an earlier PDF at the output stays as it was and no partial file
 // is left beside it.  A good run replaces the earlier PDF whole.
-TEST_F(DanfePdf, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
+TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   const QString chave = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 1);
   fixture.addInvoice(1, 1);
   fixture.addInvoice(2, 1, {{"Tipo_Impressao", 2}});
@@ -207,7 +221,7 @@ QStringList openFilesIn(qint64 pid, const QString& folder) {
 }
 
 // Killed while it writes, a run leaves the earlier PDF as it was and no file beside it.
-TEST_F(DanfePdf, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
+TEST_F(DanfePdfArquivo, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
   fixture.builder().begin();
   fixture.addInvoice(1, 1000);  // forty pages: long enough to be caught at work
   fixture.builder().commit();
@@ -238,6 +252,8 @@ TEST_F(DanfePdf, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
   EXPECT_EQ(now.readAll(), earlier);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }
+
+DANFE_INSTANTIATE_FOR_ENGINES(DanfePdf);
 
 }  // namespace
 }  // namespace danfe

@@ -29,6 +29,8 @@ inline const QColor kRed(255, 0, 0);
 // The main window started on an invoice of a fixture database, as the program starts it.
 class LoadedWindow : public ::testing::Test {
  protected:
+  explicit LoadedWindow(Engine engine = Engine::File) : erp(engine) {}
+
   void SetUp() override {
     MessageRecorder::current().clear();
     QApplication::clipboard()->clear();

@@ -16,14 +16,18 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <tuple>
 
 namespace danfe {
 namespace {
 
 using namespace test;
 
-class WriteBack : public LoadedWindow {
+// The write-back on the file and on the server alike.
+class WriteBackFixture : public LoadedWindow {
  protected:
+  explicit WriteBackFixture(Engine engine) : LoadedWindow(engine) {}
+
   // Invoice 4711 between two neighbours whose rows must never change.
   void SetUp() override {
     LoadedWindow::SetUp();
@@ -64,7 +68,19 @@ class WriteBack : public LoadedWindow {
   QStringList neighbours;
 };
 
-TEST_F(WriteBack, WritesTheOperatorsValuesToThisInvoiceOnly) {
+class WriteBack : public WriteBackFixture, public ::testing::WithParamInterface<Engine> {
+ protected:
+  WriteBack() : WriteBackFixture(GetParam()) {}
+};
+
+// Another connection takes the invoice row's write lock and keeps it, as the ERP on another
+// workstation would while it saves the invoice.
+void lockTheInvoiceRow(Database& other) {
+  other.beginWrite();
+  other.execute("Update Tabela_Nota1 set StatusNFe = StatusNFe where Link = 4711");
+}
+
+TEST_P(WriteBack, WritesTheOperatorsValuesToThisInvoiceOnly) {
   const QString key = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 4711);
   carriers()->setKeyValue("12");
   setText("TxQuantidade", "2");
@@ -107,7 +123,7 @@ TEST_F(WriteBack, WritesTheOperatorsValuesToThisInvoiceOnly) {
   EXPECT_TRUE(values.vImprimirSaida);
 }
 
-TEST_F(WriteBack, TheEmptyCarrierAndZeroWeightsStoreNull) {
+TEST_P(WriteBack, TheEmptyCarrierAndZeroWeightsStoreNull) {
   carriers()->setListIndex(0);
   setText("TxPesoBruto", "0,00");
   setText("TxPesoLiquido", "");
@@ -123,7 +139,7 @@ TEST_F(WriteBack, TheEmptyCarrierAndZeroWeightsStoreNull) {
   EXPECT_TRUE(stored("Transportadora").isNull());
 }
 
-TEST_F(WriteBack, StoresWhateverTheOperatorTypesByteForByte) {
+TEST_P(WriteBack, StoresWhateverTheOperatorTypesByteForByte) {
   const QString tricky = "O'Brien \"aspas\"; DROP TABLE Tabela_Nota1; -- ação ÇÃO ü €";
   setText("TxMarca", "d'Ávila;--");
   setText("TxEspecie", "';--");
@@ -144,7 +160,7 @@ TEST_F(WriteBack, StoresWhateverTheOperatorTypesByteForByte) {
   EXPECT_EQ(otherRows(), neighbours);
 }
 
-TEST_F(WriteBack, KeepsStoredLineBreaksAndLongTextsAsTheyWere) {
+TEST_P(WriteBack, KeepsStoredLineBreaksAndLongTextsAsTheyWere) {
   window.reset();
   dbSistema().close();
   const QString notes = "PRIMEIRA LINHA\r\nSEGUNDA LINHA";
@@ -157,7 +173,7 @@ TEST_F(WriteBack, KeepsStoredLineBreaksAndLongTextsAsTheyWere) {
   EXPECT_EQ(stored("ProtocoloNFe").toString(), protocol);
 }
 
-TEST_F(WriteBack, WeightsSurviveWritingReloadingAndWritingAgain) {
+TEST_P(WriteBack, WeightsSurviveWritingReloadingAndWritingAgain) {
   setText("TxPesoBruto", "12,5");
   setText("TxPesoLiquido", "1.234,5");
   window->sGravaDadosNaNota();
@@ -174,7 +190,7 @@ TEST_F(WriteBack, WeightsSurviveWritingReloadingAndWritingAgain) {
   EXPECT_EQ(stored("PesoLiquidoVolumes").toString(), "1.234,50");
 }
 
-TEST_F(WriteBack, EditedFieldsTurnYellowAndTheWriteBackTurnsThemWhite) {
+TEST_P(WriteBack, EditedFieldsTurnYellowAndTheWriteBackTurnsThemWhite) {
   setText("TxPlaca", "XYZ9A87");
   setText("TxPesoBruto", "3");
   carriers()->setListIndex(1);
@@ -188,7 +204,7 @@ TEST_F(WriteBack, EditedFieldsTurnYellowAndTheWriteBackTurnsThemWhite) {
     EXPECT_EQ(background(control(name)), kWhite) << name;
 }
 
-TEST_F(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
+TEST_P(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
   setText("TxPlaca", "XYZ9A87");
   dbSistema().close();
   window->sGravaDadosNaNota();
@@ -199,7 +215,7 @@ TEST_F(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
   EXPECT_EQ(processValues().sTxPlaca, "XYZ9A87");
 }
 
-TEST_F(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwhile) {
+TEST_P(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwhile) {
   const QString erpKey = chaveAcesso("35", QDate(2026, 12, 11), kEmitenteCnpj, 2, 4711);
   erp.builder().execute("Update Tabela_Nota1 set ChaveNFe = ?, ProtocoloNFe = ?, "
                         "PesoBrutoVolumes = ?, Transportadora = 1 where Link = 4711",
@@ -228,7 +244,7 @@ TEST_F(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwh
 
 // With no stored key the window takes one from the clipboard: that key is the operator's and
 // is written, unless the ERP stored a key of its own meanwhile.
-TEST_F(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
+TEST_P(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
   window.reset();
   dbSistema().close();
   for (const bool erpStoresAKey : {false, true}) {
@@ -263,13 +279,13 @@ TEST_F(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
 }
 
 // The ERP on another workstation holds the lock for a moment: the write-back waits for it.
-TEST_F(WriteBack, WaitsForALockHeldForAMoment) {
+TEST_P(WriteBack, WaitsForALockHeldForAMoment) {
   std::promise<QString> locked;
   std::thread otherWorkstation([&locked, path = erp.path()] {
     try {
       Database database;
       database.open(path);
-      database.beginWrite();
+      lockTheInvoiceRow(database);
       locked.set_value({});
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
       database.commit();
@@ -302,7 +318,7 @@ const Interference kInterferences[] = {
      [](Database& other, const QString& path) {
        // A short wait keeps the test fast; the program waits kBusyTimeoutMs.
        dbSistema().open(path, {.connect = erpConnectString(), .busyTimeoutMs = 50});
-       other.beginWrite();
+       lockTheInvoiceRow(other);
      },
      "Ocorreu o erro 3218 - ", "bloqueado por outro usuário. Nada foi gravado"},
     {"RowDeleted",
@@ -320,10 +336,15 @@ const Interference kInterferences[] = {
 
 // Print and preview after a write-back that cannot be done: nothing is printed or shown, the
 // row (status included) stays as the other workstation left it, the fields stay unsaved.
-class WriteBackFailure : public WriteBack, public ::testing::WithParamInterface<Interference> {
+class WriteBackFailure
+    : public WriteBackFixture,
+      public ::testing::WithParamInterface<std::tuple<Engine, Interference>> {
  protected:
+  WriteBackFailure() : WriteBackFixture(std::get<0>(GetParam())) {}
+  static const Interference& interference() { return std::get<1>(GetParam()); }
+
   void SetUp() override {
-    WriteBack::SetUp();
+    WriteBackFixture::SetUp();
     window->setImprimirCommand(&comandoImprimir);
     window->setVisualizarCommand(&comandoVisualizar);
     // The PDF queue when a scheduler offers one, so that a print that wrongly went on would
@@ -337,7 +358,7 @@ class WriteBackFailure : public WriteBack, public ::testing::WithParamInterface<
     other.close();
     setPrinterListSource(previousPrinters);
     setCurrentPrinterName({});
-    WriteBack::TearDown();
+    WriteBackFixture::TearDown();
   }
 
   QStringList rowAsTheOtherSeesIt() { return invoiceRows(other, "Link = 4711"); }
@@ -367,7 +388,7 @@ TEST_P(WriteBackFailure, StopsPrintAndPreviewAndOverwritesNothing) {
   setText("TxPlaca", "XYZ9A87");
   setText("TxProtocolo", "135260000000001");
   ASSERT_TRUE(buttonsEnabled());
-  GetParam().act(other, erp.path());
+  interference().act(other, erp.path());
   const QStringList rowBefore = rowAsTheOtherSeesIt();
 
   for (const char* button : {"bt_Imprimir", "bt_Visualizar"}) {
@@ -378,8 +399,8 @@ TEST_P(WriteBackFailure, StopsPrintAndPreviewAndOverwritesNothing) {
     EXPECT_EQ(renderValues().vPagina, 42) << "the document was drawn";
     ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join("\n").toStdString();
     const QString shown = shownTexts()[0];
-    EXPECT_TRUE(shown.startsWith(GetParam().messageStart)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(GetParam().messagePart)) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(interference().messageStart)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(interference().messagePart)) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("(Principal.sGravaDadosNaNota)")) << shown.toStdString();
     EXPECT_EQ(rowAsTheOtherSeesIt(), rowBefore);
     EXPECT_EQ(background(control("TxPlaca")), kYellow);
@@ -388,8 +409,15 @@ TEST_P(WriteBackFailure, StopsPrintAndPreviewAndOverwritesNothing) {
   EXPECT_EQ(otherRows(), neighbours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interferences, WriteBackFailure, ::testing::ValuesIn(kInterferences),
-                         [](const auto& info) { return std::string(info.param.name); });
+DANFE_INSTANTIATE_FOR_ENGINES(WriteBack);
+
+INSTANTIATE_TEST_SUITE_P(Interferences, WriteBackFailure,
+                         ::testing::Combine(::testing::ValuesIn(test::testEngines()),
+                                            ::testing::ValuesIn(kInterferences)),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  test::engineName(std::get<0>(info.param));
+                         });
 
 }  // namespace
 }  // namespace danfe

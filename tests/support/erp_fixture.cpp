@@ -4,7 +4,9 @@
 
 namespace danfe::test {
 
-ErpFixture::ErpFixture(Rows rows) : builder_(base_.file(QStringLiteral("erp.db"))) {
+ErpFixture::ErpFixture(Rows rows, Engine engine)
+    : server_(engine == Engine::Server ? std::make_unique<ServerDatabase>() : nullptr),
+      builder_(server_ ? server_->uri() : base_.file(QStringLiteral("erp.db"))) {
   if (rows == Rows::Standard) {
     builder_.begin();
     builder_.addStandardRows();

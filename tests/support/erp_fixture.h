@@ -3,28 +3,36 @@
 #include "invoice/class_get_dados_cliente.h"
 #include "invoice/class_nota.h"
 #include "invoice/erp_builder.h"
+#include "support/engines.h"
 #include "support/temp_folder.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace danfe::test {
 
-// An ERP database file in a fresh temporary folder (also the log's base folder), built from
+// An ERP database in a fresh temporary folder (also the log's base folder), or in a fresh
+// database of the test server for Engine::Server, built from
 // the project's schema with the standard rows of ErpBuilder: emitter, customer 1, supplier 1,
 // business unit 2, carriers 1 and 2, employee 1, payment methods, invoice types, colours and
 // the discount permission.  Add invoices through builder() or the shortcuts below.
 class ErpFixture {
  public:
   enum class Rows { Standard, SchemaOnly };
-  explicit ErpFixture(Rows rows = Rows::Standard);
+  explicit ErpFixture(Rows rows = Rows::Standard, Engine engine = Engine::File);
+  explicit ErpFixture(Engine engine) : ErpFixture(Rows::Standard, engine) {}
   ~ErpFixture();
   ErpFixture(const ErpFixture&) = delete;
   ErpFixture& operator=(const ErpFixture&) = delete;
 
   ErpBuilder& builder() { return builder_; }
+  // The file's path or the server database's URI: what the command line names.
   const QString& path() const { return builder_.path(); }
+  Engine engine() const { return builder_.engine(); }
+  // The server database (Engine::Server only).
+  const ServerDatabase& server() const { return *server_; }
   TempBase& base() { return base_; }
 
   // An electronic sale (link = number, valid key) with `items` goods lines and its totals;
@@ -44,6 +52,7 @@ class ErpFixture {
 
  private:
   TempBase base_;
+  std::unique_ptr<ServerDatabase> server_;
   ErpBuilder builder_;
 };
 

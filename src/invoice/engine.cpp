@@ -1,0 +1,236 @@
+#include "invoice/engine.h"
+
+#include "diagnostics/failure.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace danfe {
+namespace {
+
+// SQLite's primary result codes that have an operator-facing meaning of their own.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADatabase = 26;
+
+constexpr const char* kDefaultConnectTimeoutSeconds = "5";
+
+const QString kPasswordPlaces = QStringLiteral(
+    "a variável de ambiente DANFE_ERP_PASSWORD, o arquivo ~/.pgpass, a variável PGPASSWORD ou "
+    "um arquivo de serviço do PostgreSQL (service=...)");
+
+QString afterColon(const QString& text) {
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  return colon < 0 ? text : text.mid(colon + 1).trimmed();
+}
+
+// The first name in double quotes of a server message ('relation "tabela_x" does not exist').
+QString quotedName(const QString& text) {
+  static const QRegularExpression name(QStringLiteral("\"([^\"]*)\""));
+  const QRegularExpressionMatch match = name.match(text);
+  return match.hasMatch() ? match.captured(1) : text;
+}
+
+[[noreturn]] void raiseColumnNotFound(const QString& column) {
+  raiseFailure(errnum::kDbTooFewParameters,
+               QStringLiteral("A coluna '%1' não existe no banco de dados").arg(column));
+}
+
+[[noreturn]] void raiseLocked() {
+  raiseFailure(errnum::kDbLocked,
+               QStringLiteral("O banco de dados está bloqueado por outro usuário"));
+}
+
+[[noreturn]] void raiseFileFailure(const QSqlError& error, const QString& text) {
+  switch (error.nativeErrorCode().toInt() & 0xff) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+      raiseLocked();
+    case kSqliteCorrupt:
+      raiseFailure(errnum::kDbCorrupt,
+                   QStringLiteral("O banco de dados está danificado ou incompleto"));
+    case kSqliteNotADatabase:
+      raiseFailure(errnum::kDbUnrecognizedFormat,
+                   QStringLiteral("O arquivo não é um banco de dados reconhecido"));
+    case kSqliteCantOpen:
+      raiseFailure(errnum::kDbCannotOpen,
+                   QStringLiteral("Não foi possível abrir o banco de dados"));
+    default:
+      break;
+  }
+  if (text.startsWith(QStringLiteral("no such table"))) raiseTableNotFound(afterColon(text));
+  if (text.startsWith(QStringLiteral("no such column"))) raiseColumnNotFound(afterColon(text));
+  if (text.contains(QStringLiteral("syntax error")) || text.contains(QStringLiteral("ambiguous")))
+    raiseFailure(errnum::kDbSyntax, QStringLiteral("Erro na instrução SQL: ") + text);
+  raiseFailure(errnum::kDbGeneric, QStringLiteral("Falha no banco de dados: ") + text);
+}
+
+// A connection the server ended or that broke: its state (SQLSTATE class 08, or 57P01 to
+// 57P03 for a server shutting down), or no state at all when the socket closed under it.
+bool isLostConnection(const QString& state, const QString& text) {
+  return state.startsWith(QStringLiteral("08")) || state.startsWith(QStringLiteral("57P")) ||
+         (state.isEmpty() && (text.contains(QStringLiteral("server closed the connection")) ||
+                              text.contains(QStringLiteral("no connection to the server"))));
+}
+
+[[noreturn]] void raiseServerFailure(const QSqlError& error, const QString& text) {
+  const QString state = error.nativeErrorCode();
+  if (state == QStringLiteral("42P01")) raiseTableNotFound(quotedName(text));
+  if (state == QStringLiteral("42703")) raiseColumnNotFound(quotedName(text));
+  if (state == QStringLiteral("55P03") || state == QStringLiteral("40P01") ||
+      state == QStringLiteral("40001"))
+    raiseLocked();
+  if (state.startsWith(QStringLiteral("42")))
+    raiseFailure(errnum::kDbSyntax, QStringLiteral("Erro na instrução SQL: ") + text);
+  if (isLostConnection(state, text))
+    raiseFailure(errnum::kDbGeneric,
+                 QStringLiteral("A conexão com o servidor de banco de dados foi perdida: ") + text);
+  raiseFailure(errnum::kDbGeneric, QStringLiteral("Falha no banco de dados: ") + text);
+}
+
+// A libpq connection option value, quoted so that blanks and quotes stay inside it.
+QString optionValue(const QString& value) {
+  QString escaped = value;
+  escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+  return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+[[noreturn]] void raiseCannotConnect(const QString& uri, const QString& reason) {
+  raiseFailure(errnum::kDbCannotOpen,
+               QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1: %2")
+                   .arg(uri, reason));
+}
+
+// The server's address parts and its connection options; refuses a URI that holds a password.
+void configure(QSqlDatabase& db, const QString& uri) {
+  const QUrl url(uri, QUrl::StrictMode);
+  if (!url.isValid()) raiseCannotConnect(uri, QStringLiteral("endereço inválido"));
+  QUrlQuery query(url);
+  if (!url.password().isEmpty() || query.hasQueryItem(QStringLiteral("password")))
+    raiseFailure(errnum::kDbCannotOpen,
+                 QStringLiteral("O endereço do servidor de banco de dados não pode conter a senha, "
+                                "que qualquer usuário do computador leria na linha de comando. "
+                                "Informe a senha em ") +
+                     kPasswordPlaces + QLatin1Char('.'));
+  db.setHostName(url.host());
+  db.setPort(url.port());
+  db.setUserName(url.userName());
+  db.setDatabaseName(url.path().mid(1));
+  if (!query.hasQueryItem(QStringLiteral("connect_timeout")))
+    query.addQueryItem(QStringLiteral("connect_timeout"), QLatin1String(kDefaultConnectTimeoutSeconds));
+  QStringList options;
+  for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+    options.append(key + QLatin1Char('=') + optionValue(value));
+  db.setConnectOptions(options.join(QLatin1Char(';')));
+}
+
+void runSetting(QSqlDatabase& db, const QString& statement) {
+  QSqlQuery query(db);
+  if (!query.exec(statement)) raiseServerFailure(query.lastError(), query.lastError().text());
+}
+
+QString connectFailureReason(const QSqlError& error) {
+  QString reason = error.databaseText().trimmed();
+  if (reason.isEmpty()) reason = error.text().trimmed();
+  if (reason.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+    reason += QStringLiteral(" (a senha vem de ") + kPasswordPlaces + QLatin1Char(')');
+  return reason;
+}
+
+void openConfigured(QSqlDatabase& db, const QString& uri, const ServerSession& session) {
+  configure(db, uri);
+  if (!session.password.isEmpty()) db.setPassword(session.password);
+  if (!db.open()) raiseCannotConnect(uri, connectFailureReason(db.lastError()));
+  if (session.readOnly)
+    runSetting(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+  if (session.lockTimeoutMs > 0)
+    runSetting(db, QStringLiteral("SET lock_timeout = %1").arg(session.lockTimeoutMs));
+}
+
+}  // namespace
+
+bool isServerUri(const QString& name) {
+  return name.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+         name.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+void openServer(const QString& connectionName, const QString& uri, const ServerSession& session) {
+  try {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!db.isValid())
+      raiseCannotConnect(uri, QStringLiteral("o driver QPSQL não está instalado (libqt6sql6-psql)"));
+    openConfigured(db, uri, session);
+  } catch (const Failure&) {
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+    throw;
+  }
+}
+
+QVariant storedValue(const QVariant& value) {
+  if (value.typeId() == QMetaType::Bool && !value.isNull()) return QVariant(value.toBool() ? 1 : 0);
+  return value;
+}
+
+QVariant readValue(const QVariant& value) {
+  if (value.isNull()) return value;
+  if (value.typeId() == QMetaType::QDate) return value.toDate().toString(Qt::ISODate);
+  if (value.typeId() == QMetaType::QDateTime)
+    return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return value;
+}
+
+QString tableLookupSql(Engine engine) {
+  if (engine == Engine::File)
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
+                          "COLLATE NOCASE");
+  return QStringLiteral("SELECT table_name FROM information_schema.tables "
+                        "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)");
+}
+
+QString indexLookupSql(Engine engine) {
+  if (engine == Engine::File)
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                          "AND name = ? COLLATE NOCASE");
+  return QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                        "AND tablename = ? AND lower(indexname) = lower(?)");
+}
+
+QString indexColumnsSql(Engine engine) {
+  if (engine == Engine::File)
+    return QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+  return QStringLiteral(
+      "SELECT a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+      "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+      "WHERE c.relname = ? AND c.relnamespace = current_schema()::regnamespace "
+      "ORDER BY array_position(i.indkey::int2[], a.attnum)");
+}
+
+QString identifier(const QString& name, Engine engine) {
+  const QString stored = engine == Engine::Server ? name.toLower() : name;
+  return QLatin1Char('"') + QString(stored).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+         QLatin1Char('"');
+}
+
+void raiseTableNotFound(const QString& table) {
+  raiseFailure(errnum::kDbObjectNotFound,
+               QStringLiteral("O mecanismo de banco de dados não encontrou a tabela ou consulta "
+                              "de entrada '%1'")
+                   .arg(table));
+}
+
+void raiseEngineFailure(const QSqlError& error, Engine engine) {
+  const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText().trimmed();
+  if (engine == Engine::Server) raiseServerFailure(error, text);
+  raiseFileFailure(error, text);
+}
+
+}  // namespace danfe

@@ -1,0 +1,190 @@
+#include "diagnostics/failure.h"
+#include "invoice/database.h"
+#include "support/engines.h"
+#include "support/temp_folder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace danfe {
+namespace {
+
+using test::ServerDatabase;
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Outcome run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  Outcome result;
+  if (!process.waitForFinished(60000)) return result;
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  result.out = QString::fromUtf8(process.readAllStandardOutput());
+  result.err = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
+QString program(const char* name) { return QStringLiteral(DANFE_BINARY_DIR "/bin/") + QLatin1String(name); }
+
+QStringList pageTexts(const QString& pdf) {
+  QStringList pages =
+      run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// The demo database as a file and as its copy on the server, made once for the suite; each
+// demo invoice printed from both must read the same, page by page.
+class DemoOnBothEngines : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!test::serverAvailable() && !test::serverRequired()) return;
+    base_ = new test::TempBase;
+    server_ = new ServerDatabase;
+    const Outcome made = run(program("danfe-demo-db"), {file()});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    copy_ = new Outcome(run(program("danfe-demo-db"), {QStringLiteral("--copy"), file(), server_->uri()}));
+  }
+  static void TearDownTestSuite() {
+    delete copy_;
+    delete server_;
+    delete base_;
+    copy_ = nullptr;
+    server_ = nullptr;
+    base_ = nullptr;
+  }
+  void SetUp() override {
+    DANFE_SKIP_WITHOUT_SERVER();
+    ASSERT_EQ(copy_->exitCode, 0) << copy_->err.toStdString();
+  }
+  static QString file() { return base_->file(QStringLiteral("demo.db")); }
+
+  static QStringList printed(const QString& database, const QString& name) {
+    const QString pdf = base_->file(name);
+    const Outcome result = run(program("danfe-pdf"), {database + QStringLiteral(";%1;5.20.001").arg(GetParam()), pdf});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return pageTexts(pdf);
+  }
+
+  static test::TempBase* base_;
+  static ServerDatabase* server_;
+  static Outcome* copy_;
+};
+
+test::TempBase* DemoOnBothEngines::base_ = nullptr;
+ServerDatabase* DemoOnBothEngines::server_ = nullptr;
+Outcome* DemoOnBothEngines::copy_ = nullptr;
+
+TEST_P(DemoOnBothEngines, TheServerCopyPrintsTheSamePages) {
+  const QStringList fromFile = printed(file(), QStringLiteral("arquivo-%1.pdf").arg(GetParam()));
+  const QStringList fromServer = printed(server_->uri(), QStringLiteral("servidor-%1.pdf").arg(GetParam()));
+  ASSERT_FALSE(fromFile.isEmpty());
+  ASSERT_EQ(fromServer.size(), fromFile.size());
+  for (int page = 0; page < fromFile.size(); ++page)
+    EXPECT_EQ(fromServer[page].toStdString(), fromFile[page].toStdString()) << "página " << page + 1;
+}
+
+TEST_P(DemoOnBothEngines, TheCopyReportsItsRowsPerTable) {
+  if (GetParam() != 1) GTEST_SKIP() << "one check of the copy is enough";
+  EXPECT_TRUE(copy_->out.contains(QStringLiteral("Tabela_Nota1: 12 linhas"))) << copy_->out.toStdString();
+  EXPECT_TRUE(copy_->out.contains(QStringLiteral("Tabela_Config: 1 linhas"))) << copy_->out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, DemoOnBothEngines, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12),
+                         [](const auto& info) { return "Nota" + std::to_string(info.param); });
+
+// danfe-pdf on server addresses that cannot work: each ends within the connect timeout with
+// exit 3 and a message that says why, and no secret in what it prints or logs.
+class BadServer : public ::testing::Test {
+ protected:
+  void SetUp() override { DANFE_SKIP_WITHOUT_SERVER(); }
+
+  // The test server's URI with `change` applied to it.
+  static QString uri(const std::function<void(QUrl&, QUrlQuery&)>& change) {
+    QUrl url(test::serverUri(QStringLiteral("postgres")));
+    QUrlQuery query(url);
+    change(url, query);
+    url.setQuery(query);
+    return url.toString();
+  }
+};
+
+TEST_F(BadServer, EachCaseEndsInTimeWithExitThreeAndItsMessage) {
+  const QString secret = QStringLiteral("segredo-que-nao-pode-vazar");
+  const struct {
+    const char* name;
+    QString database;
+    QString password;
+    const char* message;
+  } cases[] = {
+      {"unreachable host", QStringLiteral("postgresql://erp@192.0.2.1:5432/erp"), {}, "Não foi possível conectar"},
+      {"wrong port", uri([](QUrl&, QUrlQuery& q) { q.addQueryItem("port", "1"); }), {}, "Não foi possível conectar"},
+      {"wrong database", uri([](QUrl& u, QUrlQuery&) { u.setPath("/nao_existe"); }), {}, "nao_existe"},
+      {"wrong password",
+       uri([](QUrl& u, QUrlQuery&) { u.setUserName(qEnvironmentVariable("DANFE_TEST_POSTGRES_USER")); }),
+       secret, "DANFE_ERP_PASSWORD"},
+      {"password in the URI", uri([&](QUrl& u, QUrlQuery&) { u.setPassword(secret); }), {},
+       "não pode conter a senha"},
+  };
+  test::TempBase base;
+  for (const auto& c : cases) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!c.password.isEmpty()) env.insert(QStringLiteral("DANFE_ERP_PASSWORD"), c.password);
+    const QString pdf = base.file(QStringLiteral("saida.pdf"));
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome result = run(program("danfe-pdf"), {c.database + QStringLiteral(";1;5.20.001"), pdf}, env);
+    EXPECT_LT(clock.elapsed(), 10000) << c.name;
+    EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << c.name << ": " << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(secret)) << c.name;
+    EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+  }
+  EXPECT_FALSE(base.logLines().join("\n").contains(secret));
+}
+
+// The password from DANFE_ERP_PASSWORD opens a role that asks for one.
+TEST_F(BadServer, ThePasswordFromTheEnvironmentOpensTheServer) {
+  const QString role = qEnvironmentVariable("DANFE_TEST_POSTGRES_USER");
+  if (role.isEmpty()) GTEST_SKIP() << "sem papel com senha no servidor de teste";
+  Database db;
+  db.open(uri([&](QUrl& u, QUrlQuery&) { u.setUserName(role); }),
+          OpenOptions{.readOnly = true,
+                      .connect = QStringLiteral(";pwd=") + qEnvironmentVariable("DANFE_TEST_POSTGRES_PASSWORD")});
+  EXPECT_EQ(db.openRecordset("SELECT 1 + 1").field(0).toInt32(), 2);
+}
+
+// A server that goes away under an open connection fails the next statement at once.
+TEST_F(BadServer, AServerGoneMidRunIsAFailureNotAHang) {
+  ServerDatabase server;
+  Database db;
+  db.open(server.uri(), OpenOptions{.readOnly = true, .connect = {}});
+  server.terminateConnections();
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    db.openRecordset("SELECT 1");
+    FAIL() << "a statement on a lost connection answered";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), errnum::kDbGeneric);
+    EXPECT_TRUE(failure.message().contains("perdida")) << failure.message().toStdString();
+  }
+  EXPECT_LT(clock.elapsed(), 5000);
+  db.close();
+}
+
+}  // namespace
+}  // namespace danfe
