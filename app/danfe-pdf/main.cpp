@@ -278,5 +278,6 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("danfe-pdf"));
   const int status = executar(argumentos);
   danfe::dbSistema().close();
+  danfe::releaseIdleServerSessions();
   return status;
 }

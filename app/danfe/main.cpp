@@ -1,4 +1,5 @@
 #include "diagnostics/message_box.h"
+#include "invoice/database.h"
 #include "shell/command_line.h"
 #include "shell/display_guard.h"
 #include "shell/image_manager.h"
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
   principal.show();
   const int exitCode = app.exec();
   danfe::setMessagePresenter(nullptr);
+  danfe::releaseIdleServerSessions();
   return exitCode;
 }

@@ -3,14 +3,21 @@
 #include "diagnostics/failure.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <atomic>
+
 namespace danfe {
 namespace {
+
+std::atomic<int64_t> statementCount{0};
 
 QString newConnectionName() {
   static QAtomicInt counter;
@@ -32,7 +39,36 @@ QString fileUri(const QString& path, bool readOnly) {
                QStringLiteral("Item não encontrado nesta coleção: ") + name);
 }
 
+// Kept server sessions by address and options -> connection name; main thread only.
+QHash<QString, QString>& idleSessions() {
+  static QHash<QString, QString> sessions;
+  return sessions;
+}
+
+bool onMainThread() {
+  return QCoreApplication::instance() != nullptr &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void dropConnection(const QString& name) {
+  QSqlDatabase::database(name, false).close();
+  QSqlDatabase::removeDatabase(name);
+}
+
+// A kept session that still answers, else none (a server restarted meanwhile).
+bool stillAnswers(const QString& name) {
+  QSqlQuery ping(QSqlDatabase::database(name, false));
+  return ping.exec(QStringLiteral("SELECT 1"));
+}
+
 }  // namespace
+
+void releaseIdleServerSessions() {
+  for (const QString& name : std::as_const(idleSessions())) dropConnection(name);
+  idleSessions().clear();
+}
+
+int64_t statementsRun() { return statementCount.load(std::memory_order_relaxed); }
 
 QString erpPassword() { return qEnvironmentVariable(kErpPasswordVariable); }
 
@@ -124,10 +160,7 @@ Database::~Database() { close(); }
 void Database::open(const QString& path, const OpenOptions& options) {
   close();
   if (isServerUri(path)) {
-    const QString password = options.connect.section(QStringLiteral(";pwd="), 1);
-    openServer(connectionName_, path,
-               ServerSession{.password = password, .readOnly = options.readOnly,
-                             .lockTimeoutMs = options.busyTimeoutMs});
+    openServerSession(path, options);
     engine_ = Engine::Server;
   } else {
     openFile(path, options);
@@ -145,6 +178,22 @@ void Database::open(const QString& path, const OpenOptions& options) {
     close();
     throw;
   }
+}
+
+void Database::openServerSession(const QString& uri, const OpenOptions& options) {
+  sessionKey_ = uri + QLatin1Char('\n') + options.connect + QLatin1Char('\n') +
+                QString::number(options.readOnly);
+  if (const QString kept = idleSessions().take(sessionKey_); !kept.isEmpty()) {
+    if (stillAnswers(kept)) {
+      connectionName_ = kept;
+      return;
+    }
+    dropConnection(kept);
+  }
+  const QString password = options.connect.section(QStringLiteral(";pwd="), 1);
+  openServer(connectionName_, uri,
+             ServerSession{.password = password, .readOnly = options.readOnly,
+                           .lockTimeoutMs = options.busyTimeoutMs});
 }
 
 void Database::openFile(const QString& path, const OpenOptions& options) {
@@ -169,12 +218,19 @@ bool Database::isOpen() const { return open_; }
 
 void Database::close() {
   if (!open_ && !QSqlDatabase::contains(connectionName_)) return;
-  {
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(connectionName_);
+  if (!parkServerSession()) dropConnection(connectionName_);
   open_ = false;
+  inTransaction_ = false;
+}
+
+// Keeps an idle server session (no transaction open) for the next open of the same server.
+bool Database::parkServerSession() {
+  if (!open_ || engine_ != Engine::Server || inTransaction_ || !onMainThread() ||
+      idleSessions().contains(sessionKey_))
+    return false;
+  idleSessions().insert(sessionKey_, connectionName_);
+  connectionName_ = newConnectionName();
+  return true;
 }
 
 void Database::requireOpen() const {
@@ -183,6 +239,7 @@ void Database::requireOpen() const {
 
 QSqlQuery Database::run(const QString& sql, const QVariantList& parameters) {
   requireOpen();
+  statementCount.fetch_add(1, std::memory_order_relaxed);
   QSqlQuery query(QSqlDatabase::database(connectionName_, false));
   query.setForwardOnly(true);
   // Money stays exact: the server's numeric columns come as text, never through a double.
@@ -207,15 +264,22 @@ int Database::execute(const QString& sql, const QVariantList& parameters) {
 // rowLockClause() or written.
 void Database::beginWrite() {
   execute(engine_ == Engine::Server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+  inTransaction_ = true;
+}
+
+void Database::commit() {
+  inTransaction_ = false;
+  execute(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback() {
+  inTransaction_ = false;
+  execute(QStringLiteral("ROLLBACK"));
 }
 
 QString Database::rowLockClause() const {
   return engine_ == Engine::Server ? QStringLiteral(" FOR UPDATE") : QString();
 }
-
-void Database::commit() { execute(QStringLiteral("COMMIT")); }
-
-void Database::rollback() { execute(QStringLiteral("ROLLBACK")); }
 
 KeyedTable Database::openTable(const QString& table) {
   Recordset found = openRecordset(tableLookupSql(engine_), {table});

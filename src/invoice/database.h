@@ -34,6 +34,15 @@ inline constexpr const char* kErpPasswordVariable = "DANFE_ERP_PASSWORD";
 QString erpPassword();
 QString erpConnectString();
 
+// Statements sent to either engine by this process so far, for the benchmarks and for the
+// tests that a load costs a fixed number of them.
+int64_t statementsRun();
+
+// Server sessions closed on the main thread are kept for the next open of the same server with
+// the same options: a new session costs the server a process and a cold catalogue, a kept one
+// a ping.  Programs let go of them before they end.
+void releaseIdleServerSessions();
+
 // Rewrites the old dialect's "SELECT TOP n ..." into "SELECT ... LIMIT n"; every statement
 // passes through here before it reaches the engine.
 QString adaptDialect(const QString& sql);
@@ -141,10 +150,14 @@ class Database {
   QSqlQuery run(const QString& sql, const QVariantList& parameters);
   void requireOpen() const;
   void openFile(const QString& path, const OpenOptions& options);
+  void openServerSession(const QString& uri, const OpenOptions& options);
+  bool parkServerSession();
   QString connectionName_;
   QString path_;
   bool open_ = false;
   bool readOnly_ = false;
+  bool inTransaction_ = false;
+  QString sessionKey_;  // a server session's address and options
   Engine engine_ = Engine::File;
 };
 

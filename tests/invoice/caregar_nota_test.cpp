@@ -362,6 +362,20 @@ TEST_P(CaregarNota, MissingHeaderColumnIsAFailure) {
   EXPECT_EQ(nota.StatusNFe, 5);  // read before the missing column
 }
 
+// No statement per item: a long invoice costs the same statements as a short one.
+TEST_P(CaregarNota, StatementsDoNotGrowWithTheItems) {
+  erp.addInvoice(1, 1, {{"Tipo", 2}});
+  erp.addInvoice(2, 60, {{"Tipo", 2}});
+  b.addBreakdownRow(2, "P001", {{"Cor", "01"}, {"Tamanho", "M"}});
+  const auto statementsOf = [&](int32_t link) {
+    const int64_t before = statementsRun();
+    erp.load(link);
+    return statementsRun() - before;
+  };
+  EXPECT_EQ(statementsOf(2), statementsOf(1));
+  EXPECT_EQ(erp.load(2).itens().Count(), 60);
+}
+
 DANFE_INSTANTIATE_FOR_ENGINES(CaregarNota);
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "invoice/database.h"
 #include "support/message_recorder.h"
 
 #include <QApplication>
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   danfe::test::MessageRecorder recorder;
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  danfe::releaseIdleServerSessions();
+  return status;
 }

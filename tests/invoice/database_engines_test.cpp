@@ -1,0 +1,51 @@
+#include "diagnostics/failure.h"
+#include "invoice/database.h"
+#include "support/erp_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+using test::ErpFixture;
+
+// What the data layer makes the same on both engines.
+class DatabaseOnEngine : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    erp.addInvoice(1, 1, {{"Abatimento", 123456789012.3456}, {"PDOFechado", -1},
+                          {"Atacado", 0}, {"DataTxNfe", "2026-12-10 14:32:05"}});
+    db.open(erp.path(), OpenOptions{.readOnly = true, .connect = erpConnectString()});
+  }
+  void TearDown() override { db.close(); }
+
+  ErpFixture erp{GetParam()};
+  Database db;
+};
+
+TEST_P(DatabaseOnEngine, ReadsMoneyFlagsDatesAndNamesAlike) {
+  Recordset rs = db.openRecordset(
+      "SELECT TOP 1 Abatimento, PDOFechado, Atacado, Dia, DataTxNfe AS Momento FROM Tabela_Nota1 "
+      "WHERE Link = ?",
+      {1});
+  EXPECT_EQ(rs.field("abatimento").toMoney(), Money::fromText("123456789012.3456"));
+  EXPECT_TRUE(rs.field("PDOFECHADO").toBool());
+  EXPECT_FALSE(rs.field("Atacado").toBool());
+  EXPECT_EQ(rs.field("Dia").toText(), "2026-12-10");
+  EXPECT_EQ(rs.field("Momento").toText(), "2026-12-10 14:32:05");
+  rs.close();
+}
+
+TEST_P(DatabaseOnEngine, AReadOnlyConnectionRefusesEveryWrite) {
+  EXPECT_THROW(db.execute("UPDATE Tabela_Nota1 SET StatusNFe = 7 WHERE Link = ?", {1}), Failure);
+  Database writer;
+  writer.open(erp.path(), OpenOptions{.readOnly = false, .connect = erpConnectString()});
+  EXPECT_EQ(writer.execute("UPDATE Tabela_Nota1 SET FreteDestinatario = ? WHERE Link = ?", {true, 1}), 1);
+  EXPECT_TRUE(writer.openRecordset("SELECT FreteDestinatario FROM Tabela_Nota1").field(0).toBool());
+  writer.close();
+}
+
+DANFE_INSTANTIATE_FOR_ENGINES(DatabaseOnEngine);
+
+}  // namespace
+}  // namespace danfe
