@@ -10,6 +10,7 @@ namespace danfe {
 namespace {
 
 const QString kArquivoCeps = QStringLiteral("Ceps.mdb");
+const QString kTabelaMunicipios = QStringLiteral("Tabela_Municipios_IBGE");
 const QString kCodigoBrasil = QStringLiteral("1058");
 
 // The file is looked for again at every call until it has been opened once.
@@ -21,9 +22,24 @@ bool abreCeps() {
   return true;
 }
 
-QString codigoDoMunicipio(const QString& sUF, const QString& sMunicipio) {
+bool temTabelaMunicipios(Database& db) {
+  Recordset rs = db.openRecordset(tableLookupSql(db.engine()), {kTabelaMunicipios});
+  const bool tem = !rs.eof();
+  rs.close();
+  return tem;
+}
+
+// A server installation may keep the municipality table in the ERP's own database; it is read
+// there, and the "Ceps.mdb" file only otherwise.
+Database* bancoDeMunicipios() {
+  Database& erp = dbSistema();
+  if (erp.isOpen() && erp.engine() == Engine::Server && temTabelaMunicipios(erp)) return &erp;
+  return abreCeps() ? &dbCeps() : nullptr;
+}
+
+QString codigoDoMunicipio(Database& db, const QString& sUF, const QString& sMunicipio) {
   // State and city are values, never SQL text: a name such as Aparecida d'Oeste is found.
-  Recordset rs = dbCeps().openRecordset(
+  Recordset rs = db.openRecordset(
       QStringLiteral("SELECT Cod_Uf, Cod_Municipio From Tabela_Municipios_IBGE "
                      "WHERE (UF = ?) AND (NomeMunicipio = ? OR NomeSemAcento = ?)"),
       {sUF, sMunicipio, Func_Tira_Acentos(sMunicipio, false)});
@@ -35,8 +51,8 @@ QString codigoDoMunicipio(const QString& sUF, const QString& sMunicipio) {
   return codigo;
 }
 
-QString codigoDoEstado(const QString& sUF) {
-  Recordset rs = dbCeps().openRecordset(
+QString codigoDoEstado(Database& db, const QString& sUF) {
+  Recordset rs = db.openRecordset(
       QStringLiteral("SELECT TOP 1 Cod_Uf FROM Tabela_Municipios_IBGE WHERE UF = ?"), {sUF});
   const QString codigo = rs.eof() ? QString() : rs.field(QStringLiteral("Cod_Uf")).textOrEmpty();
   rs.close();
@@ -53,8 +69,8 @@ QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais) 
   QString codigo;
   guarded(QStringLiteral("Rotinas_DANFe.Func_Get_Codigo_IBGE"), [&] {
     try {
-      if (abreCeps())
-        codigo = sMunicipio.isEmpty() ? codigoDoEstado(sUF) : codigoDoMunicipio(sUF, sMunicipio);
+      if (Database* db = bancoDeMunicipios())
+        codigo = sMunicipio.isEmpty() ? codigoDoEstado(*db, sUF) : codigoDoMunicipio(*db, sUF, sMunicipio);
     } catch (const Failure& failure) {
       // A file without the municipality table is an installation without codes, not a fault.
       if (failure.number() != errnum::kDbObjectNotFound) throw;

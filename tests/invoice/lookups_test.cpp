@@ -232,6 +232,24 @@ TEST_F(Emitente, MunicipalityCodes) {
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
+// On a server the municipality table may sit beside the ERP's tables: no file is looked for.
+TEST(EmitenteNoServidor, MunicipalityCodesComeFromTheErpDatabase) {
+  DANFE_SKIP_WITHOUT_SERVER();
+  ErpFixture erp(Engine::Server);
+  MessageRecorder recorder;
+  erp.builder().execute("CREATE TABLE Tabela_Municipios_IBGE (UF text, Cod_Uf text, "
+                        "Cod_Municipio text, NomeMunicipio text, NomeSemAcento text)");
+  erp.builder().insert("Tabela_Municipios_IBGE", {{"UF", "SP"}, {"Cod_Uf", "35"}, {"Cod_Municipio", "50308"},
+                                                  {"NomeMunicipio", QStringLiteral("SÃO PAULO")},
+                                                  {"NomeSemAcento", "SAO PAULO"}});
+  erp.openDbSistema();
+  QString uf = "SP", cidade = QStringLiteral("São Paulo"), pais, estado = "SP", nenhuma;
+  EXPECT_EQ(Func_Get_Codigo_IBGE(uf, cidade, pais), "3550308");
+  EXPECT_EQ(Func_Get_Codigo_IBGE(estado, nenhuma, pais), "35");
+  EXPECT_FALSE(dbCeps().isOpen());
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
+}
+
 TEST_F(Emitente, MissingOrEmptyMunicipalityFileGivesNoCodeSilently) {
   EXPECT_EQ(codigo("SP", "São Paulo"), "");
   EXPECT_FALSE(dbCeps().isOpen());
