@@ -1,11 +1,12 @@
 #include "diagnostics/failure.h"
 #include "invoice/database.h"
 #include "support/engines.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -18,29 +19,12 @@ namespace {
 
 using test::ServerDatabase;
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
 
-Outcome run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(program, arguments);
-  Outcome result;
-  if (!process.waitForFinished(60000)) return result;
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-  result.out = QString::fromUtf8(process.readAllStandardOutput());
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
-}
-
-QString program(const char* name) { return QStringLiteral(DANFE_BINARY_DIR "/bin/") + QLatin1String(name); }
+QString program(const char* name) { return test::builtProgram(QLatin1String(name)); }
 
 QStringList pageTexts(const QString& pdf) {
   QStringList pages =
-      run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(QLatin1Char('\f'));
+      test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(QLatin1Char('\f'));
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
 }
@@ -53,9 +37,9 @@ class DemoOnBothEngines : public ::testing::TestWithParam<int> {
     if (!test::serverAvailable() && !test::serverRequired()) return;
     base_ = new test::TempBase;
     server_ = new ServerDatabase;
-    const Outcome made = run(program("danfe-demo-db"), {file()});
+    const test::ProgramRun made = test::runProgram(program("danfe-demo-db"), {file()});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    copy_ = new Outcome(run(program("danfe-demo-db"), {QStringLiteral("--copy"), file(), server_->uri()}));
+    copy_ = new test::ProgramRun(test::runProgram(program("danfe-demo-db"), {QStringLiteral("--copy"), file(), server_->uri()}));
   }
   static void TearDownTestSuite() {
     delete copy_;
@@ -74,19 +58,19 @@ class DemoOnBothEngines : public ::testing::TestWithParam<int> {
 
   static QStringList printed(const QString& database, const QString& name) {
     const QString pdf = base_->file(name);
-    const Outcome result = run(program("danfe-pdf"), {database + QStringLiteral(";%1;5.20.001").arg(GetParam()), pdf});
+    const test::ProgramRun result = test::runProgram(program("danfe-pdf"), {database + QStringLiteral(";%1;5.20.001").arg(GetParam()), pdf});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     return pageTexts(pdf);
   }
 
   static test::TempBase* base_;
   static ServerDatabase* server_;
-  static Outcome* copy_;
+  static test::ProgramRun* copy_;
 };
 
 test::TempBase* DemoOnBothEngines::base_ = nullptr;
 ServerDatabase* DemoOnBothEngines::server_ = nullptr;
-Outcome* DemoOnBothEngines::copy_ = nullptr;
+test::ProgramRun* DemoOnBothEngines::copy_ = nullptr;
 
 TEST_P(DemoOnBothEngines, TheServerCopyPrintsTheSamePages) {
   const QStringList fromFile = printed(file(), QStringLiteral("arquivo-%1.pdf").arg(GetParam()));
@@ -135,13 +119,14 @@ TEST_F(BadServer, EachCaseEndsInTimeWithExitThreeAndItsMessage) {
   };
   test::TempBase base;
   for (const auto& c : cases) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    test::ProgramSetting setting;
+    QProcessEnvironment& env = setting.environment;
     env.remove(QStringLiteral("PGPASSWORD"));
     if (!c.password.isEmpty()) env.insert(QStringLiteral("DANFE_ERP_PASSWORD"), c.password);
     const QString pdf = base.file(QStringLiteral("saida.pdf"));
     QElapsedTimer clock;
     clock.start();
-    const Outcome result = run(program("danfe-pdf"), {c.database + QStringLiteral(";1;5.20.001"), pdf}, env);
+    const test::ProgramRun result = test::runProgram(program("danfe-pdf"), {c.database + QStringLiteral(";1;5.20.001"), pdf}, setting);
     EXPECT_LT(clock.elapsed(), 10000) << c.name;
     EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << c.name << ": " << result.err.toStdString();
