@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace danfe {
 namespace {
 
@@ -21,7 +23,12 @@ constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
-constexpr const char* kDefaultConnectTimeoutSeconds = "5";
+// Defaults the URI may override: give up connecting after 5 s, and notice within about 10 s a
+// server that stopped answering over the network (TCP only; a socket breaks at once).
+const std::pair<const char*, const char*> kDefaultOptions[] = {
+    {"connect_timeout", "5"},  {"keepalives_idle", "5"},       {"keepalives_interval", "2"},
+    {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"},
+};
 
 const QString kPasswordPlaces = QStringLiteral(
     "a variável de ambiente DANFE_ERP_PASSWORD, o arquivo ~/.pgpass, a variável PGPASSWORD ou "
@@ -124,8 +131,8 @@ void configure(QSqlDatabase& db, const QString& uri) {
   db.setPort(url.port());
   db.setUserName(url.userName());
   db.setDatabaseName(url.path().mid(1));
-  if (!query.hasQueryItem(QStringLiteral("connect_timeout")))
-    query.addQueryItem(QStringLiteral("connect_timeout"), QLatin1String(kDefaultConnectTimeoutSeconds));
+  for (const auto& [key, value] : kDefaultOptions)
+    if (!query.hasQueryItem(QLatin1String(key))) query.addQueryItem(QLatin1String(key), QLatin1String(value));
   QStringList options;
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
     options.append(key + QLatin1Char('=') + optionValue(value));
