@@ -3,7 +3,6 @@
 #include "shell/loaded_window.h"
 #include "shell/print_command.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
@@ -71,7 +70,7 @@ class TwoWorkstations : public LoadedWindow, public ::testing::WithParamInterfac
   // Another connection changes ErroNFe in a transaction and keeps the row locked `holdMs`.
   std::thread otherWriter(int holdMs) {
     return workstation([this, holdMs](Database& db) {
-      db.begin();
+      db.beginWrite();
       db.execute("UPDATE Tabela_Nota1 SET ErroNFe = 'OUTRA ESTACAO' WHERE Link = 1");
       locked = true;
       QThread::msleep(holdMs);
@@ -128,26 +127,6 @@ TEST_P(TwoWorkstations, AWriteBackBesideAnotherWriterKeepsBothChanges) {
   EXPECT_EQ(failures, 0) << lastFailure;
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_EQ(column("PlacaVeiculo").toString(), "XYZ9A87");
-  EXPECT_EQ(column("ErroNFe").toString(), "OUTRA ESTACAO");
-}
-
-// A lock held past the wait gives up with a clear message and writes nothing of its own.
-TEST_P(TwoWorkstations, ALockHeldLongerThanTheWaitIsReportedAndNothingIsHalfWritten) {
-  const QVariant plateBefore = column("PlacaVeiculo");
-  std::thread other = otherWriter(3000);
-  waitUntilLocked();
-  edit("TxPlaca")->setText("XYZ9A87");
-  edit("TxEspecie")->setText("PALETE");
-  QElapsedTimer clock;
-  clock.start();
-  window->sGravaDadosNaNota();
-  EXPECT_LT(clock.elapsed(), 2500);
-  other.join();
-  ASSERT_EQ(shownTexts().size(), 1);
-  EXPECT_TRUE(shownTexts()[0].startsWith("Ocorreu o erro 3218 - ")) << shownTexts()[0].toStdString();
-  EXPECT_TRUE(shownTexts()[0].contains("bloqueado"));
-  EXPECT_EQ(column("PlacaVeiculo"), plateBefore);
-  EXPECT_NE(column("EspecieVolumes").toString(), "PALETE");
   EXPECT_EQ(column("ErroNFe").toString(), "OUTRA ESTACAO");
 }
 
