@@ -14,6 +14,46 @@ Mark RecordingTarget::stamped(Mark::Kind kind) const {
   return mark;
 }
 
+namespace {
+
+QString number(double value) { return QString::number(value, 'g', 12); }
+
+QString kindName(Mark::Kind kind) {
+  switch (kind) {
+    case Mark::Kind::Text: return QStringLiteral("text");
+    case Mark::Kind::Line: return QStringLiteral("line");
+    case Mark::Kind::Arc: return QStringLiteral("arc");
+    case Mark::Kind::Picture: return QStringLiteral("picture");
+    case Mark::Kind::Bar: return QStringLiteral("bar");
+  }
+  return {};
+}
+
+QString transcriptLine(const Mark& mark) {
+  QStringList fields{QString::number(mark.page), kindName(mark.kind)};
+  for (double value : {mark.x, mark.y, mark.x2, mark.y2, mark.width, mark.height, mark.radius,
+                       mark.start, mark.span, mark.fontSize})
+    fields << number(value);
+  fields << QString::number(int(mark.bold)) << QString::number(int(mark.italic))
+         << QString::number(mark.drawWidth) << QString::number(mark.drawStyle)
+         << QStringLiteral("%1x%2").arg(mark.pictureSize.width()).arg(mark.pictureSize.height())
+         << QLatin1Char('"') + QString(mark.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+                QLatin1Char('"');
+  return fields.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString RecordingTarget::transcript() const {
+  QString text = QStringLiteral("pages %1 clears %2 ended %3 orientation %4\n")
+                     .arg(page_)
+                     .arg(clears_)
+                     .arg(int(ended_))
+                     .arg(orientation_);
+  for (const Mark& mark : marks_) text += transcriptLine(mark) + QLatin1Char('\n');
+  return text;
+}
+
 QList<Mark> RecordingTarget::marks(Mark::Kind kind) const {
   QList<Mark> found;
   for (const Mark& mark : marks_) {

@@ -53,6 +53,9 @@ class RecordingTarget final : public danfe::DrawingTarget {
   bool ended() const { return ended_; }
   int16_t orientation() const { return orientation_; }
   void clear() { marks_.clear(); }
+  // Every mark, one per line, in the order drawn, with the state it was drawn in: what the
+  // golden recordings keep, so that any change to what is drawn shows as a changed line.
+  QString transcript() const;
 
  protected:
   void drawText(double x, double y, const QString& text) override;

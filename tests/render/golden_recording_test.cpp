@@ -1,0 +1,185 @@
+#include "diagnostics/process_values.h"
+#include "invoice/connections.h"
+#include "invoice/database.h"
+#include "nfexml/nfe_xml_reader.h"
+#include "nfexml/nfe_xml_sample.h"
+#include "render/impressao_danfe.h"
+#include "render/render_values.h"
+#include "support/message_recorder.h"
+#include "support/program_run.h"
+#include "support/recording_target.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+// Every mark of every demo invoice, on paper in both orientations and on the preview canvas
+// page by page, against a transcript kept in the tree.  A change to the code that draws must
+// leave these files byte for byte as they are; a change meant to alter the sheet rewrites them
+// (DANFE_UPDATE_GOLDEN=1) and the diff shows what moved.
+namespace danfe {
+namespace {
+
+using test::RecordingTarget;
+
+constexpr double kPortraitWidth = 11339;
+constexpr double kPortraitHeight = 16271;
+// A landscape sheet scaled to the portrait width, as the paper targets lay it out.
+constexpr double kLandscapeHeight = kPortraitWidth * kPortraitWidth / kPortraitHeight;
+constexpr double kCanvasWidth = 12000;
+constexpr double kCanvasHeight = 16500;
+
+QString goldenFolder() { return QStringLiteral(DANFE_SOURCE_DIR "/tests/render/golden"); }
+
+// The transcripts of one invoice's runs, each under a heading that names it.
+class Transcripts {
+ public:
+  void add(const QString& heading, const RecordingTarget& target) {
+    text_ += QStringLiteral("== ") + heading + QLatin1Char('\n') + target.transcript();
+  }
+  // Compares with the golden file, or rewrites it when asked; names the first line that differs.
+  void check(const QString& name) const {
+    const QString path = goldenFolder() + QLatin1Char('/') + name + QStringLiteral(".txt");
+    if (qEnvironmentVariableIsSet("DANFE_UPDATE_GOLDEN")) {
+      QDir().mkpath(goldenFolder());
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+      file.write(text_.toUtf8());
+      return;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no golden file " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = text_.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+      ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString()) << name.toStdString() << " line " << i + 1;
+    }
+    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
+  }
+
+ private:
+  QString text_;
+};
+
+// The operator's entries every run prints, as a confirmed main window would keep them.
+void setOperatorEntries(int16_t orientation) {
+  ProcessValues& process = processValues();
+  process.sVersaoArvel = QStringLiteral("5.20.001");
+  process.sVersaoDanfe = QStringLiteral("7.01.029");
+  process.sTxPlaca = QStringLiteral("ABC1D23");
+  process.sTxUFVeiculo = QStringLiteral("SP");
+  process.sTxMarca = QStringLiteral("MARCA");
+  process.sTxNumero = QStringLiteral("1 A 3");
+  process.vImprimirSaida = false;  // true would print the clock
+  process.vOrientacao = orientation;
+}
+
+class GoldenRecordings : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = new test::TempBase;
+    const test::ProgramRun run = test::runProgram(test::builtProgram(QStringLiteral("danfe-demo-db")), {database()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete base_;
+    base_ = nullptr;
+  }
+  static QString database() { return base_->file(QStringLiteral("demo.db")); }
+
+  GoldenRecordings() : savedProcess_(processValues()), savedRender_(renderValues()) {
+    dbSistema().open(database(), OpenOptions{.readOnly = true, .connect = {}});
+    processValues().sPathNameDB = database();
+  }
+  ~GoldenRecordings() override {
+    dbSistema().close();
+    processValues() = savedProcess_;
+    renderValues() = savedRender_;
+  }
+
+  // The whole paper run of the invoice of `link` in one orientation.
+  static void recordPaper(int32_t link, int16_t orientation, RecordingTarget& paper) {
+    setOperatorEntries(orientation);
+    processValues().vLink = link;
+    setCurrentPaper(&paper);
+    const bool done = sub_Imprimir_Danfe(false, nullptr);
+    setCurrentPaper(nullptr);
+    EXPECT_TRUE(done) << link;
+  }
+  // Page `page` of the invoice of `link` as the preview shows it; answers the page count.
+  static int16_t recordCanvas(int32_t link, int16_t page, RecordingTarget& canvas) {
+    setOperatorEntries(1);
+    processValues().vLink = link;
+    renderValues().vPagina = page;
+    EXPECT_TRUE(sub_Imprimir_Danfe(true, &canvas)) << link;
+    return renderValues().vTotalPaginas;
+  }
+  // The paper run of an invoice read from an NF-e XML.
+  static void recordXml(const NfeSample& sample, RecordingTarget& paper) {
+    setOperatorEntries(1);
+    NfeXmlReading reading = readNfeXml(sample.xml());
+    ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
+    setCurrentPaper(&paper);
+    const bool done = printGivenInvoice(std::move(reading.nota), ClassGetDadosCliente(reading.emitente));
+    setCurrentPaper(nullptr);
+    EXPECT_TRUE(done);
+  }
+
+  test::MessageRecorder recorder;
+
+ private:
+  static inline test::TempBase* base_ = nullptr;
+  ProcessValues savedProcess_;
+  RenderValues savedRender_;
+};
+
+TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
+  for (const int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
+    SCOPED_TRACE(link);
+    Transcripts transcripts;
+    RecordingTarget portrait(kPortraitWidth, kPortraitHeight);
+    recordPaper(link, 1, portrait);
+    transcripts.add(QStringLiteral("paper portrait"), portrait);
+    RecordingTarget landscape(kPortraitWidth, kLandscapeHeight);
+    recordPaper(link, 2, landscape);
+    transcripts.add(QStringLiteral("paper landscape"), landscape);
+    int16_t pages = 1;
+    for (int16_t page = 1; page <= pages; ++page) {
+      RecordingTarget canvas(kCanvasWidth, kCanvasHeight);
+      pages = recordCanvas(link, page, canvas);
+      transcripts.add(QStringLiteral("canvas page %1").arg(page), canvas);
+    }
+    transcripts.check(QStringLiteral("demo_%1").arg(link, 2, 10, QLatin1Char('0')));
+    EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// The XML path fills the same record: goods, services and installments, and a test-environment
+// document with its mark, drawn as recorded.
+TEST_F(GoldenRecordings, XmlInvoicesDrawAsRecorded) {
+  NfeSample mixed;
+  mixed.goods = 27;
+  mixed.services = 2;
+  mixed.installments = 3;
+  mixed.volumes = 2;
+  NfeSample homologation;
+  homologation.tpAmb = 2;
+  homologation.recipient = NfeSample::Recipient::Cpf;
+  homologation.carrier = false;
+  const std::pair<const char*, const NfeSample*> cases[] = {{"xml_mixed", &mixed},
+                                                            {"xml_homologation", &homologation}};
+  for (const auto& [name, sample] : cases) {
+    Transcripts transcripts;
+    RecordingTarget paper(kPortraitWidth, kPortraitHeight);
+    recordXml(*sample, paper);
+    transcripts.add(QStringLiteral("paper portrait"), paper);
+    transcripts.check(QString::fromLatin1(name));
+  }
+}
+
+}  // namespace
+}  // namespace danfe
