@@ -8,9 +8,10 @@
 #include "invoice/connections.h"
 #include "invoice/erp_builder.h"
 #include "nfexml/nfe_xml_sample.h"
-#include "render/impressao_danfe.h"
+#include "diagnostics/rotinas_erros.h"
+#include "invoice/printable_invoice.h"
+#include "render/danfe_document.h"
 #include "render/painter_target.h"
-#include "render/render_values.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,18 +63,19 @@ void buildDatabase(const QString& path) {
   builder.commit();
 }
 
-// One print run to a PDF file; answers the sheets drawn.
+// One print run to a PDF file, from a fresh load as the print command does; answers the
+// sheets drawn.
 int renderOnce(const QString& pdf) {
+  const ProcessValues& process = processValues();
+  std::optional<PrintableInvoice> printable = loadPrintableInvoice(process.sPathNameDB, process.vLink);
+  if (!printable) return 0;
+  const DanfeDocument document(danfeInputs(std::move(*printable), process, sPathBase()));
   QPdfWriter writer(pdf);
-  writer.setResolution(600);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+  setUpPdfSheet(writer);
   const auto paper = PainterTarget::forPaper(writer);
-  setCurrentPaper(paper.get());
-  const bool done = sub_Imprimir_Danfe(false, nullptr);
-  setCurrentPaper(nullptr);
-  if (!done) return 0;
-  return renderValues().vTotalPaginas + (impressaoDanfe().vImprimeRomaneio ? 1 : 0);
+  const PrintResult result = document.printAll(*paper);
+  if (!result.reachedEnd()) return 0;
+  return result.pages + (result.packingList ? 1 : 0);
 }
 
 bool writeLargestNfe(const QString& path) {

@@ -11,8 +11,9 @@
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "nfexml/nfe_xml_reader.h"
+#include "invoice/printable_invoice.h"
+#include "render/danfe_document.h"
 #include "render/formats.h"
-#include "render/impressao_danfe.h"
 #include "render/painter_target.h"
 #include "shell/command_line.h"
 
@@ -42,8 +43,6 @@ enum Saida : int {
 };
 
 constexpr int16_t kTipoNFe = 4;
-constexpr int kResolucao = 600;
-constexpr double kMargemMm = 5;
 const QString kUso = QStringLiteral(
     "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
     "     danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] SAIDA.pdf");
@@ -175,21 +174,24 @@ bool prepararNota(bool imprimirSaida) {
   return true;
 }
 
+// The inputs of the run: the paper lies as asked.
+DanfeInputs entradas(PrintableInvoice nota, const Opcoes& opcoes) {
+  ProcessValues& process = processValues();
+  process.vOrientacao = opcoes.paisagem ? DrawingTarget::kLandscape : DrawingTarget::kPortrait;
+  return danfeInputs(std::move(nota), process, sPathBase());
+}
+
 // The writer and the target end before the file is committed, so that the PDF is complete.
-// `run` draws the pages.
-template <class Run>
-bool imprimir(const Opcoes& opcoes, QIODevice& arquivo, Run&& run) {
+// `documento` builds the document to print, empty when it could not; true only when every
+// page came out whole.
+template <class Documento>
+bool imprimir(QIODevice& arquivo, Documento&& documento) {
   QPdfWriter writer(&arquivo);
-  writer.setResolution(kResolucao);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(kMargemMm, kMargemMm, kMargemMm, kMargemMm), QPageLayout::Millimeter);
+  setUpPdfSheet(writer);
   writer.setCreator(QStringLiteral("danfe ") + processValues().sVersaoDanfe);
   const auto papel = PainterTarget::forPaper(writer);
-  processValues().vOrientacao = opcoes.paisagem ? 2 : 1;
-  setCurrentPaper(papel.get());
-  const bool impresso = run();
-  setCurrentPaper(nullptr);
-  return impresso;
+  const std::optional<DanfeDocument> pronto = documento();
+  return pronto && pronto->printAll(*papel).printed();
 }
 
 void naoGravado(const QSaveFile& arquivo) {
@@ -199,14 +201,14 @@ void naoGravado(const QSaveFile& arquivo) {
 
 // The PDF is written to a temporary file beside the output and put in its place only when the
 // whole run succeeded: a failure or a kill leaves the earlier file as it was.
-template <class Run>
-int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes, Run&& run) {
+template <class Documento>
+int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes, Documento&& documento) {
   QSaveFile arquivo(opcoes.arquivoPdf);
   if (!arquivo.open(QIODevice::WriteOnly)) {
     naoGravado(arquivo);
     return kArquivoNaoGravavel;
   }
-  if (!imprimir(opcoes, arquivo, std::forward<Run>(run)) || failuresReported() != falhasAntes) {
+  if (!imprimir(arquivo, std::forward<Documento>(documento)) || failuresReported() != falhasAntes) {
     arquivo.cancelWriting();
     erro(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
     return kFalhaNaImpressao;
@@ -233,8 +235,13 @@ int executarXml(const Opcoes& opcoes) {
   }
   for (const QString& aviso : leitura.warnings) showMessage(MessageIcon::Warning, aviso);
   valoresDoOperador(leitura.nota, opcoes.imprimirSaida);
-  const ClassGetDadosCliente emitente(leitura.emitente);
-  return gravarPdf(opcoes, falhasAntes, [&] { return printGivenInvoice(std::move(leitura.nota), emitente); });
+  return gravarPdf(opcoes, falhasAntes, [&]() -> std::optional<DanfeDocument> {
+    DanfeInputs inputs =
+        entradas({std::move(leitura.nota), ClassGetDadosCliente(std::move(leitura.emitente))}, opcoes);
+    // The record read from XML has no colour/size lines of its own to list.
+    inputs.packingListAllowed = false;
+    return DanfeDocument(std::move(inputs));
+  });
 }
 
 int executar(const QStringList& argumentos) {
@@ -257,7 +264,12 @@ int executar(const QStringList& argumentos) {
   });
   if (!aberto) return kBancoNaoEncontrado;
   if (!prepararNota(opcoes.imprimirSaida)) return kNotaRecusada;
-  return gravarPdf(opcoes, falhasAntes, [] { return sub_Imprimir_Danfe(false, nullptr); });
+  // Loaded again for the print, as the main window's print does.
+  return gravarPdf(opcoes, falhasAntes, [&]() -> std::optional<DanfeDocument> {
+    std::optional<PrintableInvoice> nota = loadPrintableInvoice(process.sPathNameDB, process.vLink);
+    if (!nota) return std::nullopt;
+    return DanfeDocument(entradas(std::move(*nota), opcoes));
+  });
 }
 
 QStringList argumentosDoPrograma(int argc, char** argv) {

@@ -4,8 +4,7 @@
 #include "render/blocos_produtos_totais.h"
 #include "render/caixas.h"
 #include "render/formats.h"
-#include "render/impressao_danfe.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 #include "render/print_plan.h"
 #include "render/rotinas_danfe.h"
 #include "render/text_lines.h"
@@ -29,17 +28,17 @@ QString fTextoDaUltimaPagina(const ClassNota& nota) {
   return texto;
 }
 
-QString fTextoContinua(int16_t vPagina) {
-  return QStringLiteral("Página %1/%2. Continua...").arg(vPagina).arg(renderValues().vTotalPaginas);
+QString fTextoContinua(RenderContext& run, int16_t vPagina) {
+  return QStringLiteral("Página %1/%2. Continua...").arg(vPagina).arg(run.pageCount);
 }
 
 // The trailing blank lets the wrap reach the line end before the last line.
-QString fTextoDaCaixa(bool ultima, int16_t vPagina) {
-  return (ultima ? fTextoDaUltimaPagina(objNota()) : fTextoContinua(vPagina)) + QLatin1Char(' ');
+QString fTextoDaCaixa(RenderContext& run, bool ultima, int16_t vPagina) {
+  return (ultima ? fTextoDaUltimaPagina(run.invoice()) : fTextoContinua(run, vPagina)) + QLatin1Char(' ');
 }
 
-int32_t fLarguraDoTexto() {
-  return toInt32(renderValues().vLarguraUtil * 0.5 - 2 * renderValues().vMargem);
+int32_t fLarguraDoTexto(RenderContext& run) {
+  return toInt32(run.usableWidth * 0.5 - 2 * run.margin);
 }
 
 // The box of a page: its wrapped lines, its height in lines, and how many of the lines it
@@ -53,17 +52,17 @@ struct CaixaDeDados {
   bool continua = false;
 };
 
-CaixaDeDados fCaixaDeDados(const QString& texto, int32_t top, bool ultima) {
-  const ClassNota& nota = objNota();
-  const int32_t largura = fLarguraDoTexto();
+CaixaDeDados fCaixaDeDados(RenderContext& run, const QString& texto, int32_t top, bool ultima) {
+  const ClassNota& nota = run.invoice();
+  const int32_t largura = fLarguraDoTexto(run);
   CaixaDeDados caixa;
-  caixa.linhas = wrappedLines(texto, largura);
+  caixa.linhas = wrappedLines(run, texto, largura);
   const auto total = int32_t(caixa.linhas.size());
   if (ultima && !nota.ProtocoloNFe.isEmpty()) {
-    caixa.protocolo = int32_t(wrappedLines(QStringLiteral("Protocolo: ") + nota.ProtocoloNFe + QLatin1Char(' '),
+    caixa.protocolo = int32_t(wrappedLines(run, QStringLiteral("Protocolo: ") + nota.ProtocoloNFe + QLatin1Char(' '),
                                            largura).size());
   }
-  const int32_t cabem = (lowestBottomAboveFooter() - top) / impressaoDanfe().vAlturaLinha8;
+  const int32_t cabem = (lowestBottomAboveFooter(run) - top) / run.lineHeight8;
   caixa.altura = std::min(std::max<int32_t>(kLinhasMinimas, total), cabem);
   caixa.mostradas = total;
   if (total > caixa.altura) {
@@ -75,36 +74,36 @@ CaixaDeDados fCaixaDeDados(const QString& texto, int32_t top, bool ultima) {
   return caixa;
 }
 
-void sImprimeLinhaDaCaixa(const QString& linha, int32_t x) {
-  DrawingTarget& target = objImpressora();
+void sImprimeLinhaDaCaixa(RenderContext& run, const QString& linha, int32_t x) {
+  DrawingTarget& target = run.target();
   target.setCurrentX(x);
   target.print(linha, true);
 }
 
-void sImprimeLinhasDaCaixa(const CaixaDeDados& caixa, int32_t x) {
-  for (int32_t i = 0; i < caixa.mostradas; ++i) sImprimeLinhaDaCaixa(caixa.linhas.at(i), x);
+void sImprimeLinhasDaCaixa(RenderContext& run, const CaixaDeDados& caixa, int32_t x) {
+  for (int32_t i = 0; i < caixa.mostradas; ++i) sImprimeLinhaDaCaixa(run, caixa.linhas.at(i), x);
   if (!caixa.continua) return;
-  sImprimeLinhaDaCaixa(continuationNote(ContinuationPart::Kind::AdditionalData), x);
+  sImprimeLinhaDaCaixa(run, continuationNote(run, ContinuationPart::Kind::AdditionalData), x);
   for (qsizetype i = caixa.linhas.size() - caixa.protocolo; i < caixa.linhas.size(); ++i) {
-    sImprimeLinhaDaCaixa(caixa.linhas.at(i), x);
+    sImprimeLinhaDaCaixa(run, caixa.linhas.at(i), x);
   }
 }
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Calculo_ISSQN(int32_t X, int32_t& y, bool vEmBranco) {
+int32_t func_Imprime_Danfe_Calculo_ISSQN(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
-  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_ISSQN"), [&] {
-    const ClassNota& nota = objNota();
-    const int32_t largura = fracaoDaLargura(0.25);
+  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_ISSQN"), [&] {
+    const ClassNota& nota = run.invoice();
+    const int32_t largura = fracaoDaLargura(run, 0.25);
     const auto box = [&](const char* caption, const QString& value, double left) {
       return Caixa{QString::fromUtf8(caption), vEmBranco ? kSemValor : value,
-                   X + fracaoDaLargura(left), largura, kAlinhaDireita};
+                   X + fracaoDaLargura(run, left), largura, kAlinhaDireita};
     };
     const auto dinheiro = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
-    y = toInt32(sImprimeTitulo(QStringLiteral("CÁLCULO DO ISSQN"), X, y));
-    sImprimeCaixas(y, kAlturaCaixa,
-                   {box("Inscrição Municipal", impressaoDanfe().objDadosCliente.IM(), 0),
+    y = toInt32(sImprimeTitulo(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y));
+    sImprimeCaixas(run, y, kAlturaCaixa,
+                   {box("Inscrição Municipal", run.emitter().IM(), 0),
                     box("Valor Total dos Serviços", dinheiro(servicesTotal(nota)), 0.25),
                     box("Base de Cálculo do ISSQN", dinheiro(nota.Base_ISS), 0.5),
                     box("Valor do ISSQN", dinheiro(nota.Valor_ISS), 0.75)});
@@ -124,28 +123,28 @@ Money servicesTotal(const ClassNota& nota) {
   return total;
 }
 
-QStringList continuedAdditionalData(int32_t top) {
-  objImpressora().setFontSize(8);
-  const CaixaDeDados caixa = fCaixaDeDados(fTextoDaCaixa(true, 0), top, true);
+QStringList continuedAdditionalData(RenderContext& run, int32_t top) {
+  run.target().setFontSize(8);
+  const CaixaDeDados caixa = fCaixaDeDados(run, fTextoDaCaixa(run, true, 0), top, true);
   if (!caixa.continua) return {};
   return caixa.linhas.mid(caixa.mostradas, caixa.linhas.size() - caixa.mostradas - caixa.protocolo);
 }
 
-int32_t func_Imprime_Danfe_Dados_Adicionais(int32_t X, int32_t& y, bool vEmBranco, int16_t vPagina) {
+int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco, int16_t vPagina) {
   int32_t proximo = 0;
-  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Dados_Adicionais"), [&] {
-    y = toInt32(sImprimeTitulo(QStringLiteral("DADOS ADICIONAIS"), X, y));
-    DrawingTarget& target = objImpressora();
+  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Dados_Adicionais"), [&] {
+    y = toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS"), X, y));
+    DrawingTarget& target = run.target();
     target.setFontSize(8);
-    const int32_t metade = fracaoDaLargura(0.5);
-    const CaixaDeDados caixa = fCaixaDeDados(fTextoDaCaixa(!vEmBranco, vPagina), y, !vEmBranco);
-    const int32_t H = impressaoDanfe().vAlturaLinha8 * caixa.altura;
-    sImprimeBoxComValor(QStringLiteral("Informações Complementares"), QString(), kAlinhaEsquerda,
+    const int32_t metade = fracaoDaLargura(run, 0.5);
+    const CaixaDeDados caixa = fCaixaDeDados(run, fTextoDaCaixa(run, !vEmBranco, vPagina), y, !vEmBranco);
+    const int32_t H = run.lineHeight8 * caixa.altura;
+    sImprimeBoxComValor(run, QStringLiteral("Informações Complementares"), QString(), kAlinhaEsquerda,
                         X, y, metade, H);
     target.setFontSize(8);
     target.setFontBold(false);
-    sImprimeLinhasDaCaixa(caixa, X + renderValues().vMargem);
-    sImprimeBoxComValor(QStringLiteral("Reservado ao Fisco"), QString(), kAlinhaEsquerda,
+    sImprimeLinhasDaCaixa(run, caixa, X + run.margin);
+    sImprimeBoxComValor(run, QStringLiteral("Reservado ao Fisco"), QString(), kAlinhaEsquerda,
                         X + metade, y, metade, H);
     target.setFontSize(6);
     target.setFontBold(false);

@@ -4,8 +4,7 @@
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
 #include "render/formats.h"
-#include "render/impressao_danfe.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 #include "render/print_plan.h"
 #include "render/rotinas_danfe.h"
 #include "render/text_lines.h"
@@ -17,7 +16,7 @@
 namespace danfe {
 namespace {
 
-constexpr int kColunas = 15;
+constexpr int kColunas = kProductColumns;
 
 struct ColunaProduto {
   const char* legenda;  // UTF-8
@@ -44,28 +43,20 @@ constexpr std::array<ColunaProduto, kColunas> kColunasProdutos = {{
     {"IPI", 97, 3, kAlinhaCentro},
 }};
 
-// The cells of the item being drawn, each as the lines it wraps into (numbers never wrap).
-// Each field keeps its own cell, so that a ";" or any other character in a description, code
-// or unit cannot push the later values into the wrong columns.
-std::array<QStringList, kColunas> sLinhaProduto;
+double fPorcento(RenderContext& run, int percent) { return run.usableWidth * percent / 100.0; }
 
-// Left edge of the table's text columns; the breakdown lines align on it.
-int32_t vOrigemColunas = 30;
-
-double fPorcento(int percent) { return renderValues().vLarguraUtil * percent / 100.0; }
-
-void sImprimeNaColuna(const ColunaProduto& coluna, QString texto, int32_t X) {
-  const int32_t largura = toInt32(fPorcento(coluna.largura));
-  const double esquerda = X + fPorcento(coluna.posicao);
+void sImprimeNaColuna(RenderContext& run, const ColunaProduto& coluna, QString texto, int32_t X) {
+  const int32_t largura = toInt32(fPorcento(run, coluna.largura));
+  const double esquerda = X + fPorcento(run, coluna.posicao);
   switch (coluna.alinhamento) {
     case kAlinhaEsquerda:
-      sImprimeEsquerda(texto, toInt32(esquerda), false, largura);
+      sImprimeEsquerda(run, texto, toInt32(esquerda), false, largura);
       break;
     case kAlinhaDireita:
-      sImprimeDireita(texto, toInt32(esquerda + fPorcento(coluna.largura) - 60), false, largura);
+      sImprimeDireita(run, texto, toInt32(esquerda + fPorcento(run, coluna.largura) - 60), false, largura);
       break;
     default:
-      sImprimeCentro(texto, false, largura, toInt32(esquerda));
+      sImprimeCentro(run, texto, false, largura, toInt32(esquerda));
   }
 }
 
@@ -116,14 +107,16 @@ std::array<QString, kColunas> fTextosDoItem(const ClassItem& objItem) {
   };
 }
 
-// A text column's cell goes on over the following rows when it is wider than its column.
-std::array<QStringList, kColunas> fCelulasDoItem(const ClassItem& objItem) {
+// A text column's cell goes on over the following rows when it is wider than its column;
+// numbers never wrap.  Each field keeps its own cell, so that a ";" or any other character in
+// a description, code or unit cannot push the later values into the wrong columns.
+std::array<QStringList, kColunas> fCelulasDoItem(RenderContext& run, const ClassItem& objItem) {
   const std::array<QString, kColunas> textos = fTextosDoItem(objItem);
   std::array<QStringList, kColunas> celulas;
   for (int i = 0; i < kColunas; ++i) {
     const ColunaProduto& coluna = kColunasProdutos.at(i);
     celulas.at(i) = coluna.alinhamento == kAlinhaEsquerda
-                        ? cellLines(textos.at(i), toInt32(fPorcento(coluna.largura)))
+                        ? cellLines(run, textos.at(i), toInt32(fPorcento(run, coluna.largura)))
                         : QStringList{textos.at(i)};
   }
   return celulas;
@@ -136,55 +129,54 @@ int16_t fLinhasDasCelulas(const std::array<QStringList, kColunas>& celulas) {
 }
 
 // The continuation rows of the item's wrapped cells, at the pitch of the item rows.
-void sImprimeLinhasSeguintes(int32_t X) {
-  DrawingTarget& target = objImpressora();
-  const int16_t linhas = fLinhasDasCelulas(sLinhaProduto);
+void sImprimeLinhasSeguintes(RenderContext& run, int32_t X) {
+  DrawingTarget& target = run.target();
+  const int16_t linhas = fLinhasDasCelulas(run.productCells);
   for (int16_t linha = 1; linha < linhas; ++linha) {
     target.print(QString(), true);
-    const double topo = toInt32(target.currentY()) + renderValues().vMargem / 2.0;
+    const double topo = toInt32(target.currentY()) + run.margin / 2.0;
     for (int j = 0; j < kColunas; ++j) {
-      if (linha >= sLinhaProduto.at(j).size()) continue;
+      if (linha >= run.productCells.at(j).size()) continue;
       target.setCurrentY(topo);
-      sImprimeNaColuna(kColunasProdutos.at(j), sLinhaProduto.at(j).at(linha), X);
+      sImprimeNaColuna(run, kColunasProdutos.at(j), run.productCells.at(j).at(linha), X);
     }
   }
 }
 
 // A breakdown line keeps the pitch of the item rows.
-void sNovaLinhaDaGrade() {
-  DrawingTarget& target = objImpressora();
+void sNovaLinhaDaGrade(RenderContext& run) {
+  DrawingTarget& target = run.target();
   target.print(QString(), true);
-  target.setCurrentY(target.currentY() + renderValues().vMargem / 2);
+  target.setCurrentY(target.currentY() + run.margin / 2);
 }
 
-void sImprimeLinhaDaGrade(const QString& texto, int larguraPorcento) {
-  sNovaLinhaDaGrade();
-  sImprimeEsquerda(texto, toInt32(vOrigemColunas + fPorcento(10)), false,
-                   toInt32(fPorcento(larguraPorcento)));
+void sImprimeLinhaDaGrade(RenderContext& run, const QString& texto, int larguraPorcento) {
+  sNovaLinhaDaGrade(run);
+  sImprimeEsquerda(run, texto, toInt32(run.productColumnsLeft + fPorcento(run, 10)), false,
+                   toInt32(fPorcento(run, larguraPorcento)));
 }
 
-void sImprimeCorTamanho(const ClassGrade& objGrade) {
-  sNovaLinhaDaGrade();
-  sImprimeDireita(fTextoQuantidadeSimples(objGrade.Quantidade),
-                  toInt32(vOrigemColunas + fPorcento(10) - 60), false, toInt32(fPorcento(10)));
-  sImprimeEsquerda(fTextoCorTamanho(objGrade), toInt32(vOrigemColunas + fPorcento(10)), false,
-                   toInt32(fPorcento(29)));
+void sImprimeCorTamanho(RenderContext& run, const ClassGrade& objGrade) {
+  sNovaLinhaDaGrade(run);
+  sImprimeDireita(run, fTextoQuantidadeSimples(objGrade.Quantidade),
+                  toInt32(run.productColumnsLeft + fPorcento(run, 10) - 60), false, toInt32(fPorcento(run, 10)));
+  sImprimeEsquerda(run, fTextoCorTamanho(objGrade), toInt32(run.productColumnsLeft + fPorcento(run, 10)), false,
+                   toInt32(fPorcento(run, 29)));
 }
 
 }  // namespace
 
-int16_t rowsOfItem(const ClassItem& objItem) {
-  objImpressora().setFontSize(5);
-  return fLinhasDasCelulas(fCelulasDoItem(objItem));
+int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem) {
+  run.target().setFontSize(5);
+  return fLinhasDasCelulas(fCelulasDoItem(run, objItem));
 }
 
-int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
+int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {
   int32_t proximo = 0;
-  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"), [&] {
-    const ClassNota& nota = objNota();
-    const ItemRange itens = itemsOfPage(vPagina);
-    DrawingTarget& target = objImpressora();
-    const RenderValues& valores = renderValues();
+  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"), [&] {
+    const ClassNota& nota = run.invoice();
+    const ItemRange itens = itemsOfPage(run, vPagina);
+    DrawingTarget& target = run.target();
 
     target.setFontSize(7);
     target.setFontItalic(true);
@@ -194,23 +186,23 @@ int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
     target.setFontItalic(false);
     y = toInt32(target.currentY());
 
-    const double meiaMargem = valores.vMargem / 2.0;
-    const int32_t h = toInt32(valores.vMargem + (impressaoDanfe().vAlturaLinha5 + meiaMargem) * 26);
-    sImprimeBoxComValor(QString(), QString(), kAlinhaEsquerda, X, y, valores.vLarguraUtil, h);
+    const double meiaMargem = run.margin / 2.0;
+    const int32_t h = toInt32(run.margin + (run.lineHeight5 + meiaMargem) * 26);
+    sImprimeBoxComValor(run, QString(), QString(), kAlinhaEsquerda, X, y, run.usableWidth, h);
 
     X += 15;
-    vOrigemColunas = X;
+    run.productColumnsLeft = X;
     target.setFontSize(5);
-    for (int16_t i = 0; i < kColunas; ++i) sub_Imprime_Produtos_Cabecalho(i, i > 0, X, y, h);
+    for (int16_t i = 0; i < kColunas; ++i) sub_Imprime_Produtos_Cabecalho(run, i, i > 0, X, y, h);
 
     target.setCurrentY(y + meiaMargem);
     for (int32_t n = itens.first; n <= itens.last; ++n) {
       target.print(QString(), true);
       const int32_t r = toInt32(target.currentY());
-      sLinhaProduto = fCelulasDoItem(nota.itens().Item(toInt16(n)));
-      for (int16_t j = 0; j < kColunas; ++j) sub_Imprime_Produtos_Itens(j, X, r);
-      sImprimeLinhasSeguintes(X);
-      if (!impressaoDanfe().vImprimeRomaneio) sub_Imprime_Produtos_Grade(toInt16(n));
+      run.productCells = fCelulasDoItem(run, nota.itens().Item(toInt16(n)));
+      for (int16_t j = 0; j < kColunas; ++j) sub_Imprime_Produtos_Itens(run, j, X, r);
+      sImprimeLinhasSeguintes(run, X);
+      if (!run.printsPackingList) sub_Imprime_Produtos_Grade(run, toInt16(n));
     }
     proximo = y + h + 90;
     target.setFontSize(6);
@@ -219,35 +211,35 @@ int32_t func_Imprime_Danfe_Produtos(int32_t& X, int32_t& y, int16_t vPagina) {
   return proximo;
 }
 
-void sub_Imprime_Produtos_Cabecalho(int16_t i, bool vDivisoria, int32_t X, int32_t y, int32_t h) {
-  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Cabecalho"), [&] {
+void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y, int32_t h) {
+  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Cabecalho"), [&] {
     const ColunaProduto& coluna = kColunasProdutos.at(i);
-    DrawingTarget& target = objImpressora();
+    DrawingTarget& target = run.target();
     // The divider is placed without the column origin: it runs just left of the column's text.
     if (vDivisoria) {
-      const int32_t divisoria = toInt32(fPorcento(coluna.posicao));
+      const int32_t divisoria = toInt32(fPorcento(run, coluna.posicao));
       target.line(divisoria, y, divisoria, y + h);
     }
-    target.setCurrentY(y + renderValues().vMargem / 2.0);
-    sImprimeNaColuna(coluna, QString::fromUtf8(coluna.legenda), X);
+    target.setCurrentY(y + run.margin / 2.0);
+    sImprimeNaColuna(run, coluna, QString::fromUtf8(coluna.legenda), X);
   });
 }
 
-void sub_Imprime_Produtos_Itens(int16_t i, int32_t X, int32_t y) {
-  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Itens"), [&] {
-    objImpressora().setCurrentY(y + renderValues().vMargem / 2.0);
-    sImprimeNaColuna(kColunasProdutos.at(i), sLinhaProduto.at(i).value(0), X);
+void sub_Imprime_Produtos_Itens(RenderContext& run, int16_t i, int32_t X, int32_t y) {
+  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Itens"), [&] {
+    run.target().setCurrentY(y + run.margin / 2.0);
+    sImprimeNaColuna(run, kColunasProdutos.at(i), run.productCells.at(i).value(0), X);
   });
 }
 
-void sub_Imprime_Produtos_Grade(int16_t i) {
-  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Grade"), [&] {
-    const ClassItem& objItem = objNota().itens().Item(i);
+void sub_Imprime_Produtos_Grade(RenderContext& run, int16_t i) {
+  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Grade"), [&] {
+    const ClassItem& objItem = run.invoice().itens().Item(i);
     QString sAcumulado;
     for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {
       const ClassGrade& objGrade = objItem.Grades.Item(toInt16(k));
       if (objItem.UsaGrade) {
-        sImprimeCorTamanho(objGrade);
+        sImprimeCorTamanho(run, objGrade);
         continue;
       }
       if (objItem.UsaSerie) {
@@ -256,7 +248,7 @@ void sub_Imprime_Produtos_Grade(int16_t i) {
         sAcrescentaTapete(sAcumulado, objGrade);
       }
       if (k % 3 == 0) {
-        sImprimeLinhaDaGrade(sAcumulado, 38);
+        sImprimeLinhaDaGrade(run, sAcumulado, 38);
         sAcumulado.clear();
       }
     }
@@ -265,7 +257,7 @@ void sub_Imprime_Produtos_Grade(int16_t i) {
         sAcumulado.isEmpty()) {
       sAcumulado = objItem.Numero_serie;
     }
-    if (!sAcumulado.isEmpty()) sImprimeLinhaDaGrade(sAcumulado, 29);
+    if (!sAcumulado.isEmpty()) sImprimeLinhaDaGrade(run, sAcumulado, 29);
   });
 }
 

@@ -6,8 +6,7 @@
 #include "render/caixas.h"
 #include "render/codigo_barras.h"
 #include "render/formats.h"
-#include "render/impressao_danfe.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 
 #include <algorithm>
 
@@ -24,13 +23,13 @@ const QString kMascaraChave =
 const QString kQuebra = QStringLiteral("\r\n");
 
 // The logo scaled into a frame of Wmax x 1320, 360 right of the block, centred vertically.
-void sImprimeLogotipo(int32_t X, int32_t y) {
-  const Logotipo& logo = impressaoDanfe().Logotipo;
+void sImprimeLogotipo(RenderContext& run, int32_t X, int32_t y) {
+  const Logotipo& logo = run.inputs.logo;
   if (!logo.hasPicture()) return;
-  const int32_t larguraMaxima = toInt32(renderValues().vLarguraUtil * 0.21 - 720);
+  const int32_t larguraMaxima = toInt32(run.usableWidth * 0.21 - 720);
   const double escala = std::min(larguraMaxima / logo.Width, kAlturaLogo / logo.Height);
   const double altura = logo.Height * escala;
-  objImpressora().paintPicture(logo.picture, X + 360, y + 180 + toInt32((kAlturaLogo - altura) / 2),
+  run.target().paintPicture(logo.picture, X + 360, y + 180 + toInt32((kAlturaLogo - altura) / 2),
                                logo.Width * escala, altura);
 }
 
@@ -42,99 +41,99 @@ QString enderecoDoEmitente(const ClassGetDadosCliente& emitente) {
 }
 
 // Name in bold and address, at most seven lines together, centred in the emitter box.
-void sImprimeEmitente(int32_t y) {
-  DrawingTarget& target = objImpressora();
-  const ClassGetDadosCliente& emitente = impressaoDanfe().objDadosCliente;
-  const bool comLogo = impressaoDanfe().Logotipo.hasPicture();
-  const int32_t inicio = fracaoDaLargura(comLogo ? 0.21 : 0.01);
-  const int32_t largura = fracaoDaLargura(comLogo ? 0.21 : 0.42);
+void sImprimeEmitente(RenderContext& run, int32_t y) {
+  DrawingTarget& target = run.target();
+  const ClassGetDadosCliente& emitente = run.emitter();
+  const bool comLogo = run.inputs.logo.hasPicture();
+  const int32_t inicio = fracaoDaLargura(run, comLogo ? 0.21 : 0.01);
+  const int32_t largura = fracaoDaLargura(run, comLogo ? 0.21 : 0.42);
   const QString endereco = enderecoDoEmitente(emitente);
   target.setFontBold(true);
-  const int16_t linhasNome = fContaLinhas(emitente.RazaoSocial(), largura, true, false);
+  const int16_t linhasNome = fContaLinhas(run, emitente.RazaoSocial(), largura, true, false);
   target.setFontBold(false);
-  int16_t linhasEndereco = fContaLinhas(endereco, largura, true, false);
+  int16_t linhasEndereco = fContaLinhas(run, endereco, largura, true, false);
   if (linhasNome + linhasEndereco > kLinhasEmitente) linhasEndereco = int16_t(kLinhasEmitente - linhasNome);
-  target.setCurrentY(y + (kAlturaLinha1 - impressaoDanfe().vAlturaLinha8 * (linhasNome + linhasEndereco)) / 2.0);
+  target.setCurrentY(y + (kAlturaLinha1 - run.lineHeight8 * (linhasNome + linhasEndereco)) / 2.0);
   target.setFontBold(true);
-  sImprimeTextoQuebrado(emitente.RazaoSocial(), inicio, inicio, largura, true, false, linhasNome);
+  sImprimeTextoQuebrado(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false, linhasNome);
   target.setFontBold(false);
   if (linhasEndereco > 0) {
-    sImprimeTextoQuebrado(endereco, inicio, inicio, largura, true, false, linhasEndereco);
+    sImprimeTextoQuebrado(run, endereco, inicio, inicio, largura, true, false, linhasEndereco);
   }
 }
 
-void sImprimeTamanhoNegrito(double points, bool bold) {
-  objImpressora().setFontSize(points);
-  objImpressora().setFontBold(bold);
+void sImprimeTamanhoNegrito(RenderContext& run, double points, bool bold) {
+  run.target().setFontSize(points);
+  run.target().setFontBold(bold);
 }
 
 // DANFE title, entry/exit marker, number, series and page, centred in the column.
-void sImprimeColunaDoTitulo(int32_t X, int32_t y, int16_t vPagina) {
-  DrawingTarget& target = objImpressora();
-  const ClassNota& nota = objNota();
-  const int32_t esquerda = X + fracaoDaLargura(0.42);
-  const int32_t largura = fracaoDaLargura(0.16);
-  sImprimeBox(esquerda, y, largura, kAlturaLinha1, QString());
-  sImprimeTamanhoNegrito(10, true);
-  sImprimeCentro(QStringLiteral("DANFE"), true, largura, esquerda);
-  sImprimeTamanhoNegrito(8, false);
-  sImprimeCentro(QStringLiteral("Documento Auxiliar da"), true, largura, esquerda);
-  sImprimeCentro(QStringLiteral("Nota Fiscal Eletrônica"), true, largura, esquerda);
+void sImprimeColunaDoTitulo(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
+  DrawingTarget& target = run.target();
+  const ClassNota& nota = run.invoice();
+  const int32_t esquerda = X + fracaoDaLargura(run, 0.42);
+  const int32_t largura = fracaoDaLargura(run, 0.16);
+  sImprimeBox(run, esquerda, y, largura, kAlturaLinha1, QString());
+  sImprimeTamanhoNegrito(run, 10, true);
+  sImprimeCentro(run, QStringLiteral("DANFE"), true, largura, esquerda);
+  sImprimeTamanhoNegrito(run, 8, false);
+  sImprimeCentro(run, QStringLiteral("Documento Auxiliar da"), true, largura, esquerda);
+  sImprimeCentro(run, QStringLiteral("Nota Fiscal Eletrônica"), true, largura, esquerda);
   target.setFontSize(6);
   target.setCurrentY(target.currentY() + 30);
   const double e = target.currentY();
-  sImprimeEsquerda(QStringLiteral("Saída: 1"), esquerda + 450, true, largura);
-  sImprimeEsquerda(QStringLiteral("Entrada: 2"), esquerda + 450, true, largura);
+  sImprimeEsquerda(run, QStringLiteral("Saída: 1"), esquerda + 450, true, largura);
+  sImprimeEsquerda(run, QStringLiteral("Entrada: 2"), esquerda + 450, true, largura);
   target.setCurrentY(target.currentY() + 30);
-  sImprimeTamanhoNegrito(10, true);
-  sImprimeCentro(QStringLiteral("No.  ") + formatNumber(double(nota.Numero), QStringLiteral("000,000")),
+  sImprimeTamanhoNegrito(run, 10, true);
+  sImprimeCentro(run, QStringLiteral("No.  ") + formatNumber(double(nota.Numero), QStringLiteral("000,000")),
                  true, largura, esquerda);
-  sImprimeTamanhoNegrito(6, false);
-  sImprimeCentro(QStringLiteral("Série: ") + nota.Serie, true, largura, esquerda);
+  sImprimeTamanhoNegrito(run, 6, false);
+  sImprimeCentro(run, QStringLiteral("Série: ") + nota.Serie, true, largura, esquerda);
   target.setFontSize(8);
-  sImprimeCentro(QStringLiteral("Página %1/%2").arg(vPagina).arg(renderValues().vTotalPaginas), true,
+  sImprimeCentro(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true,
                  largura, esquerda);
-  sImprimeBoxComValor(QString(), nota.Entrada ? QStringLiteral("2") : QStringLiteral("1"),
+  sImprimeBoxComValor(run, QString(), nota.Entrada ? QStringLiteral("2") : QStringLiteral("1"),
                       kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
 }
 
-void sImprimeControleDoFisco(int32_t X, int32_t y) {
-  const int32_t W = renderValues().vLarguraUtil;
-  sImprimeBoxComValor(QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda,
-                      X + fracaoDaLargura(0.58), y, fracaoDaLargura(0.42), kAlturaLinha1);
-  DrawingTarget& target = objImpressora();
+void sImprimeControleDoFisco(RenderContext& run, int32_t X, int32_t y) {
+  const int32_t W = run.usableWidth;
+  sImprimeBoxComValor(run, QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda,
+                      X + fracaoDaLargura(run, 0.58), y, fracaoDaLargura(run, 0.42), kAlturaLinha1);
+  DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
-  sImprimeCodigoDeBarras(target, objNota().ChaveNFe, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
+  sImprimeCodigoDeBarras(target, run.invoice().ChaveNFe, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
 }
 
-void sImprimeNaturezaEInscricoes(int32_t X, int32_t y) {
-  const ClassNota& nota = objNota();
-  const ClassGetDadosCliente& emitente = impressaoDanfe().objDadosCliente;
-  sImprimeCaixas(y + kAlturaLinha1, kAlturaLinhas,
-                 {{QStringLiteral("Natureza da Operação"), nota.Natureza, X, renderValues().vLarguraUtil}});
-  sImprimeCaixas(
+void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
+  const ClassNota& nota = run.invoice();
+  const ClassGetDadosCliente& emitente = run.emitter();
+  sImprimeCaixas(run, y + kAlturaLinha1, kAlturaLinhas,
+                 {{QStringLiteral("Natureza da Operação"), nota.Natureza, X, run.usableWidth}});
+  sImprimeCaixas(run, 
       y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
-      {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(0.15)},
-       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(), X + fracaoDaLargura(0.15),
-        fracaoDaLargura(0.2)},
-       {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(0.35), fracaoDaLargura(0.15)},
+      {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(run, 0.15)},
+       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(), X + fracaoDaLargura(run, 0.15),
+        fracaoDaLargura(run, 0.2)},
+       {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(run, 0.35), fracaoDaLargura(run, 0.15)},
        {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,
-        formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(0.5), fracaoDaLargura(0.5)}});
+        formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(run, 0.5), fracaoDaLargura(run, 0.5)}});
 }
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Cabecalho(int32_t X, int32_t y, int16_t vPagina) {
+int32_t func_Imprime_Danfe_Cabecalho(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
   int32_t proximo = 0;
-  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Cabecalho"), [&] {
-    sImprimeLogotipo(X, y);
-    sImprimeBoxComValor(QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,
-                        fracaoDaLargura(0.42), kAlturaLinha1);
-    sImprimeEmitente(y);
-    sImprimeColunaDoTitulo(X, y, vPagina);
-    sImprimeControleDoFisco(X, y);
-    sImprimeNaturezaEInscricoes(X, y);
-    sImprimeTamanhoNegrito(6, false);
+  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Cabecalho"), [&] {
+    sImprimeLogotipo(run, X, y);
+    sImprimeBoxComValor(run, QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,
+                        fracaoDaLargura(run, 0.42), kAlturaLinha1);
+    sImprimeEmitente(run, y);
+    sImprimeColunaDoTitulo(run, X, y, vPagina);
+    sImprimeControleDoFisco(run, X, y);
+    sImprimeNaturezaEInscricoes(run, X, y);
+    sImprimeTamanhoNegrito(run, 6, false);
     proximo = y + 2610;
   });
   return proximo;

@@ -1,21 +1,21 @@
 #include "render/caixas.h"
 
 #include "diagnostics/value.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 
 namespace danfe {
 
-int32_t fracaoDaLargura(double fraction) { return toInt32(renderValues().vLarguraUtil * fraction); }
+int32_t fracaoDaLargura(RenderContext& run, double fraction) { return toInt32(run.usableWidth * fraction); }
 
-void sImprimeCaixas(int32_t top, int32_t height, const QList<Caixa>& caixas) {
+void sImprimeCaixas(RenderContext& run, int32_t top, int32_t height, const QList<Caixa>& caixas) {
   for (const Caixa& caixa : caixas) {
-    sImprimeBoxComValor(caixa.caption, caixa.value, caixa.alignment, caixa.left, top, caixa.width,
+    sImprimeBoxComValor(run, caixa.caption, caixa.value, caixa.alignment, caixa.left, top, caixa.width,
                         height);
   }
 }
 
-double sImprimeTitulo(const QString& title, int32_t X, int32_t y) {
-  DrawingTarget& target = objImpressora();
+double sImprimeTitulo(RenderContext& run, const QString& title, int32_t X, int32_t y) {
+  DrawingTarget& target = run.target();
   target.setFontSize(7);
   target.setCurrentX(X);
   target.setCurrentY(y);

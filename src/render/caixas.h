@@ -19,13 +19,13 @@ struct Caixa {
 };
 
 // A fraction of the usable width, rounded to a whole twip (halves to even).
-int32_t fracaoDaLargura(double fraction);
+int32_t fracaoDaLargura(RenderContext& run, double fraction);
 
 // Draws the boxes of one row, left to right, all at the same top and height.
-void sImprimeCaixas(int32_t top, int32_t height, const QList<Caixa>& caixas);
+void sImprimeCaixas(RenderContext& run, int32_t top, int32_t height, const QList<Caixa>& caixas);
 
 // Sets the size, prints the title in italic at (X, y) with a line break and answers the top of
 // the line below it.
-double sImprimeTitulo(const QString& title, int32_t X, int32_t y);
+double sImprimeTitulo(RenderContext& run, const QString& title, int32_t X, int32_t y);
 
 }  // namespace danfe

@@ -1,4 +1,3 @@
-#include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
@@ -6,7 +5,7 @@
 #include "render/blocos_topo.h"
 #include "render/caixas.h"
 #include "render/formats.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 
 #include <QDateTime>
 
@@ -31,35 +30,35 @@ QDateTime fDataHoraSaida(const ClassNota& nota, bool saida) {
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Destinatario(int32_t X, int32_t& y) {
+int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& y) {
   int32_t proximo = 0;
-  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Destinatario"), [&] {
-    const ClassNota& nota = objNota();
-    const int32_t topo = toInt32(sImprimeTitulo(QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
+  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Destinatario"), [&] {
+    const ClassNota& nota = run.invoice();
+    const int32_t topo = toInt32(sImprimeTitulo(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
     y = topo;
-    const int32_t direita = toInt32(objImpressora().scaleWidth() - renderValues().vLarguraUtil * 0.15 - 15);
-    const int32_t larguraDireita = fracaoDaLargura(0.15);
-    const QDateTime saida = fDataHoraSaida(nota, processValues().vImprimirSaida);
-    sImprimeCaixas(topo, kAlturaCaixa,
-                   {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(0.62)},
-                    {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(0.62),
-                     fracaoDaLargura(0.2)},
+    const int32_t direita = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
+    const int32_t larguraDireita = fracaoDaLargura(run, 0.15);
+    const QDateTime saida = fDataHoraSaida(nota, run.inputs.entries.printExitTime);
+    sImprimeCaixas(run, topo, kAlturaCaixa,
+                   {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(run, 0.62)},
+                    {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(run, 0.62),
+                     fracaoDaLargura(run, 0.2)},
                     {QStringLiteral("Data da Emissão"), formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")),
                      direita, larguraDireita, kAlinhaCentro}});
-    sImprimeCaixas(topo + kAlturaCaixa, kAlturaCaixa,
-                   {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(0.45)},
-                    {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(0.45),
-                     fracaoDaLargura(0.22)},
-                    {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(0.67), fracaoDaLargura(0.15)},
+    sImprimeCaixas(run, topo + kAlturaCaixa, kAlturaCaixa,
+                   {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(run, 0.45)},
+                    {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(run, 0.45),
+                     fracaoDaLargura(run, 0.22)},
+                    {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(run, 0.67), fracaoDaLargura(run, 0.15)},
                     {QStringLiteral("Data de Saída/Entrada"),
                      saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
                      larguraDireita, kAlinhaCentro}});
-    sImprimeCaixas(topo + 2 * kAlturaCaixa, kAlturaCaixa,
-                   {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(0.25)},
-                    {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(0.25), fracaoDaLargura(0.25)},
-                    {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(0.5), fracaoDaLargura(0.1)},
-                    {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(0.6),
-                     fracaoDaLargura(0.22)},
+    sImprimeCaixas(run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
+                   {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(run, 0.25)},
+                    {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(run, 0.25), fracaoDaLargura(run, 0.25)},
+                    {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(run, 0.5), fracaoDaLargura(run, 0.1)},
+                    {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(run, 0.6),
+                     fracaoDaLargura(run, 0.22)},
                     {QStringLiteral("Hora de Saída"), saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(),
                      direita, larguraDireita, kAlinhaCentro}});
     proximo = topo + 3 * kAlturaCaixa + 90;

@@ -5,9 +5,8 @@
 #include "render/blocos_topo.h"
 #include "render/caixas.h"
 #include "render/formats.h"
-#include "render/impressao_danfe.h"
 #include "render/print_plan.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 
 namespace danfe {
 namespace {
@@ -30,9 +29,9 @@ Money valorDaDuplicata(const ClassDuplicata& duplicata) {
          Money::fromDouble(duplicata.ticket) + Money::fromDouble(duplicata.vale);
 }
 
-void sImprimeEm(double x, const QString& text) {
-  objImpressora().setCurrentX(x);
-  objImpressora().print(text, false);
+void sImprimeEm(RenderContext& run, double x, const QString& text) {
+  run.target().setCurrentX(x);
+  run.target().print(text, false);
 }
 
 }  // namespace
@@ -42,20 +41,20 @@ int32_t installmentsInBox(int32_t total) {
   return total <= lugares ? total : lugares - 1;
 }
 
-int32_t installmentGridHeight(int32_t places) {
+int32_t installmentGridHeight(RenderContext& run, int32_t places) {
   const int32_t linhas = (places - 1) / kPorLinha + 1;
-  return renderValues().vMargem + impressaoDanfe().vAlturaLinha8 * linhas;
+  return run.margin + run.lineHeight8 * linhas;
 }
 
 // Three installments to a row; one without a number shifts its date and amount left.
-int32_t drawInstallmentGrid(int32_t X, int32_t topo, int32_t first, int32_t count,
+int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t first, int32_t count,
                             const QString& note) {
-  DrawingTarget& target = objImpressora();
-  const ClassDuplicatas& duplicatas = objNota().Duplicatas();
-  const int32_t W = renderValues().vLarguraUtil;
-  const int32_t margem = renderValues().vMargem;
-  const int32_t altura = installmentGridHeight(count + (note.isEmpty() ? 0 : 1));
-  sImprimeBox(X, topo, W, altura, QString());
+  DrawingTarget& target = run.target();
+  const ClassDuplicatas& duplicatas = run.invoice().Duplicatas();
+  const int32_t W = run.usableWidth;
+  const int32_t margem = run.margin;
+  const int32_t altura = installmentGridHeight(run, count + (note.isEmpty() ? 0 : 1));
+  sImprimeBox(run, X, topo, W, altura, QString());
   target.line(X + W * 0.33, topo, X + W * 0.33, topo + altura);
   target.line(X + W * 0.66, topo, X + W * 0.66, topo + altura);
   target.setFontSize(8);
@@ -65,10 +64,10 @@ int32_t drawInstallmentGrid(int32_t X, int32_t topo, int32_t first, int32_t coun
     const ClassDuplicata& duplicata = duplicatas.Item(toInt16(first + i - 1));
     const bool semNumero = duplicata.Duplicata.isEmpty();
     if (semNumero) coluna -= kColunaVencimento;
-    if (!semNumero) sImprimeEm(coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
-    sImprimeEm(coluna + kColunaVencimento,
+    if (!semNumero) sImprimeEm(run, coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
+    sImprimeEm(run, coluna + kColunaVencimento,
                QStringLiteral("Venc: ") + formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yy")));
-    sImprimeEm(coluna + kColunaValor,
+    sImprimeEm(run, coluna + kColunaValor,
                QStringLiteral("Valor: ") + formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
     coluna = toInt32(coluna + W * 0.33 + (semNumero ? kColunaVencimento : 0));
     if (i % kPorLinha == 0) {
@@ -76,28 +75,28 @@ int32_t drawInstallmentGrid(int32_t X, int32_t topo, int32_t first, int32_t coun
       coluna = X + margem;
     }
   }
-  if (!note.isEmpty()) sImprimeEm(coluna, note);
+  if (!note.isEmpty()) sImprimeEm(run, coluna, note);
   return altura;
 }
 
-int32_t func_Imprime_Danfe_Fatura(int32_t X, int32_t& y, bool vEmBranco) {
+int32_t func_Imprime_Danfe_Fatura(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
-  guarded(QStringLiteral("Impressao.func_Imprime_Danfe_Fatura"), [&] {
-    DrawingTarget& target = objImpressora();
-    const ClassNota& nota = objNota();
-    const int32_t topo = toInt32(sImprimeTitulo(QStringLiteral("FATURA"), X, y));
+  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Fatura"), [&] {
+    DrawingTarget& target = run.target();
+    const ClassNota& nota = run.invoice();
+    const int32_t topo = toInt32(sImprimeTitulo(run, QStringLiteral("FATURA"), X, y));
     y = topo;
     target.setFontSize(8);
     if (nota.Duplicatas().Count() > 0 && nota.Tipo == kTipoAPrazo && !vEmBranco) {
       const int32_t total = nota.Duplicatas().Count();
       const int32_t naCaixa = installmentsInBox(total);
-      const QString aviso = naCaixa < total ? continuationNote(ContinuationPart::Kind::Installments)
+      const QString aviso = naCaixa < total ? continuationNote(run, ContinuationPart::Kind::Installments)
                                             : QString();
-      proximo = topo + drawInstallmentGrid(X, topo, 1, naCaixa, aviso) + 90;
+      proximo = topo + drawInstallmentGrid(run, X, topo, 1, naCaixa, aviso) + 90;
     } else {
       const bool aVista = !vEmBranco && nota.Tipo == kTipoAVista;
-      sImprimeCaixas(topo, kAlturaVazia,
-                     {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, renderValues().vLarguraUtil}});
+      sImprimeCaixas(run, topo, kAlturaVazia,
+                     {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
       proximo = topo + kAlturaVazia + 90;
     }
     target.setFontSize(6);

@@ -7,6 +7,9 @@
 
 namespace danfe {
 
+// Rows of the products table on one DANFE page.
+inline constexpr int32_t kItensPorPagina = 25;
+
 // First and last item (from 1) of one DANFE page; first > last on a page without items.
 struct ItemRange {
   int32_t first = 1;

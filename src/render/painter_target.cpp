@@ -4,6 +4,7 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <QTextLayout>
 
 #include <numbers>
@@ -12,6 +13,8 @@ namespace danfe {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+constexpr int kPdfResolution = 600;
+constexpr double kPdfMarginMm = 5;
 
 int sixteenthsOfDegree(double radians) { return qRound(radians * 180.0 / std::numbers::pi * 16); }
 
@@ -160,6 +163,12 @@ void PainterTarget::clearCanvas() {
   p.resetTransform();
   p.fillRect(QRect(0, 0, device_.width(), device_.height()), Qt::white);
   p.restore();
+}
+
+void setUpPdfSheet(QPdfWriter& writer) {
+  writer.setResolution(kPdfResolution);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm), QPageLayout::Millimeter);
 }
 
 }  // namespace danfe

@@ -11,6 +11,7 @@
 
 class QPagedPaintDevice;
 class QPaintDevice;
+class QPdfWriter;
 
 namespace danfe {
 
@@ -55,5 +56,9 @@ class PainterTarget final : public DrawingTarget {
   // Shaped texts per font: table cells repeat the same codes, units and rates on every row.
   QHash<const QFont*, QHash<QString, QList<QGlyphRun>>> shaped_;
 };
+
+// The sheet every PDF of the DANFE is written on: A4 with 5 mm margins at 600 dots per inch.
+// The orientation is the print run's own.
+void setUpPdfSheet(QPdfWriter& writer);
 
 }  // namespace danfe

@@ -6,7 +6,7 @@
 #include "render/blocos_topo.h"
 #include "render/caixas.h"
 #include "render/impressao_danfe.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 #include "render/rotinas_danfe.h"
 
 #include <cmath>
@@ -14,37 +14,14 @@
 namespace danfe {
 namespace {
 
-constexpr int32_t kLinhasPorPagina = 25;
 constexpr int32_t kTopoDaFolha = 15;
 constexpr int32_t kAlturaDoCabecalho = 2610;  // what the header block takes, to its next block
 constexpr int32_t kEntreBlocos = 90;
 constexpr int32_t kTipoAPrazo = 2;
 using Kind = ContinuationPart::Kind;
 
-// Draws nothing: a page is composed on it to learn where its blocks fall before the first
-// real mark.
-class MeasuringTarget final : public DrawingTarget {
- public:
-  MeasuringTarget(double width, double height) : width_(width), height_(height) {
-    setFontName(QStringLiteral("Arial"));
-  }
-  double scaleWidth() const override { return width_; }
-  double scaleHeight() const override { return height_; }
-
- protected:
-  void drawText(double, double, const QString&) override {}
-  void drawLine(double, double, double, double) override {}
-  void drawArc(double, double, double, double, double) override {}
-  void drawPicture(const QImage&, double, double, double, double) override {}
-  void drawFilledRect(double, double, double, double) override {}
-
- private:
-  double width_;
-  double height_;
-};
-
-double lineHeightAt(double points) {
-  DrawingTarget& target = objImpressora();
+double lineHeightAt(RenderContext& run, double points) {
+  DrawingTarget& target = run.target();
   target.setFontSize(points);
   return target.lineHeight();
 }
@@ -56,7 +33,7 @@ QList<ItemRange> itemPagesByRows(const ClassNota& nota, const QList<int16_t>& ro
   int32_t used = 0;
   for (int32_t n = 1; n <= nota.Quantidade_itens; ++n) {
     const int32_t itemRows = rows.at(n - 1);
-    if (used > 0 && used + itemRows > kLinhasPorPagina) {
+    if (used > 0 && used + itemRows > kItensPorPagina) {
       pages << page;
       page = {n, n - 1};
       used = 0;
@@ -70,31 +47,29 @@ QList<ItemRange> itemPagesByRows(const ClassNota& nota, const QList<int16_t>& ro
 
 // The DANFE pages.  The colour/size, serial and carpet lines stay in the table only when
 // everything fits on one page; otherwise they go to the packing list (when the run prints one).
-void planItemPages(PrintPlan& plan) {
-  const ClassNota& nota = objNota();
+void planItemPages(RenderContext& run, PrintPlan& plan) {
+  const ClassNota& nota = run.invoice();
   QList<int16_t> rows;
   int32_t wrappedRows = 0;
   for (const ClassItem& item : nota.itens()) {
-    rows << rowsOfItem(item);
+    rows << rowsOfItem(run, item);
     wrappedRows += rows.last() - 1;
   }
   const int32_t lines = nota.Quantidade_Linhas();
-  const bool onePage = nota.Quantidade_itens + lines + wrappedRows <= kLinhasPorPagina;
-  ImpressaoDanfe& window = impressaoDanfe();
-  if (!onePage && lines > 0) window.vImprimeRomaneio = true;
+  const bool onePage = nota.Quantidade_itens + lines + wrappedRows <= kItensPorPagina;
+  if (!onePage && lines > 0) run.printsPackingList = true;
   plan.itemPages = onePage ? QList<ItemRange>{{1, nota.Quantidade_itens}} : itemPagesByRows(nota, rows);
 }
 
 // Where the additional data's box row starts on the last DANFE page.
-int32_t measureAdditionalDataTop(int16_t lastPage) {
-  RenderValues& values = renderValues();
-  DrawingTarget* real = values.objImpressora;
+int32_t measureAdditionalDataTop(RenderContext& run, int16_t lastPage) {
+  DrawingTarget* real = run.drawingTarget;
   MeasuringTarget measuring(real->scaleWidth(), real->scaleHeight());
-  values.objImpressora = &measuring;
-  values.plan.additionalDataTop = -1;
-  sub_Imprimir_Pagina(lastPage);
-  values.objImpressora = real;
-  return values.plan.additionalDataTop;
+  run.drawingTarget = &measuring;
+  run.plan.additionalDataTop = -1;
+  sub_Imprimir_Pagina(run, lastPage);
+  run.drawingTarget = real;
+  return run.plan.additionalDataTop;
 }
 
 // Heights on a continuation sheet: a part's title, the fixed part of its box and one unit
@@ -106,23 +81,23 @@ struct PartMetrics {
   int32_t perUnit;
 };
 
-PartMetrics metricsOf(Kind kind) {
-  const int32_t title = toInt32(lineHeightAt(7));
-  const int32_t margem = renderValues().vMargem;
-  const int32_t linha8 = impressaoDanfe().vAlturaLinha8;
+PartMetrics metricsOf(RenderContext& run, Kind kind) {
+  const int32_t title = toInt32(lineHeightAt(run, 7));
+  const int32_t margem = run.margin;
+  const int32_t linha8 = run.lineHeight8;
   if (kind == Kind::Installments) return {title, margem, linha8, 3};
-  return {title, margem + toInt32(lineHeightAt(6)), linha8, 1};
+  return {title, margem + toInt32(lineHeightAt(run, 6)), linha8, 1};
 }
 
 // Lays the parts out sheet after sheet below the header, as sImprimeFolhaDeContinuacao draws them.
-QList<ContinuationSheet> layOutSheets(QList<ContinuationPart> pending) {
+QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart> pending) {
   const int32_t top = kTopoDaFolha + kAlturaDoCabecalho;
-  const int32_t lowest = lowestBottomAboveFooter();
+  const int32_t lowest = lowestBottomAboveFooter(run);
   QList<ContinuationSheet> sheets;
   ContinuationSheet sheet;
   int32_t y = top;
   for (ContinuationPart& part : pending) {
-    const PartMetrics m = metricsOf(part.kind);
+    const PartMetrics m = metricsOf(run, part.kind);
     while (part.count > 0) {
       int32_t units = (lowest - y - m.title - m.boxBase) / m.unit * m.perUnit;
       if (units <= 0 && !sheet.isEmpty()) {
@@ -143,8 +118,8 @@ QList<ContinuationSheet> layOutSheets(QList<ContinuationPart> pending) {
   return sheets;
 }
 
-QList<ContinuationPart> pendingParts(const PrintPlan& plan) {
-  const ClassNota& nota = objNota();
+QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) {
+  const ClassNota& nota = run.invoice();
   QList<ContinuationPart> pending;
   const int32_t installments = nota.Tipo == kTipoAPrazo ? nota.Duplicatas().Count() : 0;
   const int32_t inBox = installmentsInBox(installments);
@@ -155,20 +130,20 @@ QList<ContinuationPart> pendingParts(const PrintPlan& plan) {
   return pending;
 }
 
-int32_t drawPart(int32_t X, int32_t y, const ContinuationPart& part) {
+int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPart& part) {
   if (part.kind == Kind::Installments) {
-    const int32_t top = toInt32(sImprimeTitulo(QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
-    return top + drawInstallmentGrid(X, top, part.first, part.count, QString()) + kEntreBlocos;
+    const int32_t top = toInt32(sImprimeTitulo(run, QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
+    return top + drawInstallmentGrid(run, X, top, part.first, part.count, QString()) + kEntreBlocos;
   }
-  const int32_t top = toInt32(sImprimeTitulo(QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
-  const PartMetrics m = metricsOf(part.kind);
+  const int32_t top = toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
+  const PartMetrics m = metricsOf(run, part.kind);
   const int32_t height = m.boxBase + m.unit * part.count;
-  sImprimeBox(X, top, fracaoDaLargura(0.5), height, QStringLiteral("Informações Complementares"));
-  DrawingTarget& target = objImpressora();
+  sImprimeBox(run, X, top, fracaoDaLargura(run, 0.5), height, QStringLiteral("Informações Complementares"));
+  DrawingTarget& target = run.target();
   target.setFontSize(8);
   target.setFontBold(false);
-  for (const QString& line : renderValues().plan.additionalData.mid(part.first, part.count)) {
-    target.setCurrentX(X + renderValues().vMargem);
+  for (const QString& line : run.plan.additionalData.mid(part.first, part.count)) {
+    target.setCurrentX(X + run.margin);
     target.print(line, true);
   }
   return top + height + kEntreBlocos;
@@ -176,64 +151,60 @@ int32_t drawPart(int32_t X, int32_t y, const ContinuationPart& part) {
 
 }  // namespace
 
-PrintPlan& printPlan() { return renderValues().plan; }
-
-void planPrint() {
-  RenderValues& values = renderValues();
-  values.plan = PrintPlan{};
-  PrintPlan& plan = values.plan;
-  planItemPages(plan);
-  values.vTotalPaginas = toInt16(plan.itemPages.size());
-  const int32_t top = measureAdditionalDataTop(values.vTotalPaginas);
-  if (top > 0) plan.additionalData = continuedAdditionalData(top);
-  plan.sheets = layOutSheets(pendingParts(plan));
-  values.vTotalPaginas = toInt16(plan.itemPages.size() + plan.sheets.size());
-  objImpressora().setFontSize(8);
-  objImpressora().setFontBold(false);
+void planPrint(RenderContext& run) {
+  run.plan = PrintPlan{};
+  PrintPlan& plan = run.plan;
+  planItemPages(run, plan);
+  run.pageCount = toInt16(plan.itemPages.size());
+  const int32_t top = measureAdditionalDataTop(run, run.pageCount);
+  if (top > 0) plan.additionalData = continuedAdditionalData(run, top);
+  plan.sheets = layOutSheets(run, pendingParts(run, plan));
+  run.pageCount = toInt16(plan.itemPages.size() + plan.sheets.size());
+  run.target().setFontSize(8);
+  run.target().setFontBold(false);
 }
 
-int16_t danfePages() {
-  const RenderValues& values = renderValues();
-  return values.plan.itemPages.isEmpty() ? values.vTotalPaginas : toInt16(values.plan.itemPages.size());
+int16_t danfePages(RenderContext& run) {
+  return run.plan.itemPages.isEmpty() ? run.pageCount : toInt16(run.plan.itemPages.size());
 }
 
-ItemRange itemsOfPage(int16_t vPagina) {
-  const PrintPlan& plan = renderValues().plan;
+ItemRange itemsOfPage(RenderContext& run, int16_t vPagina) {
+  const PrintPlan& plan = run.plan;
   if (plan.itemPages.isEmpty()) {
-    const int32_t first = vPagina * kLinhasPorPagina - (kLinhasPorPagina - 1);
-    return {first, std::min<int32_t>(vPagina * kLinhasPorPagina, objNota().Quantidade_itens)};
+    const int32_t first = vPagina * kItensPorPagina - (kItensPorPagina - 1);
+    return {first, std::min<int32_t>(vPagina * kItensPorPagina, run.invoice().Quantidade_itens)};
   }
   if (vPagina < 1 || vPagina > plan.itemPages.size()) return {};
   return plan.itemPages.at(vPagina - 1);
 }
 
-int16_t continuationSheetOf(Kind kind) {
-  const QList<ContinuationSheet>& sheets = renderValues().plan.sheets;
+int16_t continuationSheetOf(RenderContext& run, Kind kind) {
+  const QList<ContinuationSheet>& sheets = run.plan.sheets;
   for (qsizetype i = 0; i < sheets.size(); ++i) {
     for (const ContinuationPart& part : sheets.at(i)) {
-      if (part.kind == kind) return toInt16(danfePages() + i + 1);
+      if (part.kind == kind) return toInt16(danfePages(run) + i + 1);
     }
   }
   return 0;
 }
 
-QString continuationNote(Kind kind) {
-  const int16_t sheet = continuationSheetOf(kind);
+QString continuationNote(RenderContext& run, Kind kind) {
+  const int16_t sheet = continuationSheetOf(run, kind);
   if (sheet == 0) return QStringLiteral("Continua...");
-  return QStringLiteral("Continua na folha %1/%2.").arg(sheet).arg(renderValues().vTotalPaginas);
+  return QStringLiteral("Continua na folha %1/%2.").arg(sheet).arg(run.pageCount);
 }
 
-int32_t sImprimeFolhaDeContinuacao(int32_t X, int16_t vPagina) {
-  int32_t y = func_Imprime_Danfe_Cabecalho(X, kTopoDaFolha, vPagina);
-  const QList<ContinuationSheet>& sheets = renderValues().plan.sheets;
-  const qsizetype index = vPagina - danfePages() - 1;
+int32_t sImprimeFolhaDeContinuacao(RenderContext& run, int32_t X, int16_t vPagina) {
+  int32_t y = func_Imprime_Danfe_Cabecalho(run, X, kTopoDaFolha, vPagina);
+  const QList<ContinuationSheet>& sheets = run.plan.sheets;
+  const qsizetype index = vPagina - danfePages(run) - 1;
   if (index < 0 || index >= sheets.size()) return y;
-  for (const ContinuationPart& part : sheets.at(index)) y = drawPart(X, y, part);
+  for (const ContinuationPart& part : sheets.at(index)) y = drawPart(run, X, y, part);
   return y;
 }
 
-int32_t lowestBottomAboveFooter() {
-  const double limit = objImpressora().scaleHeight() - 30 - impressaoDanfe().vAlturaLinha8;
+int32_t lowestBottomAboveFooter(RenderContext& run) {
+  const double limit = run.target().scaleHeight() - 30 - run.lineHeight8;
   return toInt32(std::ceil(limit)) - 1;
 }
 

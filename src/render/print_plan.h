@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/drawing_target.h"
 #include "render/page_plan.h"
 
 #include <QString>
@@ -8,34 +9,55 @@
 
 namespace danfe {
 
-// Works out the plan of the loaded invoice on objImpressora(), once the page metrics are set:
+struct RenderContext;
+
+// Draws nothing: a page is composed on it to learn where its blocks fall before the first
+// real mark, and a document is laid out on it to count its pages.
+class MeasuringTarget final : public DrawingTarget {
+ public:
+  MeasuringTarget(double width, double height) : width_(width), height_(height) {
+    setFontName(QStringLiteral("Arial"));
+  }
+  double scaleWidth() const override { return width_; }
+  double scaleHeight() const override { return height_; }
+
+ protected:
+  void drawText(double, double, const QString&) override {}
+  void drawLine(double, double, double, double) override {}
+  void drawArc(double, double, double, double, double) override {}
+  void drawPicture(const QImage&, double, double, double, double) override {}
+  void drawFilledRect(double, double, double, double) override {}
+
+ private:
+  double width_;
+  double height_;
+};
+
+// Works out the plan of the run's invoice on its target, once the page metrics are set:
 // the items of every DANFE page (a row for each line a wrapped cell takes), whether the
 // colour/size lines go to a packing list, and the continuation sheets that take the
-// installments and additional data the DANFE pages cannot hold.  Sets vTotalPaginas to every
-// sheet.
-void planPrint();
-
-// The plan of the current run.
-PrintPlan& printPlan();
+// installments and additional data the DANFE pages cannot hold.  Sets the run's page count to
+// every sheet.
+void planPrint(RenderContext& run);
 
 // DANFE pages of the run: the sheets with the items and the invoice's blocks.
-int16_t danfePages();
+int16_t danfePages(RenderContext& run);
 
 // The items of a DANFE page.
-ItemRange itemsOfPage(int16_t vPagina);
+ItemRange itemsOfPage(RenderContext& run, int16_t vPagina);
 
 // The sheet (from 1, counted with the DANFE pages) where a kind of continuation starts, 0 when
 // nothing of that kind continues.
-int16_t continuationSheetOf(ContinuationPart::Kind kind);
+int16_t continuationSheetOf(RenderContext& run, ContinuationPart::Kind kind);
 
 // "Continua na folha n/N." for what continues on a continuation sheet.
-QString continuationNote(ContinuationPart::Kind kind);
+QString continuationNote(RenderContext& run, ContinuationPart::Kind kind);
 
-// Draws continuation sheet vPagina (above danfePages()): its header, then what it continues;
+// Draws continuation sheet vPagina (above danfePages): its header, then what it continues;
 // answers the top of the footer's block, as the last block of a page does.
-int32_t sImprimeFolhaDeContinuacao(int32_t X, int16_t vPagina);
+int32_t sImprimeFolhaDeContinuacao(RenderContext& run, int32_t X, int16_t vPagina);
 
 // Lowest bottom a block may reach and still leave the footer its line on the sheet.
-int32_t lowestBottomAboveFooter();
+int32_t lowestBottomAboveFooter(RenderContext& run);
 
 }  // namespace danfe

@@ -1,7 +1,7 @@
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 #include "render/rotinas_danfe.h"
 #include "render/textos_grade.h"
 
@@ -19,65 +19,65 @@ bool fEntraNoRomaneio(const ClassItem& objItem) {
 
 // The list has no page of its own: what does not fit goes on to a new sheet rather than off
 // the bottom of this one.
-void sNovaFolhaSeNaoCouber(int32_t linhas) {
-  DrawingTarget& target = objImpressora();
+void sNovaFolhaSeNaoCouber(RenderContext& run, int32_t linhas) {
+  DrawingTarget& target = run.target();
   if (target.currentY() + linhas * target.lineHeight() > target.scaleHeight()) target.newPage();
 }
 
-void sImprimeNaPosicao(const QString& texto, int32_t x, bool lineBreak) {
-  DrawingTarget& target = objImpressora();
+void sImprimeNaPosicao(RenderContext& run, const QString& texto, int32_t x, bool lineBreak) {
+  DrawingTarget& target = run.target();
   target.setCurrentX(x);
   target.print(texto, lineBreak);
 }
 
-void sImprimeCabecalhoDoItem(const ClassItem& objItem) {
-  sPulaLinhas(2);
-  sNovaFolhaSeNaoCouber(2);
-  sImprimeNaPosicao(QStringLiteral("Código"), kColunaCodigo, false);
-  sImprimeNaPosicao(QStringLiteral("Descrição"), kColunaDescricao, false);
-  sImprimeNaPosicao(QStringLiteral("Quantidade"), kColunaQuantidade, true);
-  sImprimeNaPosicao(objItem.Codigo, kColunaCodigo, false);
-  sImprimeEsquerda(objItem.Descricao, kColunaDescricao, false, kColunaQuantidade - kColunaDescricao);
-  sImprimeNaPosicao(fFormataQuantidade(objItem.Quantidade), kColunaQuantidade, true);
+void sImprimeCabecalhoDoItem(RenderContext& run, const ClassItem& objItem) {
+  sPulaLinhas(run, 2);
+  sNovaFolhaSeNaoCouber(run, 2);
+  sImprimeNaPosicao(run, QStringLiteral("Código"), kColunaCodigo, false);
+  sImprimeNaPosicao(run, QStringLiteral("Descrição"), kColunaDescricao, false);
+  sImprimeNaPosicao(run, QStringLiteral("Quantidade"), kColunaQuantidade, true);
+  sImprimeNaPosicao(run, objItem.Codigo, kColunaCodigo, false);
+  sImprimeEsquerda(run, objItem.Descricao, kColunaDescricao, false, kColunaQuantidade - kColunaDescricao);
+  sImprimeNaPosicao(run, fFormataQuantidade(objItem.Quantidade), kColunaQuantidade, true);
 }
 
-void sImprimeCorTamanho(const ClassGrade& objGrade) {
-  sPulaLinhas(1);
-  sNovaFolhaSeNaoCouber(1);
-  sImprimeDireita(fTextoQuantidadeSimples(objGrade.Quantidade), kFimDaQuantidadeDaGrade, false,
+void sImprimeCorTamanho(RenderContext& run, const ClassGrade& objGrade) {
+  sPulaLinhas(run, 1);
+  sNovaFolhaSeNaoCouber(run, 1);
+  sImprimeDireita(run, fTextoQuantidadeSimples(objGrade.Quantidade), kFimDaQuantidadeDaGrade, false,
                   kColunaDescricao);
-  sImprimeEsquerda(fTextoCorTamanho(objGrade), kColunaDescricao, false,
-                   renderValues().vLarguraUtil - kColunaDescricao);
+  sImprimeEsquerda(run, fTextoCorTamanho(objGrade), kColunaDescricao, false,
+                   run.usableWidth - kColunaDescricao);
 }
 
-void sImprimeLista(const QString& sAcumulado) {
+void sImprimeLista(RenderContext& run, const QString& sAcumulado) {
   const QString texto = sAcumulado + QLatin1Char(' ');
-  const int32_t largura = renderValues().vLarguraUtil - kColunaDescricao;
-  sNovaFolhaSeNaoCouber(fContaLinhas(texto, largura, true, false));
-  sImprimeTextoQuebrado(texto, kColunaDescricao, kColunaDescricao, largura, true, false, 0);
+  const int32_t largura = run.usableWidth - kColunaDescricao;
+  sNovaFolhaSeNaoCouber(run, fContaLinhas(run, texto, largura, true, false));
+  sImprimeTextoQuebrado(run, texto, kColunaDescricao, kColunaDescricao, largura, true, false, 0);
 }
 
-void sImprimeItemDoRomaneio(const ClassItem& objItem) {
-  sImprimeCabecalhoDoItem(objItem);
+void sImprimeItemDoRomaneio(RenderContext& run, const ClassItem& objItem) {
+  sImprimeCabecalhoDoItem(run, objItem);
   QString sAcumulado;
   for (const ClassGrade& objGrade : objItem.Grades) {
     if (objItem.UsaGrade) {
-      sImprimeCorTamanho(objGrade);
+      sImprimeCorTamanho(run, objGrade);
     } else if (objItem.UsaSerie || objItem.PedeSerie) {
       sAcrescentaSerie(sAcumulado, objGrade);
     } else {
       sAcrescentaTapete(sAcumulado, objGrade);
     }
   }
-  if (!objItem.UsaGrade && !sAcumulado.isEmpty()) sImprimeLista(sAcumulado);
+  if (!objItem.UsaGrade && !sAcumulado.isEmpty()) sImprimeLista(run, sAcumulado);
 }
 
 }  // namespace
 
-void sub_Imprime_Romaneio_Grade() {
-  guarded(QStringLiteral("Impressao_Danfe.sub_Imprime_Romaneio_Grade"), [] {
-    const ClassNota& nota = objNota();
-    DrawingTarget& target = objImpressora();
+void sub_Imprime_Romaneio_Grade(RenderContext& run) {
+  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Romaneio_Grade"), [&] {
+    const ClassNota& nota = run.invoice();
+    DrawingTarget& target = run.target();
     target.setFontItalic(false);
     target.setFontSize(12);
     target.setFontBold(true);
@@ -86,7 +86,7 @@ void sub_Imprime_Romaneio_Grade() {
     target.setFontSize(10);
     target.setFontBold(false);
     for (const ClassItem& objItem : nota.itens()) {
-      if (fEntraNoRomaneio(objItem)) sImprimeItemDoRomaneio(objItem);
+      if (fEntraNoRomaneio(objItem)) sImprimeItemDoRomaneio(run, objItem);
     }
   });
 }

@@ -3,34 +3,22 @@
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
 #include "render/formats.h"
-#include "render/render_values.h"
+#include "render/render_context.h"
 #include "render/text_lines.h"
 
 #include <cmath>
 
 namespace danfe {
-
-RenderValues& renderValues() {
-  static RenderValues values;
-  return values;
-}
-
-DrawingTarget& objImpressora() {
-  DrawingTarget* target = renderValues().objImpressora;
-  if (!target) raiseFailure(errnum::kObjectNotSet);
-  return *target;
-}
-
 namespace {
 
 constexpr double kUp = 1.5708;
 constexpr double kLeft = 3.1416;
 constexpr double kDown = 4.7124;
 
-void drawFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
-  DrawingTarget& target = objImpressora();
-  const int32_t r = renderValues().vMargem;
-  target.setDrawWidth(renderValues().vEspessuraLinha);
+void drawFrame(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height) {
+  DrawingTarget& target = run.target();
+  const int32_t r = run.margin;
+  target.setDrawWidth(run.lineWidth);
   target.line(x + r, y, x + width - r, y);
   target.line(x, y + r, x, y + height - r);
   target.line(x + r, y + height, x + width - r, y + height);
@@ -66,9 +54,9 @@ qsizetype fittingLength(const DrawingTarget& target, const QString& text, double
 }
 
 // Keeps the first characters of the text in proportion of the width to its measured width.
-void cutToWidth(QString& text, int32_t width) {
+void cutToWidth(RenderContext& run, QString& text, int32_t width) {
   if (width <= 0 || text.trimmed().isEmpty()) return;
-  const double measured = objImpressora().textWidth(text);
+  const double measured = run.target().textWidth(text);
   if (measured <= 0) return;
   const auto n = static_cast<qsizetype>(std::floor(text.size() * double(width) / measured));
   text = text.left(n);
@@ -76,15 +64,15 @@ void cutToWidth(QString& text, int32_t width) {
 
 // Cuts the text to the width, then prints it from the x its cut width gives.
 template <class StartX>
-void printPlaced(QString& text, int32_t width, bool lineBreak, StartX startX) {
-  cutToWidth(text, width);
-  DrawingTarget& target = objImpressora();
+void printPlaced(RenderContext& run, QString& text, int32_t width, bool lineBreak, StartX startX) {
+  cutToWidth(run, text, width);
+  DrawingTarget& target = run.target();
   target.setCurrentX(startX(target, target.textWidth(text)));
   target.print(text, lineBreak);
 }
 
-void printAt(int32_t& x, int32_t nextX, const QString& line, bool lineBreak) {
-  DrawingTarget& target = objImpressora();
+void printAt(RenderContext& run, int32_t& x, int32_t nextX, const QString& line, bool lineBreak) {
+  DrawingTarget& target = run.target();
   target.setCurrentX(x);
   x = nextX;
   target.print(line, lineBreak);
@@ -92,11 +80,11 @@ void printAt(int32_t& x, int32_t nextX, const QString& line, bool lineBreak) {
 
 }  // namespace
 
-void sImprimeBox(int32_t x, int32_t y, int32_t width, int32_t height, const QString& caption) {
-  guarded(QStringLiteral("Rotinas_Danfe.sImprimeBox"), [&] {
-    drawFrame(x, y, width, height);
-    DrawingTarget& target = objImpressora();
-    const int32_t r = renderValues().vMargem;
+void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height, const QString& caption) {
+  guardedStep(run, QStringLiteral("Rotinas_Danfe.sImprimeBox"), [&] {
+    drawFrame(run, x, y, width, height);
+    DrawingTarget& target = run.target();
+    const int32_t r = run.margin;
     target.setCurrentX(x + r);
     target.setCurrentY(y + r / 2.0);
     target.setFontSize(6);
@@ -108,12 +96,12 @@ void sImprimeBox(int32_t x, int32_t y, int32_t width, int32_t height, const QStr
   });
 }
 
-void sImprimeBoxComValor(const QString& caption, QString& value, int32_t alignment, int32_t x,
+void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& value, int32_t alignment, int32_t x,
                          int32_t y, int32_t width, int32_t height) {
-  sImprimeBox(x, y, width, height, caption);
-  guarded(QStringLiteral("Rotinas_Danfe.sImprimeBoxComValor"), [&] {
-    DrawingTarget& target = objImpressora();
-    const int32_t r = renderValues().vMargem;
+  sImprimeBox(run, x, y, width, height, caption);
+  guardedStep(run, QStringLiteral("Rotinas_Danfe.sImprimeBoxComValor"), [&] {
+    DrawingTarget& target = run.target();
+    const int32_t r = run.margin;
     target.setFontSize(8);
     if (alignment == kAlinhaDireita) {
       target.setCurrentX(x + width - target.textWidth(value) - r);
@@ -121,60 +109,60 @@ void sImprimeBoxComValor(const QString& caption, QString& value, int32_t alignme
       target.setCurrentX(x + (width - target.textWidth(value)) / 2);
     }
     if (value.isEmpty()) return;
-    target.print(fTamanho(value, width - r), true);
+    target.print(fTamanho(run, value, width - r), true);
   });
 }
 
-void sImprimeBoxComValor(const QString& caption, const QString& value, int32_t alignment,
+void sImprimeBoxComValor(RenderContext& run, const QString& caption, const QString& value, int32_t alignment,
                          int32_t x, int32_t y, int32_t width, int32_t height) {
   QString copy = value;
-  sImprimeBoxComValor(caption, copy, alignment, x, y, width, height);
+  sImprimeBoxComValor(run, caption, copy, alignment, x, y, width, height);
 }
 
-QString fTamanho(QString& text, int32_t maximumWidth) {
+QString fTamanho(RenderContext& run, QString& text, int32_t maximumWidth) {
   QString result;
-  guarded(QStringLiteral("Rotinas_Danfe.fTamanho"), [&] {
+  guardedStep(run, QStringLiteral("Rotinas_Danfe.fTamanho"), [&] {
     if (text.isEmpty()) return;
-    text.truncate(fittingLength(objImpressora(), text, maximumWidth));
+    text.truncate(fittingLength(run.target(), text, maximumWidth));
     result = text;
   });
   return result;
 }
 
-void sImprimeEsquerda(QString& text, int32_t x, bool lineBreak, int32_t width) {
-  printPlaced(text, width, lineBreak, [x](const DrawingTarget&, double) { return x; });
+void sImprimeEsquerda(RenderContext& run, QString& text, int32_t x, bool lineBreak, int32_t width) {
+  printPlaced(run, text, width, lineBreak, [x](const DrawingTarget&, double) { return x; });
 }
 
-void sImprimeEsquerda(const QString& text, int32_t x, bool lineBreak, int32_t width) {
+void sImprimeEsquerda(RenderContext& run, const QString& text, int32_t x, bool lineBreak, int32_t width) {
   QString copy = text;
-  sImprimeEsquerda(copy, x, lineBreak, width);
+  sImprimeEsquerda(run, copy, x, lineBreak, width);
 }
 
-void sImprimeDireita(QString& text, int32_t rightX, bool lineBreak, int32_t width) {
-  printPlaced(text, width, lineBreak, [rightX](const DrawingTarget&, double textWidth) {
+void sImprimeDireita(RenderContext& run, QString& text, int32_t rightX, bool lineBreak, int32_t width) {
+  printPlaced(run, text, width, lineBreak, [rightX](const DrawingTarget&, double textWidth) {
     return rightX - textWidth;
   });
 }
 
-void sImprimeDireita(const QString& text, int32_t rightX, bool lineBreak, int32_t width) {
+void sImprimeDireita(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak, int32_t width) {
   QString copy = text;
-  sImprimeDireita(copy, rightX, lineBreak, width);
+  sImprimeDireita(run, copy, rightX, lineBreak, width);
 }
 
-void sImprimeCentro(QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
-  printPlaced(text, width, lineBreak, [width, columnLeft](const DrawingTarget& target, double textWidth) {
+void sImprimeCentro(RenderContext& run, QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
+  printPlaced(run, text, width, lineBreak, [width, columnLeft](const DrawingTarget& target, double textWidth) {
     return columnLeft <= 0 ? target.scaleWidth() / 2 - textWidth / 2
                            : columnLeft + width / 2.0 - textWidth / 2;
   });
 }
 
-void sImprimeCentro(const QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
+void sImprimeCentro(RenderContext& run, const QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
   QString copy = text;
-  sImprimeCentro(copy, lineBreak, width, columnLeft);
+  sImprimeCentro(run, copy, lineBreak, width, columnLeft);
 }
 
-QString fProximaPalavra() {
-  QString& buffer = renderValues().sTextoQuebra;
+QString fProximaPalavra(RenderContext& run) {
+  QString& buffer = run.wrapBuffer;
   const qsizetype blank = buffer.indexOf(QLatin1Char(' '));
   const qsizetype lineFeed = buffer.indexOf(QLatin1Char('\n'));
   // A line feed splits only when a blank follows it somewhere.
@@ -189,12 +177,12 @@ QString fProximaPalavra() {
   return word;
 }
 
-int16_t fContaLinhas(const QString& text, int32_t width, bool countLastLine, bool blankLineBetween) {
-  const DrawingTarget& target = objImpressora();
-  renderValues().sTextoQuebra = text;
+int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, bool countLastLine, bool blankLineBetween) {
+  const DrawingTarget& target = run.target();
+  run.wrapBuffer = text;
   QString line;
   int32_t count = 0;
-  for (QString word = fProximaPalavra(); !word.isEmpty(); word = fProximaPalavra()) {
+  for (QString word = fProximaPalavra(run); !word.isEmpty(); word = fProximaPalavra(run)) {
     if (endsWithLineFeed(line) || target.textWidth(line + word) >= width) {
       count += blankLineBetween ? 2 : 1;
       line = word;
@@ -205,40 +193,40 @@ int16_t fContaLinhas(const QString& text, int32_t width, bool countLastLine, boo
   return toInt16(count + (countLastLine ? 1 : 0));
 }
 
-void sImprimeTextoQuebrado(const QString& text, int32_t& x, int32_t nextX, int32_t width,
+void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, int32_t nextX, int32_t width,
                            bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
-  const DrawingTarget& target = objImpressora();
+  const DrawingTarget& target = run.target();
   const auto below = [maximumLines](int32_t lines) { return maximumLines <= 0 || lines < maximumLines; };
-  renderValues().sTextoQuebra = text;
+  run.wrapBuffer = text;
   QString line;
   int32_t printed = 0;
-  for (QString word = fProximaPalavra(); !word.isEmpty(); word = fProximaPalavra()) {
+  for (QString word = fProximaPalavra(run); !word.isEmpty(); word = fProximaPalavra(run)) {
     if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
       line += word;
       continue;
     }
-    printAt(x, nextX, endsWithLineFeed(line) ? withoutLineEnd(line) : line, true);
-    if (!below(printed + 1)) return printAt(x, nextX, QString(), false);
+    printAt(run, x, nextX, endsWithLineFeed(line) ? withoutLineEnd(line) : line, true);
+    if (!below(printed + 1)) return printAt(run, x, nextX, QString(), false);
     line = word;
     if (!blankLineBetween) {
       ++printed;
       continue;
     }
-    sPulaLinhas(1);
+    sPulaLinhas(run, 1);
     printed += 2;
-    if (!below(printed)) return printAt(x, nextX, QString(), false);
+    if (!below(printed)) return printAt(run, x, nextX, QString(), false);
   }
-  printAt(x, nextX, line, lineBreakAtEnd);
+  printAt(run, x, nextX, line, lineBreakAtEnd);
 }
 
-void sImprimeTextoQuebrado(const QString& text, const int32_t& x, int32_t nextX, int32_t width,
+void sImprimeTextoQuebrado(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX, int32_t width,
                            bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
   int32_t copy = x;
-  sImprimeTextoQuebrado(text, copy, nextX, width, lineBreakAtEnd, blankLineBetween, maximumLines);
+  sImprimeTextoQuebrado(run, text, copy, nextX, width, lineBreakAtEnd, blankLineBetween, maximumLines);
 }
 
-void sPulaLinhas(int16_t count) {
-  DrawingTarget& target = objImpressora();
+void sPulaLinhas(RenderContext& run, int16_t count) {
+  DrawingTarget& target = run.target();
   for (int16_t i = 0; i < count; ++i) target.print(QString(), true);
 }
 

@@ -1,6 +1,6 @@
 #include "render/text_lines.h"
 
-#include "render/render_values.h"
+#include "render/render_context.h"
 #include "render/rotinas_danfe.h"
 
 namespace danfe {
@@ -54,12 +54,12 @@ QString withoutLineEnd(QString line) {
   return line;
 }
 
-QStringList wrappedLines(const QString& text, int32_t width) {
-  const DrawingTarget& target = objImpressora();
-  renderValues().sTextoQuebra = text;
+QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width) {
+  const DrawingTarget& target = run.target();
+  run.wrapBuffer = text;
   QStringList lines;
   QString line;
-  for (QString word = fProximaPalavra(); !word.isEmpty(); word = fProximaPalavra()) {
+  for (QString word = fProximaPalavra(run); !word.isEmpty(); word = fProximaPalavra(run)) {
     if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
       line += word;
       continue;
@@ -72,9 +72,9 @@ QStringList wrappedLines(const QString& text, int32_t width) {
   return lines;
 }
 
-QStringList cellLines(const QString& text, int32_t width) {
-  if (objImpressora().textWidth(text) <= width) return {text};
-  return wrappedLines(text, width - kFolgaDaCelula);
+QStringList cellLines(RenderContext& run, const QString& text, int32_t width) {
+  if (run.target().textWidth(text) <= width) return {text};
+  return wrappedLines(run, text, width - kFolgaDaCelula);
 }
 
 }  // namespace danfe

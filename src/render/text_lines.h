@@ -7,18 +7,20 @@
 
 namespace danfe {
 
+struct RenderContext;
+
 // A wrapped line ends where its text has a line feed; the line end itself is not printed.
 bool endsWithLineFeed(const QString& line);
 QString withoutLineEnd(QString line);
 
-// The lines a text wraps into at the width, in the current font of objImpressora(), by the rule
+// The lines a text wraps into at the width, in the current font of the run's target, by the rule
 // of sImprimeTextoQuebrado: a word (with its trailing blank or line end) joins the line while
 // the line stays narrower than the width, a line feed ends a line and is not kept.  A word
 // wider than the width is broken between characters, so no line runs past the width.
-QStringList wrappedLines(const QString& text, int32_t width);
+QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width);
 
 // The same lines for a table cell: a text no wider than the width stays one line, as it always
 // printed; a wider one is wrapped to the width less the padding before the next column.
-QStringList cellLines(const QString& text, int32_t width);
+QStringList cellLines(RenderContext& run, const QString& text, int32_t width);
 
 }  // namespace danfe

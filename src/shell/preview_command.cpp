@@ -1,6 +1,6 @@
 #include "shell/preview_command.h"
 
-#include "render/render_values.h"
+#include "shell/current_document.h"
 #include "windows/modal.h"
 #include "windows/visualizador.h"
 
@@ -8,8 +8,7 @@ namespace danfe {
 
 void comandoVisualizar(QWidget* window, const std::function<bool()>& sGravaDadosNaNota) {
   if (!sGravaDadosNaNota()) return;
-  renderValues().vPagina = 1;
-  Visualizador visualizador(window);
+  Visualizador visualizador(window, loadCurrentDocument);
   visualizador.desenharPagina();
   showModal(visualizador);
 }

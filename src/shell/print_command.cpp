@@ -4,9 +4,9 @@
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
-#include "render/impressao_danfe.h"
+#include "render/danfe_document.h"
 #include "render/painter_target.h"
-#include "render/render_values.h"
+#include "shell/current_document.h"
 #include "windows/impressao.h"
 #include "windows/printers.h"
 
@@ -17,7 +17,8 @@
 namespace danfe {
 namespace {
 
-// Every page on the program's current printer; true when the job reached its end.
+// Every page on the program's current printer, from a fresh load of the invoice; true when
+// the job reached its end.
 bool imprimirNaImpressoraAtual() {
   QPrinter printer(QPrinter::HighResolution);
   const QString chosen = currentPrinterName();
@@ -28,12 +29,10 @@ bool imprimirNaImpressoraAtual() {
     raiseFailure(errnum::kPrinterError,
                  QStringLiteral("A impressora \"%1\" não está disponível").arg(chosen));
   printer.setDocName(QStringLiteral("Danfe ") + QString::number(processValues().vLink));
+  const std::optional<DanfeDocument> document = loadCurrentDocument();
+  if (!document) return false;
   const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(printer);
-  setCurrentPaper(paper.get());
-  const bool completed = sub_Imprimir_Danfe(false, nullptr);
-  setCurrentPaper(nullptr);
-  renderValues().objImpressora = nullptr;
-  return completed;
+  return document->printAll(*paper).reachedEnd();
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "windows/visualizador.h"
 
 #include "diagnostics/rotinas_erros.h"
-#include "render/impressao_danfe.h"
 #include "render/painter_target.h"
-#include "render/render_values.h"
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/printers.h"
@@ -51,9 +49,10 @@ void Tela::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, sheet_);
 }
 
-Visualizador::Visualizador(QWidget* parent)
+Visualizador::Visualizador(QWidget* parent, DocumentSource source)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      source_(std::move(source)) {
   setObjectName(QStringLiteral("Visualizador"));
   setWindowTitle(QStringLiteral("Visualização da Danfe"));
   fundoMenu_ = new QWidget(this);
@@ -217,30 +216,34 @@ void Visualizador::layOutScrollBars(const Layout& layout) {
 }
 
 void Visualizador::sub_Marcar_Botoes() {
-  const RenderValues& values = renderValues();
-  const bool severalPages = values.vTotalPaginas > 1;
-  const bool onFirst = values.vPagina == 1;
-  const bool onLast = values.vPagina == values.vTotalPaginas;
+  const bool severalPages = pageCount_ > 1;
+  const bool onFirst = page_ == 1;
+  const bool onLast = page_ == pageCount_;
   botao(kPrimeira)->setEnabled(!onFirst && severalPages);
   botao(kAnterior)->setEnabled(!onFirst && severalPages);
   botao(kProxima)->setEnabled(!onLast && severalPages);
   botao(kUltima)->setEnabled(!onLast && severalPages);
 }
 
+void Visualizador::setPagePosition(int16_t page, int16_t pageCount) {
+  page_ = page;
+  pageCount_ = pageCount;
+  sub_Marcar_Botoes();
+}
+
 void Visualizador::botaoPressionado(int id) {
-  int16_t& vPagina = renderValues().vPagina;
   switch (id) {
     case kPrimeira:
-      vPagina = 1;
+      page_ = 1;
       break;
     case kAnterior:
-      vPagina = static_cast<int16_t>(vPagina - 1);
+      page_ = static_cast<int16_t>(page_ - 1);
       break;
     case kProxima:
-      vPagina = static_cast<int16_t>(vPagina + 1);
+      page_ = static_cast<int16_t>(page_ + 1);
       break;
     case kUltima:
-      vPagina = renderValues().vTotalPaginas;
+      page_ = pageCount_;
       break;
     default:
       break;
@@ -250,10 +253,10 @@ void Visualizador::botaoPressionado(int id) {
 }
 
 void Visualizador::desenharPagina() {
-  {
+  std::optional<DanfeDocument> document = source_ ? source_() : std::nullopt;
+  if (document) {
     const std::unique_ptr<PainterTarget> canvas = PainterTarget::forCanvas(tela_->sheet());
-    sub_Imprimir_Danfe(true, canvas.get());
-    renderValues().objImpressora = nullptr;
+    pageCount_ = document->paintPage(page_, *canvas).pages;
   }
   tela_->update();
 }

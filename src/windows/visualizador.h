@@ -1,7 +1,13 @@
 #pragma once
 
+#include "render/danfe_document.h"
+
 #include <QDialog>
 #include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QScrollBar;
@@ -36,7 +42,11 @@ class Visualizador final : public QDialog {
   // Ids of the page buttons, which are also the ids of their icons.
   enum Botao { kPrimeira = 1, kAnterior = 2, kProxima = 3, kUltima = 4 };
 
-  explicit Visualizador(QWidget* parent = nullptr);
+  // Builds the document to draw, afresh on every press; empty when it could not (the failure
+  // has been reported), and the canvas then stays as it was.
+  using DocumentSource = std::function<std::optional<DanfeDocument>()>;
+
+  explicit Visualizador(QWidget* parent = nullptr, DocumentSource source = {});
 
   // The canvas handed to the document run.
   Tela& tela() { return *tela_; }
@@ -49,9 +59,13 @@ class Visualizador final : public QDialog {
 
   // Enables the page buttons from the page shown and the invoice's page count.
   void sub_Marcar_Botoes();
+  int16_t currentPage() const { return page_; }
+  int16_t pageCount() const { return pageCount_; }
+  // Which page is shown of how many, and the buttons that follow from it.
+  void setPagePosition(int16_t page, int16_t pageCount);
   // What a press of the toolbar's button with this id does.
   void botaoPressionado(int id);
-  // Has the document run draw page vPagina on the canvas, from a fresh load of the invoice.
+  // Draws the current page on the canvas from a fresh document.
   void desenharPagina();
 
  protected:
@@ -78,6 +92,9 @@ class Visualizador final : public QDialog {
   QScrollBar* hScroll_ = nullptr;
   QScrollBar* vScroll_ = nullptr;
   QWidget* adendo_ = nullptr;
+  DocumentSource source_;
+  int16_t page_ = 1;
+  int16_t pageCount_ = 1;
 };
 
 }  // namespace danfe

@@ -40,7 +40,7 @@ class IssqnAndAdditionalData : public test::LowerBlocks {
 TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
   ClassGetDadosCliente::Dados dados{};
   dados.IM = QStringLiteral("4455667");
-  impressaoDanfe().objDadosCliente = ClassGetDadosCliente(dados);
+  inputs.emitter = ClassGetDadosCliente(dados);
   const std::pair<int32_t, int> lines[] = {{1, 500}, {0, 1000}, {1, 250}};
   for (const auto& [tipo, bruto] : lines) {
     ClassItem& item = addItem(QStringLiteral("S"));
@@ -56,7 +56,7 @@ TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
   for (bool blank : {true, false}) {
     target.clear();
     int32_t y = kTop;
-    EXPECT_EQ(func_Imprime_Danfe_Calculo_ISSQN(X, y, blank), rowTop() + 510);
+    EXPECT_EQ(func_Imprime_Danfe_Calculo_ISSQN(run, X, y, blank), rowTop() + 510);
     EXPECT_EQ(y, rowTop());
     const char* const values[] = {"4455667", "750,00", "750,00", "37,50"};
     for (int i = 0; i < 4; ++i) {
@@ -90,13 +90,13 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
       {"LINHA UM", "", false, {"LINHA UM"}},
       {"NAO APARECE", "135240000012345", true, {"Página 2/3. Continua..."}},
   };
-  renderValues().vTotalPaginas = 3;
+  run.pageCount = 3;
   for (const Case& c : cases) {
     target.clear();
     nota.DadosAdicionais = QString::fromUtf8(c.dados);
     nota.ProtocoloNFe = QString::fromUtf8(c.protocolo);
     int32_t y = kTop;
-    const int32_t next = func_Imprime_Danfe_Dados_Adicionais(X, y, c.blank, c.blank ? 2 : 3);
+    const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, c.blank, c.blank ? 2 : 3);
 
     EXPECT_EQ(textLines(), c.lines) << c.dados << " / " << c.protocolo;
     EXPECT_EQ(y, rowTop());
@@ -117,9 +117,9 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   nota.DadosAdicionais = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
   int32_t y = kTop;
   target.setFontSize(8);
-  const int wrapped = 12 + fContaLinhas(wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
+  const int wrapped = 12 + fContaLinhas(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
   ASSERT_EQ(wrapped, 14) << "the fixture text wraps to two lines";
-  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(X, y, false, 1);
+  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1);
 
   EXPECT_EQ(next, rowTop() + 14 * 184 + 90);
   EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 14 * 184));
@@ -137,7 +137,7 @@ TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
   const int32_t room = (int32_t(std::ceil(target.scaleHeight() - 30 - 184)) - 1 - rowTop()) / 184;
   ASSERT_LT(room, 40);
   int32_t y = kTop;
-  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(X, y, false, 1);
+  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1);
 
   EXPECT_EQ(next, rowTop() + room * 184 + 90);
   EXPECT_LT(next - 60 + 184, target.scaleHeight()) << "the footer keeps its line";
@@ -145,7 +145,7 @@ TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
   shown << QStringLiteral("Continua...") << QStringLiteral("Protocolo: 135240000012345");
   EXPECT_EQ(textLines(), shown);
   QStringList continued;
-  for (const QString& line : continuedAdditionalData(rowTop())) continued << line.trimmed();
+  for (const QString& line : continuedAdditionalData(run, rowTop())) continued << line.trimmed();
   EXPECT_EQ(continued, lines.mid(room - 3));
 }
 

@@ -70,7 +70,7 @@ class TaxAndCarrier : public test::LowerBlocks {
 TEST_F(TaxAndCarrier, PagesBeforeTheLastShowThePlaceholderInEveryTaxBox) {
   nota.Valor = Money::fromInteger(1100);
   int32_t y = kTop;
-  const int32_t next = func_Imprime_Danfe_Calculo_Imposto(X, y, true);
+  const int32_t next = func_Imprime_Danfe_Calculo_Imposto(run, X, y, true);
 
   EXPECT_EQ(y, rowTop(0));
   EXPECT_EQ(next, y + 930);
@@ -95,7 +95,7 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
   nota.Base_ICM = Money::fromInteger(-5);
   nota.Valor_ICM = Money::fromText(QStringLiteral("1234.5"));
   int32_t y = kTop;
-  func_Imprime_Danfe_Calculo_Imposto(X, y, false);
+  func_Imprime_Danfe_Calculo_Imposto(run, X, y, false);
 
   const char* expected[] = {"-5,00", "1234,50", "0,00",  "0,00",  "1020,00", "50,00",
                             "100,00", "10,00",  "20,00", "33,30", "1100,00"};
@@ -117,7 +117,7 @@ TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
   }
   nota.Valor = Money::fromText(QStringLiteral("969.5"));
   int32_t y = kTop;
-  func_Imprime_Danfe_Calculo_Imposto(X, y, false);
+  func_Imprime_Danfe_Calculo_Imposto(run, X, y, false);
 
   EXPECT_EQ(valueIn(kImpostos[4])->text, QStringLiteral("469,50"));
   EXPECT_EQ(valueIn(kImpostos[10])->text, QStringLiteral("969,50"));
@@ -127,9 +127,9 @@ TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
   nota.NomeTransp = QStringLiteral("TRANSPORTES RAPIDO LTDA");
   nota.CNPJTransp = QStringLiteral("11222333000181");
   nota.FreteDestinatario = true;
-  processValues().sTxPlaca = QStringLiteral("ABC1234");
+  inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
   int32_t y = kTop;
-  const int32_t next = func_Imprime_Danfe_Transportador(X, y, true);
+  const int32_t next = func_Imprime_Danfe_Transportador(run, X, y, true);
 
   EXPECT_EQ(next, rowTop(0) + 1350);
   expectBoxes(kTransportador, std::size(kTransportador));
@@ -151,12 +151,12 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
   nota.PesoBrutoVolumes = QStringLiteral("1.234,5");
   nota.PesoLiquidoVolumes = QStringLiteral("12,5");
   nota.FreteDestinatario = true;
-  processValues().sTxPlaca = QStringLiteral("ABC1234");
-  processValues().sTxUFVeiculo = QStringLiteral("MG");
-  processValues().sTxMarca = QStringLiteral("ACME");
-  processValues().sTxNumero = QStringLiteral("1 A 2");
+  inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
+  inputs.entries.vehicleState = QStringLiteral("MG");
+  inputs.entries.volumeMarks = QStringLiteral("ACME");
+  inputs.entries.volumeNumbering = QStringLiteral("1 A 2");
   int32_t y = kTop;
-  func_Imprime_Danfe_Transportador(X, y, false);
+  func_Imprime_Danfe_Transportador(run, X, y, false);
 
   const char* expected[] = {"TRANSPORTES RAPIDO LTDA", "DESTINATÁRIO", nullptr, "ABC1234", "MG",
                             "11.222.333/0001-81", nullptr /* address, below */, "CAMPINAS", "SP",
@@ -180,7 +180,7 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
 
 TEST_F(TaxAndCarrier, WithoutACarrierTheBoxesAreEmptyAndTheFreightIsTheEmitters) {
   int32_t y = kTop;
-  func_Imprime_Danfe_Transportador(X, y, false);
+  func_Imprime_Danfe_Transportador(run, X, y, false);
 
   EXPECT_TRUE(target.findText(QStringLiteral("EMITENTE")));
   for (int empty : {0, 2, 5, 6, 7, 8, 9}) {

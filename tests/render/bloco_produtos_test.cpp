@@ -35,7 +35,7 @@ class ProductsTable : public test::LowerBlocks {
   int32_t draw(int16_t page, int32_t* next = nullptr) {
     int32_t x = X;
     int32_t y = kTop;
-    const int32_t result = func_Imprime_Danfe_Produtos(x, y, page);
+    const int32_t result = func_Imprime_Danfe_Produtos(run, x, y, page);
     EXPECT_EQ(x, kOrigin);
     if (next) *next = result;
     return y;
@@ -265,7 +265,7 @@ TEST_F(ProductsBreakdown, BreakdownLinesFollowTheirItemAtTheRowPitch) {
 }
 
 TEST_F(ProductsBreakdown, NoBreakdownLinesWhenThePackingListFollows) {
-  impressaoDanfe().vImprimeRomaneio = true;
+  run.printsPackingList = true;
   const int32_t top = draw(1);
 
   for (int line = 1; line <= 4; ++line) {
@@ -282,31 +282,36 @@ TEST_F(ProductsBreakdown, NoBreakdownLinesWhenThePackingListFollows) {
 namespace danfe {
 namespace {
 
-// Without a drawing target every block stops, reports under its own name and answers 0.
+// On a printer that refuses every mark each block stops, reports under its own name and
+// answers 0.
 TEST(LowerBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
   test::TempBase base;
   test::MessageRecorder recorder;
-  const RenderValues saved = renderValues();
-  renderValues().objImpressora = nullptr;
+  test::RefusingPrinter printer;
+  const DanfeInputs inputs;
+  RenderContext run(printer, inputs, false);
   int32_t X = 15;
   int32_t y = 100;
   const std::pair<const char*, std::function<int32_t()>> blocks[] = {
-      {"Impressao.func_Imprime_Danfe_Produtos", [&] { return func_Imprime_Danfe_Produtos(X, y, 1); }},
-      {"Impressao.func_Imprime_Danfe_Calculo_ISSQN", [&] { return func_Imprime_Danfe_Calculo_ISSQN(X, y, false); }},
-      {"Impressao.func_Imprime_Danfe_Calculo_Imposto", [&] { return func_Imprime_Danfe_Calculo_Imposto(X, y, false); }},
-      {"Impressao.func_Imprime_Danfe_Transportador", [&] { return func_Imprime_Danfe_Transportador(X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Produtos", [&] { return func_Imprime_Danfe_Produtos(run, X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Calculo_ISSQN", [&] { return func_Imprime_Danfe_Calculo_ISSQN(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Calculo_Imposto", [&] { return func_Imprime_Danfe_Calculo_Imposto(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Transportador", [&] { return func_Imprime_Danfe_Transportador(run, X, y, false); }},
       {"Impressao.func_Imprime_Danfe_Dados_Adicionais",
-       [&] { return func_Imprime_Danfe_Dados_Adicionais(X, y, false, 1); }},
-      {"Impressao_Danfe.sub_Imprime_Romaneio_Grade", [] { sub_Imprime_Romaneio_Grade(); return 0; }},
+       [&] { return func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1); }},
+      {"Impressao_Danfe.sub_Imprime_Romaneio_Grade", [&] {
+         sub_Imprime_Romaneio_Grade(run);
+         return 0;
+       }},
   };
   for (const auto& [routine, block] : blocks) {
     recorder.clear();
     EXPECT_EQ(block(), 0) << routine;
     ASSERT_EQ(recorder.texts().size(), 1) << routine;
-    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Ocorreu o erro 91 - "))) << routine;
+    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Ocorreu o erro 482 - "))) << routine;
     EXPECT_TRUE(recorder.texts().first().contains(QString::fromLatin1(routine))) << routine;
   }
-  renderValues() = saved;
+  EXPECT_EQ(run.firstFailedRoutine, "Impressao.func_Imprime_Danfe_Produtos") << "the run keeps the first";
 }
 
 }  // namespace

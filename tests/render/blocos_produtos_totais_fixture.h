@@ -1,8 +1,6 @@
 #pragma once
 
-#include "diagnostics/process_values.h"
 #include "invoice/class_nota.h"
-#include "render/impressao_danfe.h"
 #include "render/render_fixture.h"
 
 #include <QStringList>
@@ -12,27 +10,19 @@
 
 namespace danfe::test {
 
-// The recording sheet with the line heights the run measures on it, a fresh empty objNota and
-// a single-page run; the window's and the process's values come back afterwards.
+// The recording sheet with the line heights the run measures on it, an empty invoice and a
+// single-page run.
 class LowerBlocks : public OnRecordingTarget {
  protected:
   static constexpr int32_t X = 15;
   static constexpr int32_t W = 11309;  // the recording sheet's usable width
 
-  LowerBlocks() : savedWindow_(impressaoDanfe()), savedProcess_(processValues()) {
-    impressaoDanfe().vAlturaLinha5 = 115;
-    impressaoDanfe().vAlturaLinha8 = 184;
-    impressaoDanfe().vImprimeRomaneio = false;
-    renderValues().vPagina = 1;
-    renderValues().vTotalPaginas = 1;
-  }
-  ~LowerBlocks() override {
-    impressaoDanfe() = savedWindow_;
-    processValues() = savedProcess_;
-    renewObjNota();
+  LowerBlocks() {
+    run.lineHeight5 = 115;
+    run.lineHeight8 = 184;
   }
 
-  ClassNota& nota = renewObjNota();
+  ClassNota& nota = inputs.invoice;
 
   // W x fraction in whole twips, halves to the even neighbour.
   static int32_t part(double fraction) { return int32_t(std::nearbyint(W * fraction)); }
@@ -58,10 +48,6 @@ class LowerBlocks : public OnRecordingTarget {
     ++nota.Quantidade_itens;
     return nota.itens().Item(int16_t(nota.itens().Count()));
   }
-
- private:
-  ImpressaoDanfe savedWindow_;
-  ProcessValues savedProcess_;
 };
 
 inline ClassGrade makeGrade(const char* descricaoCor, const char* tamanho, double quantidade,

@@ -1,7 +1,5 @@
-#include "diagnostics/process_values.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_topo.h"
-#include "render/impressao_danfe.h"
 #include "render/render_fixture.h"
 #include "render/rotinas_danfe.h"
 #include "support/message_recorder.h"
@@ -24,10 +22,8 @@ constexpr int32_t X = 15;
 
 class TopBlocks : public test::OnRecordingTarget {
  protected:
-  TopBlocks() : savedWindow_(impressaoDanfe()) {
-    ImpressaoDanfe& window = impressaoDanfe();
-    window.Logotipo = {};
-    window.vAlturaLinha8 = 184;
+  TopBlocks() {
+    run.lineHeight8 = 184;
     ClassGetDadosCliente::Dados dados;
     dados.RazaoSocial = QStringLiteral("Comércio Ltda");
     dados.IE = QStringLiteral("110042490114");
@@ -39,17 +35,13 @@ class TopBlocks : public test::OnRecordingTarget {
     dados.UF = QStringLiteral("SP");
     dados.CEP = QStringLiteral("01010-000");
     dados.Telefone = QStringLiteral("(11) 3333-4444");
-    window.objDadosCliente = ClassGetDadosCliente(dados);
-    ClassNota& nota = renewObjNota();
+    inputs.emitter = ClassGetDadosCliente(dados);
+    ClassNota& nota = inputs.invoice;
     nota.Numero = 1234;
     nota.Serie = QStringLiteral("1");
     nota.ChaveNFe = QStringLiteral("35240311222333000181550010000012341000012345");
     nota.Natureza = QStringLiteral("VENDA DE MERCADORIA");
-    renderValues().vTotalPaginas = 3;
-  }
-  ~TopBlocks() override {
-    impressaoDanfe() = savedWindow_;
-    renewObjNota();
+    run.pageCount = 3;
   }
 
   double centreOf(const QString& text) const {
@@ -66,24 +58,21 @@ class TopBlocks : public test::OnRecordingTarget {
     dados.UF = QStringLiteral("UF");
     dados.CEP = QStringLiteral("CEP");
     dados.Telefone = QStringLiteral("FONE");
-    impressaoDanfe().objDadosCliente = ClassGetDadosCliente(dados);
+    inputs.emitter = ClassGetDadosCliente(dados);
   }
   // A name of as many words as it takes to fill that many lines of the emitter column.
   QString nameOfLines(int16_t lines, int32_t width) {
     QString name = QStringLiteral("EMPRESA");
     target.setFontSize(8);
     target.setFontBold(true);
-    while (fContaLinhas(name, width, true, false) < lines) name += QStringLiteral(" COMERCIAL");
+    while (fContaLinhas(run, name, width, true, false) < lines) name += QStringLiteral(" COMERCIAL");
     target.setFontBold(false);
     return name;
   }
-
- private:
-  ImpressaoDanfe savedWindow_;
 };
 
 TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
-  EXPECT_EQ(func_Imprime_Danfe_Recibo(X, 15, false), 1041);
+  EXPECT_EQ(func_Imprime_Danfe_Recibo(run, X, 15, false), 1041);
   EXPECT_TRUE(hasBox(15, 15, 9047, 252));
   EXPECT_TRUE(hasBox(15 + 9273, 15, 2036, 756));
   EXPECT_TRUE(hasBox(15, 267, 2262, 504));
@@ -120,10 +109,10 @@ TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
 }
 
 TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
-  renderValues().vTela = true;
-  renderValues().vEspessuraLinha = 1;
-  objNota().Serie.clear();
-  EXPECT_EQ(func_Imprime_Danfe_Recibo(X, 15, false), 1041);
+  run.onCanvas = true;
+  run.lineWidth = 1;
+  inputs.invoice.Serie.clear();
+  EXPECT_EQ(func_Imprime_Danfe_Recibo(run, X, 15, false), 1041);
   EXPECT_TRUE(target.findText(QStringLiteral("SÉRIE: 0")));
   auto dotted = [this] {
     QList<double> ys;
@@ -135,13 +124,13 @@ TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
   EXPECT_EQ(dotted(), QList<double>{906}) << "one line of one pixel on the canvas";
 
   target.clear();
-  EXPECT_EQ(func_Imprime_Danfe_Recibo(X, 1500, true), 2526);
+  EXPECT_EQ(func_Imprime_Danfe_Recibo(run, X, 1500, true), 2526);
   EXPECT_EQ(dotted(), QList<double>{1365});
 }
 
 TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
-  objNota().Entrada = true;
-  EXPECT_EQ(func_Imprime_Danfe_Cabecalho(X, 1041, 2), 3651);
+  inputs.invoice.Entrada = true;
+  EXPECT_EQ(func_Imprime_Danfe_Cabecalho(run, X, 1041, 2), 3651);
   EXPECT_TRUE(hasBox(15, 1041, 4750, 1680));
   EXPECT_TRUE(hasBox(15 + 4750, 1041, 1809, 1680));
   EXPECT_TRUE(hasBox(15 + 6559, 1041, 4750, 1680));
@@ -182,7 +171,7 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
 }
 
 TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
-  func_Imprime_Danfe_Cabecalho(X, 1041, 1);
+  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
   const auto marker = target.findText(QStringLiteral("1"));
   ASSERT_TRUE(marker);
   EXPECT_NEAR(marker->x + marker->width / 2, 4765 + 1080 + 225, 1e-9);
@@ -200,7 +189,7 @@ TEST_F(TopBlocks, EmitterKeepsSevenLinesDroppingTheLastAddressLines) {
   for (const auto& [nameLines, addressLines] : {std::pair{2, 5}, std::pair{3, 4}, std::pair{7, 0}}) {
     target.clear();
     setEmitter(nameOfLines(int16_t(nameLines), column), QStringLiteral("RUA A"));
-    func_Imprime_Danfe_Cabecalho(X, 1041, 1);
+    func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
     int bold = 0;
     QStringList address;
     for (const Mark& text : target.texts()) {
@@ -225,8 +214,8 @@ TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
     target.clear();
     QImage picture(c.pixels, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    impressaoDanfe().Logotipo = {picture, c.pixels.width() * 15.0, c.pixels.height() * 15.0};
-    func_Imprime_Danfe_Cabecalho(X, 1041, 1);
+    inputs.logo = {picture, c.pixels.width() * 15.0, c.pixels.height() * 15.0};
+    func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
     const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0].x, c.x);
@@ -238,13 +227,13 @@ TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
 }
 
 TEST_F(TopBlocks, RecipientRowsAndDocument) {
-  ClassNota& nota = objNota();
+  ClassNota& nota = inputs.invoice;
   nota.NomeDest = QStringLiteral("MARIA");
   nota.CNPJDest = QStringLiteral("12.345.678/0001-95");
   nota.Dia = QStringLiteral("2024-03-15");
-  processValues().vImprimirSaida = false;
+  inputs.entries.printExitTime = false;
   int32_t y = 3651;
-  const int32_t returned = func_Imprime_Danfe_Destinatario(X, y);
+  const int32_t returned = func_Imprime_Danfe_Destinatario(run, X, y);
   const auto title = target.findText(QStringLiteral("DESTINATÁRIO/REMETENTE"));
   ASSERT_TRUE(title);
   EXPECT_TRUE(title->italic);
@@ -271,14 +260,14 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
   } documents[] = {{"12345678000195", "", "12.345.678/0001-95"},
                    {"", "123.456.789-01", "123.456.789-01"},
                    {"", "", ""}};
-  processValues().vImprimirSaida = true;
+  inputs.entries.printExitTime = true;
   for (const auto& d : documents) {
     target.clear();
-    objNota().CNPJDest = QString::fromLatin1(d.cnpj);
-    objNota().CPFDest = QString::fromLatin1(d.cpf);
-    objNota().Dia = QStringLiteral("amanhã");
+    inputs.invoice.CNPJDest = QString::fromLatin1(d.cnpj);
+    inputs.invoice.CPFDest = QString::fromLatin1(d.cpf);
+    inputs.invoice.Dia = QStringLiteral("amanhã");
     int32_t y = 3651;
-    func_Imprime_Danfe_Destinatario(X, y);
+    func_Imprime_Danfe_Destinatario(run, X, y);
     if (*d.shown) {
       EXPECT_TRUE(target.findText(QString::fromLatin1(d.shown))) << d.shown;
     } else {
@@ -292,7 +281,7 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
     }
     EXPECT_TRUE(time);
   }
-  processValues().vImprimirSaida = false;
+  inputs.entries.printExitTime = false;
 }
 
 class InvoiceBlock : public TopBlocks {
@@ -305,18 +294,18 @@ class InvoiceBlock : public TopBlocks {
     duplicata.Prazo = prazo;
     duplicata.Dinheiro = dinheiro;
     duplicata.Cheque = cheque;
-    objNota().Duplicatas().Add(duplicata);
+    inputs.invoice.Duplicatas().Add(duplicata);
   }
   double titleHeight() { return lineHeightAt(7); }
 };
 
 TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
-  objNota().Tipo = 2;
+  inputs.invoice.Tipo = 2;
   addInstallment("001/3", "2024-03-15", 250);
   addInstallment("002/3", "2024-04-15", 0, 100, 50);
   addInstallment("003/3", "15/05/2024", 10.005);
   int32_t y = 5000;
-  const int32_t returned = func_Imprime_Danfe_Fatura(X, y, false);
+  const int32_t returned = func_Imprime_Danfe_Fatura(run, X, y, false);
   const int32_t top = qRound(5000 + titleHeight());
   EXPECT_EQ(y, top);
   EXPECT_EQ(returned, top + 274 + 90);
@@ -343,13 +332,13 @@ TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
 }
 
 TEST_F(InvoiceBlock, FourthInstallmentStartsTheSecondRowAndAMissingNumberShiftsLeft) {
-  objNota().Tipo = 2;
+  inputs.invoice.Tipo = 2;
   addInstallment("1", "2024-03-15", 1);
   addInstallment("", "2024-04-15", 2);
   addInstallment("3", "2024-05-15", 3);
   addInstallment("4", "2024-06-15", 4);
   int32_t y = 5000;
-  const int32_t returned = func_Imprime_Danfe_Fatura(X, y, false);
+  const int32_t returned = func_Imprime_Danfe_Fatura(run, X, y, false);
   EXPECT_EQ(returned, y + 90 + 2 * 184 + 90);
   EXPECT_TRUE(hasBox(15, y, 11309, 90 + 2 * 184));
   EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/04/24"))->x, 3837) << "the date where the number stood";
@@ -370,10 +359,11 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
                {2, false, false, false}, {20, false, false, false}};
   for (const auto& c : cases) {
     target.clear();
-    renewObjNota().Tipo = c.tipo;
+    inputs.invoice = ClassNota();
+    inputs.invoice.Tipo = c.tipo;
     if (c.installment) addInstallment("1", "2024-03-15", 1);
     int32_t y = 5000;
-    const int32_t returned = func_Imprime_Danfe_Fatura(X, y, c.emBranco);
+    const int32_t returned = func_Imprime_Danfe_Fatura(run, X, y, c.emBranco);
     EXPECT_EQ(returned, y + 510) << c.tipo;
     EXPECT_TRUE(hasBox(15, y, 11309, 420)) << c.tipo;
     EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.aVista) << c.tipo << c.emBranco;
@@ -381,30 +371,34 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
   }
 }
 
-// Without a drawing target every block stops, reports under its own name and answers 0.
+// On a printer that refuses every mark each block stops, reports under its own name and
+// answers 0.
 TEST(TopBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
   test::TempBase base;
   test::MessageRecorder recorder;
-  const RenderValues saved = renderValues();
-  renderValues().objImpressora = nullptr;
+  test::RefusingPrinter printer;
+  const DanfeInputs inputs;
+  RenderContext run(printer, inputs, false);
   int32_t y = 100;
   const std::pair<const char*, std::function<int32_t()>> blocks[] = {
-      {"Impressao.func_Imprime_Danfe_Recibo", [&] { return func_Imprime_Danfe_Recibo(X, y, false); }},
-      {"Impressao_Danfe.sub_Linha_de_Corte", [] { sub_Linha_de_Corte(); return 0; }},
-      {"Impressao.func_Imprime_Danfe_Cabecalho", [&] { return func_Imprime_Danfe_Cabecalho(X, y, 1); }},
-      {"Impressao.func_Imprime_Danfe_Destinatario", [&] { return func_Imprime_Danfe_Destinatario(X, y); }},
-      {"Impressao.func_Imprime_Danfe_Fatura", [&] { return func_Imprime_Danfe_Fatura(X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Recibo", [&] { return func_Imprime_Danfe_Recibo(run, X, y, false); }},
+      {"Impressao_Danfe.sub_Linha_de_Corte", [&] {
+         sub_Linha_de_Corte(run);
+         return 0;
+       }},
+      {"Impressao.func_Imprime_Danfe_Cabecalho", [&] { return func_Imprime_Danfe_Cabecalho(run, X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Destinatario", [&] { return func_Imprime_Danfe_Destinatario(run, X, y); }},
+      {"Impressao.func_Imprime_Danfe_Fatura", [&] { return func_Imprime_Danfe_Fatura(run, X, y, false); }},
   };
   for (const auto& [routine, block] : blocks) {
     recorder.clear();
     EXPECT_EQ(block(), 0) << routine;
     // Boxes drawn before the failure report their own; the block's report comes last.
     ASSERT_FALSE(recorder.texts().isEmpty()) << routine;
-    EXPECT_TRUE(recorder.texts().last().startsWith(QStringLiteral("Ocorreu o erro 91 - "))) << routine;
+    EXPECT_TRUE(recorder.texts().last().startsWith(QStringLiteral("Ocorreu o erro 482 - "))) << routine;
     EXPECT_TRUE(recorder.texts().last().endsWith(QStringLiteral("(%1)").arg(QLatin1String(routine)))) << routine;
   }
   EXPECT_EQ(y, 100) << "a failed block leaves the caller's top as it was";
-  renderValues() = saved;
 }
 
 }  // namespace

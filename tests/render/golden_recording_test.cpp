@@ -3,8 +3,9 @@
 #include "invoice/database.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "nfexml/nfe_xml_sample.h"
-#include "render/impressao_danfe.h"
-#include "render/render_values.h"
+#include "diagnostics/rotinas_erros.h"
+#include "invoice/printable_invoice.h"
+#include "render/danfe_document.h"
 #include "support/message_recorder.h"
 #include "support/program_run.h"
 #include "support/recording_target.h"
@@ -91,42 +92,43 @@ class GoldenRecordings : public ::testing::Test {
   }
   static QString database() { return base_->file(QStringLiteral("demo.db")); }
 
-  GoldenRecordings() : savedProcess_(processValues()), savedRender_(renderValues()) {
+  GoldenRecordings() : savedProcess_(processValues()) {
     dbSistema().open(database(), OpenOptions{.readOnly = true, .connect = {}});
-    processValues().sPathNameDB = database();
   }
   ~GoldenRecordings() override {
     dbSistema().close();
     processValues() = savedProcess_;
-    renderValues() = savedRender_;
+  }
+
+  // The document of the invoice of `link`, loaded as the print command loads it.
+  static DanfeDocument documentOf(int32_t link) {
+    std::optional<PrintableInvoice> printable = loadPrintableInvoice(database(), link);
+    EXPECT_TRUE(printable) << link;
+    return DanfeDocument(
+        danfeInputs(printable ? std::move(*printable) : PrintableInvoice{}, processValues(), sPathBase()));
   }
 
   // The whole paper run of the invoice of `link` in one orientation.
   static void recordPaper(int32_t link, int16_t orientation, RecordingTarget& paper) {
     setOperatorEntries(orientation);
-    processValues().vLink = link;
-    setCurrentPaper(&paper);
-    const bool done = sub_Imprimir_Danfe(false, nullptr);
-    setCurrentPaper(nullptr);
-    EXPECT_TRUE(done) << link;
+    EXPECT_TRUE(documentOf(link).printAll(paper).printed()) << link;
   }
   // Page `page` of the invoice of `link` as the preview shows it; answers the page count.
   static int16_t recordCanvas(int32_t link, int16_t page, RecordingTarget& canvas) {
     setOperatorEntries(1);
-    processValues().vLink = link;
-    renderValues().vPagina = page;
-    EXPECT_TRUE(sub_Imprimir_Danfe(true, &canvas)) << link;
-    return renderValues().vTotalPaginas;
+    const PrintResult result = documentOf(link).paintPage(page, canvas);
+    EXPECT_TRUE(result.printed()) << link;
+    return result.pages;
   }
   // The paper run of an invoice read from an NF-e XML.
   static void recordXml(const NfeSample& sample, RecordingTarget& paper) {
     setOperatorEntries(1);
     NfeXmlReading reading = readNfeXml(sample.xml());
     ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
-    setCurrentPaper(&paper);
-    const bool done = printGivenInvoice(std::move(reading.nota), ClassGetDadosCliente(reading.emitente));
-    setCurrentPaper(nullptr);
-    EXPECT_TRUE(done);
+    DanfeInputs inputs = danfeInputs({std::move(reading.nota), ClassGetDadosCliente(reading.emitente)},
+                                     processValues(), sPathBase());
+    inputs.packingListAllowed = false;
+    EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   }
 
   test::MessageRecorder recorder;
@@ -134,7 +136,6 @@ class GoldenRecordings : public ::testing::Test {
  private:
   static inline test::TempBase* base_ = nullptr;
   ProcessValues savedProcess_;
-  RenderValues savedRender_;
 };
 
 TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {

@@ -34,7 +34,7 @@ TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
   camisa.Grades.Add(makeGrade("AZUL", "M", 2));
   camisa.Grades.Add(makeGrade("SC", "U", 1));
   addItem(QStringLiteral("SEMGRADE"));
-  sub_Imprime_Romaneio_Grade();
+  sub_Imprime_Romaneio_Grade(run);
 
   const double l12 = lineHeightAt(12);
   const double l10 = lineHeightAt(10);
@@ -76,7 +76,7 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
   addSerials(impressora, {{"BRB8H01234", 1}});
   ClassItem& longa = flagged("NB02", &ClassItem::UsaSerie);
   for (int n = 1; n <= 40; ++n) longa.Grades.Add(makeGrade("", "", 1, QStringLiteral("SN%1").arg(n, 6, 10, QLatin1Char('0')).toLatin1().constData()));
-  sub_Imprime_Romaneio_Grade();
+  sub_Imprime_Romaneio_Grade(run);
 
   const double l10 = lineHeightAt(10);
   const Mark lista = text(QStringLiteral("A1, A2(3), A3 "));
@@ -101,7 +101,7 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
 TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
   addItem(QStringLiteral("SEM")).Numero_serie = QStringLiteral("NAO1");
   flagged("TAP1", &ClassItem::UsaTapete).Numero_serie = QStringLiteral("NAO2");
-  sub_Imprime_Romaneio_Grade();
+  sub_Imprime_Romaneio_Grade(run);
 
   EXPECT_EQ(texts(), (QStringList{QStringLiteral("Romaneio da NFe No. 4321"),
                                   QStringLiteral("Para: LOJA DO CENTRO LTDA"), QStringLiteral("Código"),
@@ -114,7 +114,7 @@ TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
   nota = ClassNota();
   nota.Numero = 4321;
   addItem(QStringLiteral("SEM"));
-  sub_Imprime_Romaneio_Grade();
+  sub_Imprime_Romaneio_Grade(run);
   EXPECT_EQ(target.texts().size(), 2) << "only the two title lines";
 }
 
@@ -122,7 +122,7 @@ TEST_F(PackingList, ALongListGoesOnToANewSheetInsteadOfOffThePage) {
   ClassItem& camisa = flagged("CAM01", &ClassItem::UsaGrade);
   for (int n = 1; n <= 90; ++n) camisa.Grades.Add(makeGrade("AZUL", "M", n));
   flagged("CAM02", &ClassItem::UsaGrade).Grades.Add(makeGrade("VERDE", "G", 1));
-  sub_Imprime_Romaneio_Grade();
+  sub_Imprime_Romaneio_Grade(run);
 
   EXPECT_EQ(target.pages(), 2);
   const double l10 = lineHeightAt(10);

@@ -13,7 +13,7 @@ using test::Mark;
 class Primitives : public test::OnRecordingTarget {};
 
 TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
-  sImprimeBox(100, 200, 1000, 400, QStringLiteral("Emitente"));
+  sImprimeBox(run, 100, 200, 1000, 400, QStringLiteral("Emitente"));
   const QList<Mark> lines = target.lines();
   ASSERT_EQ(lines.size(), 4);
   const double edges[4][4] = {{190, 200, 1010, 200}, {100, 290, 100, 510},
@@ -46,8 +46,8 @@ TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
 }
 
 TEST_F(Primitives, ValueSitsBelowTheCaptionOrAtTheTopWithoutOne) {
-  sImprimeBoxComValor(QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100, 200, 2000, 420);
-  sImprimeBoxComValor(QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000, 420);
+  sImprimeBoxComValor(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100, 200, 2000, 420);
+  sImprimeBoxComValor(run, QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000, 420);
   target.setFontSize(6);
   const double captionLine = target.lineHeight();
   const auto below = target.findText(QStringLiteral("01310-100"));
@@ -65,10 +65,10 @@ TEST_F(Primitives, ValueAlignmentIsComputedFromTheWholeValue) {
   target.setFontSize(8);
   const QString wide = QStringLiteral("VALOR MUITO LONGO PARA A CAIXA");
   const double full = target.textWidth(wide);
-  sImprimeBoxComValor(QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000, 420);
-  sImprimeBoxComValor(QStringLiteral("C"), QStringLiteral("2"), 7, 0, 500, 1000, 420);
+  sImprimeBoxComValor(run, QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000, 420);
+  sImprimeBoxComValor(run, QStringLiteral("C"), QStringLiteral("2"), 7, 0, 500, 1000, 420);
   QString cut = wide;
-  sImprimeBoxComValor(QStringLiteral("R"), cut, kAlinhaDireita, 500, 1000, 1000, 420);
+  sImprimeBoxComValor(run, QStringLiteral("R"), cut, kAlinhaDireita, 500, 1000, 1000, 420);
 
   target.setFontSize(8);
   const auto right = target.findText(QStringLiteral("12,50"));
@@ -86,12 +86,12 @@ TEST_F(Primitives, ValueAlignmentIsComputedFromTheWholeValue) {
 TEST_F(Primitives, FitCutsFromTheRightOnlyWhenNeeded) {
   target.setFontSize(8);
   QString empty;
-  EXPECT_EQ(fTamanho(empty, 10), QString());
+  EXPECT_EQ(fTamanho(run, empty, 10), QString());
   QString fits = QStringLiteral("abc");
-  EXPECT_EQ(fTamanho(fits, 10000), QStringLiteral("abc"));
+  EXPECT_EQ(fTamanho(run, fits, 10000), QStringLiteral("abc"));
   const QString original = QStringLiteral("Nota Fiscal Eletrônica");
   QString longer = original;
-  const QString fitted = fTamanho(longer, 800);
+  const QString fitted = fTamanho(run, longer, 800);
   EXPECT_LE(target.textWidth(fitted), 800);
   EXPECT_GT(target.textWidth(original.left(fitted.size() + 1)), 800);
   EXPECT_EQ(longer, fitted);
@@ -104,7 +104,7 @@ TEST_F(Primitives, FitFindsTheLongestFittingBeginningAtEveryWidthAndLength) {
     const double whole = target.textWidth(text);
     for (int32_t width = -5; width < std::min(whole + 200, 6000.0); width += 37) {
       QString value = text;
-      const QString fitted = fTamanho(value, width);
+      const QString fitted = fTamanho(run, value, width);
       ASSERT_TRUE(text.startsWith(fitted)) << width;
       EXPECT_LE(target.textWidth(fitted), std::max(width, 0)) << width;
       if (fitted.size() < text.size()) {
@@ -118,29 +118,29 @@ TEST_F(Primitives, PlacedTextsAreCutByAverageCharacterWidth) {
   target.setFontSize(8);
   const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
   const double full = target.textWidth(text);
-  sImprimeEsquerda(text, 100, false, 0);
+  sImprimeEsquerda(run, text, 100, false, 0);
   EXPECT_EQ(target.texts().last().text, text);
   QString half = text;
-  sImprimeEsquerda(half, 100, true, int32_t(full / 2));
+  sImprimeEsquerda(run, half, 100, true, int32_t(full / 2));
   EXPECT_NEAR(half.size(), 10, 1);
   EXPECT_EQ(target.texts().last().x, 100);
 
-  sImprimeDireita(QStringLiteral("fim"), 5000, false, 0);
+  sImprimeDireita(run, QStringLiteral("fim"), 5000, false, 0);
   EXPECT_NEAR(target.texts().last().x + target.texts().last().width, 5000, 1e-9);
 
-  sImprimeCentro(QStringLiteral("meio"), false, 3000, 0);
+  sImprimeCentro(run, QStringLiteral("meio"), false, 3000, 0);
   EXPECT_NEAR(target.texts().last().x + target.texts().last().width / 2, target.scaleWidth() / 2, 1e-9);
-  sImprimeCentro(QStringLiteral("coluna"), false, 3000, 1000);
+  sImprimeCentro(run, QStringLiteral("coluna"), false, 3000, 1000);
   EXPECT_NEAR(target.texts().last().x + target.texts().last().width / 2, 2500, 1e-9);
 }
 
 TEST_F(Primitives, WrapSplitsAtLineFeedsFollowedByABlank) {
   target.setFontSize(8);
   const QString text = QStringLiteral("duas palavras\r\nmais ");
-  EXPECT_EQ(fContaLinhas(text, 5000, true, false), 2);
+  EXPECT_EQ(fContaLinhas(run, text, 5000, true, false), 2);
   int32_t x = 100;
   target.setCurrentY(0);
-  sImprimeTextoQuebrado(text, x, 300, 5000, true, false, 0);
+  sImprimeTextoQuebrado(run, text, x, 300, 5000, true, false, 0);
   const QList<Mark> texts = target.texts();
   ASSERT_EQ(texts.size(), 2);
   EXPECT_EQ(texts[0].text, QStringLiteral("duas palavras"));
@@ -151,40 +151,40 @@ TEST_F(Primitives, WrapSplitsAtLineFeedsFollowedByABlank) {
   EXPECT_EQ(x, 300);
 
   target.clear();
-  sImprimeTextoQuebrado(QStringLiteral("linha\noutra "), 0, 0, 5000, true, false, 0);
+  sImprimeTextoQuebrado(run, QStringLiteral("linha\noutra "), 0, 0, 5000, true, false, 0);
   ASSERT_EQ(target.texts().size(), 2);
   EXPECT_EQ(target.texts()[0].text, QStringLiteral("linha")) << "a bare line feed costs no letter";
 
-  renderValues().sTextoQuebra = QStringLiteral("a\nb");
-  EXPECT_EQ(fProximaPalavra(), QStringLiteral("a\nb")) << "no blank after the line feed";
-  EXPECT_TRUE(renderValues().sTextoQuebra.isEmpty());
+  run.wrapBuffer = QStringLiteral("a\nb");
+  EXPECT_EQ(fProximaPalavra(run), QStringLiteral("a\nb")) << "no blank after the line feed";
+  EXPECT_TRUE(run.wrapBuffer.isEmpty());
 }
 
 TEST_F(Primitives, WrapStopsAtItsMaximumAndCountsWhatItWouldPrint) {
   target.setFontSize(8);
   const QString paragraph = QString(QStringLiteral("palavra ")).repeated(40);
-  const int16_t lines = fContaLinhas(paragraph, 2000, true, false);
+  const int16_t lines = fContaLinhas(run, paragraph, 2000, true, false);
   EXPECT_GT(lines, 3);
-  sImprimeTextoQuebrado(paragraph, 0, 0, 2000, true, false, 0);
+  sImprimeTextoQuebrado(run, paragraph, 0, 0, 2000, true, false, 0);
   EXPECT_EQ(target.texts().size(), lines);
   for (const Mark& mark : target.texts()) EXPECT_LT(mark.width, 2000);
 
   target.clear();
-  sImprimeTextoQuebrado(paragraph, 0, 0, 2000, true, false, 1);
+  sImprimeTextoQuebrado(run, paragraph, 0, 0, 2000, true, false, 1);
   EXPECT_EQ(target.texts().size(), 1);
 
   target.clear();
-  EXPECT_EQ(fContaLinhas(paragraph, 2000, false, true), 2 * (lines - 1));
-  sImprimeTextoQuebrado(paragraph, 0, 0, 2000, true, true, 3);
+  EXPECT_EQ(fContaLinhas(run, paragraph, 2000, false, true), 2 * (lines - 1));
+  sImprimeTextoQuebrado(run, paragraph, 0, 0, 2000, true, true, 3);
   EXPECT_EQ(target.texts().size(), 2) << "line, blank, line";
 }
 
 TEST_F(Primitives, EmptyTextIsOneEmptyLine) {
   target.setFontSize(8);
-  EXPECT_EQ(fContaLinhas(QString(), 1000, true, false), 1);
-  EXPECT_EQ(fContaLinhas(QString(), 1000, false, false), 0);
+  EXPECT_EQ(fContaLinhas(run, QString(), 1000, true, false), 1);
+  EXPECT_EQ(fContaLinhas(run, QString(), 1000, false, false), 0);
   target.setCurrentY(500);
-  sImprimeTextoQuebrado(QString(), 0, 0, 1000, true, false, 0);
+  sImprimeTextoQuebrado(run, QString(), 0, 0, 1000, true, false, 0);
   EXPECT_TRUE(target.texts().isEmpty());
   EXPECT_NEAR(target.currentY(), 500 + target.lineHeight(), 1e-9);
 }
@@ -192,9 +192,9 @@ TEST_F(Primitives, EmptyTextIsOneEmptyLine) {
 TEST_F(Primitives, WideFirstWordCompletesAnEmptyFirstLine) {
   target.setFontSize(8);
   const QString word = QStringLiteral("Extraordinariamente ");
-  EXPECT_EQ(fContaLinhas(word, 100, true, false), 2);
+  EXPECT_EQ(fContaLinhas(run, word, 100, true, false), 2);
   target.setCurrentY(0);
-  sImprimeTextoQuebrado(word, 0, 0, 100, true, false, 0);
+  sImprimeTextoQuebrado(run, word, 0, 0, 100, true, false, 0);
   ASSERT_EQ(target.texts().size(), 1);
   EXPECT_NEAR(target.texts()[0].y, target.lineHeight(), 1e-9) << "printed on the second line";
 }
@@ -208,19 +208,17 @@ TEST(Quantities, WholeNumbersWithoutDecimals) {
   }
 }
 
-TEST(PrimitiveFailures, BoxWithoutTargetReportsUnderItsOwnName) {
+TEST(PrimitiveFailures, BoxOnARefusingPrinterReportsUnderItsOwnName) {
   test::TempBase base;
   test::MessageRecorder recorder;
-  const RenderValues saved = renderValues();
-  renderValues().objImpressora = nullptr;
-  sImprimeBox(0, 0, 100, 100, QStringLiteral("x"));
-  QString value = QStringLiteral("abc");
-  EXPECT_EQ(fTamanho(value, 10), QString());
-  renderValues() = saved;
-  ASSERT_EQ(recorder.texts().size(), 2);
-  EXPECT_TRUE(recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro 91 - ")));
+  test::RefusingPrinter printer;
+  const DanfeInputs inputs;
+  RenderContext run(printer, inputs, false);
+  sImprimeBox(run, 0, 0, 100, 100, QStringLiteral("x"));
+  ASSERT_EQ(recorder.texts().size(), 1);
+  EXPECT_TRUE(recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro 482 - ")));
   EXPECT_TRUE(recorder.texts()[0].endsWith(QStringLiteral("(Rotinas_Danfe.sImprimeBox)")));
-  EXPECT_TRUE(recorder.texts()[1].endsWith(QStringLiteral("(Rotinas_Danfe.fTamanho)")));
+  EXPECT_EQ(run.firstFailedRoutine, "Rotinas_Danfe.sImprimeBox");
 }
 
 }  // namespace

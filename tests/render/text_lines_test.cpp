@@ -23,8 +23,8 @@ TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
       QStringLiteral("PALAVRA ").repeated(30),
   };
   for (const QString& text : texts) {
-    const QStringList lines = wrappedLines(text, kWidth);
-    EXPECT_EQ(lines.size(), fContaLinhas(text, kWidth, true, false)) << text.toStdString();
+    const QStringList lines = wrappedLines(run, text, kWidth);
+    EXPECT_EQ(lines.size(), fContaLinhas(run, text, kWidth, true, false)) << text.toStdString();
     EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
               QString(text).remove(QStringLiteral("\r\n")).remove(QLatin1Char(' ')));
   }
@@ -32,7 +32,7 @@ TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
 
 TEST_F(TextLines, AWordLongerThanALineIsBrokenNotCut) {
   const QString word = QStringLiteral("XQZKW").repeated(200);
-  const QStringList lines = wrappedLines(QStringLiteral("ANTES ") + word + QStringLiteral(" DEPOIS "), kWidth);
+  const QStringList lines = wrappedLines(run, QStringLiteral("ANTES ") + word + QStringLiteral(" DEPOIS "), kWidth);
   ASSERT_GT(lines.size(), 3);
   EXPECT_EQ(lines.first(), QStringLiteral("ANTES "));
   EXPECT_EQ(lines.last(), QStringLiteral("DEPOIS "));
@@ -43,9 +43,9 @@ TEST_F(TextLines, AWordLongerThanALineIsBrokenNotCut) {
 TEST_F(TextLines, ACellWrapsOnlyWhenWiderThanItsColumn) {
   target.setFontSize(5);
   const QString fits = QStringLiteral("CAMISETA");
-  EXPECT_EQ(cellLines(fits, kWidth), QStringList{fits});
+  EXPECT_EQ(cellLines(run, fits, kWidth), QStringList{fits});
   const QString wide = QStringLiteral("CAMISETA MALHA PENTEADA ").repeated(4).trimmed();
-  const QStringList lines = cellLines(wide, kWidth);
+  const QStringList lines = cellLines(run, wide, kWidth);
   ASSERT_GT(lines.size(), 1);
   EXPECT_EQ(lines.join(QString()), wide);
   for (const QString& line : lines) EXPECT_LE(target.textWidth(line), kWidth - 60) << line.toStdString();

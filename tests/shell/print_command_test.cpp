@@ -1,7 +1,7 @@
 #include "diagnostics/rotinas_erros.h"
-#include "render/impressao_danfe.h"
+#include "render/danfe_document.h"
 #include "render/painter_target.h"
-#include "render/render_values.h"
+#include "shell/current_document.h"
 #include "shell/print_command.h"
 #include "shell/print_fixture.h"
 #include "support/message_recorder.h"
@@ -139,11 +139,9 @@ TEST(StatusStatement, IsTheErpsOwnText) {
 
 TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
   const PrinterListSource previous = setPrinterListSource([] { return QStringList{"Laser"}; });
-  renderValues().vPagina = 42;
   const int writeBacks = print(1, [](Impressao& dialog) { dialog.botCancelar()->click(); });
   setPrinterListSource(previous);
   EXPECT_EQ(writeBacks, 0);
-  EXPECT_EQ(renderValues().vPagina, 42) << "no document run";
   EXPECT_TRUE(status(1).isNull());
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
 }
@@ -200,14 +198,15 @@ TEST_F(PrintCommand, TheJobHoldsEveryPageOfTheRun) {
 
   QPdfWriter writer(base_.file("mesma-execucao.pdf"));
   writer.setPageSize(QPageSize(QPageSize::A4));
+  const std::optional<DanfeDocument> document = loadCurrentDocument();
+  ASSERT_TRUE(document);
   {
     const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(writer);
-    setCurrentPaper(paper.get());
-    ASSERT_TRUE(sub_Imprimir_Danfe(false, nullptr));
-    setCurrentPaper(nullptr);
-    renderValues().objImpressora = nullptr;
+    const PrintResult result = document->printAll(*paper);
+    ASSERT_TRUE(result.printed());
+    EXPECT_EQ(result.pages, 2);
+    EXPECT_TRUE(result.packingList);
   }
-  EXPECT_EQ(renderValues().vTotalPaginas, 2);
   EXPECT_GE(pdfPages(base_.file("mesma-execucao.pdf")), 3);
   EXPECT_EQ(pdfPages(pdf), pdfPages(base_.file("mesma-execucao.pdf")));
 }

@@ -1,5 +1,4 @@
 #include "invoice/class_nota.h"
-#include "render/render_values.h"
 #include "shell/preview_command.h"
 #include "shell/print_fixture.h"
 #include "windows/modal_answer.h"
@@ -54,12 +53,11 @@ bool blank(const QImage& sheet) {
 }
 
 TEST_F(PreviewCommand, WritesBackThenShowsPageOneDrawnOnAModalWindow) {
-  renderValues().vPagina = 7;
   preview(kUmaPagina, [&](Visualizador& window) {
     EXPECT_EQ(writeBacks_, 1);
     EXPECT_TRUE(window.isModal());
-    EXPECT_EQ(renderValues().vPagina, 1);
-    EXPECT_EQ(renderValues().vTotalPaginas, 1);
+    EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_EQ(window.pageCount(), 1);
     EXPECT_FALSE(blank(window.tela().sheet()));
     EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, false, false}));
   });
@@ -80,11 +78,11 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
       {Visualizador::kPrimeira, 1, {false, false, true, true}},
   };
   preview(kTresPaginas, [&](Visualizador& window) {
-    EXPECT_EQ(renderValues().vTotalPaginas, 3);
+    EXPECT_EQ(window.pageCount(), 3);
     EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, true, true}));
     for (const Step& step : steps) {
       window.botao(step.press)->trigger();
-      EXPECT_EQ(renderValues().vPagina, step.page);
+      EXPECT_EQ(window.currentPage(), step.page);
       EXPECT_EQ(enabledButtons(window), step.enabled) << "after pressing " << step.press;
     }
   });
@@ -97,15 +95,14 @@ TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
     dbSistema().execute(QStringLiteral("UPDATE Tabela_Nota1 SET Numero = 654321 WHERE Link = ?"),
                         {kTresPaginas});
     window.botao(Visualizador::kProxima)->trigger();
-    EXPECT_EQ(objNota().Numero, 654321);
     const QImage page2 = window.tela().sheet().copy();
     EXPECT_NE(page1, page2);
     EXPECT_FALSE(blank(page2));
 
-    dbSistema().execute(QStringLiteral("UPDATE Tabela_Nota1 SET Numero = 777 WHERE Link = ?"),
-                        {kTresPaginas});
+    // Page 1 again, drawn with the number stored since: not the picture it showed first.
     window.botao(Visualizador::kPrimeira)->trigger();
-    EXPECT_EQ(objNota().Numero, 777);
+    EXPECT_NE(window.tela().sheet(), page1) << "page 1 drawn from the first load";
+    EXPECT_FALSE(blank(window.tela().sheet()));
   });
 }
 

@@ -1,7 +1,6 @@
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
 #include "invoice/erp_builder.h"
-#include "render/render_values.h"
 #include "shell/loaded_window.h"
 #include "shell/preview_command.h"
 #include "shell/print_command.h"
@@ -394,9 +393,7 @@ TEST_P(WriteBackFailure, StopsPrintAndPreviewAndOverwritesNothing) {
   for (const char* button : {"bt_Imprimir", "bt_Visualizar"}) {
     SCOPED_TRACE(button);
     MessageRecorder::current().clear();
-    renderValues().vPagina = 42;
     EXPECT_EQ(press(button), 0) << "a preview was shown";
-    EXPECT_EQ(renderValues().vPagina, 42) << "the document was drawn";
     ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join("\n").toStdString();
     const QString shown = shownTexts()[0];
     EXPECT_TRUE(shown.startsWith(interference().messageStart)) << shown.toStdString();

@@ -1,5 +1,4 @@
 #include "diagnostics/process_values.h"
-#include "render/render_values.h"
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/printers.h"
@@ -101,9 +100,7 @@ TEST_F(PreviewWindow, ButtonStatesFollowThePageAndThePageCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " of " << c.total);
-    renderValues().vTotalPaginas = c.total;
-    renderValues().vPagina = c.page;
-    window_.sub_Marcar_Botoes();
+    window_.setPagePosition(c.page, c.total);
     EXPECT_EQ(window_.botao(1)->isEnabled(), c.primeira);
     EXPECT_EQ(window_.botao(2)->isEnabled(), c.anterior);
     EXPECT_EQ(window_.botao(3)->isEnabled(), c.proxima);

@@ -1,7 +1,8 @@
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
-#include "render/impressao_danfe.h"
-#include "render/render_values.h"
+#include "invoice/printable_invoice.h"
+#include "render/danfe_document.h"
+#include "render/render_fixture.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 #include "support/recording_target.h"
@@ -18,34 +19,40 @@ namespace {
 using test::Mark;
 using test::RecordingTarget;
 
-// An ERP database with the invoice of link 1 as the run's invoice, and process values that
-// restore themselves.
+// An ERP database with the invoice of link 1, and the documents of its invoices loaded as the
+// print command loads them.
 class RunOnDatabase : public ::testing::Test {
  protected:
-  RunOnDatabase() : savedProcess_(processValues()), savedRender_(renderValues()) {
+  RunOnDatabase() : savedProcess_(processValues()) {
     fixture.openDbSistema();
-    processValues().sPathNameDB = fixture.path();
-    processValues().vLink = 1;
-    processValues().sVersaoArvel = QStringLiteral("5.20.001");
-    processValues().sVersaoDanfe = QStringLiteral("7.01.029");
-    processValues().vOrientacao = 1;
+    ProcessValues& process = processValues();
+    process.sVersaoArvel = QStringLiteral("5.20.001");
+    process.sVersaoDanfe = QStringLiteral("7.01.029");
+    process.vOrientacao = DrawingTarget::kPortrait;
   }
-  ~RunOnDatabase() override {
-    setCurrentPaper(nullptr);
-    processValues() = savedProcess_;
-    renderValues() = savedRender_;
-  }
+  ~RunOnDatabase() override { processValues() = savedProcess_; }
 
-  bool printTo(RecordingTarget& paper) {
-    setCurrentPaper(&paper);
-    const bool done = sub_Imprimir_Danfe(false, nullptr);
-    setCurrentPaper(nullptr);
-    return done;
+  DanfeDocument documentOf(int32_t link) const {
+    std::optional<PrintableInvoice> printable = loadPrintableInvoice(fixture.path(), link);
+    EXPECT_TRUE(printable) << link;
+    return DanfeDocument(
+        danfeInputs(printable ? std::move(*printable) : PrintableInvoice{}, processValues(), sPathBase()));
   }
+  PrintResult printTo(RecordingTarget& paper, int32_t link = 1) const { return documentOf(link).printAll(paper); }
   static bool footerIn(const RecordingTarget& target) {
     return target.findText(QStringLiteral("Impresso por Arvel - Gestão Comercial Versão 5.20.001 - "
                                           "Tavira.dll Versão 7.01.029"))
         .has_value();
+  }
+  // The top edge of the widest box (the cut line is dotted): as wide as the usable width less
+  // the two corners, in the run's line width.
+  static std::optional<Mark> widestLine(const RecordingTarget& target) {
+    std::optional<Mark> widest;
+    for (const Mark& line : target.lines()) {
+      if (line.drawStyle != DrawingTarget::kStyleSolid) continue;
+      if (!widest || line.x2 - line.x > widest->x2 - widest->x) widest = line;
+    }
+    return widest;
   }
 
   test::ErpFixture fixture;
@@ -53,7 +60,6 @@ class RunOnDatabase : public ::testing::Test {
 
  private:
   ProcessValues savedProcess_;
-  RenderValues savedRender_;
 };
 
 TEST_F(RunOnDatabase, TwentyFiveItemsToAPage) {
@@ -61,10 +67,13 @@ TEST_F(RunOnDatabase, TwentyFiveItemsToAPage) {
   for (const auto& [items, pages] : cases) {
     const int32_t link = 100 + items;
     fixture.addInvoice(link, items);
-    processValues().vLink = link;
     RecordingTarget paper;
-    ASSERT_TRUE(printTo(paper)) << items;
-    EXPECT_EQ(renderValues().vTotalPaginas, pages) << items;
+    const DanfeDocument document = documentOf(link);
+    EXPECT_EQ(document.pageCount(paper, DanfeDocument::Surface::Paper), pages) << items;
+    EXPECT_TRUE(paper.marks().isEmpty()) << "counting draws nothing";
+    const PrintResult result = document.printAll(paper);
+    ASSERT_TRUE(result.printed()) << items;
+    EXPECT_EQ(result.pages, pages) << items;
     if (items == 51) {
       EXPECT_TRUE(paper.textsOnPage(3).contains(QStringLiteral("P051")));
       EXPECT_FALSE(paper.textsOnPage(3).contains(QStringLiteral("P050"))) << "item 51 alone on page 3";
@@ -77,9 +86,12 @@ TEST_F(RunOnDatabase, CanvasShowsAContinuationSheet) {
   fixture.addInvoice(1, 3, {{QStringLiteral("Tipo"), 2}});
   fixture.builder().addInstallments(1, 60);
   RecordingTarget canvas(12000, 16500);
-  renderValues().vPagina = 2;
-  EXPECT_TRUE(sub_Imprimir_Danfe(true, &canvas));
-  EXPECT_EQ(renderValues().vTotalPaginas, 2);
+  const DanfeDocument document = documentOf(1);
+  EXPECT_EQ(document.pageCount(canvas, DanfeDocument::Surface::Canvas), 2);
+  EXPECT_TRUE(canvas.marks().isEmpty()) << "counting draws nothing";
+  const PrintResult result = document.paintPage(2, canvas);
+  EXPECT_TRUE(result.printed());
+  EXPECT_EQ(result.pages, 2);
   EXPECT_TRUE(canvas.findText(QStringLiteral("Página 2/2")));
   EXPECT_TRUE(canvas.findText(QStringLiteral("DUPLICATAS (CONTINUAÇÃO)")));
   EXPECT_TRUE(canvas.findText(QStringLiteral("Dup: 1/12"))) << "the first the FATURA box could not hold";
@@ -90,23 +102,24 @@ TEST_F(RunOnDatabase, CanvasShowsAContinuationSheet) {
 
 TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
   fixture.addInvoice(1, 26);
-  processValues().vOrientacao = 2;
+  processValues().vOrientacao = DrawingTarget::kLandscape;
   RecordingTarget paper;
-  EXPECT_TRUE(printTo(paper));
+  const PrintResult result = printTo(paper);
+  EXPECT_TRUE(result.printed());
+  EXPECT_TRUE(result.failedRoutine.isEmpty());
   EXPECT_EQ(paper.pages(), 3) << "two DANFE pages and the packing list";
   EXPECT_TRUE(paper.ended());
-  EXPECT_EQ(paper.orientation(), 2);
-  EXPECT_EQ(renderValues().vTotalPaginas, 2);
-  EXPECT_EQ(renderValues().vPagina, 3);
-  EXPECT_TRUE(impressaoDanfe().vImprimeRomaneio);
+  EXPECT_EQ(paper.orientation(), DrawingTarget::kLandscape);
+  EXPECT_EQ(result.pages, 2);
+  EXPECT_TRUE(result.packingList);
   EXPECT_TRUE(paper.textsOnPage(1).contains(QStringLiteral("Página 1/2")));
   EXPECT_TRUE(paper.textsOnPage(2).contains(QStringLiteral("Página 2/2")));
   EXPECT_FALSE(paper.textsOnPage(3).contains(QStringLiteral("DANFE")));
-  EXPECT_EQ(renderValues().vMargem, 90);
-  EXPECT_EQ(renderValues().vEspessuraLinha, 6);
-  EXPECT_EQ(renderValues().vLarguraUtil, 11309);
-  EXPECT_EQ(impressaoDanfe().vAlturaLinha5, 115);
-  EXPECT_EQ(impressaoDanfe().vAlturaLinha8, 184);
+  // Paper metrics: corners of 90 and lines of 6 pixels across the usable width (11309).
+  const std::optional<Mark> frame = widestLine(paper);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->x2 - frame->x, 11309 - 2 * 90);
+  EXPECT_EQ(frame->drawWidth, 6);
   EXPECT_TRUE(footerIn(paper));
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -114,16 +127,19 @@ TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
 TEST_F(RunOnDatabase, CanvasShowsOnlyTheChosenPage) {
   fixture.addInvoice(1, 60);
   RecordingTarget canvas(12000, 16500);
-  renderValues().vPagina = 2;
-  EXPECT_TRUE(sub_Imprimir_Danfe(true, &canvas));
+  const PrintResult result = documentOf(1).paintPage(2, canvas);
+  EXPECT_TRUE(result.printed());
+  EXPECT_EQ(result.pages, 3);
   EXPECT_EQ(canvas.clears(), 1);
   EXPECT_EQ(canvas.pages(), 1);
   EXPECT_FALSE(canvas.ended());
   EXPECT_TRUE(canvas.findText(QStringLiteral("Página 2/3")));
   EXPECT_FALSE(canvas.findText(QStringLiteral("Página 1/3")));
-  EXPECT_EQ(renderValues().vMargem, 60);
-  EXPECT_EQ(renderValues().vEspessuraLinha, 1);
-  EXPECT_EQ(renderValues().vPagina, 2);
+  // Canvas metrics: corners of 60 and lines of 1 pixel.
+  const std::optional<Mark> frame = widestLine(canvas);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->x2 - frame->x, 12000 - 30 - 2 * 60);
+  EXPECT_EQ(frame->drawWidth, 1);
 }
 
 // On a sheet too short for the ten-line additional data box, the box gives up its empty lines
@@ -131,45 +147,51 @@ TEST_F(RunOnDatabase, CanvasShowsOnlyTheChosenPage) {
 TEST_F(RunOnDatabase, TheAdditionalDataBoxShrinksToKeepTheFooterOnTheSheet) {
   fixture.addInvoice(1, 3);
   RecordingTarget tall;
-  ASSERT_TRUE(printTo(tall));
+  ASSERT_TRUE(printTo(tall).printed());
   ASSERT_TRUE(footerIn(tall));
   const double footerTop = tall.findText(QStringLiteral("Impresso por"), false)->y;
   RecordingTarget enough(11339, footerTop + 185);
-  ASSERT_TRUE(printTo(enough));
+  ASSERT_TRUE(printTo(enough).printed());
   EXPECT_EQ(enough.findText(QStringLiteral("Impresso por"), false)->y, footerTop);
   RecordingTarget shorter(11339, footerTop + 184);
-  ASSERT_TRUE(printTo(shorter));
+  ASSERT_TRUE(printTo(shorter).printed());
   ASSERT_TRUE(footerIn(shorter));
   EXPECT_EQ(shorter.findText(QStringLiteral("Impresso por"), false)->y, footerTop - 184) << "one line less";
   EXPECT_TRUE(shorter.findText(QStringLiteral("Protocolo: "), false));
 }
 
-TEST_F(RunOnDatabase, FailedLoadDrawsNothingAndOpensNoJob) {
-  processValues().sPathNameDB = fixture.base().file(QStringLiteral("missing.db"));
-  RecordingTarget paper;
-  EXPECT_FALSE(printTo(paper));
-  EXPECT_TRUE(paper.marks().isEmpty());
-  EXPECT_FALSE(paper.ended());
-  EXPECT_FALSE(recorder.texts().isEmpty()) << "the loader told the operator";
-}
-
-TEST_F(RunOnDatabase, PaperRunWithoutPrinterFails) {
+// The result says what failed: the first block the error path named when the job still got to
+// its end, the run itself when the printer refused the end of the job.
+TEST_F(RunOnDatabase, TheResultNamesWhatFailed) {
   fixture.addInvoice(1, 1);
-  EXPECT_FALSE(sub_Imprimir_Danfe(false, nullptr));
-  ASSERT_EQ(recorder.texts().size(), 1);
-  EXPECT_TRUE(recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro 91 - ")));
-  EXPECT_TRUE(recorder.texts()[0].endsWith(QStringLiteral("(Impressao.sub_Imprimir_Danfe)")));
+  struct Case {
+    bool refuseMarks;
+    bool refuseEnd;
+    PrintResult::Outcome outcome;
+    const char* routine;
+  };
+  const Case cases[] = {
+      {true, false, PrintResult::Outcome::BlockFailed, "Rotinas_Danfe.sImprimeBox"},
+      {false, true, PrintResult::Outcome::RunFailed, "Impressao.sub_Imprimir_Danfe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    recorder.clear();
+    test::RefusingPrinter printer(c.refuseMarks, c.refuseEnd);
+    const PrintResult result = documentOf(1).printAll(printer);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.failedRoutine, c.routine);
+    EXPECT_EQ(result.reachedEnd(), !c.refuseEnd);
+    ASSERT_FALSE(recorder.texts().isEmpty());
+    EXPECT_TRUE(recorder.texts().first().endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.routine))))
+        << "the operator saw the same routine first";
+  }
 }
 
 class LogoLookup : public ::testing::Test {
  protected:
-  LogoLookup() : savedCurrent_(QDir::currentPath()), savedLogo_(impressaoDanfe().Logotipo) {
-    QDir::setCurrent(base.path());
-  }
-  ~LogoLookup() override {
-    QDir::setCurrent(savedCurrent_);
-    impressaoDanfe().Logotipo = savedLogo_;
-  }
+  LogoLookup() : savedCurrent_(QDir::currentPath()) { QDir::setCurrent(base.path()); }
+  ~LogoLookup() override { QDir::setCurrent(savedCurrent_); }
   void writeLogo(const QString& folder, QSize size) {
     QDir(base.path()).mkpath(folder);
     QImage image(size, QImage::Format_RGB32);
@@ -181,38 +203,34 @@ class LogoLookup : public ::testing::Test {
 
  private:
   QString savedCurrent_;
-  Logotipo savedLogo_;
 };
 
 TEST_F(LogoLookup, DllsUnderTheWorkingFolderComesBeforeFundosUnderTheBase) {
   writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
-  impressaoDanfe().Form_Load();
-  EXPECT_EQ(impressaoDanfe().Logotipo.picture.size(), QSize(40, 20));
-  EXPECT_EQ(impressaoDanfe().Logotipo.Width, 600);
-  EXPECT_EQ(impressaoDanfe().Logotipo.Height, 300);
+  const Logotipo underBase = findDanfeLogo(sPathBase());
+  EXPECT_EQ(underBase.picture.size(), QSize(40, 20));
+  EXPECT_EQ(underBase.Width, 600);
+  EXPECT_EQ(underBase.Height, 300);
   writeLogo(QStringLiteral("Dlls"), QSize(10, 30));
-  impressaoDanfe().Form_Load();
-  EXPECT_EQ(impressaoDanfe().Logotipo.picture.size(), QSize(10, 30));
+  EXPECT_EQ(findDanfeLogo(sPathBase()).picture.size(), QSize(10, 30));
 }
 
 TEST_F(LogoLookup, LooksUnderTheWorkingFolderWithoutMovingTheLog) {
   writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
   sPathBase().clear();
-  impressaoDanfe().Form_Load();
+  const Logotipo logo = findDanfeLogo(sPathBase());
   EXPECT_TRUE(sPathBase().isEmpty()) << "the log's base folder is not the logo's to choose";
-  EXPECT_EQ(impressaoDanfe().Logotipo.picture.size(), QSize(40, 20));
+  EXPECT_EQ(logo.picture.size(), QSize(40, 20));
 }
 
 TEST_F(LogoLookup, MissingOrUnreadableLogoLeavesTheHeaderWithout) {
-  impressaoDanfe().Form_Load();
-  EXPECT_FALSE(impressaoDanfe().Logotipo.hasPicture());
+  EXPECT_FALSE(findDanfeLogo(sPathBase()).hasPicture());
   QDir(base.path()).mkpath(QStringLiteral("Fundos"));
   QFile broken(base.file(QStringLiteral("Fundos/LogoDanfe.jpg")));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("not a picture");
   broken.close();
-  impressaoDanfe().Form_Load();
-  EXPECT_FALSE(impressaoDanfe().Logotipo.hasPicture());
+  EXPECT_FALSE(findDanfeLogo(sPathBase()).hasPicture());
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "render/danfe_document.h"
+
+#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/value.h"
+#include "render/blocos_produtos_totais.h"
+#include "render/impressao_danfe.h"
+#include "render/print_plan.h"
+#include "render/render_context.h"
+
+namespace danfe {
+namespace {
+
+const QString kRotinaDoDocumento = QStringLiteral("Impressao.sub_Imprimir_Danfe");
+
+// Height of one empty line at the given size, measured by printing it.
+int32_t measureLine(DrawingTarget& target, double points) {
+  target.setFontSize(points);
+  const double before = target.currentY();
+  target.print(QString(), true);
+  return toInt32(target.currentY() - before);
+}
+
+void setPageMetrics(RenderContext& run) {
+  DrawingTarget& target = run.target();
+  if (run.onCanvas) target.cls();
+  run.margin = run.onCanvas ? 60 : 90;
+  run.lineWidth = run.onCanvas ? 1 : 6;
+  target.setFontName(QStringLiteral("Arial"));
+  target.setFontBold(false);
+  run.usableWidth = toInt32(target.scaleWidth() - 30);
+  run.lineHeight5 = measureLine(target, 5);
+  run.lineHeight8 = measureLine(target, 8);
+}
+
+// Measures and plans on the run's target, as every run starts.
+void layOut(RenderContext& run) {
+  const ClassNota& nota = run.invoice();
+  run.printsPackingList =
+      run.inputs.packingListAllowed && nota.Quantidade_itens + nota.Quantidade_Linhas() > kItensPorPagina;
+  setPageMetrics(run);
+  planPrint(run);
+}
+
+void printEveryPage(RenderContext& run) {
+  DrawingTarget& target = run.target();
+  for (run.page = 1; run.page <= run.pageCount; ++run.page) {
+    sub_Imprimir_Pagina(run, run.page);
+    if (run.page < run.pageCount) target.newPage();
+  }
+  if (run.printsPackingList) {
+    target.newPage();
+    sub_Imprime_Romaneio_Grade(run);
+  }
+  target.endDoc();
+}
+
+}  // namespace
+
+int16_t DanfeDocument::pageCount(const DrawingTarget& target, Surface surface) const {
+  MeasuringTarget measuring(target.scaleWidth(), target.scaleHeight());
+  RenderContext run(measuring, inputs_, surface == Surface::Canvas);
+  guardedStep(run, kRotinaDoDocumento, [&] { layOut(run); });
+  return run.pageCount;
+}
+
+PrintResult DanfeDocument::paintPage(int16_t page, DrawingTarget& canvas) const {
+  return run(canvas, Surface::Canvas, [page](RenderContext& run) {
+    run.page = page;
+    sub_Imprimir_Pagina(run, page);
+  });
+}
+
+PrintResult DanfeDocument::printAll(DrawingTarget& paper) const {
+  return run(paper, Surface::Paper, printEveryPage);
+}
+
+PrintResult DanfeDocument::run(DrawingTarget& target, Surface surface,
+                               const std::function<void(RenderContext&)>& draw) const {
+  RenderContext context(target, inputs_, surface == Surface::Canvas);
+  const bool reachedEnd = guarded(kRotinaDoDocumento, [&] {
+    if (surface == Surface::Paper) target.setOrientation(inputs_.orientation);
+    layOut(context);
+    draw(context);
+  });
+  PrintResult result;
+  result.pages = context.pageCount;
+  result.packingList = context.printsPackingList;
+  if (!reachedEnd) {
+    result.outcome = PrintResult::Outcome::RunFailed;
+    result.failedRoutine = kRotinaDoDocumento;
+  } else if (!context.firstFailedRoutine.isEmpty()) {
+    result.outcome = PrintResult::Outcome::BlockFailed;
+    result.failedRoutine = context.firstFailedRoutine;
+  }
+  return result;
+}
+
+}  // namespace danfe

@@ -1,0 +1,54 @@
+#include "render/danfe_inputs.h"
+
+#include "diagnostics/rotinas_erros.h"
+
+#include <QDir>
+#include <QImageReader>
+
+namespace danfe {
+namespace {
+
+constexpr double kTwipsPorPixelDeTela = 1440.0 / 96.0;
+
+// The logo looks under the log's base folder once it is known, else under the working folder;
+// it never sets that base, so that the log stays where it is.
+QString logoUnderBase(const QString& logBase) {
+  const QString base = logBase.trimmed().isEmpty() ? QDir::currentPath() : logBase;
+  const QString folder = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+  return folder + QStringLiteral("Fundos/") + QLatin1String(kLogoFileName);
+}
+
+}  // namespace
+
+Logotipo loadLogotipo(const QString& path) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  Logotipo logo;
+  logo.picture = reader.read();
+  if (logo.picture.isNull()) return {};
+  logo.Width = logo.picture.width() * kTwipsPorPixelDeTela;
+  logo.Height = logo.picture.height() * kTwipsPorPixelDeTela;
+  return logo;
+}
+
+Logotipo findDanfeLogo(const QString& logBase) {
+  const QString inDlls = QDir::current().filePath(QStringLiteral("Dlls/") + QLatin1String(kLogoFileName));
+  if (Func_Existe_Arquivo(inDlls)) return loadLogotipo(inDlls);
+  const QString inFundos = logoUnderBase(logBase);
+  return Func_Existe_Arquivo(inFundos) ? loadLogotipo(inFundos) : Logotipo{};
+}
+
+DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process, const QString& logBase) {
+  DanfeInputs inputs;
+  inputs.invoice = std::move(printable.invoice);
+  inputs.emitter = std::move(printable.emitter);
+  inputs.entries = {process.sTxPlaca, process.sTxUFVeiculo, process.sTxMarca, process.sTxNumero,
+                    process.vImprimirSaida};
+  inputs.erpVersion = process.sVersaoArvel;
+  inputs.programVersion = process.sVersaoDanfe;
+  inputs.logo = findDanfeLogo(logBase);
+  inputs.orientation = process.vOrientacao;
+  return inputs;
+}
+
+}  // namespace danfe

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "render/danfe_inputs.h"
+#include "render/drawing_target.h"
+#include "diagnostics/rotinas_erros.h"
+#include "render/page_plan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+namespace danfe {
+
+inline constexpr int kProductColumns = 15;
+
+// What one drawing run keeps while it goes: its target, the inputs it draws, the page being
+// drawn, the metrics measured at its start, the plan, the word-wrap buffer and the running
+// state of the products table.  Made for each run and passed down to every block; nothing of
+// it outlives the run.
+struct RenderContext {
+  RenderContext(DrawingTarget& target, const DanfeInputs& inputs, bool onCanvas)
+      : drawingTarget(&target), inputs(inputs), onCanvas(onCanvas) {}
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  DrawingTarget& target() const { return *drawingTarget; }
+  const ClassNota& invoice() const { return inputs.invoice; }
+  const ClassGetDadosCliente& emitter() const { return inputs.emitter; }
+
+  // Not owned; the plan swaps a measuring target in while it composes a page unseen.
+  DrawingTarget* drawingTarget;
+  const DanfeInputs& inputs;
+  bool onCanvas;                 // the preview canvas: finer lines, smaller corners
+  int16_t page = 1;              // page being drawn
+  int16_t pageCount = 1;         // every sheet but the packing list
+  int16_t margin = 90;           // corner radius and inset of every box
+  int16_t lineWidth = 6;         // line width of every box, device pixels
+  int32_t usableWidth = 0;       // ScaleWidth - 30
+  int32_t lineHeight5 = 0;       // one text line at size 5
+  int32_t lineHeight8 = 0;       // one text line at size 8
+  bool printsPackingList = false;
+  QString wrapBuffer;            // what the word wrap has still to place
+  PrintPlan plan;                // how the invoice spreads over its sheets
+  // The item the products table is drawing, each cell as the lines it wraps into, and the left
+  // edge of the table's text columns, where the breakdown lines align.
+  std::array<QStringList, kProductColumns> productCells;
+  int32_t productColumnsLeft = 30;
+  // The routine of the first failure the run's blocks reported, empty while none did.
+  QString firstFailedRoutine;
+};
+
+// Runs a routine of the drawing as guarded() does, and keeps the routine's name in the run
+// when it is the first to fail, so that the run can say what failed.
+template <class Body>
+bool guardedStep(RenderContext& run, const QString& routine, Body&& body) {
+  if (guarded(routine, std::forward<Body>(body))) return true;
+  if (run.firstFailedRoutine.isEmpty()) run.firstFailedRoutine = routine;
+  return false;
+}
+
+}  // namespace danfe
