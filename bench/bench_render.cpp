@@ -5,11 +5,11 @@
 //        bench_render --banco ARQUIVO.db   (only writes the database, for timing danfe-pdf by hand)
 //        bench_render --xml ARQUIVO.xml    (only writes the 990-item NF-e, likewise)
 #include "diagnostics/process_values.h"
+#include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
 #include "invoice/erp_builder.h"
-#include "nfexml/nfe_xml_sample.h"
-#include "diagnostics/rotinas_erros.h"
 #include "invoice/printable_invoice.h"
+#include "nfexml/nfe_xml_sample.h"
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
 
@@ -67,7 +67,8 @@ void buildDatabase(const QString& path) {
 // sheets drawn.
 int renderOnce(const QString& pdf) {
   const ProcessValues& process = processValues();
-  std::optional<PrintableInvoice> printable = loadPrintableInvoice(process.sPathNameDB, process.vLink);
+  std::optional<PrintableInvoice> printable =
+      loadPrintableInvoice(process.sPathNameDB, process.vLink);
   if (!printable) return 0;
   const DanfeDocument document(danfeInputs(std::move(*printable), process, sPathBase()));
   QPdfWriter writer(pdf);

@@ -10,8 +10,8 @@
 #include "invoice/access_key.h"
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
-#include "nfexml/nfe_xml_reader.h"
 #include "invoice/printable_invoice.h"
+#include "nfexml/nfe_xml_reader.h"
 #include "render/danfe_document.h"
 #include "render/formats.h"
 #include "render/painter_target.h"
@@ -236,8 +236,8 @@ int executarXml(const Opcoes& opcoes) {
   for (const QString& aviso : leitura.warnings) showMessage(MessageIcon::Warning, aviso);
   valoresDoOperador(leitura.nota, opcoes.imprimirSaida);
   return gravarPdf(opcoes, falhasAntes, [&]() -> std::optional<DanfeDocument> {
-    DanfeInputs inputs =
-        entradas({std::move(leitura.nota), ClassGetDadosCliente(std::move(leitura.emitente))}, opcoes);
+    DanfeInputs inputs = entradas(
+        {std::move(leitura.nota), ClassGetDadosCliente(std::move(leitura.emitente))}, opcoes);
     // The record read from XML has no colour/size lines of its own to list.
     inputs.packingListAllowed = false;
     return DanfeDocument(std::move(inputs));

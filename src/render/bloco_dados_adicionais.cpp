@@ -4,8 +4,8 @@
 #include "render/blocos_produtos_totais.h"
 #include "render/caixas.h"
 #include "render/formats.h"
-#include "render/render_context.h"
 #include "render/print_plan.h"
+#include "render/render_context.h"
 #include "render/rotinas_danfe.h"
 #include "render/text_lines.h"
 
@@ -34,7 +34,8 @@ QString fTextoContinua(RenderContext& run, int16_t vPagina) {
 
 // The trailing blank lets the wrap reach the line end before the last line.
 QString fTextoDaCaixa(RenderContext& run, bool ultima, int16_t vPagina) {
-  return (ultima ? fTextoDaUltimaPagina(run.invoice()) : fTextoContinua(run, vPagina)) + QLatin1Char(' ');
+  return (ultima ? fTextoDaUltimaPagina(run.invoice()) : fTextoContinua(run, vPagina)) +
+         QLatin1Char(' ');
 }
 
 int32_t fLarguraDoTexto(RenderContext& run) {
@@ -59,8 +60,10 @@ CaixaDeDados fCaixaDeDados(RenderContext& run, const QString& texto, int32_t top
   caixa.linhas = wrappedLines(run, texto, largura);
   const auto total = int32_t(caixa.linhas.size());
   if (ultima && !nota.ProtocoloNFe.isEmpty()) {
-    caixa.protocolo = int32_t(wrappedLines(run, QStringLiteral("Protocolo: ") + nota.ProtocoloNFe + QLatin1Char(' '),
-                                           largura).size());
+    caixa.protocolo = int32_t(
+        wrappedLines(run, QStringLiteral("Protocolo: ") + nota.ProtocoloNFe + QLatin1Char(' '),
+                     largura)
+            .size());
   }
   const int32_t cabem = (lowestBottomAboveFooter(run) - top) / run.lineHeight8;
   caixa.altura = std::min(std::max<int32_t>(kLinhasMinimas, total), cabem);
@@ -91,7 +94,8 @@ void sImprimeLinhasDaCaixa(RenderContext& run, const CaixaDeDados& caixa, int32_
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Calculo_ISSQN(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
+int32_t func_Imprime_Danfe_Calculo_ISSQN(RenderContext& run, int32_t X, int32_t& y,
+                                         bool vEmBranco) {
   int32_t proximo = 0;
   guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_ISSQN"), [&] {
     const ClassNota& nota = run.invoice();
@@ -130,17 +134,19 @@ QStringList continuedAdditionalData(RenderContext& run, int32_t top) {
   return caixa.linhas.mid(caixa.mostradas, caixa.linhas.size() - caixa.mostradas - caixa.protocolo);
 }
 
-int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco, int16_t vPagina) {
+int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y,
+                                            bool vEmBranco, int16_t vPagina) {
   int32_t proximo = 0;
   guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Dados_Adicionais"), [&] {
     y = toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS"), X, y));
     DrawingTarget& target = run.target();
     target.setFontSize(8);
     const int32_t metade = fracaoDaLargura(run, 0.5);
-    const CaixaDeDados caixa = fCaixaDeDados(run, fTextoDaCaixa(run, !vEmBranco, vPagina), y, !vEmBranco);
+    const CaixaDeDados caixa =
+        fCaixaDeDados(run, fTextoDaCaixa(run, !vEmBranco, vPagina), y, !vEmBranco);
     const int32_t H = run.lineHeight8 * caixa.altura;
-    sImprimeBoxComValor(run, QStringLiteral("Informações Complementares"), QString(), kAlinhaEsquerda,
-                        X, y, metade, H);
+    sImprimeBoxComValor(run, QStringLiteral("Informações Complementares"), QString(),
+                        kAlinhaEsquerda, X, y, metade, H);
     target.setFontSize(8);
     target.setFontBold(false);
     sImprimeLinhasDaCaixa(run, caixa, X + run.margin);

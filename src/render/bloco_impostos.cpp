@@ -15,8 +15,8 @@ constexpr int32_t kAlturaCaixa = 420;
 const QString kSemValor = QStringLiteral("x-x-x-x-x");
 
 // A box whose left edge and width are fractions of the usable width, from the block's X.
-Caixa caixa(RenderContext& run, const QString& caption, const QString& value, int32_t X, double left, double width,
-            int32_t alignment) {
+Caixa caixa(RenderContext& run, const QString& caption, const QString& value, int32_t X,
+            double left, double width, int32_t alignment) {
   return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
 }
 
@@ -35,7 +35,8 @@ QString fFretePorConta(const ClassNota& nota) {
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
+int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y,
+                                           bool vEmBranco) {
   int32_t proximo = 0;
   guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_Imposto"), [&] {
     const ClassNota& nota = run.invoice();
@@ -52,8 +53,7 @@ int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_
                     box("Valor do ICMS Substituição", nota.Valor_ICM_ST, 0.6, 0.2),
                     box("Valor Total dos Produtos", fValorTotalProdutos(nota), 0.8, 0.2)});
     sImprimeCaixas(run, y + kAlturaCaixa, kAlturaCaixa,
-                   {box("Desconto", nota.Desconto, 0, 0.16),
-                    box("Frete", nota.Frete, 0.16, 0.16),
+                   {box("Desconto", nota.Desconto, 0, 0.16), box("Frete", nota.Frete, 0.16, 0.16),
                     box("Seguro", nota.Seguro, 0.32, 0.16),
                     box("Despesas Acessórias", nota.DespAcess, 0.48, 0.16),
                     box("Valor do IPI", nota.Valor_IPI, 0.64, 0.16),
@@ -63,7 +63,8 @@ int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_
   return proximo;
 }
 
-int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
+int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t& y,
+                                         bool vEmBranco) {
   int32_t proximo = 0;
   guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Transportador"), [&] {
     const ClassNota& nota = run.invoice();
@@ -74,19 +75,20 @@ int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t&
                    alignment);
     };
     y = toInt32(sImprimeTitulo(run, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"), X, y));
-    sImprimeCaixas(run, 
-        y, kAlturaCaixa,
+    sImprimeCaixas(
+        run, y, kAlturaCaixa,
         {box("Razão social", nota.NomeTransp, 0, 0.4),
          box("Frete por Conta", fFretePorConta(nota), 0.4, 0.12, kAlinhaCentro),
          box("Código ANTT", QString(), 0.52, 0.12),
          box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
          box("UF", entries.vehicleState, 0.76, 0.06),
-         box("CNPJ/CPF", formatMask(nota.CNPJTransp, QStringLiteral("@@.@@@.@@@/@@@@-@@")), 0.82, 0.18)});
-    sImprimeCaixas(run, y + kAlturaCaixa, kAlturaCaixa,
-                   {box("Endereço", nota.Endereco_Completo_Transp(), 0, 0.45),
-                    box("Município", nota.CidadeTransp, 0.45, 0.25),
-                    box("UF", nota.UFTransp, 0.7, 0.06),
-                    box("Inscrição Estadual", nota.IETransp, 0.76, 0.24)});
+         box("CNPJ/CPF", formatMask(nota.CNPJTransp, QStringLiteral("@@.@@@.@@@/@@@@-@@")), 0.82,
+             0.18)});
+    sImprimeCaixas(
+        run, y + kAlturaCaixa, kAlturaCaixa,
+        {box("Endereço", nota.Endereco_Completo_Transp(), 0, 0.45),
+         box("Município", nota.CidadeTransp, 0.45, 0.25), box("UF", nota.UFTransp, 0.7, 0.06),
+         box("Inscrição Estadual", nota.IETransp, 0.76, 0.24)});
     sImprimeCaixas(run, y + 2 * kAlturaCaixa, kAlturaCaixa,
                    {box("Quantidade", nota.QuantidadeVolumes, 0, 0.15),
                     box("Espécie", nota.EspecieVolumes, 0.15, 0.17),

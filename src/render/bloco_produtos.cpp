@@ -4,8 +4,8 @@
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
 #include "render/formats.h"
-#include "render/render_context.h"
 #include "render/print_plan.h"
+#include "render/render_context.h"
 #include "render/rotinas_danfe.h"
 #include "render/text_lines.h"
 #include "render/textos_grade.h"
@@ -49,14 +49,12 @@ void sImprimeNaColuna(RenderContext& run, const ColunaProduto& coluna, QString t
   const int32_t largura = toInt32(fPorcento(run, coluna.largura));
   const double esquerda = X + fPorcento(run, coluna.posicao);
   switch (coluna.alinhamento) {
-    case kAlinhaEsquerda:
-      sImprimeEsquerda(run, texto, toInt32(esquerda), false, largura);
-      break;
+    case kAlinhaEsquerda: sImprimeEsquerda(run, texto, toInt32(esquerda), false, largura); break;
     case kAlinhaDireita:
-      sImprimeDireita(run, texto, toInt32(esquerda + fPorcento(run, coluna.largura) - 60), false, largura);
+      sImprimeDireita(run, texto, toInt32(esquerda + fPorcento(run, coluna.largura) - 60), false,
+                      largura);
       break;
-    default:
-      sImprimeCentro(run, texto, false, largura, toInt32(esquerda));
+    default: sImprimeCentro(run, texto, false, largura, toInt32(esquerda));
   }
 }
 
@@ -159,8 +157,10 @@ void sImprimeLinhaDaGrade(RenderContext& run, const QString& texto, int larguraP
 void sImprimeCorTamanho(RenderContext& run, const ClassGrade& objGrade) {
   sNovaLinhaDaGrade(run);
   sImprimeDireita(run, fTextoQuantidadeSimples(objGrade.Quantidade),
-                  toInt32(run.productColumnsLeft + fPorcento(run, 10) - 60), false, toInt32(fPorcento(run, 10)));
-  sImprimeEsquerda(run, fTextoCorTamanho(objGrade), toInt32(run.productColumnsLeft + fPorcento(run, 10)), false,
+                  toInt32(run.productColumnsLeft + fPorcento(run, 10) - 60), false,
+                  toInt32(fPorcento(run, 10)));
+  sImprimeEsquerda(run, fTextoCorTamanho(objGrade),
+                   toInt32(run.productColumnsLeft + fPorcento(run, 10)), false,
                    toInt32(fPorcento(run, 29)));
 }
 
@@ -211,7 +211,8 @@ int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, 
   return proximo;
 }
 
-void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y, int32_t h) {
+void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X,
+                                    int32_t y, int32_t h) {
   guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Cabecalho"), [&] {
     const ColunaProduto& coluna = kColunasProdutos.at(i);
     DrawingTarget& target = run.target();

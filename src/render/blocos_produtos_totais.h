@@ -23,7 +23,8 @@ int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, 
 int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem);
 // One caption of the products table (column i, 0 to 14) with its left divider when asked for,
 // for the frame at y of height h; X is the column origin.
-void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y, int32_t h);
+void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X,
+                                    int32_t y, int32_t h);
 // Cell i of the item being drawn, in the row whose top is y.
 void sub_Imprime_Produtos_Itens(RenderContext& run, int16_t i, int32_t X, int32_t y);
 // The colour/size, serial-number or carpet lines under item i (from 1) of the invoice.
@@ -31,9 +32,11 @@ void sub_Imprime_Produtos_Grade(RenderContext& run, int16_t i);
 // What the invoice's service lines are worth before discounts.
 Money servicesTotal(const ClassNota& nota);
 int32_t func_Imprime_Danfe_Calculo_ISSQN(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
-int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y,
+                                           bool vEmBranco);
 int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
-int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco, int16_t vPagina);
+int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y,
+                                            bool vEmBranco, int16_t vPagina);
 // The lines of the last page's additional data that its box, with its top there, cannot hold.
 QStringList continuedAdditionalData(RenderContext& run, int32_t top);
 

@@ -34,6 +34,7 @@ int32_t installmentsInBox(int32_t total);
 int32_t installmentGridHeight(RenderContext& run, int32_t places);
 // The grid of count installments from the first (from 1), and the note in the slot after them
 // when there is one; answers its height.
-int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t top, int32_t first, int32_t count, const QString& note);
+int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t top, int32_t first,
+                            int32_t count, const QString& note);
 
 }  // namespace danfe

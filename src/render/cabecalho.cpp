@@ -30,7 +30,7 @@ void sImprimeLogotipo(RenderContext& run, int32_t X, int32_t y) {
   const double escala = std::min(larguraMaxima / logo.Width, kAlturaLogo / logo.Height);
   const double altura = logo.Height * escala;
   run.target().paintPicture(logo.picture, X + 360, y + 180 + toInt32((kAlturaLogo - altura) / 2),
-                               logo.Width * escala, altura);
+                            logo.Width * escala, altura);
 }
 
 QString enderecoDoEmitente(const ClassGetDadosCliente& emitente) {
@@ -55,7 +55,8 @@ void sImprimeEmitente(RenderContext& run, int32_t y) {
   if (linhasNome + linhasEndereco > kLinhasEmitente) linhasEndereco = int16_t(kLinhasEmitente - linhasNome);
   target.setCurrentY(y + (kAlturaLinha1 - run.lineHeight8 * (linhasNome + linhasEndereco)) / 2.0);
   target.setFontBold(true);
-  sImprimeTextoQuebrado(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false, linhasNome);
+  sImprimeTextoQuebrado(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false,
+                        linhasNome);
   target.setFontBold(false);
   if (linhasEndereco > 0) {
     sImprimeTextoQuebrado(run, endereco, inicio, inicio, largura, true, false, linhasEndereco);
@@ -86,13 +87,14 @@ void sImprimeColunaDoTitulo(RenderContext& run, int32_t X, int32_t y, int16_t vP
   sImprimeEsquerda(run, QStringLiteral("Entrada: 2"), esquerda + 450, true, largura);
   target.setCurrentY(target.currentY() + 30);
   sImprimeTamanhoNegrito(run, 10, true);
-  sImprimeCentro(run, QStringLiteral("No.  ") + formatNumber(double(nota.Numero), QStringLiteral("000,000")),
-                 true, largura, esquerda);
+  sImprimeCentro(
+      run, QStringLiteral("No.  ") + formatNumber(double(nota.Numero), QStringLiteral("000,000")),
+      true, largura, esquerda);
   sImprimeTamanhoNegrito(run, 6, false);
   sImprimeCentro(run, QStringLiteral("Série: ") + nota.Serie, true, largura, esquerda);
   target.setFontSize(8);
-  sImprimeCentro(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true,
-                 largura, esquerda);
+  sImprimeCentro(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true, largura,
+                 esquerda);
   sImprimeBoxComValor(run, QString(), nota.Entrada ? QStringLiteral("2") : QStringLiteral("1"),
                       kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
 }
@@ -103,7 +105,8 @@ void sImprimeControleDoFisco(RenderContext& run, int32_t X, int32_t y) {
                       X + fracaoDaLargura(run, 0.58), y, fracaoDaLargura(run, 0.42), kAlturaLinha1);
   DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
-  sImprimeCodigoDeBarras(target, run.invoice().ChaveNFe, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
+  sImprimeCodigoDeBarras(target, run.invoice().ChaveNFe, X + W * 0.58 + 360, y + 360,
+                         W * 0.42 - 450, 1080);
 }
 
 void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
@@ -111,14 +114,16 @@ void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
   const ClassGetDadosCliente& emitente = run.emitter();
   sImprimeCaixas(run, y + kAlturaLinha1, kAlturaLinhas,
                  {{QStringLiteral("Natureza da Operação"), nota.Natureza, X, run.usableWidth}});
-  sImprimeCaixas(run, 
-      y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
+  sImprimeCaixas(
+      run, y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
       {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(run, 0.15)},
-       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(), X + fracaoDaLargura(run, 0.15),
-        fracaoDaLargura(run, 0.2)},
-       {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(run, 0.35), fracaoDaLargura(run, 0.15)},
+       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(),
+        X + fracaoDaLargura(run, 0.15), fracaoDaLargura(run, 0.2)},
+       {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(run, 0.35),
+        fracaoDaLargura(run, 0.15)},
        {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,
-        formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(run, 0.5), fracaoDaLargura(run, 0.5)}});
+        formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(run, 0.5),
+        fracaoDaLargura(run, 0.5)}});
 }
 
 }  // namespace

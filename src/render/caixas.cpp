@@ -5,12 +5,14 @@
 
 namespace danfe {
 
-int32_t fracaoDaLargura(RenderContext& run, double fraction) { return toInt32(run.usableWidth * fraction); }
+int32_t fracaoDaLargura(RenderContext& run, double fraction) {
+  return toInt32(run.usableWidth * fraction);
+}
 
 void sImprimeCaixas(RenderContext& run, int32_t top, int32_t height, const QList<Caixa>& caixas) {
   for (const Caixa& caixa : caixas) {
-    sImprimeBoxComValor(run, caixa.caption, caixa.value, caixa.alignment, caixa.left, top, caixa.width,
-                        height);
+    sImprimeBoxComValor(run, caixa.caption, caixa.value, caixa.alignment, caixa.left, top,
+                        caixa.width, height);
   }
 }
 

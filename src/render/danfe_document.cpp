@@ -35,8 +35,8 @@ void setPageMetrics(RenderContext& run) {
 // Measures and plans on the run's target, as every run starts.
 void layOut(RenderContext& run) {
   const ClassNota& nota = run.invoice();
-  run.printsPackingList =
-      run.inputs.packingListAllowed && nota.Quantidade_itens + nota.Quantidade_Linhas() > kItensPorPagina;
+  run.printsPackingList = run.inputs.packingListAllowed &&
+                          nota.Quantidade_itens + nota.Quantidade_Linhas() > kItensPorPagina;
   setPageMetrics(run);
   planPrint(run);
 }

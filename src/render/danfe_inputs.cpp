@@ -32,13 +32,15 @@ Logotipo loadLogotipo(const QString& path) {
 }
 
 Logotipo findDanfeLogo(const QString& logBase) {
-  const QString inDlls = QDir::current().filePath(QStringLiteral("Dlls/") + QLatin1String(kLogoFileName));
+  const QString inDlls =
+      QDir::current().filePath(QStringLiteral("Dlls/") + QLatin1String(kLogoFileName));
   if (Func_Existe_Arquivo(inDlls)) return loadLogotipo(inDlls);
   const QString inFundos = logoUnderBase(logBase);
   return Func_Existe_Arquivo(inFundos) ? loadLogotipo(inFundos) : Logotipo{};
 }
 
-DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process, const QString& logBase) {
+DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process,
+                        const QString& logBase) {
   DanfeInputs inputs;
   inputs.invoice = std::move(printable.invoice);
   inputs.emitter = std::move(printable.emitter);

@@ -49,6 +49,7 @@ struct DanfeInputs {
 // The inputs of a print run from the loaded invoice and what the program keeps for the run:
 // the operator's entries as written back, the versions, the paper's orientation; the logo is
 // looked up under the log's base folder.
-DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process, const QString& logBase);
+DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process,
+                        const QString& logBase);
 
 }  // namespace danfe

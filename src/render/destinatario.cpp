@@ -34,32 +34,39 @@ int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& 
   int32_t proximo = 0;
   guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Destinatario"), [&] {
     const ClassNota& nota = run.invoice();
-    const int32_t topo = toInt32(sImprimeTitulo(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
+    const int32_t topo =
+        toInt32(sImprimeTitulo(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
     y = topo;
     const int32_t direita = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
     const int32_t larguraDireita = fracaoDaLargura(run, 0.15);
     const QDateTime saida = fDataHoraSaida(nota, run.inputs.entries.printExitTime);
-    sImprimeCaixas(run, topo, kAlturaCaixa,
-                   {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(run, 0.62)},
-                    {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(run, 0.62),
-                     fracaoDaLargura(run, 0.2)},
-                    {QStringLiteral("Data da Emissão"), formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")),
-                     direita, larguraDireita, kAlinhaCentro}});
-    sImprimeCaixas(run, topo + kAlturaCaixa, kAlturaCaixa,
-                   {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(run, 0.45)},
-                    {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(run, 0.45),
-                     fracaoDaLargura(run, 0.22)},
-                    {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(run, 0.67), fracaoDaLargura(run, 0.15)},
-                    {QStringLiteral("Data de Saída/Entrada"),
-                     saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
-                     larguraDireita, kAlinhaCentro}});
+    sImprimeCaixas(
+        run, topo, kAlturaCaixa,
+        {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(run, 0.62)},
+         {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(run, 0.62),
+          fracaoDaLargura(run, 0.2)},
+         {QStringLiteral("Data da Emissão"), formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")),
+          direita, larguraDireita, kAlinhaCentro}});
+    sImprimeCaixas(
+        run, topo + kAlturaCaixa, kAlturaCaixa,
+        {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(run, 0.45)},
+         {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(run, 0.45),
+          fracaoDaLargura(run, 0.22)},
+         {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(run, 0.67),
+          fracaoDaLargura(run, 0.15)},
+         {QStringLiteral("Data de Saída/Entrada"),
+          saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
+          larguraDireita, kAlinhaCentro}});
     sImprimeCaixas(run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
                    {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(run, 0.25)},
-                    {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(run, 0.25), fracaoDaLargura(run, 0.25)},
-                    {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(run, 0.5), fracaoDaLargura(run, 0.1)},
-                    {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(run, 0.6),
-                     fracaoDaLargura(run, 0.22)},
-                    {QStringLiteral("Hora de Saída"), saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(),
+                    {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(run, 0.25),
+                     fracaoDaLargura(run, 0.25)},
+                    {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(run, 0.5),
+                     fracaoDaLargura(run, 0.1)},
+                    {QStringLiteral("Inscrição Estadual"), nota.IEDest,
+                     X + fracaoDaLargura(run, 0.6), fracaoDaLargura(run, 0.22)},
+                    {QStringLiteral("Hora de Saída"),
+                     saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(),
                      direita, larguraDireita, kAlinhaCentro}});
     proximo = topo + 3 * kAlturaCaixa + 90;
   });

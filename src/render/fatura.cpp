@@ -47,8 +47,8 @@ int32_t installmentGridHeight(RenderContext& run, int32_t places) {
 }
 
 // Three installments to a row; one without a number shifts its date and amount left.
-int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t first, int32_t count,
-                            const QString& note) {
+int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t first,
+                            int32_t count, const QString& note) {
   DrawingTarget& target = run.target();
   const ClassDuplicatas& duplicatas = run.invoice().Duplicatas();
   const int32_t W = run.usableWidth;
@@ -65,10 +65,12 @@ int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t
     const bool semNumero = duplicata.Duplicata.isEmpty();
     if (semNumero) coluna -= kColunaVencimento;
     if (!semNumero) sImprimeEm(run, coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
-    sImprimeEm(run, coluna + kColunaVencimento,
-               QStringLiteral("Venc: ") + formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yy")));
+    sImprimeEm(
+        run, coluna + kColunaVencimento,
+        QStringLiteral("Venc: ") + formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yy")));
     sImprimeEm(run, coluna + kColunaValor,
-               QStringLiteral("Valor: ") + formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
+               QStringLiteral("Valor: ") +
+                   formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
     coluna = toInt32(coluna + W * 0.33 + (semNumero ? kColunaVencimento : 0));
     if (i % kPorLinha == 0) {
       target.print(QString(), true);
@@ -90,13 +92,14 @@ int32_t func_Imprime_Danfe_Fatura(RenderContext& run, int32_t X, int32_t& y, boo
     if (nota.Duplicatas().Count() > 0 && nota.Tipo == kTipoAPrazo && !vEmBranco) {
       const int32_t total = nota.Duplicatas().Count();
       const int32_t naCaixa = installmentsInBox(total);
-      const QString aviso = naCaixa < total ? continuationNote(run, ContinuationPart::Kind::Installments)
-                                            : QString();
+      const QString aviso =
+          naCaixa < total ? continuationNote(run, ContinuationPart::Kind::Installments) : QString();
       proximo = topo + drawInstallmentGrid(run, X, topo, 1, naCaixa, aviso) + 90;
     } else {
       const bool aVista = !vEmBranco && nota.Tipo == kTipoAVista;
-      sImprimeCaixas(run, topo, kAlturaVazia,
-                     {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
+      sImprimeCaixas(
+          run, topo, kAlturaVazia,
+          {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
       proximo = topo + kAlturaVazia + 90;
     }
     target.setFontSize(6);

@@ -38,8 +38,9 @@ void printFooter(RenderContext& run, int32_t y) {
   target.setFontItalic(true);
   target.setCurrentX(kMargemEsquerda);
   if (target.currentY() + run.lineHeight8 >= target.scaleHeight()) return;
-  target.print(QStringLiteral("Impresso por Arvel - Gestão Comercial Versão ") + run.inputs.erpVersion +
-                   QStringLiteral(" - Tavira.dll Versão ") + run.inputs.programVersion,
+  target.print(QStringLiteral("Impresso por Arvel - Gestão Comercial Versão ") +
+                   run.inputs.erpVersion + QStringLiteral(" - Tavira.dll Versão ") +
+                   run.inputs.programVersion,
                true);
 }
 
@@ -48,7 +49,8 @@ void printFooter(RenderContext& run, int32_t y) {
 void sub_Imprimir_Pagina(RenderContext& run, int16_t vPagina) {
   guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprimir_Pagina"), [&] {
     const int32_t X = kMargemEsquerda;
-    if (vPagina > danfePages(run)) return printFooter(run, sImprimeFolhaDeContinuacao(run, X, vPagina));
+    if (vPagina > danfePages(run))
+      return printFooter(run, sImprimeFolhaDeContinuacao(run, X, vPagina));
     const bool naoUltima = vPagina != danfePages(run);
     int32_t y = kMargemEsquerda;
     printTestEnvironmentMark(run);
@@ -58,7 +60,8 @@ void sub_Imprimir_Pagina(RenderContext& run, int16_t vPagina) {
     y = func_Imprime_Danfe_Fatura(run, X, y, vPagina != 1);
     int32_t xProdutos = X;
     y = func_Imprime_Danfe_Produtos(run, xProdutos, y, vPagina);
-    if (run.invoice().Quantidade_Servicos > 0) y = func_Imprime_Danfe_Calculo_ISSQN(run, X, y, naoUltima);
+    if (run.invoice().Quantidade_Servicos > 0)
+      y = func_Imprime_Danfe_Calculo_ISSQN(run, X, y, naoUltima);
     y = func_Imprime_Danfe_Calculo_Imposto(run, X, y, naoUltima);
     y = func_Imprime_Danfe_Transportador(run, X, y, naoUltima);
     int32_t topoDosDados = y;

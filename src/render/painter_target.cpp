@@ -168,7 +168,8 @@ void PainterTarget::clearCanvas() {
 void setUpPdfSheet(QPdfWriter& writer) {
   writer.setResolution(kPdfResolution);
   writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm), QPageLayout::Millimeter);
+  writer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                        QPageLayout::Millimeter);
 }
 
 }  // namespace danfe

@@ -132,13 +132,16 @@ QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) 
 
 int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPart& part) {
   if (part.kind == Kind::Installments) {
-    const int32_t top = toInt32(sImprimeTitulo(run, QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
+    const int32_t top =
+        toInt32(sImprimeTitulo(run, QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
     return top + drawInstallmentGrid(run, X, top, part.first, part.count, QString()) + kEntreBlocos;
   }
-  const int32_t top = toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
+  const int32_t top =
+      toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
   const PartMetrics m = metricsOf(run, part.kind);
   const int32_t height = m.boxBase + m.unit * part.count;
-  sImprimeBox(run, X, top, fracaoDaLargura(run, 0.5), height, QStringLiteral("Informações Complementares"));
+  sImprimeBox(run, X, top, fracaoDaLargura(run, 0.5), height,
+              QStringLiteral("Informações Complementares"));
   DrawingTarget& target = run.target();
   target.setFontSize(8);
   target.setFontBold(false);

@@ -22,11 +22,13 @@ void sImprimeNumeroESerie(RenderContext& run) {
   const int32_t largura = fracaoDaLargura(run, 0.18);
   target.setFontSize(12);
   target.setFontBold(true);
-  sImprimeCentro(run, formatNumber(double(nota.Numero), QStringLiteral("000,000")), true, largura, coluna);
+  sImprimeCentro(run, formatNumber(double(nota.Numero), QStringLiteral("000,000")), true, largura,
+                 coluna);
   target.setFontSize(8);
   target.setFontBold(false);
-  sImprimeCentro(run, QStringLiteral("SÉRIE: ") + (nota.Serie.isEmpty() ? QStringLiteral("0") : nota.Serie),
-                 true, largura, coluna);
+  sImprimeCentro(
+      run, QStringLiteral("SÉRIE: ") + (nota.Serie.isEmpty() ? QStringLiteral("0") : nota.Serie),
+      true, largura, coluna);
 }
 
 void sImprimeCorteEm(RenderContext& run, double y) {
@@ -43,17 +45,19 @@ int32_t func_Imprime_Danfe_Recibo(RenderContext& run, int32_t X, int32_t y, bool
     if (vCorteEmCima) sImprimeCorteEm(run, y - kDistanciaDoCorte);
     target.setCurrentX(X);
     target.setCurrentY(y);
-    const QString recebemos = QStringLiteral("Recebi(emos) de ") +
-                              run.emitter().RazaoSocial().toUpper() +
-                              QStringLiteral(" os produtos/serviços constantes da Nota Fiscal indicada ao lado");
+    const QString recebemos =
+        QStringLiteral("Recebi(emos) de ") + run.emitter().RazaoSocial().toUpper() +
+        QStringLiteral(" os produtos/serviços constantes da Nota Fiscal indicada ao lado");
     sImprimeCaixas(run, y, kAlturaTexto, {{recebemos, QString(), X, fracaoDaLargura(run, 0.8)}});
-    sImprimeCaixas(run, y, kAlturaRecibo, {{QStringLiteral("NFe Número"), QString(), X + fracaoDaLargura(run, 0.82),
-                                       fracaoDaLargura(run, 0.18), kAlinhaCentro}});
+    sImprimeCaixas(run, y, kAlturaRecibo,
+                   {{QStringLiteral("NFe Número"), QString(), X + fracaoDaLargura(run, 0.82),
+                     fracaoDaLargura(run, 0.18), kAlinhaCentro}});
     sImprimeNumeroESerie(run);
-    sImprimeCaixas(run, y + kAlturaTexto, kAlturaAssinatura,
-                   {{QStringLiteral("Data de recebimento"), QString(), X, fracaoDaLargura(run, 0.2)},
-                    {QStringLiteral("identificação e assinatura do recebedor"), QString(),
-                     X + fracaoDaLargura(run, 0.2), fracaoDaLargura(run, 0.6)}});
+    sImprimeCaixas(
+        run, y + kAlturaTexto, kAlturaAssinatura,
+        {{QStringLiteral("Data de recebimento"), QString(), X, fracaoDaLargura(run, 0.2)},
+         {QStringLiteral("identificação e assinatura do recebedor"), QString(),
+          X + fracaoDaLargura(run, 0.2), fracaoDaLargura(run, 0.6)}});
     if (!vCorteEmCima) sImprimeCorteEm(run, y + kAlturaRecibo + kDistanciaDoCorte);
     target.setFontSize(6);
     target.setFontBold(false);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "diagnostics/rotinas_erros.h"
 #include "render/danfe_inputs.h"
 #include "render/drawing_target.h"
-#include "diagnostics/rotinas_erros.h"
 #include "render/page_plan.h"
 
 #include <QString>
@@ -32,17 +32,17 @@ struct RenderContext {
   // Not owned; the plan swaps a measuring target in while it composes a page unseen.
   DrawingTarget* drawingTarget;
   const DanfeInputs& inputs;
-  bool onCanvas;                 // the preview canvas: finer lines, smaller corners
-  int16_t page = 1;              // page being drawn
-  int16_t pageCount = 1;         // every sheet but the packing list
-  int16_t margin = 90;           // corner radius and inset of every box
-  int16_t lineWidth = 6;         // line width of every box, device pixels
-  int32_t usableWidth = 0;       // ScaleWidth - 30
-  int32_t lineHeight5 = 0;       // one text line at size 5
-  int32_t lineHeight8 = 0;       // one text line at size 8
+  bool onCanvas;            // the preview canvas: finer lines, smaller corners
+  int16_t page = 1;         // page being drawn
+  int16_t pageCount = 1;    // every sheet but the packing list
+  int16_t margin = 90;      // corner radius and inset of every box
+  int16_t lineWidth = 6;    // line width of every box, device pixels
+  int32_t usableWidth = 0;  // ScaleWidth - 30
+  int32_t lineHeight5 = 0;  // one text line at size 5
+  int32_t lineHeight8 = 0;  // one text line at size 8
   bool printsPackingList = false;
-  QString wrapBuffer;            // what the word wrap has still to place
-  PrintPlan plan;                // how the invoice spreads over its sheets
+  QString wrapBuffer;  // what the word wrap has still to place
+  PrintPlan plan;      // how the invoice spreads over its sheets
   // The item the products table is drawing, each cell as the lines it wraps into, and the left
   // edge of the table's text columns, where the breakdown lines align.
   std::array<QStringList, kProductColumns> productCells;

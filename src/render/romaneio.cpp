@@ -37,7 +37,8 @@ void sImprimeCabecalhoDoItem(RenderContext& run, const ClassItem& objItem) {
   sImprimeNaPosicao(run, QStringLiteral("Descrição"), kColunaDescricao, false);
   sImprimeNaPosicao(run, QStringLiteral("Quantidade"), kColunaQuantidade, true);
   sImprimeNaPosicao(run, objItem.Codigo, kColunaCodigo, false);
-  sImprimeEsquerda(run, objItem.Descricao, kColunaDescricao, false, kColunaQuantidade - kColunaDescricao);
+  sImprimeEsquerda(run, objItem.Descricao, kColunaDescricao, false,
+                   kColunaQuantidade - kColunaDescricao);
   sImprimeNaPosicao(run, fFormataQuantidade(objItem.Quantidade), kColunaQuantidade, true);
 }
 

@@ -80,7 +80,8 @@ void printAt(RenderContext& run, int32_t& x, int32_t nextX, const QString& line,
 
 }  // namespace
 
-void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height, const QString& caption) {
+void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
+                 const QString& caption) {
   guardedStep(run, QStringLiteral("Rotinas_Danfe.sImprimeBox"), [&] {
     drawFrame(run, x, y, width, height);
     DrawingTarget& target = run.target();
@@ -96,8 +97,8 @@ void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_
   });
 }
 
-void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& value, int32_t alignment, int32_t x,
-                         int32_t y, int32_t width, int32_t height) {
+void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& value,
+                         int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
   sImprimeBox(run, x, y, width, height, caption);
   guardedStep(run, QStringLiteral("Rotinas_Danfe.sImprimeBoxComValor"), [&] {
     DrawingTarget& target = run.target();
@@ -113,8 +114,8 @@ void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& va
   });
 }
 
-void sImprimeBoxComValor(RenderContext& run, const QString& caption, const QString& value, int32_t alignment,
-                         int32_t x, int32_t y, int32_t width, int32_t height) {
+void sImprimeBoxComValor(RenderContext& run, const QString& caption, const QString& value,
+                         int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
   QString copy = value;
   sImprimeBoxComValor(run, caption, copy, alignment, x, y, width, height);
 }
@@ -133,30 +134,35 @@ void sImprimeEsquerda(RenderContext& run, QString& text, int32_t x, bool lineBre
   printPlaced(run, text, width, lineBreak, [x](const DrawingTarget&, double) { return x; });
 }
 
-void sImprimeEsquerda(RenderContext& run, const QString& text, int32_t x, bool lineBreak, int32_t width) {
+void sImprimeEsquerda(RenderContext& run, const QString& text, int32_t x, bool lineBreak,
+                      int32_t width) {
   QString copy = text;
   sImprimeEsquerda(run, copy, x, lineBreak, width);
 }
 
-void sImprimeDireita(RenderContext& run, QString& text, int32_t rightX, bool lineBreak, int32_t width) {
-  printPlaced(run, text, width, lineBreak, [rightX](const DrawingTarget&, double textWidth) {
-    return rightX - textWidth;
-  });
+void sImprimeDireita(RenderContext& run, QString& text, int32_t rightX, bool lineBreak,
+                     int32_t width) {
+  printPlaced(run, text, width, lineBreak,
+              [rightX](const DrawingTarget&, double textWidth) { return rightX - textWidth; });
 }
 
-void sImprimeDireita(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak, int32_t width) {
+void sImprimeDireita(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak,
+                     int32_t width) {
   QString copy = text;
   sImprimeDireita(run, copy, rightX, lineBreak, width);
 }
 
-void sImprimeCentro(RenderContext& run, QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
-  printPlaced(run, text, width, lineBreak, [width, columnLeft](const DrawingTarget& target, double textWidth) {
-    return columnLeft <= 0 ? target.scaleWidth() / 2 - textWidth / 2
-                           : columnLeft + width / 2.0 - textWidth / 2;
-  });
+void sImprimeCentro(RenderContext& run, QString& text, bool lineBreak, int32_t width,
+                    int32_t columnLeft) {
+  printPlaced(run, text, width, lineBreak,
+              [width, columnLeft](const DrawingTarget& target, double textWidth) {
+                return columnLeft <= 0 ? target.scaleWidth() / 2 - textWidth / 2
+                                       : columnLeft + width / 2.0 - textWidth / 2;
+              });
 }
 
-void sImprimeCentro(RenderContext& run, const QString& text, bool lineBreak, int32_t width, int32_t columnLeft) {
+void sImprimeCentro(RenderContext& run, const QString& text, bool lineBreak, int32_t width,
+                    int32_t columnLeft) {
   QString copy = text;
   sImprimeCentro(run, copy, lineBreak, width, columnLeft);
 }
@@ -177,7 +183,8 @@ QString fProximaPalavra(RenderContext& run) {
   return word;
 }
 
-int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, bool countLastLine, bool blankLineBetween) {
+int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, bool countLastLine,
+                     bool blankLineBetween) {
   const DrawingTarget& target = run.target();
   run.wrapBuffer = text;
   QString line;
@@ -193,8 +200,9 @@ int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, boo
   return toInt16(count + (countLastLine ? 1 : 0));
 }
 
-void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, int32_t nextX, int32_t width,
-                           bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
+void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, int32_t nextX,
+                           int32_t width, bool lineBreakAtEnd, bool blankLineBetween,
+                           int16_t maximumLines) {
   const DrawingTarget& target = run.target();
   const auto below = [maximumLines](int32_t lines) { return maximumLines <= 0 || lines < maximumLines; };
   run.wrapBuffer = text;
@@ -219,10 +227,12 @@ void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, 
   printAt(run, x, nextX, line, lineBreakAtEnd);
 }
 
-void sImprimeTextoQuebrado(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX, int32_t width,
-                           bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
+void sImprimeTextoQuebrado(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX,
+                           int32_t width, bool lineBreakAtEnd, bool blankLineBetween,
+                           int16_t maximumLines) {
   int32_t copy = x;
-  sImprimeTextoQuebrado(run, text, copy, nextX, width, lineBreakAtEnd, blankLineBetween, maximumLines);
+  sImprimeTextoQuebrado(run, text, copy, nextX, width, lineBreakAtEnd, blankLineBetween,
+                        maximumLines);
 }
 
 void sPulaLinhas(RenderContext& run, int16_t count) {

@@ -8,7 +8,8 @@ namespace danfe {
 
 std::optional<DanfeDocument> loadCurrentDocument() {
   const ProcessValues& process = processValues();
-  std::optional<PrintableInvoice> printable = loadPrintableInvoice(process.sPathNameDB, process.vLink);
+  std::optional<PrintableInvoice> printable =
+      loadPrintableInvoice(process.sPathNameDB, process.vLink);
   if (!printable) return std::nullopt;
   return DanfeDocument(danfeInputs(std::move(*printable), process, sPathBase()));
 }

@@ -233,18 +233,10 @@ void Visualizador::setPagePosition(int16_t page, int16_t pageCount) {
 
 void Visualizador::botaoPressionado(int id) {
   switch (id) {
-    case kPrimeira:
-      page_ = 1;
-      break;
-    case kAnterior:
-      page_ = static_cast<int16_t>(page_ - 1);
-      break;
-    case kProxima:
-      page_ = static_cast<int16_t>(page_ + 1);
-      break;
-    case kUltima:
-      page_ = pageCount_;
-      break;
+    case kPrimeira: page_ = 1; break;
+    case kAnterior: page_ = static_cast<int16_t>(page_ - 1); break;
+    case kProxima: page_ = static_cast<int16_t>(page_ + 1); break;
+    case kUltima: page_ = pageCount_; break;
     default:
       break;
   }

@@ -117,7 +117,8 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   nota.DadosAdicionais = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
   int32_t y = kTop;
   target.setFontSize(8);
-  const int wrapped = 12 + fContaLinhas(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
+  const int wrapped =
+      12 + fContaLinhas(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
   ASSERT_EQ(wrapped, 14) << "the fixture text wraps to two lines";
   const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1);
 

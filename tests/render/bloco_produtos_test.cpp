@@ -293,13 +293,18 @@ TEST(LowerBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
   int32_t X = 15;
   int32_t y = 100;
   const std::pair<const char*, std::function<int32_t()>> blocks[] = {
-      {"Impressao.func_Imprime_Danfe_Produtos", [&] { return func_Imprime_Danfe_Produtos(run, X, y, 1); }},
-      {"Impressao.func_Imprime_Danfe_Calculo_ISSQN", [&] { return func_Imprime_Danfe_Calculo_ISSQN(run, X, y, false); }},
-      {"Impressao.func_Imprime_Danfe_Calculo_Imposto", [&] { return func_Imprime_Danfe_Calculo_Imposto(run, X, y, false); }},
-      {"Impressao.func_Imprime_Danfe_Transportador", [&] { return func_Imprime_Danfe_Transportador(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Produtos",
+       [&] { return func_Imprime_Danfe_Produtos(run, X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Calculo_ISSQN",
+       [&] { return func_Imprime_Danfe_Calculo_ISSQN(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Calculo_Imposto",
+       [&] { return func_Imprime_Danfe_Calculo_Imposto(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Transportador",
+       [&] { return func_Imprime_Danfe_Transportador(run, X, y, false); }},
       {"Impressao.func_Imprime_Danfe_Dados_Adicionais",
        [&] { return func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1); }},
-      {"Impressao_Danfe.sub_Imprime_Romaneio_Grade", [&] {
+      {"Impressao_Danfe.sub_Imprime_Romaneio_Grade",
+       [&] {
          sub_Imprime_Romaneio_Grade(run);
          return 0;
        }},
@@ -308,10 +313,12 @@ TEST(LowerBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
     recorder.clear();
     EXPECT_EQ(block(), 0) << routine;
     ASSERT_EQ(recorder.texts().size(), 1) << routine;
-    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Ocorreu o erro 482 - "))) << routine;
+    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Ocorreu o erro 482 - ")))
+        << routine;
     EXPECT_TRUE(recorder.texts().first().contains(QString::fromLatin1(routine))) << routine;
   }
-  EXPECT_EQ(run.firstFailedRoutine, "Impressao.func_Imprime_Danfe_Produtos") << "the run keeps the first";
+  EXPECT_EQ(run.firstFailedRoutine, "Impressao.func_Imprime_Danfe_Produtos")
+      << "the run keeps the first";
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <QDate>
 #include <QRegularExpression>
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace danfe {
 namespace {
@@ -65,7 +65,8 @@ class TopBlocks : public test::OnRecordingTarget {
     QString name = QStringLiteral("EMPRESA");
     target.setFontSize(8);
     target.setFontBold(true);
-    while (fContaLinhas(run, name, width, true, false) < lines) name += QStringLiteral(" COMERCIAL");
+    while (fContaLinhas(run, name, width, true, false) < lines)
+      name += QStringLiteral(" COMERCIAL");
     target.setFontBold(false);
     return name;
   }
@@ -381,21 +382,27 @@ TEST(TopBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
   RenderContext run(printer, inputs, false);
   int32_t y = 100;
   const std::pair<const char*, std::function<int32_t()>> blocks[] = {
-      {"Impressao.func_Imprime_Danfe_Recibo", [&] { return func_Imprime_Danfe_Recibo(run, X, y, false); }},
-      {"Impressao_Danfe.sub_Linha_de_Corte", [&] {
+      {"Impressao.func_Imprime_Danfe_Recibo",
+       [&] { return func_Imprime_Danfe_Recibo(run, X, y, false); }},
+      {"Impressao_Danfe.sub_Linha_de_Corte",
+       [&] {
          sub_Linha_de_Corte(run);
          return 0;
        }},
-      {"Impressao.func_Imprime_Danfe_Cabecalho", [&] { return func_Imprime_Danfe_Cabecalho(run, X, y, 1); }},
-      {"Impressao.func_Imprime_Danfe_Destinatario", [&] { return func_Imprime_Danfe_Destinatario(run, X, y); }},
-      {"Impressao.func_Imprime_Danfe_Fatura", [&] { return func_Imprime_Danfe_Fatura(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Cabecalho",
+       [&] { return func_Imprime_Danfe_Cabecalho(run, X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Destinatario",
+       [&] { return func_Imprime_Danfe_Destinatario(run, X, y); }},
+      {"Impressao.func_Imprime_Danfe_Fatura",
+       [&] { return func_Imprime_Danfe_Fatura(run, X, y, false); }},
   };
   for (const auto& [routine, block] : blocks) {
     recorder.clear();
     EXPECT_EQ(block(), 0) << routine;
     // Boxes drawn before the failure report their own; the block's report comes last.
     ASSERT_FALSE(recorder.texts().isEmpty()) << routine;
-    EXPECT_TRUE(recorder.texts().last().startsWith(QStringLiteral("Ocorreu o erro 482 - "))) << routine;
+    EXPECT_TRUE(recorder.texts().last().startsWith(QStringLiteral("Ocorreu o erro 482 - ")))
+        << routine;
     EXPECT_TRUE(recorder.texts().last().endsWith(QStringLiteral("(%1)").arg(QLatin1String(routine)))) << routine;
   }
   EXPECT_EQ(y, 100) << "a failed block leaves the caller's top as it was";

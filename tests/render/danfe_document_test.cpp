@@ -35,13 +35,16 @@ class RunOnDatabase : public ::testing::Test {
   DanfeDocument documentOf(int32_t link) const {
     std::optional<PrintableInvoice> printable = loadPrintableInvoice(fixture.path(), link);
     EXPECT_TRUE(printable) << link;
-    return DanfeDocument(
-        danfeInputs(printable ? std::move(*printable) : PrintableInvoice{}, processValues(), sPathBase()));
+    return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
+                                     processValues(), sPathBase()));
   }
-  PrintResult printTo(RecordingTarget& paper, int32_t link = 1) const { return documentOf(link).printAll(paper); }
+  PrintResult printTo(RecordingTarget& paper, int32_t link = 1) const {
+    return documentOf(link).printAll(paper);
+  }
   static bool footerIn(const RecordingTarget& target) {
-    return target.findText(QStringLiteral("Impresso por Arvel - Gestão Comercial Versão 5.20.001 - "
-                                          "Tavira.dll Versão 7.01.029"))
+    return target
+        .findText(QStringLiteral("Impresso por Arvel - Gestão Comercial Versão 5.20.001 - "
+                                 "Tavira.dll Versão 7.01.029"))
         .has_value();
   }
   // The top edge of the widest box (the cut line is dotted): as wide as the usable width less
@@ -76,7 +79,8 @@ TEST_F(RunOnDatabase, TwentyFiveItemsToAPage) {
     EXPECT_EQ(result.pages, pages) << items;
     if (items == 51) {
       EXPECT_TRUE(paper.textsOnPage(3).contains(QStringLiteral("P051")));
-      EXPECT_FALSE(paper.textsOnPage(3).contains(QStringLiteral("P050"))) << "item 51 alone on page 3";
+      EXPECT_FALSE(paper.textsOnPage(3).contains(QStringLiteral("P050")))
+          << "item 51 alone on page 3";
     }
   }
 }
@@ -94,7 +98,8 @@ TEST_F(RunOnDatabase, CanvasShowsAContinuationSheet) {
   EXPECT_EQ(result.pages, 2);
   EXPECT_TRUE(canvas.findText(QStringLiteral("Página 2/2")));
   EXPECT_TRUE(canvas.findText(QStringLiteral("DUPLICATAS (CONTINUAÇÃO)")));
-  EXPECT_TRUE(canvas.findText(QStringLiteral("Dup: 1/12"))) << "the first the FATURA box could not hold";
+  EXPECT_TRUE(canvas.findText(QStringLiteral("Dup: 1/12")))
+      << "the first the FATURA box could not hold";
   EXPECT_TRUE(canvas.findText(QStringLiteral("Dup: 1/60")));
   EXPECT_FALSE(canvas.findText(QStringLiteral("Dup: 1/11"))) << "shown on page 1";
   EXPECT_TRUE(footerIn(canvas));
@@ -156,7 +161,8 @@ TEST_F(RunOnDatabase, TheAdditionalDataBoxShrinksToKeepTheFooterOnTheSheet) {
   RecordingTarget shorter(11339, footerTop + 184);
   ASSERT_TRUE(printTo(shorter).printed());
   ASSERT_TRUE(footerIn(shorter));
-  EXPECT_EQ(shorter.findText(QStringLiteral("Impresso por"), false)->y, footerTop - 184) << "one line less";
+  EXPECT_EQ(shorter.findText(QStringLiteral("Impresso por"), false)->y, footerTop - 184)
+      << "one line less";
   EXPECT_TRUE(shorter.findText(QStringLiteral("Protocolo: "), false));
 }
 
@@ -183,7 +189,8 @@ TEST_F(RunOnDatabase, TheResultNamesWhatFailed) {
     EXPECT_EQ(result.failedRoutine, c.routine);
     EXPECT_EQ(result.reachedEnd(), !c.refuseEnd);
     ASSERT_FALSE(recorder.texts().isEmpty());
-    EXPECT_TRUE(recorder.texts().first().endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.routine))))
+    EXPECT_TRUE(
+        recorder.texts().first().endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.routine))))
         << "the operator saw the same routine first";
   }
 }

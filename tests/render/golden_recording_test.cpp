@@ -1,10 +1,10 @@
 #include "diagnostics/process_values.h"
+#include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
 #include "invoice/database.h"
+#include "invoice/printable_invoice.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "nfexml/nfe_xml_sample.h"
-#include "diagnostics/rotinas_erros.h"
-#include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
 #include "support/message_recorder.h"
 #include "support/program_run.h"
@@ -104,8 +104,8 @@ class GoldenRecordings : public ::testing::Test {
   static DanfeDocument documentOf(int32_t link) {
     std::optional<PrintableInvoice> printable = loadPrintableInvoice(database(), link);
     EXPECT_TRUE(printable) << link;
-    return DanfeDocument(
-        danfeInputs(printable ? std::move(*printable) : PrintableInvoice{}, processValues(), sPathBase()));
+    return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
+                                     processValues(), sPathBase()));
   }
 
   // The whole paper run of the invoice of `link` in one orientation.
@@ -125,8 +125,9 @@ class GoldenRecordings : public ::testing::Test {
     setOperatorEntries(1);
     NfeXmlReading reading = readNfeXml(sample.xml());
     ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
-    DanfeInputs inputs = danfeInputs({std::move(reading.nota), ClassGetDadosCliente(reading.emitente)},
-                                     processValues(), sPathBase());
+    DanfeInputs inputs =
+        danfeInputs({std::move(reading.nota), ClassGetDadosCliente(reading.emitente)},
+                    processValues(), sPathBase());
     inputs.packingListAllowed = false;
     EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   }

@@ -46,8 +46,10 @@ TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
 }
 
 TEST_F(Primitives, ValueSitsBelowTheCaptionOrAtTheTopWithoutOne) {
-  sImprimeBoxComValor(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100, 200, 2000, 420);
-  sImprimeBoxComValor(run, QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000, 420);
+  sImprimeBoxComValor(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100,
+                      200, 2000, 420);
+  sImprimeBoxComValor(run, QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000,
+                      420);
   target.setFontSize(6);
   const double captionLine = target.lineHeight();
   const auto below = target.findText(QStringLiteral("01310-100"));
@@ -65,7 +67,8 @@ TEST_F(Primitives, ValueAlignmentIsComputedFromTheWholeValue) {
   target.setFontSize(8);
   const QString wide = QStringLiteral("VALOR MUITO LONGO PARA A CAIXA");
   const double full = target.textWidth(wide);
-  sImprimeBoxComValor(run, QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000, 420);
+  sImprimeBoxComValor(run, QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000,
+                      420);
   sImprimeBoxComValor(run, QStringLiteral("C"), QStringLiteral("2"), 7, 0, 500, 1000, 420);
   QString cut = wide;
   sImprimeBoxComValor(run, QStringLiteral("R"), cut, kAlinhaDireita, 500, 1000, 1000, 420);

@@ -32,7 +32,8 @@ TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
 
 TEST_F(TextLines, AWordLongerThanALineIsBrokenNotCut) {
   const QString word = QStringLiteral("XQZKW").repeated(200);
-  const QStringList lines = wrappedLines(run, QStringLiteral("ANTES ") + word + QStringLiteral(" DEPOIS "), kWidth);
+  const QStringList lines =
+      wrappedLines(run, QStringLiteral("ANTES ") + word + QStringLiteral(" DEPOIS "), kWidth);
   ASSERT_GT(lines.size(), 3);
   EXPECT_EQ(lines.first(), QStringLiteral("ANTES "));
   EXPECT_EQ(lines.last(), QStringLiteral("DEPOIS "));
