@@ -7,15 +7,13 @@
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
-#include "invoice/access_key.h"
-#include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "invoice/printable_invoice.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "render/danfe_document.h"
-#include "render/formats.h"
 #include "render/painter_target.h"
-#include "shell/command_line.h"
+#include "session/command_line.h"
+#include "session/invoice_session.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -42,7 +40,6 @@ enum Saida : int {
   kArquivoNaoGravavel = 5,
 };
 
-constexpr int16_t kTipoNFe = 4;
 const QString kUso = QStringLiteral(
     "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
     "     danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] SAIDA.pdf");
@@ -130,47 +127,13 @@ bool saidaPermitida(const QString& saida, const QString& entrada) {
   return false;
 }
 
-// The stored key must pass the same check as in the main window.
-bool chaveAceita(const ClassNota& nota) {
-  switch (checkAccessKey(nota.ChaveNFe, nota.Numero)) {
-    case AccessKeyCheck::Valid:
-      return true;
-    case AccessKeyCheck::OtherInvoice:
-      showMessage(MessageIcon::Information, otherInvoiceKeyMessage());
-      return false;
-    default:
-      erro(QStringLiteral("A chave da NFe da nota número ") +
-           formatNumber(double(nota.Numero), QStringLiteral("000000")) +
-           QStringLiteral(" não é válida: são 44 algarismos, o último o dígito verificador."));
-      return false;
-  }
-}
-
-// The values the operator's write-back would keep, as if the main window had been confirmed
-// unchanged.
-void valoresDoOperador(const ClassNota& nota, bool imprimirSaida) {
-  ProcessValues& process = processValues();
-  process.sTxPlaca = nota.PlacaVeiculo.toUpper();
-  process.sTxUFVeiculo = nota.UFVeiculo.toUpper();
-  process.sTxMarca = nota.MarcaVolumes.toUpper();
-  process.sTxNumero = nota.NumeracaoVolumes.toUpper();
-  process.vImprimirSaida = imprimirSaida;
-}
-
-// Refuses what the main window refuses.
-bool prepararNota(bool imprimirSaida) {
+// Refuses what the main window refuses, and takes the stored values as if the main window had
+// been confirmed unchanged.
+bool prepararNota(InvoiceSession& session, bool imprimirSaida) {
   const ProcessValues& process = processValues();
-  ClassNota nota;
-  if (!nota.Caregar_Nota(process.sPathNameDB, process.vLink, false, QStringLiteral("Item"))) return false;
-  // An invoice that was not found has been reported by the load already.
-  if (!nota.Encontrada) return false;
-  if (nota.Tipo_Impressao != kTipoNFe) {
-    erro(QStringLiteral("A nota número ") + formatNumber(double(nota.Numero), QStringLiteral("000000")) +
-         QStringLiteral(" não é uma nota fiscal eletrônica."));
-    return false;
-  }
-  if (!chaveAceita(nota)) return false;
-  valoresDoOperador(nota, imprimirSaida);
+  if (session.load(process.sPathNameDB, process.vLink) != InvoiceSession::Load::Loaded) return false;
+  if (!session.storedKeyAccepted()) return false;
+  session.keepEntries(storedEntries(session.invoice(), imprimirSaida));
   return true;
 }
 
@@ -234,7 +197,7 @@ int executarXml(const Opcoes& opcoes) {
     return kNotaRecusada;
   }
   for (const QString& aviso : leitura.warnings) showMessage(MessageIcon::Warning, aviso);
-  valoresDoOperador(leitura.nota, opcoes.imprimirSaida);
+  handToPrintRun(storedEntries(leitura.nota, opcoes.imprimirSaida));
   return gravarPdf(opcoes, falhasAntes, [&]() -> std::optional<DanfeDocument> {
     DanfeInputs inputs = entradas(
         {std::move(leitura.nota), ClassGetDadosCliente(std::move(leitura.emitente))}, opcoes);
@@ -263,10 +226,11 @@ int executar(const QStringList& argumentos) {
     dbSistema().open(process.sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
   });
   if (!aberto) return kBancoNaoEncontrado;
-  if (!prepararNota(opcoes.imprimirSaida)) return kNotaRecusada;
+  InvoiceSession session(dbSistema());
+  if (!prepararNota(session, opcoes.imprimirSaida)) return kNotaRecusada;
   // Loaded again for the print, as the main window's print does.
   return gravarPdf(opcoes, falhasAntes, [&]() -> std::optional<DanfeDocument> {
-    std::optional<PrintableInvoice> nota = loadPrintableInvoice(process.sPathNameDB, process.vLink);
+    std::optional<PrintableInvoice> nota = session.printable();
     if (!nota) return std::nullopt;
     return DanfeDocument(entradas(std::move(*nota), opcoes));
   });

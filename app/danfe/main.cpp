@@ -1,6 +1,6 @@
 #include "diagnostics/message_box.h"
 #include "invoice/database.h"
-#include "shell/command_line.h"
+#include "session/command_line.h"
 #include "shell/display_guard.h"
 #include "shell/image_manager.h"
 #include "shell/message_box_presenter.h"

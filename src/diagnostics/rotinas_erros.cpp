@@ -141,7 +141,6 @@ void reportFailure(const Failure& failure, const QString& sRotina) {
 }
 
 bool Func_Existe_Arquivo(const QString& sCaminho) {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
   if (sCaminho.isEmpty() || QFileInfo(sCaminho).isDir()) return false;
   QFile file(sCaminho);
   const bool opened = file.open(QIODevice::ReadOnly);

@@ -4,13 +4,12 @@
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
-#include "invoice/access_key.h"
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "invoice/text_filters.h"
 #include "render/formats.h"
 #include "shell/carrega_combo.h"
-#include "shell/command_line.h"
+#include "session/command_line.h"
 #include "shell/form_controls.h"
 #include "shell/shell_resources.h"
 #include "styling/change.h"
@@ -22,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,7 +38,6 @@ constexpr int kWindowWidth = 11025;
 constexpr int kWindowHeight = 5865;
 constexpr double kWindowFontPoints = 8.25;
 constexpr double kNumberFontPoints = 9.75;
-constexpr int16_t kImpressaoEletronica = 4;
 const QColor kTextoValido(0, 0, 0);
 const QColor kTextoInvalido(255, 0, 0);
 
@@ -115,7 +114,7 @@ void centreOnScreen(QWidget* window) {
 
 }  // namespace
 
-Principal::Principal(QWidget* parent) : QWidget(parent) {
+Principal::Principal(QWidget* parent) : QWidget(parent), session_(dbSistema()) {
   registerShellResources();
   setObjectName(QStringLiteral("Principal"));
   setWindowTitle(QStringLiteral("Impressão da Danfe"));
@@ -251,21 +250,21 @@ bool Principal::Form_Load(const QString& commandLine) {
 void Principal::Form_Activate() {
   if (!bPrimeiraAtivacao_) return;
   bPrimeiraAtivacao_ = false;
+  // The window shows "Carregando a nota ..." before the load holds the event loop.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   guarded(QStringLiteral("Principal.Form_Activate"), [this] {
-    ClassNota& nota = renewObjNota();
     const ProcessValues& values = processValues();
-    if (!nota.Caregar_Nota(values.sPathNameDB, values.vLink, false, QStringLiteral("Item"))) return;
-    dbSistema().open(values.sPathNameDB, OpenOptions{.connect = erpConnectString()});
-    if (nota.Tipo_Impressao != kImpressaoEletronica) {
-      // An invoice that was not found has been reported by the load already.
-      if (nota.Encontrada)
-        showMessage(MessageIcon::Error, QStringLiteral("A nota número ") +
-                                            formatNumber(double(nota.Numero), QStringLiteral("000000")) +
-                                            QStringLiteral(" não é uma nota fiscal eletrônica."));
-      close();
-      return;
+    switch (session_.load(values.sPathNameDB, values.vLink)) {
+      case InvoiceSession::Load::Failed:
+        return;
+      case InvoiceSession::Load::Refused:
+        close();
+        return;
+      case InvoiceSession::Load::Loaded:
+        break;
     }
-    writeBack_.readStored(dbSistema(), values.vLink);
+    session_.startWriteBack();
+    const ClassNota& nota = session_.invoice();
     preencherCampos(nota);
     sCarregaCombo(*CbTransportadora_, QStringLiteral("Tabela_Trans"), QStringLiteral("Nome"),
                   QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
@@ -318,10 +317,7 @@ void Principal::preencherChave(const ClassNota& nota) {
 }
 
 bool Principal::func_Libera_Impressao(const QString& vChave) {
-  const AccessKeyCheck check = checkAccessKey(vChave, objNota().Numero);
-  if (check == AccessKeyCheck::OtherInvoice)
-    showMessage(MessageIcon::Information, otherInvoiceKeyMessage());
-  return check == AccessKeyCheck::Valid;
+  return session_.checkKey(vChave) == AccessKeyCheck::Valid;
 }
 
 void Principal::TxChave_Change() {
@@ -347,18 +343,17 @@ void Principal::rememberShownValues(const ClassNota& nota) {
   static_assert(kChave < kOperatorColumns.size());
   OperatorValues shown = operatorValues();
   shown[kChave] = textOf(nota.ChaveNFe);
-  writeBack_.setShown(shown);
+  session_.setShown(shown);
+}
+
+OperatorEntries Principal::operatorEntries() const {
+  return confirmedEntries(TxPlaca_->text(), TxUFVeiculo_->text(), TxMarca_->text(),
+                          TxNumero_->text(), ckSaida_->isChecked());
 }
 
 bool Principal::sGravaDadosNaNota() {
   return guarded(QStringLiteral("Principal.sGravaDadosNaNota"), [this] {
-    ProcessValues& values = processValues();
-    values.sTxPlaca = TxPlaca_->text().toUpper();
-    values.sTxUFVeiculo = TxUFVeiculo_->text().toUpper();
-    values.sTxMarca = TxMarca_->text().toUpper();
-    values.sTxNumero = TxNumero_->text().toUpper();
-    values.vImprimirSaida = ckSaida_->isChecked();
-    writeBack_.write(dbSistema(), operatorValues());
+    session_.writeBack(operatorEntries(), operatorValues());
     Change1_->setCaption(QStringLiteral("Branco"));
   });
 }
@@ -368,7 +363,7 @@ void Principal::bt_Visualizar_Click() {
 }
 
 void Principal::bt_Imprimir_Click() {
-  if (imprimir_) imprimir_(this, [this] { return sGravaDadosNaNota(); });
+  if (imprimir_) imprimir_(this, session_, [this] { return sGravaDadosNaNota(); });
 }
 
 bool Principal::event(QEvent* event) {

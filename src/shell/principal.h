@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/invoice_write_back.h"
+#include "session/invoice_session.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,15 +19,16 @@ namespace danfe {
 
 class Change;
 class ColumnComboBox;
-class ClassNota;
 class NumericEdit;
 class Objetos_Inicializar;
 
 // What one of the two buttons runs once it is pressed: the window is the parent of the
 // dialogs it opens, and sGravaDadosNaNota is the write-back to run before drawing; nothing is
-// drawn when it answers false.
+// drawn when it answers false.  Printing also marks the window's invoice printed.
 using PrincipalCommand =
     std::function<void(QWidget* window, const std::function<bool()>& sGravaDadosNaNota)>;
+using PrintCommand = std::function<void(QWidget* window, InvoiceSession& session,
+                                        const std::function<bool()>& sGravaDadosNaNota)>;
 
 // The main window: shows the invoice named on the command line, lets the operator complete the
 // transport data and the access key, and offers preview and print.
@@ -43,9 +44,9 @@ class Principal : public QWidget {
   bool Form_Load(const QString& commandLine);
   bool primeiraAtivacaoArmada() const { return bPrimeiraAtivacao_; }
 
-  // The first activation after an armed load: loads the invoice, opens dbSistema, refuses an
-  // invoice that is not electronic (closing the window) and fills the fields.  Later calls do
-  // nothing.
+  // The first activation after an armed load: loads the invoice, refuses one that is not found
+  // or not electronic (closing the window), opens dbSistema and fills the fields.  Later calls
+  // do nothing.
   void Form_Activate();
 
   // True when the access key is well formed and holds the loaded invoice's number; a key of
@@ -58,7 +59,9 @@ class Principal : public QWidget {
   bool sGravaDadosNaNota();
 
   void setVisualizarCommand(PrincipalCommand command) { visualizar_ = std::move(command); }
-  void setImprimirCommand(PrincipalCommand command) { imprimir_ = std::move(command); }
+  void setImprimirCommand(PrintCommand command) { imprimir_ = std::move(command); }
+
+  const InvoiceSession& session() const { return session_; }
 
  signals:
   // The window was closed and released what it held; the program ends here.
@@ -77,6 +80,7 @@ class Principal : public QWidget {
   void selecionarTransportadora(const ClassNota& nota);
   void preencherChave(const ClassNota& nota);
   OperatorValues operatorValues();
+  OperatorEntries operatorEntries() const;
   void rememberShownValues(const ClassNota& nota);
   void TxChave_Change();
   void bt_Visualizar_Click();
@@ -109,9 +113,9 @@ class Principal : public QWidget {
 
   std::unique_ptr<Objetos_Inicializar> objInicializar_;
   bool bPrimeiraAtivacao_ = false;
-  InvoiceWriteBack writeBack_;
+  InvoiceSession session_;
   PrincipalCommand visualizar_;
-  PrincipalCommand imprimir_;
+  PrintCommand imprimir_;
 };
 
 }  // namespace danfe

@@ -3,9 +3,10 @@
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
-#include "invoice/connections.h"
 #include "render/danfe_document.h"
+#include "render/drawing_target.h"
 #include "render/painter_target.h"
+#include "session/invoice_session.h"
 #include "shell/current_document.h"
 #include "windows/impressao.h"
 #include "windows/printers.h"
@@ -35,21 +36,38 @@ bool imprimirNaImpressoraAtual() {
   return document->printAll(*paper).reachedEnd();
 }
 
-}  // namespace
-
-QString sqlStatusImpresso(int32_t vLink) {
-  return QStringLiteral("Update Tabela_Nota1 set StatusNFe = 7 Where link = ") +
-         QString::number(vLink) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
+// The print run reads its orientation from the process values.
+void setPrintRunOrientation(QPageLayout::Orientation orientation) {
+  processValues().vOrientacao = orientation == QPageLayout::Landscape ? DrawingTarget::kLandscape
+                                                                       : DrawingTarget::kPortrait;
 }
 
-void comandoImprimir(QWidget*, const std::function<bool()>& sGravaDadosNaNota) {
+}  // namespace
+
+std::optional<QPageLayout::Orientation> printRunOrientation() {
+  switch (processValues().vOrientacao) {
+    case DrawingTarget::kPortrait:
+      return QPageLayout::Portrait;
+    case DrawingTarget::kLandscape:
+      return QPageLayout::Landscape;
+    default:
+      return std::nullopt;
+  }
+}
+
+void comandoImprimir(QWidget*, InvoiceSession& session,
+                     const std::function<bool()>& sGravaDadosNaNota) {
   guarded(QStringLiteral("Principal.bt_Imprimir_Click"), [&] {
-    if (!Func_Seleciona_Impressora(false)) return;
+    // The first time portrait, the DANFE being a portrait form; later the run's own choice.
+    const auto orientation =
+        Func_Seleciona_Impressora(false, printRunOrientation().value_or(QPageLayout::Portrait));
+    if (!orientation) return;
+    setPrintRunOrientation(*orientation);
     if (!sGravaDadosNaNota()) return;
     // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
     // whose job the printer refused leaves the status as it was.
     if (!imprimirNaImpressoraAtual()) return;
-    dbSistema().execute(sqlStatusImpresso(processValues().vLink));
+    session.raisePrintStatus();
   });
 }
 

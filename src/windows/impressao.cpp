@@ -1,6 +1,5 @@
 #include "windows/impressao.h"
 
-#include "diagnostics/process_values.h"
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/modal.h"
@@ -14,7 +13,8 @@
 #include <QTabWidget>
 
 namespace danfe {
-Impressao::Impressao(bool vNaoMostrarOrientacao, QWidget* parent)
+Impressao::Impressao(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered,
+                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("Impressao"));
@@ -22,7 +22,7 @@ Impressao::Impressao(bool vNaoMostrarOrientacao, QWidget* parent)
   setFixedSize(twipsToPixels(8115, this), twipsToPixels(4020, this));
   buildControls();
   fillPrinters();
-  offerOrientation(vNaoMostrarOrientacao);
+  offerOrientation(vNaoMostrarOrientacao, offered);
 }
 
 void Impressao::buildControls() {
@@ -84,15 +84,16 @@ void Impressao::fillPrinters() {
   }
 }
 
-void Impressao::offerOrientation(bool vNaoMostrarOrientacao) {
+void Impressao::offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered) {
   const bool enabled = !vNaoMostrarOrientacao;
   fraOrientacao_->setEnabled(enabled);
   optRetrato_->setEnabled(enabled);
   optPaisagem_->setEnabled(enabled);
-  // A choice made earlier in the run is offered again; the first time, portrait: the DANFE is
-  // a portrait form.
-  const int16_t earlier = processValues().vOrientacao;
-  if (enabled) optOrientacao(earlier == 2 ? 2 : 1)->setChecked(true);
+  if (enabled) optOrientacao(offered == QPageLayout::Landscape ? 2 : 1)->setChecked(true);
+}
+
+QPageLayout::Orientation Impressao::chosenOrientation() const {
+  return optPaisagem_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 void Impressao::showEvent(QShowEvent* event) {
@@ -110,15 +111,16 @@ void Impressao::botImprimir_Click() {
     return;
   }
   if (installedPrinters().contains(selected->text())) setCurrentPrinterName(selected->text());
-  processValues().vOrientacao = optPaisagem_->isChecked() ? 2 : 1;
   tag_ = kTagOk;
   accept();
 }
 
-bool Func_Seleciona_Impressora(bool vNaoMostrarOrientacao) {
-  Impressao dialog(vNaoMostrarOrientacao);
+std::optional<QPageLayout::Orientation> Func_Seleciona_Impressora(
+    bool vNaoMostrarOrientacao, QPageLayout::Orientation offered) {
+  Impressao dialog(vNaoMostrarOrientacao, offered);
   showModal(dialog);
-  return dialog.tag() == Impressao::kTagOk;
+  if (dialog.tag() != Impressao::kTagOk) return std::nullopt;
+  return dialog.chosenOrientation();
 }
 
 }  // namespace danfe

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QPageLayout>
 #include <QString>
+
+#include <optional>
 
 class QListWidget;
 class QGroupBox;
@@ -16,7 +19,7 @@ inline constexpr int kIconImpressoraAtual = 88;
 inline constexpr int kIconImpressora = 74;
 
 // The printer dialog: the installed printers and the page orientation.  Confirming makes the
-// chosen printer the program's current printer and stores the orientation in vOrientacao.
+// chosen printer the program's current printer; the orientation goes back to the caller.
 class Impressao final : public QDialog {
   Q_OBJECT
 
@@ -26,10 +29,15 @@ class Impressao final : public QDialog {
   // Row data role holding the id of the row's icon.
   static constexpr int kIconIdRole = Qt::UserRole + 1;
 
-  explicit Impressao(bool vNaoMostrarOrientacao, QWidget* parent = nullptr);
+  // `offered` is ticked when the dialog opens: the choice made earlier in the run, else portrait.
+  explicit Impressao(bool vNaoMostrarOrientacao,
+                     QPageLayout::Orientation offered = QPageLayout::Portrait,
+                     QWidget* parent = nullptr);
 
   // The result marker: "CANCELADO" while open, "OK" once confirmed.
   const QString& tag() const { return tag_; }
+  // Landscape when "Paisagem" is ticked, else portrait.
+  QPageLayout::Orientation chosenOrientation() const;
 
   QListWidget* listView() const { return listView_; }
   QGroupBox* fraOrientacao() const { return fraOrientacao_; }
@@ -45,7 +53,7 @@ class Impressao final : public QDialog {
   void buildPrinterFrame(QWidget* page);
   void buildOrientationFrame(QWidget* page);
   void fillPrinters();
-  void offerOrientation(bool vNaoMostrarOrientacao);
+  void offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered);
   void botImprimir_Click();
 
   QString tag_ = kTagCancelado;
@@ -58,8 +66,9 @@ class Impressao final : public QDialog {
   QPushButton* botCancelar_ = nullptr;
 };
 
-// Shows the printer dialog modally (a fresh one each time) and tells whether the operator
-// confirmed it.
-bool Func_Seleciona_Impressora(bool vNaoMostrarOrientacao);
+// Shows the printer dialog modally (a fresh one each time) offering `offered`; the orientation
+// the operator confirmed, nothing when the dialog was left without confirming.
+std::optional<QPageLayout::Orientation> Func_Seleciona_Impressora(
+    bool vNaoMostrarOrientacao, QPageLayout::Orientation offered);
 
 }  // namespace danfe

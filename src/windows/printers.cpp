@@ -1,7 +1,5 @@
 #include "windows/printers.h"
 
-#include "diagnostics/process_values.h"
-
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -37,13 +35,11 @@ QString currentPrinterName() {
 
 void setCurrentPrinterName(const QString& deviceName) { chosenPrinter() = deviceName; }
 
-QSizeF currentPrinterPageTwips() {
+QSizeF currentPrinterPageTwips(std::optional<QPageLayout::Orientation> orientation) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(currentPrinterName());
   QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
   if (!info.isNull()) layout = QPrinter(info).pageLayout();
-  const int16_t vOrientacao = processValues().vOrientacao;
-  if (vOrientacao == 1) layout.setOrientation(QPageLayout::Portrait);
-  if (vOrientacao == 2) layout.setOrientation(QPageLayout::Landscape);
+  if (orientation) layout.setOrientation(*orientation);
   return layout.fullRect(QPageLayout::Point).size() * 20.0;
 }
 

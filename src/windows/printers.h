@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace danfe {
 
@@ -24,7 +26,7 @@ QString currentPrinterName();
 void setCurrentPrinterName(const QString& deviceName);
 
 // The full sheet of the current printer in twips, in the orientation the print run gives it
-// (vOrientacao, the printer's own until chosen); an A4 portrait sheet when no printer is there.
-QSizeF currentPrinterPageTwips();
+// (the printer's own while none is chosen); an A4 sheet when no printer is there.
+QSizeF currentPrinterPageTwips(std::optional<QPageLayout::Orientation> orientation);
 
 }  // namespace danfe

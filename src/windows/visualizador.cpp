@@ -49,7 +49,8 @@ void Tela::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, sheet_);
 }
 
-Visualizador::Visualizador(QWidget* parent, DocumentSource source)
+Visualizador::Visualizador(QWidget* parent, DocumentSource source,
+                           std::optional<QPageLayout::Orientation> orientation)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       source_(std::move(source)) {
@@ -74,15 +75,15 @@ Visualizador::Visualizador(QWidget* parent, DocumentSource source)
           [this](int value) { tela_->move(-value, tela_->y()); });
   connect(vScroll_, &QScrollBar::valueChanged, this,
           [this](int value) { tela_->move(tela_->x(), alturaMenu() - value); });
-  guarded(QStringLiteral("Visualizador.Form_Load"), [this] { Form_Load(); });
+  guarded(QStringLiteral("Visualizador.Form_Load"), [&] { Form_Load(orientation); });
 }
 
-void Visualizador::Form_Load() {
+void Visualizador::Form_Load(std::optional<QPageLayout::Orientation> orientation) {
   fundoMenu_->setGeometry(0, 0, width(), alturaMenu());
   fundoMenu_->setAutoFillBackground(true);
   fundoMenu_->setBackgroundRole(QPalette::Window);
   Criar_Menu();
-  sizeCanvasToPage();
+  sizeCanvasToPage(orientation);
   adendo_->setAutoFillBackground(true);
   sizeWindowToScreen();
 }
@@ -105,8 +106,8 @@ void Visualizador::Criar_Menu() {
   toolbar_->setGeometry(fundoMenu_->rect());
 }
 
-void Visualizador::sizeCanvasToPage() {
-  const QSizeF page = currentPrinterPageTwips();
+void Visualizador::sizeCanvasToPage(std::optional<QPageLayout::Orientation> orientation) {
+  const QSizeF page = currentPrinterPageTwips(orientation);
   tela_->move(0, alturaMenu());
   tela_->resizeSheet(
       QSize(twipsToPixels(qRound(page.width()), this), twipsToPixels(qRound(page.height()), this)));

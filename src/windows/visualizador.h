@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPageLayout>
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,9 @@ class Visualizador final : public QDialog {
   // has been reported), and the canvas then stays as it was.
   using DocumentSource = std::function<std::optional<DanfeDocument>()>;
 
-  explicit Visualizador(QWidget* parent = nullptr, DocumentSource source = {});
+  // The canvas takes `orientation`, the print run's (the printer's own while none is chosen).
+  explicit Visualizador(QWidget* parent = nullptr, DocumentSource source = {},
+                        std::optional<QPageLayout::Orientation> orientation = std::nullopt);
 
   // The canvas handed to the document run.
   Tela& tela() { return *tela_; }
@@ -76,9 +79,9 @@ class Visualizador final : public QDialog {
  private:
   // Height of the toolbar band above the canvas, in pixels.
   int alturaMenu() const;
-  void Form_Load();
+  void Form_Load(std::optional<QPageLayout::Orientation> orientation);
   void Criar_Menu();
-  void sizeCanvasToPage();
+  void sizeCanvasToPage(std::optional<QPageLayout::Orientation> orientation);
   void sizeWindowToScreen();
   void Form_Resize();
   struct Layout;

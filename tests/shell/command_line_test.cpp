@@ -1,6 +1,6 @@
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
-#include "shell/command_line.h"
+#include "session/command_line.h"
 #include "shell/principal.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"

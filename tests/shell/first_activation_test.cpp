@@ -17,7 +17,7 @@ using FirstActivation = LoadedWindow;
 TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   erp.addInvoice(1234, 2, {{"Frete", 1234.5}, {"Transportadora", 2}, {"FreteDestinatario", 1}});
   open(1234);
-  const ClassNota& nota = objNota();
+  const ClassNota& nota = window->session().invoice();
   ASSERT_EQ(nota.Numero, 1234);
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_TRUE(dbSistema().isOpen());

@@ -1,6 +1,7 @@
 #include "diagnostics/rotinas_erros.h"
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
+#include "session/invoice_session.h"
 #include "shell/current_document.h"
 #include "shell/print_command.h"
 #include "shell/print_fixture.h"
@@ -20,6 +21,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -102,13 +106,24 @@ class PrintCommand : public test::ErpDatabaseTest {
     return row.field(QStringLiteral("StatusNFe")).variant();
   }
 
+  // The invoice as the main window holds it once loaded.
+  InvoiceSession& loaded(int32_t invoice) {
+    auto& session = sessions_[invoice];
+    if (!session) {
+      session = std::make_unique<InvoiceSession>(dbSistema());
+      EXPECT_EQ(session->load(database_, linkOf(invoice)), InvoiceSession::Load::Loaded);
+    }
+    return *session;
+  }
+
   // Presses "Imprimir" for the invoice with the dialog answered by `answer`; answers how many
   // times the write-back ran.
   int print(int32_t invoice, const std::function<void(Impressao&)>& answer) {
+    InvoiceSession& session = loaded(invoice);
     processValues().vLink = linkOf(invoice);
     int writeBacks = 0;
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Impressao&>(window)); });
-    comandoImprimir(nullptr, [&] {
+    comandoImprimir(nullptr, session, [&] {
       ++writeBacks;
       return true;
     });
@@ -129,6 +144,7 @@ class PrintCommand : public test::ErpDatabaseTest {
     };
   }
 
+  std::map<int32_t, std::unique_ptr<InvoiceSession>> sessions_;
 };
 
 TEST(StatusStatement, IsTheErpsOwnText) {
@@ -160,6 +176,7 @@ void PrintCommand::expectStatusKeptAfterFailedRun(const QString& printer, const 
 
 TEST_F(PrintCommand, DatabaseRemovedAfterTheWindowLoadedLeavesTheStatus) {
   REQUIRE_PDF_QUEUE();
+  loaded(2);
   QFile::remove(database_);
   expectStatusKeptAfterFailedRun(kPdfQueue, "O Banco de Dados não foi localizado :" + database_);
 }

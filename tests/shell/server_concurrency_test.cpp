@@ -1,7 +1,7 @@
 #include "diagnostics/failure.h"
 #include "invoice/connections.h"
 #include "shell/loaded_window.h"
-#include "shell/print_command.h"
+#include "session/invoice_session.h"
 
 #include <QTest>
 #include <QThread>

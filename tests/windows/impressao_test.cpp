@@ -1,4 +1,3 @@
-#include "diagnostics/process_values.h"
 #include "styling/form_metrics.h"
 #include "windows/impressao.h"
 #include "windows/modal_answer.h"
@@ -53,12 +52,10 @@ class PrinterDialog : public ::testing::Test {
   void SetUp() override {
     previousSource_ = setPrinterListSource([this] { return printers_; });
     setCurrentPrinterName("PDF");
-    processValues().vOrientacao = 0;
   }
   void TearDown() override {
     setPrinterListSource(previousSource_);
     setCurrentPrinterName({});
-    processValues().vOrientacao = 0;
   }
 
   QStringList printers_{"Laser Fiscal", "PDF", "Matricial"};
@@ -80,37 +77,36 @@ TEST_F(PrinterDialog, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
                   {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
     dialog.botImprimir()->click();
   });
-  EXPECT_TRUE(Func_Seleciona_Impressora(false));
+  EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), QPageLayout::Portrait);
   EXPECT_EQ(answer.shown(), 1);
-  EXPECT_EQ(processValues().vOrientacao, 1);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
 TEST_F(PrinterDialog, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter) {
+  std::optional<QPageLayout::Orientation> chosen;
   {
     ModalAnswer answer([](QDialog& window) {
       Impressao& dialog = asImpressao(window);
       selectRow(dialog, "Matricial");
-      dialog.optOrientacao(1)->setChecked(true);
+      dialog.optOrientacao(2)->setChecked(true);
       dialog.botImprimir()->click();
     });
-    ASSERT_TRUE(Func_Seleciona_Impressora(false));
+    chosen = Func_Seleciona_Impressora(false, QPageLayout::Portrait);
   }
-  EXPECT_EQ(processValues().vOrientacao, 1);
+  ASSERT_EQ(chosen, QPageLayout::Landscape);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 
   ModalAnswer answer([](QDialog& window) {
     Impressao& dialog = asImpressao(window);
-    EXPECT_TRUE(dialog.optOrientacao(1)->isChecked());
-    EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
+    EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
+    EXPECT_TRUE(dialog.optOrientacao(2)->isChecked());
     EXPECT_EQ(rowsOf(dialog),
               (std::vector<Row>{
                   {"Laser Fiscal", 74, false}, {"PDF", 74, false}, {"Matricial", 88, true}}));
-    dialog.optOrientacao(2)->setChecked(true);
+    dialog.optOrientacao(1)->setChecked(true);
     dialog.botImprimir()->click();
   });
-  EXPECT_TRUE(Func_Seleciona_Impressora(false));
-  EXPECT_EQ(processValues().vOrientacao, 2);
+  EXPECT_EQ(Func_Seleciona_Impressora(false, *chosen), QPageLayout::Portrait);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 }
 
@@ -128,7 +124,6 @@ TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.first);
     const auto& leave = way.second;
-    processValues().vOrientacao = 1;
     setCurrentPrinterName("Laser Fiscal");
     bool hidden = false;
     ModalAnswer answer([&](QDialog& window) {
@@ -138,9 +133,8 @@ TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
       leave(dialog);
       hidden = !dialog.isVisible();
     });
-    EXPECT_FALSE(Func_Seleciona_Impressora(false));
+    EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), std::nullopt);
     EXPECT_TRUE(hidden) << "the dialog must be hidden";
-    EXPECT_EQ(processValues().vOrientacao, 1);
     EXPECT_EQ(currentPrinterName(), "Laser Fiscal");
   }
 }
@@ -158,8 +152,7 @@ TEST_F(PrinterDialog, ConfirmingWithoutARowActsAsCancel) {
       EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
       dialog.botImprimir()->click();
     });
-    EXPECT_FALSE(Func_Seleciona_Impressora(false));
-    EXPECT_EQ(processValues().vOrientacao, 0);
+    EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), std::nullopt);
     EXPECT_EQ(currentPrinterName(), "PDF");
   }
 }
@@ -171,9 +164,8 @@ TEST_F(PrinterDialog, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter)
     printers_.removeAll("Matricial");
     dialog.botImprimir()->click();
   });
-  EXPECT_TRUE(Func_Seleciona_Impressora(false));
+  EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), QPageLayout::Portrait);
   EXPECT_EQ(currentPrinterName(), "PDF");
-  EXPECT_EQ(processValues().vOrientacao, 1);
 }
 
 // Without a test's answer the dialog waits in its own modal loop until the operator leaves it.
@@ -183,13 +175,11 @@ TEST_F(PrinterDialog, WaitsModallyUntilConfirmed) {
     ASSERT_NE(dialog, nullptr);
     dialog->botImprimir()->click();
   });
-  EXPECT_TRUE(Func_Seleciona_Impressora(false));
-  EXPECT_EQ(processValues().vOrientacao, 1);
+  EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), QPageLayout::Portrait);
 }
 
 TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
-  processValues().vOrientacao = 1;
-  Impressao dialog(true);
+  Impressao dialog(true, QPageLayout::Landscape);
   EXPECT_FALSE(dialog.fraOrientacao()->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(1)->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(2)->isEnabled());

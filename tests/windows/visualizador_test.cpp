@@ -1,4 +1,3 @@
-#include "diagnostics/process_values.h"
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/printers.h"
@@ -46,13 +45,13 @@ TEST_F(PreviewWindow, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
 }
 
 TEST_F(PreviewWindow, CanvasTakesTheOrientationOfThePrintRun) {
-  const std::pair<int16_t, QSize> cases[] = {
-      {0, a4Pixels()}, {1, a4Pixels()}, {2, a4Pixels().transposed()}};
-  for (const auto& [vOrientacao, expected] : cases) {
-    processValues().vOrientacao = vOrientacao;
-    EXPECT_EQ(Visualizador().tela().size(), expected) << "vOrientacao " << vOrientacao;
-  }
-  processValues().vOrientacao = 0;
+  const std::pair<std::optional<QPageLayout::Orientation>, QSize> cases[] = {
+      {std::nullopt, a4Pixels()},
+      {QPageLayout::Portrait, a4Pixels()},
+      {QPageLayout::Landscape, a4Pixels().transposed()}};
+  for (const auto& [orientation, expected] : cases)
+    EXPECT_EQ(Visualizador(nullptr, {}, orientation).tela().size(), expected)
+        << "orientation " << orientation.value_or(QPageLayout::Orientation(-1));
 }
 
 // The test screen is narrower than an A4 page plus 720 twips.

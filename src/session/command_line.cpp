@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "session/command_line.h"
 
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
