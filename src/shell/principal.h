@@ -24,9 +24,10 @@ class Objetos_Inicializar;
 
 // What one of the two buttons runs once it is pressed: the window is the parent of the
 // dialogs it opens, and sGravaDadosNaNota is the write-back to run before drawing; nothing is
-// drawn when it answers false.  Printing also marks the window's invoice printed.
+// drawn when it answers false.
 using PrincipalCommand =
     std::function<void(QWidget* window, const std::function<bool()>& sGravaDadosNaNota)>;
+// Printing also marks the window's invoice printed, through its session.
 using PrintCommand = std::function<void(QWidget* window, InvoiceSession& session,
                                         const std::function<bool()>& sGravaDadosNaNota)>;
 
