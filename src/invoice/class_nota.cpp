@@ -4,7 +4,6 @@
 #include "diagnostics/rotinas_erros.h"
 
 #include <limits>
-#include <memory>
 
 namespace danfe {
 
@@ -42,22 +41,6 @@ int32_t ClassNota::Quantidade_Linhas() const {
     }
   });
   return ok ? linhas : 0;
-}
-
-namespace {
-
-std::unique_ptr<ClassNota>& notaAtual() {
-  static std::unique_ptr<ClassNota> nota = std::make_unique<ClassNota>();
-  return nota;
-}
-
-}  // namespace
-
-ClassNota& objNota() { return *notaAtual(); }
-
-ClassNota& renewObjNota() {
-  notaAtual() = std::make_unique<ClassNota>();
-  return *notaAtual();
 }
 
 }  // namespace danfe

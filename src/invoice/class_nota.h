@@ -166,10 +166,4 @@ class ClassNota {
   ClassDuplicatas duplicatas_;
 };
 
-// The process's current invoice record: an empty one until a load fills it.
-ClassNota& objNota();
-// Drops the current record and puts a new empty one in its place (each document run);
-// references to the old record are then dangling.
-ClassNota& renewObjNota();
-
 }  // namespace danfe

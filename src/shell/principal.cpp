@@ -385,7 +385,6 @@ void Principal::closeEvent(QCloseEvent* event) {
 
 void Principal::Form_Unload() {
   objInicializar_.reset();
-  ignoringFailure([] { renewObjNota(); });
   ignoringFailure([] { dbSistema().close(); });
 }
 

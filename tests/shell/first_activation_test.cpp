@@ -164,13 +164,12 @@ TEST_F(FirstActivation, StartsOnTheFirstShowWithoutBeingCalled) {
   EXPECT_EQ(caption("lb_Numero"), loaded);
 }
 
-TEST_F(FirstActivation, ClosingTheWindowReleasesTheInvoiceAndTheDatabase) {
+TEST_F(FirstActivation, ClosingTheWindowReleasesTheDatabase) {
   erp.addInvoice(1234, 1);
   open(1234);
   ASSERT_TRUE(dbSistema().isOpen());
   window->close();
   EXPECT_FALSE(dbSistema().isOpen());
-  EXPECT_EQ(objNota().Numero, 0);
 }
 
 class CarrierList : public LoadedWindow {

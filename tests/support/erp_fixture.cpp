@@ -31,12 +31,6 @@ ClassNota ErpFixture::load(int32_t link, bool* ok) const {
   return nota;
 }
 
-ClassNota& ErpFixture::loadObjNota(int32_t link) const {
-  ClassNota& nota = renewObjNota();
-  nota.Caregar_Nota(path(), link, false, QStringLiteral("Item"));
-  return nota;
-}
-
 void ErpFixture::openDbSistema() const { dbSistema().open(path(), OpenOptions{.readOnly = false, .connect = erpConnectString()}); }
 
 ClassGetDadosCliente ErpFixture::emitter() const {

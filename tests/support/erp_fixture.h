@@ -42,8 +42,6 @@ class ErpFixture {
   // Loads the invoice into a new record the way the program does (no carrier fallback,
   // items by line number).  `ok` receives the loader's answer.
   ClassNota load(int32_t link, bool* ok = nullptr) const;
-  // Loads it into a new process-wide objNota, for code that reads objNota.
-  ClassNota& loadObjNota(int32_t link) const;
 
   // Opens the process-wide dbSistema on this database; it is closed again with the fixture.
   void openDbSistema() const;
