@@ -139,9 +139,7 @@ bool chaveAceita(const ClassNota& nota) {
       showMessage(MessageIcon::Information, otherInvoiceKeyMessage());
       return false;
     default:
-      erro(QStringLiteral("A chave da NFe da nota número ") +
-           formatNumber(double(nota.Numero), QStringLiteral("000000")) +
-           QStringLiteral(" não é válida: são 44 algarismos, o último o dígito verificador."));
+      erro(invalidKeyMessage(nota.Numero));
       return false;
   }
 }
