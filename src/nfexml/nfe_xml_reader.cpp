@@ -263,7 +263,7 @@ class Reader {
     item.Item = static_cast<int16_t>(reading_.nota.Quantidade_itens + 1);
     item.Numero = reading_.nota.Numero;
     item.Codigo = requiredText(product, QStringLiteral("cProd"));
-    item.Descricao = requiredText(product, QStringLiteral("xProd"));
+    item.Descricao = descriptionWithInfo(detail, requiredText(product, QStringLiteral("xProd")));
     item.NCM = product.textAt(QStringLiteral("NCM"));
     item.Cfop = product.textAt(QStringLiteral("CFOP"));
     item.Unidade = product.textAt(QStringLiteral("uCom"));
@@ -276,6 +276,13 @@ class Reader {
     readItemTaxes(detail, item);
     countItem(product, item);
     return item;
+  }
+
+  // The item's additional information goes under its description, on the rows that a long
+  // description continues on.
+  static QString descriptionWithInfo(const XmlElement& detail, const QString& description) {
+    const QString info = detail.textAt(QStringLiteral("infAdProd"));
+    return info.isEmpty() ? description : description + QStringLiteral("\r\n") + info;
   }
 
   void readItemTaxes(const XmlElement& detail, ClassItem& item) {

@@ -65,6 +65,9 @@ TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalO
   EXPECT_TRUE(pages[2].contains(QStringLiteral("Protocolo: 135260004711007 15/07/2026 10:31:07")));
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Dup: 001"))) << "installments";
   EXPECT_TRUE(pages[0].contains(QStringLiteral("0480012345"))) << "IEST";
+  // No ERP printed it: the footer names this program only.
+  EXPECT_TRUE(pages[2].contains(QStringLiteral("Impresso por Tavira.dll Versão "))) << pages[2].toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("Gestão Comercial")));
 }
 
 TEST_F(DanfePdfXml, TheTestEnvironmentMarkIsOnEveryPageOfAnHomologationNfeOnly) {
@@ -92,6 +95,9 @@ TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
        {"45.723.174/0001-10", "16/07/2026", "08:05"}},
       {"no carrier", [](NfeSample& s) { s.carrier = false; s.volumes = 0; }, {"SEM FRETE"}},
       {"two volumes", [](NfeSample& s) { s.volumes = 2; }, {"TRANSPORTES RAPIDOS LTDA", "CAIXA / FARDO", "33,000", "30,500"}},
+      {"carrier who is a person", [](NfeSample& s) { s.carrierCpf = "98765432100"; }, {"987.654.321-00"}},
+      {"item with additional information", [](NfeSample& s) { s.itemInfo = "LOTE 42 VALIDADE 12/2027"; },
+       {"LOTE 42 VALIDADE 12/2027"}},
   };
   for (const auto& c : cases) {
     NfeSample sample;
