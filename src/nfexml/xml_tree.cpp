@@ -17,7 +17,9 @@ QString where(const QXmlStreamReader& reader) {
 std::unique_ptr<XmlElement> startElement(const QXmlStreamReader& reader) {
   auto element = std::make_unique<XmlElement>();
   element->name = reader.name().toString();
-  for (const QXmlStreamAttribute& attribute : reader.attributes())
+  // Const, so that walking them does not copy the reader's list.
+  const QXmlStreamAttributes attributes = reader.attributes();
+  for (const QXmlStreamAttribute& attribute : attributes)
     element->attributes.emplace_back(attribute.name().toString(), attribute.value().toString());
   return element;
 }
