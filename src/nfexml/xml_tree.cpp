@@ -98,19 +98,14 @@ class TreeBuilder {
 }  // namespace
 
 const XmlElement* XmlElement::find(QStringView path) const {
-  const XmlElement* current = this;
-  for (QStringView part : path.split(QLatin1Char('/'))) {
-    const XmlElement* next = nullptr;
-    for (const auto& child : current->children) {
-      if (child->name == part) {
-        next = child.get();
-        break;
-      }
-    }
-    if (!next) return nullptr;
-    current = next;
+  // Walks the path a step at a time rather than splitting it: the reader looks up every field.
+  const qsizetype slash = path.indexOf(QLatin1Char('/'));
+  const QStringView step = slash < 0 ? path : path.left(slash);
+  for (const auto& child : children) {
+    if (child->name != step) continue;
+    return slash < 0 ? child.get() : child->find(path.mid(slash + 1));
   }
-  return current;
+  return nullptr;
 }
 
 std::vector<const XmlElement*> XmlElement::all(QStringView wanted) const {
