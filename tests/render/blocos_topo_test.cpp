@@ -197,6 +197,18 @@ TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
   EXPECT_NEAR(right - left, 343 * narrowest, 1e-6);
   EXPECT_GE(left - boxLeft, 10 * quarterMillimetre) << "quiet zone on the left";
   EXPECT_GE(boxLeft + 4750 + widening - right, 10 * quarterMillimetre) << "quiet zone on the right";
+
+  // With a logo, its frame gives up the room: the name and address keep their width.
+  target.clear();
+  QImage picture(QSize(200, 100), QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  inputs.logo = {picture, 3000, 1500};
+  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+  const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
+  ASSERT_EQ(pictures.size(), 1);
+  EXPECT_NEAR(pictures[0].width, 1655 - widening, 1e-9);
+  EXPECT_EQ(target.findText(QStringLiteral("Comércio Ltda"), false)->x, 2375 - widening);
+  EXPECT_TRUE(target.findText(QStringLiteral("(11) 3333-4444 "))) << "the last address line";
 }
 
 TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
