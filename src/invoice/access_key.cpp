@@ -41,4 +41,11 @@ AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber) {
 
 QString otherInvoiceKeyMessage() { return QStringLiteral("A chave da NFe não pertence a esta nota."); }
 
+// Keys may hold letters since alphanumeric CNPJs, so the message counts characters.
+QString invalidKeyMessage(int64_t invoiceNumber) {
+  return QStringLiteral("A chave da NFe da nota número %1 não é válida: são 44 caracteres, o último o "
+                        "dígito verificador.")
+      .arg(invoiceNumber, 6, 10, QLatin1Char('0'));
+}
+
 }  // namespace danfe

@@ -31,4 +31,7 @@ AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber);
 // What the operator is told when a key belongs to another invoice.
 QString otherInvoiceKeyMessage();
 
+// What the operator is told when the key of that invoice fails its length or check digit.
+QString invalidKeyMessage(int64_t invoiceNumber);
+
 }  // namespace danfe

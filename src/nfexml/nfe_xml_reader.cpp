@@ -6,7 +6,6 @@
 #include "diagnostics/failure.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <set>
 
@@ -45,11 +44,28 @@ QString requiredText(const XmlElement& parent, const QString& path) {
 
 // A decimal of the layout ("1234.56", never negative): read as text into money, never
 // through a double.
+// How many ASCII digits the text begins with.
+qsizetype leadingDigits(QStringView text) {
+  qsizetype n = 0;
+  while (n < text.size() && text[n] >= QLatin1Char('0') && text[n] <= QLatin1Char('9')) ++n;
+  return n;
+}
+
+// 1 to 13 digits, then optionally a point and 1 to 10 digits: checked by hand, as a 990-item
+// NF-e holds some 15 000 of them.
+bool isDecimalText(QStringView text) {
+  const qsizetype integer = leadingDigits(text);
+  if (integer < 1 || integer > 13) return false;
+  if (integer == text.size()) return true;
+  const QStringView fraction = text.mid(integer + 1);
+  const qsizetype digits = leadingDigits(fraction);
+  return text[integer] == QLatin1Char('.') && digits >= 1 && digits <= 10 && digits == fraction.size();
+}
+
 Money decimal(const XmlElement& parent, const QString& path) {
-  static const QRegularExpression form(QStringLiteral("^[0-9]{1,13}(\\.[0-9]{1,10})?$"));
   const XmlElement* element = parent.find(path);
   if (!element) return {};
-  if (!form.match(element->text).hasMatch())
+  if (!isDecimalText(element->text))
     refuse(QStringLiteral("o campo %1 de %2 não é um número decimal: \"%3\".").arg(path, parent.name, element->text));
   return Money::fromText(element->text);
 }
@@ -263,7 +279,7 @@ class Reader {
     item.Item = static_cast<int16_t>(reading_.nota.Quantidade_itens + 1);
     item.Numero = reading_.nota.Numero;
     item.Codigo = requiredText(product, QStringLiteral("cProd"));
-    item.Descricao = requiredText(product, QStringLiteral("xProd"));
+    item.Descricao = descriptionWithInfo(detail, requiredText(product, QStringLiteral("xProd")));
     item.NCM = product.textAt(QStringLiteral("NCM"));
     item.Cfop = product.textAt(QStringLiteral("CFOP"));
     item.Unidade = product.textAt(QStringLiteral("uCom"));
@@ -276,6 +292,13 @@ class Reader {
     readItemTaxes(detail, item);
     countItem(product, item);
     return item;
+  }
+
+  // The item's additional information goes under its description, on the rows that a long
+  // description continues on.
+  static QString descriptionWithInfo(const XmlElement& detail, const QString& description) {
+    const QString info = detail.textAt(QStringLiteral("infAdProd"));
+    return info.isEmpty() ? description : description + QStringLiteral("\r\n") + info;
   }
 
   void readItemTaxes(const XmlElement& detail, ClassItem& item) {

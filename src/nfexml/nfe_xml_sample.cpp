@@ -170,6 +170,7 @@ class SampleWriter {
       writeGoodsTaxes(value);
     }
     w_.writeEndElement();
+    fields({{"infAdProd", s_.itemInfo}});
     w_.writeEndElement();
     (service ? services_ : goods_) += value;
   }
@@ -232,7 +233,8 @@ class SampleWriter {
     w_.writeStartElement(QStringLiteral("transp"));
     fields({{"modFrete", s_.carrier ? QStringLiteral("1") : QStringLiteral("9")}});
     if (s_.carrier) {
-      group("transporta", {{"CNPJ", QStringLiteral("33000167000101")},
+      group("transporta", {{"CNPJ", s_.carrierCpf.isEmpty() ? QStringLiteral("33000167000101") : QString()},
+                           {"CPF", s_.carrierCpf},
                            {"xNome", QStringLiteral("TRANSPORTES RAPIDOS LTDA")},
                            {"IE", QStringLiteral("0960012345")},
                            {"xEnder", QStringLiteral("RODOVIA BR-116, KM 12")},

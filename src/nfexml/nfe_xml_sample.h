@@ -32,6 +32,7 @@ struct NfeSample {
   int goods = 1;
   int services = 0;
   bool carrier = true;
+  QString carrierCpf;  // a carrier who is a person: its CPF in place of the CNPJ
   int volumes = 1;
   int installments = 0;
   bool protocol = true;
@@ -41,6 +42,7 @@ struct NfeSample {
   QString key;                           // empty: the key of the fields above
   std::optional<Money> statedGoodsTotal;  // empty: the sum of the goods
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
+  QString itemInfo;  // every item's infAdProd, when not empty
 
   // The key of the fields above (or the one given), without the "NFe" prefix.
   QString accessKey() const;

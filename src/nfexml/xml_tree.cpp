@@ -17,7 +17,9 @@ QString where(const QXmlStreamReader& reader) {
 std::unique_ptr<XmlElement> startElement(const QXmlStreamReader& reader) {
   auto element = std::make_unique<XmlElement>();
   element->name = reader.name().toString();
-  for (const QXmlStreamAttribute& attribute : reader.attributes())
+  // Const, so that walking them does not copy the reader's list.
+  const QXmlStreamAttributes attributes = reader.attributes();
+  for (const QXmlStreamAttribute& attribute : attributes)
     element->attributes.emplace_back(attribute.name().toString(), attribute.value().toString());
   return element;
 }
@@ -96,19 +98,14 @@ class TreeBuilder {
 }  // namespace
 
 const XmlElement* XmlElement::find(QStringView path) const {
-  const XmlElement* current = this;
-  for (QStringView part : path.split(QLatin1Char('/'))) {
-    const XmlElement* next = nullptr;
-    for (const auto& child : current->children) {
-      if (child->name == part) {
-        next = child.get();
-        break;
-      }
-    }
-    if (!next) return nullptr;
-    current = next;
+  // Walks the path a step at a time rather than splitting it: the reader looks up every field.
+  const qsizetype slash = path.indexOf(QLatin1Char('/'));
+  const QStringView step = slash < 0 ? path : path.left(slash);
+  for (const auto& child : children) {
+    if (child->name != step) continue;
+    return slash < 0 ? child.get() : child->find(path.mid(slash + 1));
   }
-  return current;
+  return nullptr;
 }
 
 std::vector<const XmlElement*> XmlElement::all(QStringView wanted) const {

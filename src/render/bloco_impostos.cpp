@@ -2,6 +2,7 @@
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
+#include "render/blocos_topo.h"
 #include "render/caixas.h"
 #include "render/formats.h"
 #include "render/render_context.h"
@@ -82,8 +83,7 @@ int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t&
          box("Código ANTT", QString(), 0.52, 0.12),
          box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
          box("UF", entries.vehicleState, 0.76, 0.06),
-         box("CNPJ/CPF", formatMask(nota.CNPJTransp, QStringLiteral("@@.@@@.@@@/@@@@-@@")), 0.82,
-             0.18)});
+         box("CNPJ/CPF", func_Formata_CNPJ_ou_CPF(nota.CNPJTransp), 0.82, 0.18)});
     sImprimeCaixas(
         run, y + kAlturaCaixa, kAlturaCaixa,
         {box("Endereço", nota.Endereco_Completo_Transp(), 0, 0.45),

@@ -84,7 +84,14 @@ QString fAliquota(Money aliquota) {
   return QString::number(aliquota.raw() / Money::kScale);
 }
 
-std::array<QString, kColunas> fTextosDoItem(const ClassItem& objItem) {
+// The left-aligned columns come first: only they wrap, so only they decide an item's rows.
+constexpr int kColunasQueQuebram = 7;
+static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(), [](const ColunaProduto& coluna) {
+  const bool quebra = &coluna - kColunasProdutos.data() < kColunasQueQuebram;
+  return quebra == (coluna.alinhamento == kAlinhaEsquerda);
+}));
+
+std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const ClassItem& objItem) {
   return {
       objItem.Codigo,
       objItem.Descricao,
@@ -94,6 +101,11 @@ std::array<QString, kColunas> fTextosDoItem(const ClassItem& objItem) {
       objItem.Cfop,
       objItem.Unidade,
       fFormataQuantidade(objItem.Quantidade),
+  };
+}
+
+std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const ClassItem& objItem) {
+  return {
       fValorUnitario(objItem),
       fPadrao(objItem.Valor_Bruto),
       fPercentualDesconto(objItem),
@@ -108,15 +120,17 @@ std::array<QString, kColunas> fTextosDoItem(const ClassItem& objItem) {
 // A text column's cell goes on over the following rows when it is wider than its column;
 // numbers never wrap.  Each field keeps its own cell, so that a ";" or any other character in
 // a description, code or unit cannot push the later values into the wrong columns.
+QStringList fLinhasDoTexto(RenderContext& run, const QString& texto, int coluna) {
+  return cellLines(run, texto, toInt32(fPorcento(run, kColunasProdutos.at(coluna).largura)));
+}
+
 std::array<QStringList, kColunas> fCelulasDoItem(RenderContext& run, const ClassItem& objItem) {
-  const std::array<QString, kColunas> textos = fTextosDoItem(objItem);
+  const std::array<QString, kColunasQueQuebram> textos = fTextosQueQuebram(objItem);
+  const std::array<QString, kColunas - kColunasQueQuebram> valores = fValoresDoItem(objItem);
   std::array<QStringList, kColunas> celulas;
-  for (int i = 0; i < kColunas; ++i) {
-    const ColunaProduto& coluna = kColunasProdutos.at(i);
-    celulas.at(i) = coluna.alinhamento == kAlinhaEsquerda
-                        ? cellLines(run, textos.at(i), toInt32(fPorcento(run, coluna.largura)))
-                        : QStringList{textos.at(i)};
-  }
+  for (int i = 0; i < kColunasQueQuebram; ++i) celulas.at(i) = fLinhasDoTexto(run, textos.at(i), i);
+  for (int i = kColunasQueQuebram; i < kColunas; ++i)
+    celulas.at(i) = QStringList{valores.at(i - kColunasQueQuebram)};
   return celulas;
 }
 
@@ -166,9 +180,14 @@ void sImprimeCorTamanho(RenderContext& run, const ClassGrade& objGrade) {
 
 }  // namespace
 
+// Planning every page measures every item: the values, which never wrap, are left unformatted.
 int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem) {
   run.target().setFontSize(5);
-  return fLinhasDasCelulas(fCelulasDoItem(run, objItem));
+  const std::array<QString, kColunasQueQuebram> textos = fTextosQueQuebram(objItem);
+  qsizetype linhas = 1;
+  for (int i = 0; i < kColunasQueQuebram; ++i)
+    linhas = std::max(linhas, fLinhasDoTexto(run, textos.at(i), i).size());
+  return toInt16(linhas);
 }
 
 int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {

@@ -9,6 +9,7 @@
 #include "render/render_context.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace danfe {
 namespace {
@@ -21,12 +22,28 @@ const QString kPortalNFe = QStringLiteral("www.nfe.fazenda.gov.br/portal");
 const QString kMascaraChave =
     QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 const QString kQuebra = QStringLiteral("\r\n");
+// Room between a box's line and the quiet zone of a barcode that fills the box.
+constexpr int32_t kFolgaDaLinha = 30;
+// The barcode box may take this much of the emitter's width, so that the emitter keeps room
+// for its name and address.
+constexpr double kAlargamentoMaximo = 0.125;
 
-// The logo scaled into a frame of Wmax x 1320, 360 right of the block, centred vertically.
-void sImprimeLogotipo(RenderContext& run, int32_t X, int32_t y) {
+// The barcode box is 0.42 of the width, unless the key's bars, at the narrowest that still
+// read, need more: a key with letters in portrait, any key on a sideways sheet.  The box then
+// widens to the left and the emitter's box narrows by as much; when even the widest box would
+// not make the bars readable, the header stays as it is.
+int32_t alargamentoDoControle(RenderContext& run) {
+  const BarcodeNeeds needs = barcodeNeeds(run.target(), run.invoice().ChaveNFe);
+  const int32_t falta = toInt32(std::ceil(needs.room() + 2 * kFolgaDaLinha - fracaoDaLargura(run, 0.42)));
+  return falta > 0 && falta <= fracaoDaLargura(run, kAlargamentoMaximo) ? falta : 0;
+}
+
+// The logo scaled into a frame of Wmax x 1320, 360 right of the block, centred vertically.  A
+// widened barcode box takes its room from the frame: the emitter's name and address keep theirs.
+void sImprimeLogotipo(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
   const Logotipo& logo = run.inputs.logo;
   if (!logo.hasPicture()) return;
-  const int32_t larguraMaxima = toInt32(run.usableWidth * 0.21 - 720);
+  const int32_t larguraMaxima = toInt32(run.usableWidth * 0.21 - 720 - alargamento);
   const double escala = std::min(larguraMaxima / logo.Width, kAlturaLogo / logo.Height);
   const double altura = logo.Height * escala;
   run.target().paintPicture(logo.picture, X + 360, y + 180 + toInt32((kAlturaLogo - altura) / 2),
@@ -41,12 +58,12 @@ QString enderecoDoEmitente(const ClassGetDadosCliente& emitente) {
 }
 
 // Name in bold and address, at most seven lines together, centred in the emitter box.
-void sImprimeEmitente(RenderContext& run, int32_t y) {
+void sImprimeEmitente(RenderContext& run, int32_t y, int32_t alargamento) {
   DrawingTarget& target = run.target();
   const ClassGetDadosCliente& emitente = run.emitter();
   const bool comLogo = run.inputs.logo.hasPicture();
-  const int32_t inicio = fracaoDaLargura(run, comLogo ? 0.21 : 0.01);
-  const int32_t largura = fracaoDaLargura(run, comLogo ? 0.21 : 0.42);
+  const int32_t inicio = comLogo ? fracaoDaLargura(run, 0.21) - alargamento : fracaoDaLargura(run, 0.01);
+  const int32_t largura = comLogo ? fracaoDaLargura(run, 0.21) : fracaoDaLargura(run, 0.42) - alargamento;
   const QString endereco = enderecoDoEmitente(emitente);
   target.setFontBold(true);
   const int16_t linhasNome = fContaLinhas(run, emitente.RazaoSocial(), largura, true, false);
@@ -69,10 +86,11 @@ void sImprimeTamanhoNegrito(RenderContext& run, double points, bool bold) {
 }
 
 // DANFE title, entry/exit marker, number, series and page, centred in the column.
-void sImprimeColunaDoTitulo(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
+void sImprimeColunaDoTitulo(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
+                            int32_t alargamento) {
   DrawingTarget& target = run.target();
   const ClassNota& nota = run.invoice();
-  const int32_t esquerda = X + fracaoDaLargura(run, 0.42);
+  const int32_t esquerda = X + fracaoDaLargura(run, 0.42) - alargamento;
   const int32_t largura = fracaoDaLargura(run, 0.16);
   sImprimeBox(run, esquerda, y, largura, kAlturaLinha1, QString());
   sImprimeTamanhoNegrito(run, 10, true);
@@ -99,14 +117,24 @@ void sImprimeColunaDoTitulo(RenderContext& run, int32_t X, int32_t y, int16_t vP
                       kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
 }
 
-void sImprimeControleDoFisco(RenderContext& run, int32_t X, int32_t y) {
+// A box widened for its barcode holds the bars between quiet zones of ten modules each.
+void sImprimeControleDoFisco(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
   const int32_t W = run.usableWidth;
-  sImprimeBoxComValor(run, QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda,
-                      X + fracaoDaLargura(run, 0.58), y, fracaoDaLargura(run, 0.42), kAlturaLinha1);
+  const int32_t esquerda = X + fracaoDaLargura(run, 0.58) - alargamento;
+  const int32_t largura = fracaoDaLargura(run, 0.42) + alargamento;
+  sImprimeBoxComValor(run, QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda, esquerda,
+                      y, largura, kAlturaLinha1);
   DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
-  sImprimeCodigoDeBarras(target, run.invoice().ChaveNFe, X + W * 0.58 + 360, y + 360,
-                         W * 0.42 - 450, 1080);
+  const QString& chave = run.invoice().ChaveNFe;
+  if (alargamento == 0) {
+    sImprimeCodigoDeBarras(target, chave, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
+    return;
+  }
+  const double espaco = largura - 2.0 * kFolgaDaLinha;
+  const double silencio = espaco * 10 / (barcodeNeeds(target, chave).modules + 20);
+  sImprimeCodigoDeBarras(target, chave, esquerda + kFolgaDaLinha + silencio, y + 360,
+                         espaco - 2 * silencio, 1080);
 }
 
 void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
@@ -131,12 +159,13 @@ void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
 int32_t func_Imprime_Danfe_Cabecalho(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
   int32_t proximo = 0;
   guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Cabecalho"), [&] {
-    sImprimeLogotipo(run, X, y);
+    const int32_t alargamento = alargamentoDoControle(run);
+    sImprimeLogotipo(run, X, y, alargamento);
     sImprimeBoxComValor(run, QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,
-                        fracaoDaLargura(run, 0.42), kAlturaLinha1);
-    sImprimeEmitente(run, y);
-    sImprimeColunaDoTitulo(run, X, y, vPagina);
-    sImprimeControleDoFisco(run, X, y);
+                        fracaoDaLargura(run, 0.42) - alargamento, kAlturaLinha1);
+    sImprimeEmitente(run, y, alargamento);
+    sImprimeColunaDoTitulo(run, X, y, vPagina, alargamento);
+    sImprimeControleDoFisco(run, X, y, alargamento);
     sImprimeNaturezaEInscricoes(run, X, y);
     sImprimeTamanhoNegrito(run, 6, false);
     proximo = y + 2610;

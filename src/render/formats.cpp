@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace danfe {
 namespace {
 
-// A number as decimal digits: the magnitude's integer and fraction digits and its sign.
+// A number as decimal digits: the magnitude's integer and fraction digits and its sign.  Kept
+// as Latin-1 bytes: a products table formats thousands of values, and QString copies cost more
+// than the digits themselves.
 struct Decimal {
   bool negative = false;
-  QString integer;
-  QString fraction;
+  std::string integer;
+  std::string fraction;
 };
 
 Decimal decimalOf(double value) {
@@ -20,12 +24,12 @@ Decimal decimalOf(double value) {
   // rounding the shown digits does what the reader of the number expects.
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                     std::chars_format::fixed);
-  const QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  const std::string_view text(buffer, result.ptr - buffer);
+  const std::size_t point = text.find('.');
   Decimal decimal;
   decimal.negative = std::signbit(value);
-  decimal.integer = point < 0 ? text : text.left(point);
-  decimal.fraction = point < 0 ? QString() : text.mid(point + 1);
+  decimal.integer = text.substr(0, point);
+  decimal.fraction = point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
   return decimal;
 }
 
@@ -34,74 +38,76 @@ Decimal decimalOf(Money value) {
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : raw;
   Decimal decimal;
   decimal.negative = raw < 0;
-  decimal.integer = QString::number(magnitude / Money::kScale);
-  decimal.fraction = QStringLiteral("%1").arg(magnitude % Money::kScale, 4, 10, QLatin1Char('0'));
+  decimal.integer = std::to_string(magnitude / Money::kScale);
+  decimal.fraction = std::to_string(magnitude % Money::kScale + Money::kScale).substr(1);
   return decimal;
 }
 
 // Keeps `decimals` fraction digits, halves away from zero (the sign is kept apart).
 void roundTo(Decimal& decimal, int decimals) {
-  QString fraction = decimal.fraction.leftJustified(decimals + 1, QLatin1Char('0'));
-  const bool up = fraction.at(decimals) >= QLatin1Char('5');
-  QString digits = decimal.integer + fraction.left(decimals);
-  for (qsizetype i = digits.size() - 1; up && i >= 0; --i) {
-    if (digits[i] == QLatin1Char('9')) {
-      digits[i] = QLatin1Char('0');
-      if (i == 0) digits.prepend(QLatin1Char('1'));
-    } else {
-      digits[i] = QChar(digits[i].unicode() + 1);
+  const std::size_t kept = std::size_t(decimals);
+  std::string fraction = decimal.fraction;
+  if (fraction.size() < kept + 1) fraction.resize(kept + 1, '0');
+  const bool up = fraction[kept] >= '5';
+  std::string digits = decimal.integer + fraction.substr(0, kept);
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
       break;
     }
+    digits[i] = '0';
+    if (i == 0) digits.insert(digits.begin(), '1');
   }
-  decimal.integer = digits.left(digits.size() - decimals);
-  decimal.fraction = digits.right(decimals);
+  decimal.integer = digits.substr(0, digits.size() - kept);
+  decimal.fraction = digits.substr(digits.size() - kept);
 }
 
 struct NumberPattern {
-  int minimumIntegerDigits = 0;
-  int fixedDecimals = 0;
+  std::size_t minimumIntegerDigits = 0;
+  std::size_t fixedDecimals = 0;
   int optionalDecimals = 0;
   bool grouped = false;
 };
 
-NumberPattern parsePattern(const QString& pattern) {
-  const QString text =
-      pattern.compare(QLatin1String("standard"), Qt::CaseInsensitive) == 0 ? QStringLiteral("#,##0.00")
-                                                                           : pattern;
+NumberPattern parsePattern(QStringView pattern) {
+  const QStringView text = pattern.compare(QLatin1String("standard"), Qt::CaseInsensitive) == 0
+                               ? QStringView(u"#,##0.00")
+                               : pattern;
   const qsizetype point = text.indexOf(QLatin1Char('.'));
-  const QString integerPart = point < 0 ? text : text.left(point);
-  const QString fractionPart = point < 0 ? QString() : text.mid(point + 1);
+  const QStringView integerPart = point < 0 ? text : text.left(point);
+  const QStringView fractionPart = point < 0 ? QStringView() : text.mid(point + 1);
   NumberPattern parsed;
-  parsed.minimumIntegerDigits = int(integerPart.count(QLatin1Char('0')));
+  parsed.minimumIntegerDigits = std::size_t(integerPart.count(QLatin1Char('0')));
   parsed.grouped = integerPart.contains(QLatin1Char(','));
-  parsed.fixedDecimals = int(fractionPart.count(QLatin1Char('0')));
+  parsed.fixedDecimals = std::size_t(fractionPart.count(QLatin1Char('0')));
   parsed.optionalDecimals = int(fractionPart.count(QLatin1Char('#')));
   return parsed;
 }
 
-QString grouped(const QString& digits) {
-  QString result;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) result += QLatin1Char('.');
+std::string grouped(const std::string& digits) {
+  std::string result;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) result += '.';
     result += digits[i];
   }
   return result;
 }
 
-QString render(Decimal decimal, const QString& pattern) {
+QString render(Decimal decimal, QStringView pattern) {
   const NumberPattern parsed = parsePattern(pattern);
-  roundTo(decimal, parsed.fixedDecimals + parsed.optionalDecimals);
-  QString integer = decimal.integer;
-  while (integer.size() > 1 && integer.startsWith(QLatin1Char('0'))) integer.remove(0, 1);
-  if (integer == QLatin1String("0") && parsed.minimumIntegerDigits == 0) integer.clear();
-  integer = integer.rightJustified(parsed.minimumIntegerDigits, QLatin1Char('0'));
-  QString fraction = decimal.fraction;
-  while (fraction.size() > parsed.fixedDecimals && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-  const QString shown = integer + fraction;
-  const bool zero = std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == QLatin1Char('0'); });
-  QString text = parsed.grouped ? grouped(integer) : integer;
-  if (!fraction.isEmpty()) text += QLatin1Char(',') + fraction;
-  return decimal.negative && !zero ? QLatin1Char('-') + text : text;
+  roundTo(decimal, int(parsed.fixedDecimals) + parsed.optionalDecimals);
+  std::string integer = decimal.integer;
+  const std::size_t firstKept = std::min(integer.find_first_not_of('0'), integer.size() - 1);
+  integer.erase(0, integer.empty() ? 0 : firstKept);
+  if (integer == "0" && parsed.minimumIntegerDigits == 0) integer.clear();
+  if (integer.size() < parsed.minimumIntegerDigits) integer.insert(0, parsed.minimumIntegerDigits - integer.size(), '0');
+  std::string fraction = decimal.fraction;
+  while (fraction.size() > parsed.fixedDecimals && fraction.back() == '0') fraction.pop_back();
+  const bool zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
+  std::string text = parsed.grouped ? grouped(integer) : integer;
+  if (!fraction.empty()) text += ',' + fraction;
+  if (decimal.negative && !zero) text.insert(text.begin(), '-');
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QString qtDatePattern(const QString& pattern) {

@@ -31,6 +31,15 @@ void printTestEnvironmentMark(RenderContext& run) {
   target.setFontItalic(italic);
 }
 
+// The ERP names itself with the version it passed; a DANFE printed from an NF-e's XML file
+// was not printed by the ERP, so it gets no ERP part rather than an empty version.
+QString footerText(const DanfeInputs& inputs) {
+  const QString program = QStringLiteral("Tavira.dll Versão ") + inputs.programVersion;
+  if (inputs.erpVersion.isEmpty()) return QStringLiteral("Impresso por ") + program;
+  return QStringLiteral("Impresso por Arvel - Gestão Comercial Versão ") + inputs.erpVersion +
+         QStringLiteral(" - ") + program;
+}
+
 void printFooter(RenderContext& run, int32_t y) {
   DrawingTarget& target = run.target();
   target.setCurrentY(y - 60);
@@ -38,10 +47,7 @@ void printFooter(RenderContext& run, int32_t y) {
   target.setFontItalic(true);
   target.setCurrentX(kMargemEsquerda);
   if (target.currentY() + run.lineHeight8 >= target.scaleHeight()) return;
-  target.print(QStringLiteral("Impresso por Arvel - Gestão Comercial Versão ") +
-                   run.inputs.erpVersion + QStringLiteral(" - Tavira.dll Versão ") +
-                   run.inputs.programVersion,
-               true);
+  target.print(footerText(run.inputs), true);
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ double PainterTarget::twipsPerDot() const {
   return kTwipsPerInch / device_.logicalDpiX() / pageFit(device_, paper_).scale;
 }
 
+double PainterTarget::pageScale() const { return pageFit(device_, paper_).scale; }
+
 double PainterTarget::scaleWidth() const { return pageFit(device_, paper_).width; }
 
 double PainterTarget::scaleHeight() const { return pageFit(device_, paper_).height; }

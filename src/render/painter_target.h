@@ -26,6 +26,7 @@ class PainterTarget final : public DrawingTarget {
   ~PainterTarget() override;
 
   double twipsPerDot() const override;
+  double pageScale() const override;
   double scaleWidth() const override;
   double scaleHeight() const override;
   void setOrientation(int16_t orientation) override;

@@ -73,7 +73,7 @@ QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width)
 }
 
 QStringList cellLines(RenderContext& run, const QString& text, int32_t width) {
-  if (run.target().textWidth(text) <= width) return {text};
+  if (!text.contains(QLatin1Char('\n')) && run.target().textWidth(text) <= width) return {text};
   return wrappedLines(run, text, width - kFolgaDaCelula);
 }
 

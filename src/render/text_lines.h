@@ -19,8 +19,9 @@ QString withoutLineEnd(QString line);
 // wider than the width is broken between characters, so no line runs past the width.
 QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width);
 
-// The same lines for a table cell: a text no wider than the width stays one line, as it always
-// printed; a wider one is wrapped to the width less the padding before the next column.
+// The same lines for a table cell: a one-line text no wider than the width stays one line, as it
+// always printed; a wider one, or one with line feeds, is wrapped to the width less the padding
+// before the next column.
 QStringList cellLines(RenderContext& run, const QString& text, int32_t width);
 
 }  // namespace danfe

@@ -77,9 +77,7 @@ bool InvoiceSession::storedKeyAccepted() const {
     case AccessKeyCheck::WrongCheckDigit:
       break;
   }
-  showMessage(MessageIcon::Error,
-              QStringLiteral("A chave da NFe da nota número ") + invoiceNumberText(invoice_.Numero) +
-                  QStringLiteral(" não é válida: são 44 algarismos, o último o dígito verificador."));
+  showMessage(MessageIcon::Error, invalidKeyMessage(invoice_.Numero));
   return false;
 }
 

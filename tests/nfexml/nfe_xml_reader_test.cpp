@@ -153,6 +153,22 @@ TEST(NfeXmlReader, DecimalsAreReadAsTextAndATotalThatDisagreesIsKeptAndWarned) {
   EXPECT_EQ(r.refusal.toStdString(), "NF-e recusada: o campo vProd de prod não é um número decimal: \"22,50\".");
 }
 
+// A decimal is 1 to 13 ASCII digits, then optionally a point and 1 to 10 digits; nothing else.
+TEST(NfeXmlReader, DecimalsTakeOnlyTheSchemasForm) {
+  const std::pair<const char*, bool> forms[] = {
+      {"11.500", true},   {"0", true},          {"1234567890123", true}, {"1.1234567890", true},
+      {"11,500", false},  {"-11.500", false},   {"11.", false},          {".5", false},
+      {"12345678901234", false}, {"1.12345678901", false}, {"1e5", false}, {"+11.5", false},
+      {"1.2.3", false},   {"\u0661", false},     {"", false}};
+  for (const auto& [form, accepted] : forms) {
+    const QByteArray weight = QByteArray("<pesoB>") + form + "</pesoB>";
+    const QByteArray xml = edited(NfeSample{}, "<pesoB>11.500</pesoB>", weight.constData());
+    const NfeXmlReading r = readNfeXml(xml);
+    EXPECT_EQ(r.accepted(), accepted) << form << " " << r.refusal.toStdString();
+    EXPECT_EQ(r.refusal.contains(QStringLiteral("não é um número decimal")), !accepted) << form;
+  }
+}
+
 TEST(NfeXmlReader, PrintsWithoutProtocolOnlyInTheTestEnvironmentOrInContingency) {
   NfeSample sample;
   sample.protocol = false;

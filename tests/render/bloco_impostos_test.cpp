@@ -178,6 +178,22 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
   EXPECT_NEAR(bruto.x + bruto.width, rightOf(kTransportador[14]) - 90, 0.01);
 }
 
+// A carrier may be a person: eleven digits take the CPF mask, fourteen (letters too) the CNPJ's.
+TEST_F(TaxAndCarrier, TheCarrierDocumentTakesTheMaskOfItsKind) {
+  const std::pair<const char*, const char*> documents[] = {{"12345678909", "123.456.789-09"},
+                                                           {"11222333000181", "11.222.333/0001-81"},
+                                                           {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"}};
+  for (const auto& [stored, shown] : documents) {
+    target.clear();
+    nota.CNPJTransp = QString::fromLatin1(stored);
+    int32_t y = kTop;
+    func_Imprime_Danfe_Transportador(run, X, y, false);
+    const auto value = valueIn(kTransportador[5]);
+    ASSERT_TRUE(value) << stored;
+    EXPECT_EQ(value->text, QString::fromLatin1(shown)) << stored;
+  }
+}
+
 TEST_F(TaxAndCarrier, WithoutACarrierTheBoxesAreEmptyAndTheFreightIsTheEmitters) {
   int32_t y = kTop;
   func_Imprime_Danfe_Transportador(run, X, y, false);

@@ -171,6 +171,46 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
   EXPECT_NEAR(right, 15 + 11309 * 0.58 + 360 + 11309 * 0.42 - 450, 1e-3);
 }
 
+// Letters take the key's symbol to 343 modules: at a quarter millimetre each, with ten modules
+// of white on either side, they need more than the 4750 of the barcode box, which widens to the
+// left; the title column moves with it and the emitter's box gives up as much.
+TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
+  inputs.invoice.ChaveNFe = QStringLiteral("352607XT9CDVWJ000172550010000047111135724686");
+  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+  const double quarterMillimetre = 1440 / 25.4 * 0.25;
+  const int32_t widening = 455;  // 363 x 14.17 + 2 x 30 - 4750, rounded up
+  EXPECT_TRUE(hasBox(15, 1041, 4750 - widening, 1680));
+  EXPECT_TRUE(hasBox(15 + 4750 - widening, 1041, 1809, 1680));
+  const int32_t boxLeft = 15 + 6559 - widening;
+  EXPECT_TRUE(hasBox(boxLeft, 1041, 4750 + widening, 1680));
+  EXPECT_NEAR(centreOf(QStringLiteral("DANFE")), 4765 - widening + 1809 / 2.0, 1e-9);
+
+  const QList<Mark> bars = target.marks(Mark::Kind::Bar);
+  ASSERT_FALSE(bars.isEmpty());
+  double left = 1e9, right = 0, narrowest = 1e9;
+  for (const Mark& bar : bars) {
+    left = std::min(left, bar.x);
+    right = std::max(right, bar.x + bar.width);
+    narrowest = std::min(narrowest, bar.width);
+  }
+  EXPECT_NEAR(narrowest, quarterMillimetre, 0.001) << "one module";
+  EXPECT_NEAR(right - left, 343 * narrowest, 1e-6);
+  EXPECT_GE(left - boxLeft, 10 * quarterMillimetre) << "quiet zone on the left";
+  EXPECT_GE(boxLeft + 4750 + widening - right, 10 * quarterMillimetre) << "quiet zone on the right";
+
+  // With a logo, its frame gives up the room: the name and address keep their width.
+  target.clear();
+  QImage picture(QSize(200, 100), QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  inputs.logo = {picture, 3000, 1500};
+  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+  const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
+  ASSERT_EQ(pictures.size(), 1);
+  EXPECT_NEAR(pictures[0].width, 1655 - widening, 1e-9);
+  EXPECT_EQ(target.findText(QStringLiteral("Comércio Ltda"), false)->x, 2375 - widening);
+  EXPECT_TRUE(target.findText(QStringLiteral("(11) 3333-4444 "))) << "the last address line";
+}
+
 TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
   func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
   const auto marker = target.findText(QStringLiteral("1"));

@@ -65,6 +65,9 @@ TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalO
   EXPECT_TRUE(pages[2].contains(QStringLiteral("Protocolo: 135260004711007 15/07/2026 10:31:07")));
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Dup: 001"))) << "installments";
   EXPECT_TRUE(pages[0].contains(QStringLiteral("0480012345"))) << "IEST";
+  // No ERP printed it: the footer names this program only.
+  EXPECT_TRUE(pages[2].contains(QStringLiteral("Impresso por Tavira.dll Versão "))) << pages[2].toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("Gestão Comercial")));
 }
 
 TEST_F(DanfePdfXml, TheTestEnvironmentMarkIsOnEveryPageOfAnHomologationNfeOnly) {
@@ -92,6 +95,9 @@ TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
        {"45.723.174/0001-10", "16/07/2026", "08:05"}},
       {"no carrier", [](NfeSample& s) { s.carrier = false; s.volumes = 0; }, {"SEM FRETE"}},
       {"two volumes", [](NfeSample& s) { s.volumes = 2; }, {"TRANSPORTES RAPIDOS LTDA", "CAIXA / FARDO", "33,000", "30,500"}},
+      {"carrier who is a person", [](NfeSample& s) { s.carrierCpf = "98765432100"; }, {"987.654.321-00"}},
+      {"item with additional information", [](NfeSample& s) { s.itemInfo = "LOTE 42 VALIDADE 12/2027"; },
+       {"LOTE 42 VALIDADE 12/2027"}},
   };
   for (const auto& c : cases) {
     NfeSample sample;
@@ -103,22 +109,29 @@ TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
   }
 }
 
-// Letters take Code 128 out of its digit-pair set for a while: 343 modules instead of 277.
-// On a landscape sheet they still read from a 150 dpi raster; the portrait box is narrower
-// and its modules (0.21 mm) need 180 dpi.
+// Letters take Code 128 out of its digit-pair set for a while: 343 modules instead of 277.  In
+// portrait the barcode box widens until the modules are a quarter millimetre and the key reads
+// from a 150 dpi raster.  On a sideways sheet, where the page is drawn at 70.7 %, that would
+// take most of the emitter's box: the header stays as it is and the bars read from 300 dpi.
+// An all-digit key reads at 150 dpi both ways (this one did not on a sideways sheet while its
+// modules were one 150 dpi pixel wide).
 TEST_F(DanfePdfXml, AnAlphanumericCnpjPrintsWithItsMaskAndItsKeyInTheBarcode) {
+  NfeSample numeric;
   NfeSample sample;
   sample.emitterCnpj = QStringLiteral("XT9CDVWJ000172");
   ASSERT_EQ(sample.accessKey(), "352607XT9CDVWJ000172550010000047111135724686");
   for (const QString& orientation : {QStringLiteral("--paisagem"), QString()}) {
-    const ProgramRun run = print(sample, orientation.isEmpty() ? QStringList() : QStringList{orientation});
+    const QStringList options = orientation.isEmpty() ? QStringList() : QStringList{orientation};
+    ProgramRun run = print(numeric, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1), numeric.accessKey()) << orientation.toStdString();
+    run = print(sample, options);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString page = test::pdfPageTexts(pdf()).value(0);
     EXPECT_TRUE(page.contains(QStringLiteral("XT.9CD.VWJ/0001-72")));
     EXPECT_TRUE(page.contains(QStringLiteral("35.2607.XT.9CD.VWJ/0001-72.55.001.000004711.113.572.468-6")));
-    // A key with letters needs more bars than the box holds at 150 dpi: read finer until the
-    // header gives the barcode more room (portrait 200 dpi, the smaller landscape page 300).
-    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 200 : 300), sample.accessKey()) << orientation.toStdString();
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 150 : 300), sample.accessKey())
+        << orientation.toStdString();
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(Session, AMissingDatabaseFailsTheLoad) {
 TEST_F(Session, TheStoredKeyMustPassTheKeyCheck) {
   const QString valid = keyFor(1234);
   const QString invalid =
-      QStringLiteral("A chave da NFe da nota número 001234 não é válida: são 44 algarismos, o "
+      QStringLiteral("A chave da NFe da nota número 001234 não é válida: são 44 caracteres, o "
                      "último o dígito verificador.");
   const struct {
     const char* name;
