@@ -1,12 +1,12 @@
 #include "diagnostics/rotinas_erros.h"
+#include "print_fixture.h"
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
 #include "shell/current_document.h"
 #include "shell/print_command.h"
-#include "shell/print_fixture.h"
 #include "support/message_recorder.h"
+#include "support/modal_answer.h"
 #include "windows/impressao.h"
-#include "windows/modal_answer.h"
 #include "windows/printers.h"
 
 #include <QDeadlineTimer>

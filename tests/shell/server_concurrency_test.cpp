@@ -1,6 +1,6 @@
 #include "diagnostics/failure.h"
 #include "invoice/connections.h"
-#include "shell/loaded_window.h"
+#include "loaded_window.h"
 #include "shell/print_command.h"
 
 #include <QTest>

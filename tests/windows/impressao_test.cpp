@@ -1,7 +1,7 @@
 #include "diagnostics/process_values.h"
 #include "styling/form_metrics.h"
+#include "support/modal_answer.h"
 #include "windows/impressao.h"
-#include "windows/modal_answer.h"
 #include "windows/printers.h"
 
 #include <QAbstractButton>
