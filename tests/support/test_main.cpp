@@ -1,5 +1,6 @@
 #include "invoice/database.h"
 #include "support/message_recorder.h"
+#include "support/modal_guard.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,14 +21,16 @@ void fixTestEnvironment() {
 
 }  // namespace
 
-// One main for every test program: a QApplication with a fixed locale, and a message recorder
-// in force so that no test ever waits on a modal box.
+// One main for every test program: a QApplication with a fixed locale, a message recorder in
+// force so that message boxes are read rather than shown, and a guard that fails a test whose
+// modal window nobody answers instead of letting it wait.
 int main(int argc, char** argv) {
   fixTestEnvironment();
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   danfe::test::MessageRecorder recorder;
+  danfe::test::ModalGuard guard;
   const int status = RUN_ALL_TESTS();
   danfe::releaseIdleServerSessions();
   return status;
