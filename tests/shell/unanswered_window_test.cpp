@@ -61,14 +61,15 @@ TEST_P(UnansweredWindow, FailsTheTestAtOnceNamingTheWindow) {
   EXPECT_NE(message.find(GetParam().named), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, UnansweredWindow,
-    ::testing::Values(
-        UnansweredRow{"DialogThroughTheModalRunner", showDialog, "\"Janela sem resposta\" (QDialog)"},
-        UnansweredRow{"DialogInItsOwnEventLoop", showDialogInItsOwnLoop,
-                      "\"Janela sem resposta\" (QDialog)"},
-        UnansweredRow{"MessageBox", showMessageBox, "\"Impressão da Danfe\" (QMessageBox)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, UnansweredWindow,
+                         ::testing::Values(UnansweredRow{"DialogThroughTheModalRunner", showDialog,
+                                                         "\"Janela sem resposta\" (QDialog)"},
+                                           UnansweredRow{"DialogInItsOwnEventLoop",
+                                                         showDialogInItsOwnLoop,
+                                                         "\"Janela sem resposta\" (QDialog)"},
+                                           UnansweredRow{"MessageBox", showMessageBox,
+                                                         "\"Impressão da Danfe\" (QMessageBox)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace danfe

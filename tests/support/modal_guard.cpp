@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace danfe::test {
 namespace {
+
+int realWaits = 0;
 
 void failUnanswered(const QWidget& window) {
   ADD_FAILURE() << "modal window without a prepared answer: "
@@ -52,11 +56,18 @@ QString ModalGuard::describe(const QWidget& window) {
 }
 
 bool ModalGuard::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+  if (realWaits == 0 && event->type() == QEvent::Show && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->isWindow() && widget->isModal()) watchForOwnLoop(*widget);
   }
   return QObject::eventFilter(watched, event);
+}
+
+RealModalWait::RealModalWait() : previous_(setModalRunner(nullptr)) { ++realWaits; }
+
+RealModalWait::~RealModalWait() {
+  --realWaits;
+  setModalRunner(std::move(previous_));
 }
 
 }  // namespace danfe::test

@@ -31,4 +31,17 @@ class ModalGuard final : public QObject {
   ModalRunner previous_;
 };
 
+// For a test of the real modal wait itself, which answers the window from a timer: while it
+// lives, windows wait in their own event loop and the guard leaves them alone.
+class RealModalWait {
+ public:
+  RealModalWait();
+  ~RealModalWait();
+  RealModalWait(const RealModalWait&) = delete;
+  RealModalWait& operator=(const RealModalWait&) = delete;
+
+ private:
+  ModalRunner previous_;
+};
+
 }  // namespace danfe::test
