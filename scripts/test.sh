@@ -19,6 +19,6 @@ status=0
 for kind in release asan; do
   scripts/build.sh "$kind"
   echo "== testes ($kind)"
-  ctest --preset "$kind" || status=1
+  ctest --preset "$kind" --parallel "$(nproc)" || status=1
 done
 exit "$status"
