@@ -3,11 +3,11 @@
 // database holding 200 000 invoices, with the statements each load sends.  Lookups go through
 // keys and indexes, so the sizes should be close.
 // Usage: bench_load [repetitions] [--servidor postgresql://... (an empty database)]
+#include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
 #include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "invoice/database.h"
-#include "invoice/erp_builder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // through the danfe-pdf program, and gives the wall time, processor time and peak memory of
 // each run.  Long texts must cost their length, not its square.
 // Usage: bench_long_texts [kilobytes]
-#include "invoice/erp_builder.h"
+#include "demodata/erp_builder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,12 +4,12 @@
 // Usage: bench_render [rounds]
 //        bench_render --banco ARQUIVO.db   (only writes the database, for timing danfe-pdf by hand)
 //        bench_render --xml ARQUIVO.xml    (only writes the 990-item NF-e, likewise)
+#include "demodata/erp_builder.h"
+#include "demodata/nfe_xml_sample.h"
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
-#include "invoice/erp_builder.h"
 #include "invoice/printable_invoice.h"
-#include "nfexml/nfe_xml_sample.h"
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
 

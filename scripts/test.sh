@@ -5,7 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/bootstrap.sh
-export QT_QPA_PLATFORM=offscreen
 
 # The print tests print for real on a PDF queue; here they may not skip for want of one.
 source scripts/cups.sh
@@ -19,9 +18,7 @@ export DANFE_REQUIRE_CUPS=1
 status=0
 for kind in release asan; do
   scripts/build.sh "$kind"
-  dir=build; [ "$kind" = asan ] && dir=build-asan
   echo "== testes ($kind)"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure --timeout 900 || status=1
+  ctest --preset "$kind" --parallel "$(nproc)" || status=1
 done
 exit "$status"

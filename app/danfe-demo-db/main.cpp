@@ -2,9 +2,9 @@
 // invoice for each feature of the DANFE, into a new file or an empty server database; or
 // copies an existing ERP database file into an empty server database.
 // Usage: danfe-demo-db OUT.db | danfe-demo-db postgresql://... | danfe-demo-db --copy SOURCE.db URI
+#include "demodata/erp_builder.h"
+#include "demodata/erp_copy.h"
 #include "diagnostics/failure.h"
-#include "invoice/erp_builder.h"
-#include "invoice/erp_copy.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

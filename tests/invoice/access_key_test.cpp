@@ -1,5 +1,5 @@
+#include "demodata/erp_builder.h"
 #include "invoice/access_key.h"
-#include "invoice/erp_builder.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,7 @@
+#include "demodata/erp_copy.h"
+
 #include "diagnostics/failure.h"
 #include "invoice/database.h"
-#include "invoice/erp_copy.h"
 #include "support/erp_fixture.h"
 
 #include <gtest/gtest.h>

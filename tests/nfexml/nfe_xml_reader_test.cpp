@@ -1,6 +1,6 @@
+#include "demodata/nfe_xml_sample.h"
 #include "invoice/access_key.h"
 #include "nfexml/nfe_xml_reader.h"
-#include "nfexml/nfe_xml_sample.h"
 
 #include <gtest/gtest.h>
 

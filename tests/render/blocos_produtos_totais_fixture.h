@@ -1,7 +1,7 @@
 #pragma once
 
 #include "invoice/class_nota.h"
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "invoice/class_nota.h"
 #include "render/blocos_topo.h"
-#include "render/render_fixture.h"
 #include "render/rotinas_danfe.h"
+#include "render_fixture.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 

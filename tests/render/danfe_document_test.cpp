@@ -2,7 +2,7 @@
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 #include "support/recording_target.h"

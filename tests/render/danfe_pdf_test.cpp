@@ -1,4 +1,4 @@
-#include "invoice/erp_builder.h"
+#include "demodata/erp_builder.h"
 #include "render/formats.h"
 #include "support/erp_fixture.h"
 #include "support/program_run.h"

@@ -1,5 +1,5 @@
+#include "demodata/nfe_xml_sample.h"
 #include "nfexml/nfe_xml_reader.h"
-#include "nfexml/nfe_xml_sample.h"
 #include "render/formats.h"
 #include "support/pdf_tools.h"
 #include "support/temp_folder.h"

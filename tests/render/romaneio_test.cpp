@@ -1,5 +1,5 @@
+#include "blocos_produtos_totais_fixture.h"
 #include "render/blocos_produtos_totais.h"
-#include "render/blocos_produtos_totais_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "render/rotinas_danfe.h"
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,6 @@
-#include "render/render_fixture.h"
 #include "render/rotinas_danfe.h"
 #include "render/text_lines.h"
+#include "render_fixture.h"
 
 #include <gtest/gtest.h>
 

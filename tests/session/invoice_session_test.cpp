@@ -1,7 +1,7 @@
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
 #include "invoice/connections.h"
-#include "invoice/erp_builder.h"
+#include "demodata/erp_builder.h"
 #include "session/invoice_session.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"

@@ -1,6 +1,6 @@
+#include "demodata/erp_builder.h"
 #include "invoice/class_nota.h"
-#include "invoice/erp_builder.h"
-#include "shell/loaded_window.h"
+#include "loaded_window.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
+#include "demodata/erp_builder.h"
 #include "diagnostics/process_values.h"
 #include "invoice/class_nota.h"
-#include "invoice/erp_builder.h"
+#include "loaded_window.h"
 #include "shell/carrega_combo.h"
-#include "shell/loaded_window.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "diagnostics/rotinas_erros.h"
+#include "print_fixture.h"
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
 #include "session/invoice_session.h"
 #include "shell/current_document.h"
 #include "shell/print_command.h"
-#include "shell/print_fixture.h"
 #include "support/message_recorder.h"
+#include "support/modal_answer.h"
 #include "windows/impressao.h"
-#include "windows/modal_answer.h"
 #include "windows/printers.h"
 
 #include <QDeadlineTimer>

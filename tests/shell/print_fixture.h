@@ -1,9 +1,9 @@
 #pragma once
 
+#include "demodata/erp_builder.h"
 #include "diagnostics/process_values.h"
 #include "invoice/connections.h"
 #include "invoice/database.h"
-#include "invoice/erp_builder.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 #include "windows/printers.h"

@@ -1,7 +1,7 @@
 #include "invoice/class_nota.h"
+#include "print_fixture.h"
 #include "shell/preview_command.h"
-#include "shell/print_fixture.h"
-#include "windows/modal_answer.h"
+#include "support/modal_answer.h"
 #include "windows/visualizador.h"
 
 #include <QAction>

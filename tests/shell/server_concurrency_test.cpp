@@ -1,6 +1,6 @@
 #include "diagnostics/failure.h"
 #include "invoice/connections.h"
-#include "shell/loaded_window.h"
+#include "loaded_window.h"
 #include "session/invoice_session.h"
 
 #include <QTest>

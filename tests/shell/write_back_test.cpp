@@ -1,11 +1,11 @@
+#include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
-#include "invoice/erp_builder.h"
-#include "shell/loaded_window.h"
+#include "loaded_window.h"
 #include "shell/preview_command.h"
 #include "shell/print_command.h"
+#include "support/modal_answer.h"
 #include "windows/impressao.h"
-#include "windows/modal_answer.h"
 #include "windows/printers.h"
 
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "demodata/erp_builder.h"
 #include "invoice/class_get_dados_cliente.h"
 #include "invoice/class_nota.h"
-#include "invoice/erp_builder.h"
 #include "support/engines.h"
 #include "support/temp_folder.h"
 

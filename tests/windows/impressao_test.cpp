@@ -1,6 +1,7 @@
 #include "styling/form_metrics.h"
+#include "support/modal_answer.h"
+#include "support/modal_guard.h"
 #include "windows/impressao.h"
-#include "windows/modal_answer.h"
 #include "windows/printers.h"
 
 #include <QAbstractButton>
@@ -170,6 +171,7 @@ TEST_F(PrinterDialog, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter)
 
 // Without a test's answer the dialog waits in its own modal loop until the operator leaves it.
 TEST_F(PrinterDialog, WaitsModallyUntilConfirmed) {
+  test::RealModalWait realWait;
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<Impressao*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);

@@ -1,5 +1,5 @@
 // Writes a few made-up NF-e documents into the folder given: the fuzzer's starting corpus.
-#include "nfexml/nfe_xml_sample.h"
+#include "demodata/nfe_xml_sample.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "nfexml/nfe_xml_sample.h"
+#include "demodata/nfe_xml_sample.h"
 
 #include "invoice/access_key.h"
 #include "nfexml/nfe_xml_reader.h"

@@ -1,8 +1,8 @@
-#include "invoice/erp_copy.h"
+#include "demodata/erp_copy.h"
 
+#include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
 #include "invoice/database.h"
-#include "invoice/erp_builder.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "invoice/erp_builder.h"
+#include "demodata/erp_builder.h"
 
 #include "diagnostics/failure.h"
 #include "invoice/access_key.h"

@@ -1,0 +1,21 @@
+# Run by ctest before it reads the discovered test lists.  The server suites exist only when a
+# test server is named or required (tests/support/engines.h), so a list discovered under the
+# other setting is stale: drop the lists for ctest to discover them again.
+if("$ENV{DANFE_TEST_POSTGRES}" STREQUAL "" AND NOT "$ENV{DANFE_REQUIRE_POSTGRES}" STREQUAL "1")
+  set(engines "file")
+else()
+  set(engines "file and server")
+endif()
+set(stamp "${CMAKE_CURRENT_LIST_DIR}/discovered_engines.txt")
+if(EXISTS "${stamp}")
+  file(READ "${stamp}" discovered)
+else()
+  set(discovered "")
+endif()
+if(NOT discovered STREQUAL engines)
+  file(GLOB stale_lists "${CMAKE_CURRENT_LIST_DIR}/test_*_tests.cmake")
+  if(stale_lists)
+    file(REMOVE ${stale_lists})
+  endif()
+  file(WRITE "${stamp}" "${engines}")
+endif()
