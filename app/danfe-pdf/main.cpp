@@ -4,6 +4,7 @@
 // Usage: danfe-pdf [--paisagem] [--saida] [--] "<database>;<link>;<version>" OUT.pdf
 //        danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] OUT.pdf   (no database is opened)
 #include "diagnostics/failure.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
 #include "diagnostics/rotinas_erros.h"
@@ -222,7 +223,7 @@ int executar(const QStringList& argumentos) {
   const int64_t falhasAntes = failuresReported();
   // Read-only (a server session in read-only transactions): printing to a file must leave
   // the ERP's data exactly as it was.
-  const bool aberto = guarded(QStringLiteral("danfe-pdf.dbSistema"), [&] {
+  const bool aberto = guarded(routine::kDanfePdfOpenDatabase, [&] {
     dbSistema().open(process.sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
   });
   if (!aberto) return kBancoNaoEncontrado;

@@ -1,4 +1,5 @@
 #include "address/endereco_formatado.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "address/blanks.h"
 #include "diagnostics/rotinas_erros.h"
@@ -32,7 +33,7 @@ QString joinAddress(QString sLogradouro, const QString& sNumero, const QString& 
 QString Func_Get_Endereco_Formatado(QString sLogradouro, QString sNumero, QString sComplemento,
                                     const FieldReader& rsRegistro) {
   QString sLinha;
-  guarded(QStringLiteral("Rotinas_Danfe.Func_Get_Endereco_Formatado"), [&] {
+  guarded(routine::kFormatAddress, [&] {
     if (rsRegistro && isBlank(sLogradouro + sNumero + sComplemento)) {
       sLogradouro = rsRegistro(QStringLiteral("Endereco_Logradouro")).textOrEmpty();
       sNumero = rsRegistro(QStringLiteral("Endereco_Numero")).textOrEmpty();

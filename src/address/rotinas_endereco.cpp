@@ -1,4 +1,5 @@
 #include "address/rotinas_endereco.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "address/blanks.h"
 #include "diagnostics/rotinas_erros.h"
@@ -134,7 +135,7 @@ int16_t searchStartPosition(int16_t vTamanhoLinha) {
 
 void Sub_Get_Endereco_Numero_Complemento(QString& sLogradouro, QString& sNumero,
                                          QString& sComplemento) {
-  guarded(QStringLiteral("Rotinas_Endereco.Sub_Get_Endereco_Numero_Complemento"), [&] {
+  guarded(routine::kSplitStreetNumberComplement, [&] {
     sLogradouro = trimBlanks(Func_Tira_Espaço_Repetido(sLogradouro));
     const AddressParts partes = LineSplitter(sLogradouro).split();
     sComplemento = Func_Tira_Inicio_Fim(partes.sComplemento);
@@ -145,7 +146,7 @@ void Sub_Get_Endereco_Numero_Complemento(QString& sLogradouro, QString& sNumero,
 
 QStringList Func_Get_Col_Delimitador_Num() {
   QStringList colMarcadores;
-  guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Col_Delimitador_Num"), [&] {
+  guarded(routine::kNumberMarkers, [&] {
     colMarcadores = {QStringLiteral(u"N\u00BA"), QStringLiteral(u"N\u00B0"), QStringLiteral("N."),
                      QStringLiteral(","), QStringLiteral(";")};
   });
@@ -154,7 +155,7 @@ QStringList Func_Get_Col_Delimitador_Num() {
 
 QStringList Func_Get_Col_Delimitador_Compl() {
   QStringList colChaves;
-  const QString sRotina = QStringLiteral("Rotinas_Endereco.Func_Get_Col_Delimitador_Compl");
+  const QString sRotina = routine::kComplementKeywords;
   const bool bCompleta = guarded(sRotina, [&] {
     colChaves << "CONJUNTO" << "CONJUNT" << "CONJ." << "CONJ:" << "CNJ" << "CJ." << "CJ:" << "CJ"
               << "BLOCO" << "BLOC";
@@ -178,7 +179,7 @@ int16_t Func_Get_Instr(const QStringList& colDelimitadores, const QString& sText
   vTamanho = 0;
   int16_t vPosicao = 0;
   int16_t vTamanhoAchado = 0;
-  const bool bConcluida = guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Instr"), [&] {
+  const bool bConcluida = guarded(routine::kFindFirstOf, [&] {
     if (vInicio < 1) raiseFailure(errnum::kInvalidCall);
     const QString sMaiusculo = upperCharByChar(sTexto);
     for (const QString& sChave : colDelimitadores) {
@@ -196,7 +197,7 @@ int16_t Func_Get_Instr(const QStringList& colDelimitadores, const QString& sText
 
 QStringList Func_Get_Numero_Texto(const QString& sTexto) {
   QStringList colRuns;
-  guarded(QStringLiteral("Rotinas_Endereco.Func_Get_Numero_Texto"), [&] {
+  guarded(routine::kNumbersInText, [&] {
     if (isBlank(sTexto)) return;
     QString sMarcado;
     sMarcado.reserve(sTexto.size() * 2);
@@ -212,7 +213,7 @@ QStringList Func_Get_Numero_Texto(const QString& sTexto) {
 
 QString Func_Tira_Inicio_Fim(const QString& sTexto) {
   QString sLimpo;
-  guarded(QStringLiteral("Rotinas_Endereco.Func_Tira_Inicio_Fim"), [&] {
+  guarded(routine::kTrimEnds, [&] {
     QString sResto = trimBlanks(sTexto);
     for (QChar c : kStripCharacters) {
       if (sResto.endsWith(c)) sResto = trimBlanks(sResto.chopped(1));
@@ -225,7 +226,7 @@ QString Func_Tira_Inicio_Fim(const QString& sTexto) {
 
 QString Func_Tira_Espaço_Repetido(const QString& sTexto) {
   QString sLimpo;
-  guarded(QStringLiteral("Rotinas_Endereco.Func_Tira_Espaço_Repetido"), [&] {
+  guarded(routine::kCollapseRepeatedSpaces, [&] {
     const QString sAparado = trimBlanks(sTexto);
     QString sResto;
     sResto.reserve(sAparado.size());

@@ -1,4 +1,5 @@
 #include "diagnostics/rotinas_erros.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/message_box.h"
 
@@ -105,7 +106,7 @@ void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComData
     line += sTexto + QStringLiteral("\r\n");
     appendLine(path, line.toUtf8());
   } catch (const Failure& failure) {
-    showFailure(failure, QStringLiteral("Rotinas_Erros.sub_Grava_Log"));
+    showFailure(failure, routine::kAppendToLog);
   }
 }
 
@@ -132,7 +133,7 @@ void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina) {
                       QLatin1Char(')'),
                   true);
   } catch (const Failure& failure) {
-    showFailure(failure, QStringLiteral("Rotinas_Erros.Sub_MsgErr_GravaLog"));
+    showFailure(failure, routine::kShowAndLogError);
   }
 }
 

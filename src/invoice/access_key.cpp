@@ -1,6 +1,7 @@
 #include "invoice/access_key.h"
 
 #include "diagnostics/failure.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/rotinas_erros.h"
 
 namespace danfe {
@@ -17,7 +18,7 @@ int digitValue(QChar c) {
 
 QString Func_Calcula_DV_Modulo11(const QString& sDigitos) {
   QString digito;
-  guarded(QStringLiteral("Rotinas_NFe.Func_Calcula_DV_Modulo11"), [&] {
+  guarded(routine::kModulo11CheckDigit, [&] {
     int soma = 0;
     int peso = 2;
     for (qsizetype i = sDigitos.size() - 1; i >= 0; --i) {

@@ -1,4 +1,5 @@
 #include "invoice/class_get_dados_cliente.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
@@ -16,7 +17,7 @@ void copiaSeNaoNulo(const Recordset& rs, const char* coluna, QString& campo) {
 }  // namespace
 
 void ClassGetDadosCliente::Sub_Get_Dados_Cliente() {
-  guarded(QStringLiteral("ClassGetDadosCliente.Sub_Get_Dados_Cliente"), [&] {
+  guarded(routine::kLoadFromDatabase, [&] {
     Recordset rs = dbSistema().openRecordset(QStringLiteral(
         " SELECT Tabela_Unidade_Negocio.Razao_social AS RazaoSocial, "
         "Tabela_Unidade_Negocio.Descricao AS Nome, Tabela_Unidade_Negocio.IE AS IE, "

@@ -1,4 +1,5 @@
 #include "invoice/class_nota.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "address/endereco_formatado.h"
 #include "diagnostics/rotinas_erros.h"
@@ -34,7 +35,7 @@ int32_t linhasDoItem(const ClassItem& item) {
 
 int32_t ClassNota::Quantidade_Linhas() const {
   int32_t linhas = 0;
-  const bool ok = guarded(QStringLiteral("ClassNota.Quantidade_Linhas"), [&] {
+  const bool ok = guarded(routine::kInvoiceRowCount, [&] {
     for (const ClassItem& item : itens_) {
       linhas += linhasDoItem(item);
       if (linhas > std::numeric_limits<int16_t>::max()) raiseFailure(errnum::kOverflow);

@@ -1,10 +1,11 @@
 #include "invoice/collections.h"
+#include "diagnostics/legacy_routines.h"
 
 namespace danfe {
 
 ClassItem* ClassItens::Func_Pesq_Produto(const QString& sCodigo) {
   ClassItem* found = nullptr;
-  guarded(QStringLiteral("ClassItens.Func_Pesq_Produto"), [&] {
+  guarded(routine::kFindProduct, [&] {
     for (ClassItem& item : elements_) {
       if (item.Codigo == sCodigo) {
         found = &item;

@@ -1,4 +1,5 @@
 #include "invoice/municipios.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
@@ -67,7 +68,7 @@ QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais) 
   sPais = sPais.trimmed().toUpper();
   if (sUF.isEmpty()) return sPais.isEmpty() ? QString() : kCodigoBrasil;
   QString codigo;
-  guarded(QStringLiteral("Rotinas_DANFe.Func_Get_Codigo_IBGE"), [&] {
+  guarded(routine::kIbgeMunicipalityCode, [&] {
     try {
       if (Database* db = bancoDeMunicipios())
         codigo = sMunicipio.isEmpty() ? codigoDoEstado(*db, sUF) : codigoDoMunicipio(*db, sUF, sMunicipio);

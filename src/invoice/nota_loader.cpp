@@ -1,4 +1,5 @@
 #include "diagnostics/message_box.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/rotinas_erros.h"
 #include "invoice/class_nota.h"
 #include "invoice/database.h"
@@ -105,7 +106,7 @@ class NotaLoader {
 
 bool NotaLoader::carrega(const QString& sPathNameDB) {
   bool carregou = false;
-  guarded(QStringLiteral("ClassNota.Caregar_Nota"), [&] {
+  guarded(routine::kLoadInvoice, [&] {
     instrucao([&] {
       permiteDesconto_ = Func_Get_Habilitacao(kPermissaoDesconto, 0, false, true);
     });
@@ -248,7 +249,7 @@ void NotaLoader::leCabecalho(const Recordset& rs) {
 
 Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
   Recordset rs;
-  guarded(QStringLiteral("ClassNota.Func_Get_Destinatario"), [&] {
+  guarded(routine::kLoadRecipient, [&] {
     const Value tipo = cabecalho.field(QStringLiteral("Tipo"));
     const Value cliente = cabecalho.field(QStringLiteral("Cliente"));
     const Value fornecedor = cabecalho.field(QStringLiteral("Fornecedor"));
@@ -303,7 +304,7 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
 
 Recordset NotaLoader::transportadora(const Recordset& cabecalho) {
   Recordset rs;
-  guarded(QStringLiteral("ClassNota.Func_Get_Transportadora"), [&] {
+  guarded(routine::kLoadCarrier, [&] {
     const Value codigo = cabecalho.field(QStringLiteral("Transportadora"));
     const Value cliente = cabecalho.field(QStringLiteral("Cliente"));
     const Value tipo = cabecalho.field(QStringLiteral("Tipo"));

@@ -1,4 +1,5 @@
 #include "diagnostics/rotinas_erros.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
@@ -97,7 +98,7 @@ void sImprimeLinhasDaCaixa(RenderContext& run, const CaixaDeDados& caixa, int32_
 int32_t func_Imprime_Danfe_Calculo_ISSQN(RenderContext& run, int32_t X, int32_t& y,
                                          bool vEmBranco) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_ISSQN"), [&] {
+  guardedStep(run, routine::kDrawIssqnBlock, [&] {
     const ClassNota& nota = run.invoice();
     const int32_t largura = fracaoDaLargura(run, 0.25);
     const auto box = [&](const char* caption, const QString& value, double left) {
@@ -137,7 +138,7 @@ QStringList continuedAdditionalData(RenderContext& run, int32_t top) {
 int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y,
                                             bool vEmBranco, int16_t vPagina) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Dados_Adicionais"), [&] {
+  guardedStep(run, routine::kDrawAdditionalDataBlock, [&] {
     y = toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS"), X, y));
     DrawingTarget& target = run.target();
     target.setFontSize(8);

@@ -1,4 +1,5 @@
 #include "diagnostics/rotinas_erros.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
@@ -39,7 +40,7 @@ QString fFretePorConta(const ClassNota& nota) {
 int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y,
                                            bool vEmBranco) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_Imposto"), [&] {
+  guardedStep(run, routine::kDrawTaxBlock, [&] {
     const ClassNota& nota = run.invoice();
     const auto box = [&](const char* caption, Money value, double left, double width) {
       return caixa(run, QString::fromUtf8(caption),
@@ -67,7 +68,7 @@ int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_
 int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t& y,
                                          bool vEmBranco) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Transportador"), [&] {
+  guardedStep(run, routine::kDrawCarrierBlock, [&] {
     const ClassNota& nota = run.invoice();
     const OperatorEntries& entries = run.inputs.entries;
     const auto box = [&](const char* caption, const QString& value, double left, double width,

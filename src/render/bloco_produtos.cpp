@@ -1,4 +1,5 @@
 #include "diagnostics/money.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
@@ -192,7 +193,7 @@ int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem) {
 
 int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"), [&] {
+  guardedStep(run, routine::kDrawProductsBlock, [&] {
     const ClassNota& nota = run.invoice();
     const ItemRange itens = itemsOfPage(run, vPagina);
     DrawingTarget& target = run.target();
@@ -232,7 +233,7 @@ int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, 
 
 void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X,
                                     int32_t y, int32_t h) {
-  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Cabecalho"), [&] {
+  guardedStep(run, routine::kDrawProductsHeader, [&] {
     const ColunaProduto& coluna = kColunasProdutos.at(i);
     DrawingTarget& target = run.target();
     // The divider is placed without the column origin: it runs just left of the column's text.
@@ -246,14 +247,14 @@ void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisor
 }
 
 void sub_Imprime_Produtos_Itens(RenderContext& run, int16_t i, int32_t X, int32_t y) {
-  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Itens"), [&] {
+  guardedStep(run, routine::kDrawProductLine, [&] {
     run.target().setCurrentY(y + run.margin / 2.0);
     sImprimeNaColuna(run, kColunasProdutos.at(i), run.productCells.at(i).value(0), X);
   });
 }
 
 void sub_Imprime_Produtos_Grade(RenderContext& run, int16_t i) {
-  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Produtos_Grade"), [&] {
+  guardedStep(run, routine::kDrawProductBreakdown, [&] {
     const ClassItem& objItem = run.invoice().itens().Item(i);
     QString sAcumulado;
     for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {

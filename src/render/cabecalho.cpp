@@ -1,4 +1,5 @@
 #include "address/endereco_formatado.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
@@ -158,7 +159,7 @@ void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
 
 int32_t func_Imprime_Danfe_Cabecalho(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Cabecalho"), [&] {
+  guardedStep(run, routine::kDrawHeaderBlock, [&] {
     const int32_t alargamento = alargamentoDoControle(run);
     sImprimeLogotipo(run, X, y, alargamento);
     sImprimeBoxComValor(run, QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,

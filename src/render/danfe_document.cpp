@@ -1,4 +1,5 @@
 #include "render/danfe_document.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
@@ -10,7 +11,6 @@
 namespace danfe {
 namespace {
 
-const QString kRotinaDoDocumento = QStringLiteral("Impressao.sub_Imprimir_Danfe");
 
 // Height of one empty line at the given size, measured by printing it.
 int32_t measureLine(DrawingTarget& target, double points) {
@@ -59,7 +59,7 @@ void printEveryPage(RenderContext& run) {
 int16_t DanfeDocument::pageCount(const DrawingTarget& target, Surface surface) const {
   MeasuringTarget measuring(target.scaleWidth(), target.scaleHeight());
   RenderContext run(measuring, inputs_, surface == Surface::Canvas);
-  guardedStep(run, kRotinaDoDocumento, [&] { layOut(run); });
+  guardedStep(run, routine::kPrintDanfe, [&] { layOut(run); });
   return run.pageCount;
 }
 
@@ -77,7 +77,7 @@ PrintResult DanfeDocument::printAll(DrawingTarget& paper) const {
 PrintResult DanfeDocument::run(DrawingTarget& target, Surface surface,
                                const std::function<void(RenderContext&)>& draw) const {
   RenderContext context(target, inputs_, surface == Surface::Canvas);
-  const bool reachedEnd = guarded(kRotinaDoDocumento, [&] {
+  const bool reachedEnd = guarded(routine::kPrintDanfe, [&] {
     if (surface == Surface::Paper) target.setOrientation(inputs_.orientation);
     layOut(context);
     draw(context);
@@ -87,7 +87,7 @@ PrintResult DanfeDocument::run(DrawingTarget& target, Surface surface,
   result.packingList = context.printsPackingList;
   if (!reachedEnd) {
     result.outcome = PrintResult::Outcome::RunFailed;
-    result.failedRoutine = kRotinaDoDocumento;
+    result.failedRoutine = routine::kPrintDanfe;
   } else if (!context.firstFailedRoutine.isEmpty()) {
     result.outcome = PrintResult::Outcome::BlockFailed;
     result.failedRoutine = context.firstFailedRoutine;

@@ -1,4 +1,5 @@
 #include "diagnostics/rotinas_erros.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
 #include "invoice/text_filters.h"
@@ -32,7 +33,7 @@ QDateTime fDataHoraSaida(const ClassNota& nota, bool saida) {
 
 int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& y) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Destinatario"), [&] {
+  guardedStep(run, routine::kDrawRecipientBlock, [&] {
     const ClassNota& nota = run.invoice();
     const int32_t topo =
         toInt32(sImprimeTitulo(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
@@ -75,7 +76,7 @@ int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& 
 
 QString func_Formata_CNPJ_ou_CPF(const QString& Texto) {
   QString formatado;
-  guarded(QStringLiteral("Impressao.func_Formata_CNPJ_ou_CPF"), [&] {
+  guarded(routine::kFormatCnpjOrCpf, [&] {
     formatado = formatMask(Texto, Texto.size() == 14 ? QStringLiteral("@@.@@@.@@@/@@@@-@@")
                                                      : QStringLiteral("@@@.@@@.@@@-@@"));
   });

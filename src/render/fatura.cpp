@@ -1,4 +1,5 @@
 #include "diagnostics/money.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
 #include "invoice/class_nota.h"
@@ -83,7 +84,7 @@ int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t
 
 int32_t func_Imprime_Danfe_Fatura(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Fatura"), [&] {
+  guardedStep(run, routine::kDrawInstallmentsBlock, [&] {
     DrawingTarget& target = run.target();
     const ClassNota& nota = run.invoice();
     const int32_t topo = toInt32(sImprimeTitulo(run, QStringLiteral("FATURA"), X, y));

@@ -1,4 +1,5 @@
 #include "render/impressao_danfe.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/rotinas_erros.h"
 #include "render/blocos_produtos_totais.h"
@@ -53,7 +54,7 @@ void printFooter(RenderContext& run, int32_t y) {
 }  // namespace
 
 void sub_Imprimir_Pagina(RenderContext& run, int16_t vPagina) {
-  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprimir_Pagina"), [&] {
+  guardedStep(run, routine::kDrawPage, [&] {
     const int32_t X = kMargemEsquerda;
     if (vPagina > danfePages(run))
       return printFooter(run, sImprimeFolhaDeContinuacao(run, X, vPagina));

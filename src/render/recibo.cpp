@@ -1,4 +1,5 @@
 #include "diagnostics/rotinas_erros.h"
+#include "diagnostics/legacy_routines.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_topo.h"
 #include "render/caixas.h"
@@ -40,7 +41,7 @@ void sImprimeCorteEm(RenderContext& run, double y) {
 
 int32_t func_Imprime_Danfe_Recibo(RenderContext& run, int32_t X, int32_t y, bool vCorteEmCima) {
   int32_t proximo = 0;
-  guardedStep(run, QStringLiteral("Impressao.func_Imprime_Danfe_Recibo"), [&] {
+  guardedStep(run, routine::kDrawReceiptBlock, [&] {
     DrawingTarget& target = run.target();
     if (vCorteEmCima) sImprimeCorteEm(run, y - kDistanciaDoCorte);
     target.setCurrentX(X);
@@ -67,7 +68,7 @@ int32_t func_Imprime_Danfe_Recibo(RenderContext& run, int32_t X, int32_t y, bool
 }
 
 void sub_Linha_de_Corte(RenderContext& run) {
-  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Linha_de_Corte"), [&] {
+  guardedStep(run, routine::kDrawCutLine, [&] {
     DrawingTarget& target = run.target();
     target.setDrawWidth(1);
     target.setDrawStyle(DrawingTarget::kStyleDotted);

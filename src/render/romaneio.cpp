@@ -1,4 +1,5 @@
 #include "diagnostics/rotinas_erros.h"
+#include "diagnostics/legacy_routines.h"
 #include "invoice/class_nota.h"
 #include "render/blocos_produtos_totais.h"
 #include "render/render_context.h"
@@ -76,7 +77,7 @@ void sImprimeItemDoRomaneio(RenderContext& run, const ClassItem& objItem) {
 }  // namespace
 
 void sub_Imprime_Romaneio_Grade(RenderContext& run) {
-  guardedStep(run, QStringLiteral("Impressao_Danfe.sub_Imprime_Romaneio_Grade"), [&] {
+  guardedStep(run, routine::kDrawPackingList, [&] {
     const ClassNota& nota = run.invoice();
     DrawingTarget& target = run.target();
     target.setFontItalic(false);

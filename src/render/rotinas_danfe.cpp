@@ -1,4 +1,5 @@
 #include "render/rotinas_danfe.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
@@ -82,7 +83,7 @@ void printAt(RenderContext& run, int32_t& x, int32_t nextX, const QString& line,
 
 void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
                  const QString& caption) {
-  guardedStep(run, QStringLiteral("Rotinas_Danfe.sImprimeBox"), [&] {
+  guardedStep(run, routine::kDrawCaptionBox, [&] {
     drawFrame(run, x, y, width, height);
     DrawingTarget& target = run.target();
     const int32_t r = run.margin;
@@ -100,7 +101,7 @@ void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_
 void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& value,
                          int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
   sImprimeBox(run, x, y, width, height, caption);
-  guardedStep(run, QStringLiteral("Rotinas_Danfe.sImprimeBoxComValor"), [&] {
+  guardedStep(run, routine::kDrawValueBox, [&] {
     DrawingTarget& target = run.target();
     const int32_t r = run.margin;
     target.setFontSize(8);
@@ -122,7 +123,7 @@ void sImprimeBoxComValor(RenderContext& run, const QString& caption, const QStri
 
 QString fTamanho(RenderContext& run, QString& text, int32_t maximumWidth) {
   QString result;
-  guardedStep(run, QStringLiteral("Rotinas_Danfe.fTamanho"), [&] {
+  guardedStep(run, routine::kFitToWidth, [&] {
     if (text.isEmpty()) return;
     text.truncate(fittingLength(run.target(), text, maximumWidth));
     result = text;

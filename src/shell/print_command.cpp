@@ -1,4 +1,5 @@
 #include "shell/print_command.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
@@ -57,7 +58,7 @@ std::optional<QPageLayout::Orientation> printRunOrientation() {
 
 void comandoImprimir(QWidget*, InvoiceSession& session,
                      const std::function<bool()>& sGravaDadosNaNota) {
-  guarded(QStringLiteral("Principal.bt_Imprimir_Click"), [&] {
+  guarded(routine::kMainWindowPrintClick, [&] {
     // The first time portrait, the DANFE being a portrait form; later the run's own choice.
     const auto orientation =
         Func_Seleciona_Impressora(false, printRunOrientation().value_or(QPageLayout::Portrait));

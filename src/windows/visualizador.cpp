@@ -1,4 +1,5 @@
 #include "windows/visualizador.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/rotinas_erros.h"
 #include "render/painter_target.h"
@@ -75,7 +76,7 @@ Visualizador::Visualizador(QWidget* parent, DocumentSource source,
           [this](int value) { tela_->move(-value, tela_->y()); });
   connect(vScroll_, &QScrollBar::valueChanged, this,
           [this](int value) { tela_->move(tela_->x(), alturaMenu() - value); });
-  guarded(QStringLiteral("Visualizador.Form_Load"), [&] { Form_Load(orientation); });
+  guarded(routine::kPreviewWindowFormLoad, [&] { Form_Load(orientation); });
 }
 
 void Visualizador::Form_Load(std::optional<QPageLayout::Orientation> orientation) {
@@ -149,7 +150,7 @@ void Visualizador::changeEvent(QEvent* event) {
 
 void Visualizador::Form_Resize() {
   if (isMinimized()) return;
-  guarded(QStringLiteral("Visualizador.Form_Resize"), [this] { layOut(); });
+  guarded(routine::kPreviewWindowFormResize, [this] { layOut(); });
 }
 
 // The sizes one layout works from, in pixels: the window's inner size, the canvas, the bars'
