@@ -1,4 +1,5 @@
 #include "shell/principal.h"
+#include "diagnostics/legacy_routines.h"
 
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
@@ -229,7 +230,7 @@ void Principal::buildTransportGroups() {
 
 bool Principal::Form_Load(const QString& commandLine) {
   bool refused = false;
-  guarded(QStringLiteral("Principal.Form_Load"), [&] {
+  guarded(routine::kMainWindowFormLoad, [&] {
     objInicializar_ = std::make_unique<Objetos_Inicializar>();
     objInicializar_->Inicializar(formControls(this), true, false, false);
     if (isEmptyCommandLine(commandLine)) {
@@ -252,7 +253,7 @@ void Principal::Form_Activate() {
   bPrimeiraAtivacao_ = false;
   // The window shows "Carregando a nota ..." before the load holds the event loop.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  guarded(QStringLiteral("Principal.Form_Activate"), [this] {
+  guarded(routine::kMainWindowFormActivate, [this] {
     const ProcessValues& values = processValues();
     switch (session_.load(values.sPathNameDB, values.vLink)) {
       case InvoiceSession::Load::Failed:
@@ -312,8 +313,14 @@ void Principal::preencherChave(const ClassNota& nota) {
     fillText(TxChave_, nota.ChaveNFe);
     return;
   }
-  const QString digitos = Func_Somente_Numeros(QGuiApplication::clipboard()->text());
-  if (func_Libera_Impressao(digitos)) TxChave_->setText(digitos);
+  const QString copiado = QGuiApplication::clipboard()->text();
+  // A key may hold capital letters (an alphanumeric CNPJ): its letters and digits are taken
+  // when they make a whole key, else only the digits, so that a caption such as "Chave:" in
+  // the copied text does not spoil an all-digit key.
+  const QString alfanumerico = Func_Somente_Numero_E_Caracteres(copiado).toUpper();
+  const QString chave =
+      alfanumerico.size() == kTamanhoChave ? alfanumerico : Func_Somente_Numeros(copiado);
+  if (func_Libera_Impressao(chave)) TxChave_->setText(chave);
 }
 
 bool Principal::func_Libera_Impressao(const QString& vChave) {
@@ -352,7 +359,7 @@ OperatorEntries Principal::operatorEntries() const {
 }
 
 bool Principal::sGravaDadosNaNota() {
-  return guarded(QStringLiteral("Principal.sGravaDadosNaNota"), [this] {
+  return guarded(routine::kWriteEntriesToInvoice, [this] {
     session_.writeBack(operatorEntries(), operatorValues());
     Change1_->setCaption(QStringLiteral("Branco"));
   });

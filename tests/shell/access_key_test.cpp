@@ -104,6 +104,15 @@ TEST_F(KeyFill, TakesTheDigitsOfAKeyOnTheClipboard) {
   EXPECT_TRUE(shownTexts().isEmpty());
 }
 
+TEST_F(KeyFill, TakesAKeyWithLettersFromTheClipboard) {
+  const QString key = chaveAcesso("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234);
+  QApplication::clipboard()->setText(key.left(20).toLower() + " " + key.mid(20));
+  erp.addInvoice(1234, 1, {{"ChaveNFe", ""}});
+  open(1234);
+  EXPECT_EQ(edit("TxChave")->text(), key);
+  EXPECT_TRUE(buttonsEnabled());
+}
+
 TEST_F(KeyFill, AStoredKeyWinsOverTheClipboardEvenWhenItFails) {
   QApplication::clipboard()->setText(keyFor(1234));
   const QString stored = withWrongDigit(keyFor(1234));
