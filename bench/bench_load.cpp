@@ -5,9 +5,9 @@
 // Usage: bench_load [repetitions] [--servidor postgresql://... (an empty database)]
 #include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
-#include "invoice/class_nota.h"
 #include "invoice/connections.h"
 #include "invoice/database.h"
+#include "invoice/invoice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,8 +41,8 @@ QString vencimento(Engine engine) {
 // Invoices 2..count+1 with ten lines each, a breakdown row every fifth invoice, two
 // installments each and a joined invoice every hundredth, generated inside the engine.
 void preencheNotas(ErpBuilder& b, int count) {
-  const QString sequencia =
-      QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ");
+  const QString sequencia = QStringLiteral(
+      "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ");
   b.execute(sequencia.arg(count - 1) +
             "INSERT INTO Tabela_Nota1 (Link, Tipo, Numero, Dia, Funcionario, Cliente, Valor, "
             "Formapgto, Tipo_Nota, Cfop, Transportadora, Tipo_Impressao, Serie) "
@@ -50,14 +50,17 @@ void preencheNotas(ErpBuilder& b, int count) {
   b.execute(sequencia.arg(count * kItensPorNota - 1) +
             "INSERT INTO Tabela_Nota2 (Link, Tipo, Numero, Codigo, Quantidade, Valor, Situacao, "
             "Item, Cfop, Funcionario, Cor, Tamanho) "
-            "SELECT x / 10 + 2, 1, x / 10 + 2, " + codigoProduto(b.engine()) + ", 1, 100, 0, "
+            "SELECT x / 10 + 2, 1, x / 10 + 2, " +
+            codigoProduto(b.engine()) +
+            ", 1, 100, 0, "
             "x % 10 + 1, '5102', 1, '01', 'M' FROM n");
   b.execute(sequencia.arg(count / 5 - 1) +
             "INSERT INTO Tabela_Nota2 (Link, Tipo, Codigo, Quantidade, Situacao, Item, Cor, "
             "Tamanho) SELECT x * 5 + 2, 35, 'P001', 1, 0, 1, '02', 'G' FROM n");
   b.execute(sequencia.arg(count * 2 - 1) +
             "INSERT INTO Tabela_Fluxo (Link, Duplicata, Vencimento, Prazo) "
-            "SELECT x / 2 + 2, x, " + vencimento(b.engine()) + ", 500 FROM n");
+            "SELECT x / 2 + 2, x, " +
+            vencimento(b.engine()) + ", 500 FROM n");
   b.execute(sequencia.arg(count / 100 - 1) +
             "INSERT INTO Tabela_Juntar_Notas (Link, Link_Origem) SELECT x * 100 + 2, x * 100 + 3 "
             "FROM n");
@@ -89,25 +92,27 @@ double mediana(std::vector<double> tempos) {
 }
 
 struct Medida {
-  double relogio;  // wall-clock median, ms
-  double cpu;      // processor-time median, ms: what the load costs on a machine of its own
+  double relogio;     // wall-clock median, ms
+  double cpu;         // processor-time median, ms: what the load costs on a machine of its own
   double instrucoes;  // statements sent per load
 };
 
 // Median time of one load as the document run does it (dbSistema open).
 Medida medeCarga(const QString& path, int repeticoes) {
-  danfe::dbSistema().open(path, danfe::OpenOptions{.readOnly = false, .connect = danfe::erpConnectString()});
+  danfe::dbSistema().open(
+      path, danfe::OpenOptions{.readOnly = false, .connect = danfe::erpConnectString()});
   std::vector<double> relogio, cpu;
   const int64_t instrucoesAntes = danfe::statementsRun();
   for (int i = 0; i < repeticoes; ++i) {
-    danfe::ClassNota nota;
+    danfe::Invoice nota;
     QElapsedTimer cronometro;
     const double cpuAntes = tempoDeCpuMs();
     cronometro.start();
-    const bool ok = nota.Caregar_Nota(path, kLinkMedido, false, QStringLiteral("Item"));
+    const bool ok = nota.load(path, kLinkMedido, false, QStringLiteral("Item"));
     relogio.push_back(static_cast<double>(cronometro.nsecsElapsed()) / 1e6);
     cpu.push_back(tempoDeCpuMs() - cpuAntes);
-    if (!ok || nota.itens().Count() != kItensMedidos) danfe::raiseFailure(danfe::errnum::kInvalidCall);
+    if (!ok || nota.itens().Count() != kItensMedidos)
+      danfe::raiseFailure(danfe::errnum::kInvalidCall);
   }
   const double instrucoes = double(danfe::statementsRun() - instrucoesAntes) / repeticoes;
   danfe::dbSistema().close();
@@ -115,8 +120,9 @@ Medida medeCarga(const QString& path, int repeticoes) {
 }
 
 void relata(QTextStream& out, const QString& origem, const Medida& medida, int repeticoes) {
-  out << QStringLiteral("  %1: Caregar_Nota de %2 itens, mediana de %3 cargas: %4 ms (cpu %5 ms), "
-                        "%6 instruções por carga\n")
+  out << QStringLiteral(
+             "  %1: Caregar_Nota de %2 itens, mediana de %3 cargas: %4 ms (cpu %5 ms), "
+             "%6 instruções por carga\n")
              .arg(origem)
              .arg(kItensMedidos)
              .arg(repeticoes)
@@ -147,21 +153,25 @@ int main(int argc, char* argv[]) {
   QTextStream out(stdout);
   QStringList args = app.arguments().mid(1);
   QString servidor;
-  if (const qsizetype i = args.indexOf(QStringLiteral("--servidor")); i >= 0 && i + 1 < args.size()) {
+  if (const qsizetype i = args.indexOf(QStringLiteral("--servidor"));
+      i >= 0 && i + 1 < args.size()) {
     servidor = args[i + 1];
     args.remove(i, 2);
   }
   const int repeticoes = args.isEmpty() ? 200 : args[0].toInt();
   QTemporaryDir pasta;
   try {
-    const Medida pequeno = constroiEMede(out, pasta.filePath(QStringLiteral("erp-1000.db")), 1000, repeticoes);
-    const Medida grande = constroiEMede(out, pasta.filePath(QStringLiteral("erp-200000.db")), 200000, repeticoes);
+    const Medida pequeno =
+        constroiEMede(out, pasta.filePath(QStringLiteral("erp-1000.db")), 1000, repeticoes);
+    const Medida grande =
+        constroiEMede(out, pasta.filePath(QStringLiteral("erp-200000.db")), 200000, repeticoes);
     out << QStringLiteral("grande / pequeno: %1 (cpu %2); meta < 1,5 e cada carga < 5 ms\n")
                .arg(grande.relogio / pequeno.relogio, 0, 'f', 2)
                .arg(grande.cpu / pequeno.cpu, 0, 'f', 2);
     if (servidor.isEmpty()) return 0;
     const Medida remoto = constroiEMede(out, servidor, 200000, repeticoes);
-    out << QStringLiteral("servidor / arquivo grande: %1; meta < 15 ms e no máximo 3 vezes o arquivo\n")
+    out << QStringLiteral(
+               "servidor / arquivo grande: %1; meta < 15 ms e no máximo 3 vezes o arquivo\n")
                .arg(remoto.relogio / grande.relogio, 0, 'f', 2);
     danfe::releaseIdleServerSessions();
   } catch (const danfe::Failure& failure) {

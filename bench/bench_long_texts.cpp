@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <vector>
@@ -37,7 +37,8 @@ QTextStream& out() {
 // Words of varied width up to the size asked for, as a careless import would store them.
 QString longText(int kilobytes) {
   QString text;
-  for (int i = 0; text.size() < kilobytes * 1024; ++i) text += QStringLiteral("PALAVRA%1 ").arg(i % 997);
+  for (int i = 0; text.size() < kilobytes * 1024; ++i)
+    text += QStringLiteral("PALAVRA%1 ").arg(i % 997);
   text.truncate(kilobytes * 1024);
   return text;
 }
@@ -104,7 +105,8 @@ int main(int argc, char* argv[]) {
   int failures = 0;
   for (const LongText& c : kCases) {
     const QString pdf = folder.filePath(QStringLiteral("nota%1.pdf").arg(c.link));
-    const Measure m = runOnce(program, {database + QStringLiteral(";%1;5.20.001").arg(c.link), pdf});
+    const Measure m =
+        runOnce(program, {database + QStringLiteral(";%1;5.20.001").arg(c.link), pdf});
     out() << QStringLiteral("%1 KB de %2: saída %3, %4 s (CPU %5 s), pico de memória %6 MB\n")
                  .arg(kilobytes)
                  .arg(QString::fromUtf8(c.what), -21)

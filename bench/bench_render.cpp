@@ -6,8 +6,8 @@
 //        bench_render --xml ARQUIVO.xml    (only writes the 990-item NF-e, likewise)
 #include "demodata/erp_builder.h"
 #include "demodata/nfe_xml_sample.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
 #include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
@@ -70,7 +70,7 @@ int renderOnce(const QString& pdf) {
   std::optional<PrintableInvoice> printable =
       loadPrintableInvoice(process.sPathNameDB, process.vLink);
   if (!printable) return 0;
-  const DanfeDocument document(danfeInputs(std::move(*printable), process, sPathBase()));
+  const DanfeDocument document(danfeInputs(std::move(*printable), process, logBaseFolder()));
   QPdfWriter writer(pdf);
   setUpPdfSheet(writer);
   const auto paper = PainterTarget::forPaper(writer);
@@ -103,8 +103,9 @@ void benchInProcess(const QString& database, const QString& folder, int rounds) 
     for (int i = 0; i < rounds; ++i) sheets += renderOnce(pdf);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-    out() << QStringLiteral("em processo  %1 itens: %2 folhas, por execução %3 s (CPU %4 s), %5 folhas/s "
-                            "(%6 por s de CPU), PDF %7 KB\n")
+    out() << QStringLiteral(
+                 "em processo  %1 itens: %2 folhas, por execução %3 s (CPU %4 s), %5 folhas/s "
+                 "(%6 por s de CPU), PDF %7 KB\n")
                  .arg(invoice.items, 5)
                  .arg(sheets / rounds)
                  .arg(seconds / rounds, 0, 'f', 4)
@@ -116,11 +117,13 @@ void benchInProcess(const QString& database, const QString& folder, int rounds) 
   dbSistema().close();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  out() << QStringLiteral("em processo  pico de memória: %1 MB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
+  out() << QStringLiteral("em processo  pico de memória: %1 MB\n")
+               .arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
 }
 
 // Best wall and processor time of `rounds` runs of the program; false when a run fails.
-bool timeProgram(const QString& program, const QString& label, const QStringList& arguments, int rounds) {
+bool timeProgram(const QString& program, const QString& label, const QStringList& arguments,
+                 int rounds) {
   double best = 1e9;
   double bestCpu = 1e9;
   for (int i = 0; i < rounds; ++i) {
@@ -147,7 +150,9 @@ bool timeProgram(const QString& program, const QString& label, const QStringList
 void printChildrenPeak(const QString& label) {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
-  out() << QStringLiteral("danfe-pdf    pico de memória (%1): %2 MB\n").arg(label).arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
+  out() << QStringLiteral("danfe-pdf    pico de memória (%1): %2 MB\n")
+               .arg(label)
+               .arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
 }
 
 // The whole program, start-up included.  The XML runs first, so that its peak is its own.
@@ -159,13 +164,17 @@ void benchProgram(const QString& database, const QString& folder, int rounds) {
   }
   const QString xml = folder + QStringLiteral("/nfe-990.xml");
   if (!writeLargestNfe(xml)) return;
-  const QStringList xmlArguments{QStringLiteral("--xml"), xml, folder + QStringLiteral("/programa-xml.pdf")};
-  if (!timeProgram(program, QStringLiteral("XML de %1 itens").arg(kLargestNfe), xmlArguments, rounds)) return;
+  const QStringList xmlArguments{QStringLiteral("--xml"), xml,
+                                 folder + QStringLiteral("/programa-xml.pdf")};
+  if (!timeProgram(program, QStringLiteral("XML de %1 itens").arg(kLargestNfe), xmlArguments,
+                   rounds))
+    return;
   printChildrenPeak(QStringLiteral("XML"));
   for (const Invoice& invoice : kInvoices) {
     const QString pdf = folder + QStringLiteral("/programa-%1.pdf").arg(invoice.link);
     const QStringList arguments{database + QStringLiteral(";%1;5.20.001").arg(invoice.link), pdf};
-    if (!timeProgram(program, QStringLiteral("%1 itens").arg(invoice.items, 5), arguments, rounds)) return;
+    if (!timeProgram(program, QStringLiteral("%1 itens").arg(invoice.items, 5), arguments, rounds))
+      return;
   }
   printChildrenPeak(QStringLiteral("maior processo"));
 }
@@ -179,7 +188,8 @@ int main(int argc, char* argv[]) {
     buildDatabase(QString::fromLocal8Bit(argv[2]));
     return 0;
   }
-  if (argc == 3 && QByteArray(argv[1]) == "--xml") return writeLargestNfe(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+  if (argc == 3 && QByteArray(argv[1]) == "--xml")
+    return writeLargestNfe(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
   const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
   QTemporaryDir folder;
   const QString database = folder.filePath(QStringLiteral("bench.db"));

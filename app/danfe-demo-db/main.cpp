@@ -25,8 +25,8 @@ struct Grade {
 // Colour/size rows of the lines of `link`; their quantities add up to each line's quantity.
 void adicionaGrades(ErpBuilder& b, int32_t link, std::initializer_list<Grade> grades) {
   for (const Grade& g : grades)
-    b.addBreakdownRow(link, g.codigo, {{"Cor", g.cor}, {"Tamanho", g.tamanho},
-                                       {"Quantidade", g.quantidade}});
+    b.addBreakdownRow(link, g.codigo,
+                      {{"Cor", g.cor}, {"Tamanho", g.tamanho}, {"Quantidade", g.quantidade}});
 }
 
 // Link 1: the showcase, one page: a sale in three installments with a discount, freight and
@@ -35,8 +35,12 @@ void notaVitrine(ErpBuilder& b) {
   b.addInvoice(1, {{"Tipo", 2}, {"Formapgto", 2}, {"Frete", 35.5}, {"Seguro", 12}});
   b.addItems(1, 6, {{"Desconto", 5}});
   b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P001', 'P002')");
-  adicionaGrades(b, 1, {{"P001", "01", "P", 1}, {"P001", "03", "G", 1}, {"P002", "03", "40", 1},
-                        {"P002", "03", "42", 1}, {"P002", "01", "44", 1}});
+  adicionaGrades(b, 1,
+                 {{"P001", "01", "P", 1},
+                  {"P001", "03", "G", 1},
+                  {"P002", "03", "40", 1},
+                  {"P002", "03", "42", 1},
+                  {"P002", "01", "44", 1}});
   b.updateTotals(1);
   b.execute("UPDATE Tabela_Nota1 SET Desconto = 30 WHERE Link = 1");
   b.addInstallments(1, 3);
@@ -51,18 +55,26 @@ void notaComItens(ErpBuilder& b, int32_t link, int itens, const ErpBuilder::Colu
 // Link 4: serial numbers and carpets: each line carries its own breakdown.
 void notaSerieETapete(ErpBuilder& b) {
   b.addInvoice(4);
-  b.addProduct("NB01", {{"Descricao", "NOTEBOOK 15,6 POL 16GB SSD 512GB"}, {"Serie", 1},
-                        {"NCM", "8471.30.12"}});
-  b.addProduct("TP01", {{"Descricao", "TAPETE SISAL NATURAL SOB MEDIDA"}, {"Tapetes", 1},
-                        {"Unidade", "M2"}, {"NCM", "5702.20.00"}});
-  b.addProduct("IMP1", {{"Descricao", "IMPRESSORA LASER MONOCROMATICA"}, {"Pede_Serie", 1},
-                        {"NCM", "8443.32.21"}});
+  b.addProduct(
+      "NB01",
+      {{"Descricao", "NOTEBOOK 15,6 POL 16GB SSD 512GB"}, {"Serie", 1}, {"NCM", "8471.30.12"}});
+  b.addProduct("TP01", {{"Descricao", "TAPETE SISAL NATURAL SOB MEDIDA"},
+                        {"Tapetes", 1},
+                        {"Unidade", "M2"},
+                        {"NCM", "5702.20.00"}});
+  b.addProduct(
+      "IMP1",
+      {{"Descricao", "IMPRESSORA LASER MONOCROMATICA"}, {"Pede_Serie", 1}, {"NCM", "8443.32.21"}});
   b.addItem(4, 1, "NB01", {{"Quantidade", 1}, {"Valor", 4899}, {"Numero_serie", "SN5CG1234XYZ"}});
   b.addItem(4, 2, "NB01", {{"Quantidade", 1}, {"Valor", 4899}, {"Numero_serie", "SN5CG1234XZA"}});
   // The ERP keeps a carpet's width and length as digits in hundredths (200 is 2,00 m) in the
   // colour and size columns.
-  b.addItem(4, 3, "TP01", {{"Quantidade", 6}, {"Valor", 540}, {"Cor", "200"}, {"Tamanho", "300"},
-                           {"Extensao", "6,00"}});
+  b.addItem(4, 3, "TP01",
+            {{"Quantidade", 6},
+             {"Valor", 540},
+             {"Cor", "200"},
+             {"Tamanho", "300"},
+             {"Extensao", "6,00"}});
   b.addItem(4, 4, "IMP1", {{"Quantidade", 1}, {"Valor", 1299}, {"Numero_serie", "BRB8H01234"}});
   b.updateTotals(4);
 }
@@ -72,10 +84,19 @@ void notaServicos(ErpBuilder& b) {
   b.addInvoice(5, {{"Tipo_Nota", 2}, {"Cfop", "5933"}, {"Valor_ISS", 25}, {"Base_ISS", 500}});
   b.addItems(5, 2);
   b.addProduct("SV01", {{"Descricao", "INSTALACAO E CONFIGURACAO DE EQUIPAMENTOS"},
-                        {"Tipo_do_Produto", 1}, {"Unidade", "HR"}, {"NCM", QVariant()}});
-  b.addItem(5, 3, "SV01", {{"Quantidade", 5}, {"Valor", 500}, {"Cfop", "5933"},
-                           {"Base_ICM", 0}, {"Valor_ICM", 0}, {"Base_ISS", 500},
-                           {"Aliquota_ISS", 5}, {"Valor_ISS", 25}, {"Lista_Servico", 1401}});
+                        {"Tipo_do_Produto", 1},
+                        {"Unidade", "HR"},
+                        {"NCM", QVariant()}});
+  b.addItem(5, 3, "SV01",
+            {{"Quantidade", 5},
+             {"Valor", 500},
+             {"Cfop", "5933"},
+             {"Base_ICM", 0},
+             {"Valor_ICM", 0},
+             {"Base_ISS", 500},
+             {"Aliquota_ISS", 5},
+             {"Valor_ISS", 25},
+             {"Lista_Servico", 1401}});
   b.updateTotals(5);
 }
 
@@ -90,17 +111,30 @@ void notaJuntada(ErpBuilder& b) {
 
 // Link 11: many columns left Null by the ERP.
 void notaComNulos(ErpBuilder& b) {
-  b.addInvoice(11, {{"Desconto", QVariant()}, {"Frete", QVariant()}, {"Seguro", QVariant()},
-                    {"QuantidadeVolumes", QVariant()}, {"EspecieVolumes", QVariant()},
-                    {"PesoBrutoVolumes", QVariant()}, {"PesoLiquidoVolumes", QVariant()},
-                    {"DadosAdicionais", QVariant()}, {"MarcaVolumes", QVariant()},
-                    {"NumeracaoVolumes", QVariant()}, {"PlacaVeiculo", QVariant()},
-                    {"UFVeiculo", QVariant()}, {"Formapgto", QVariant()},
-                    {"Funcionario", QVariant()}, {"ProtocoloNFe", QVariant()}});
-  b.addProduct("N01", {{"Descricao", "RETALHO DE TECIDO SORTIDO KG"}, {"NCM", QVariant()},
-                       {"Unidade", QVariant()}, {"Descricao_reduzida", QVariant()}});
-  b.addItem(11, 1, "P001", {{"Quantidade", QVariant()}, {"Cfop", QVariant()},
-                            {"Aliquota_ICM", QVariant()}, {"Valor_ICM", QVariant()}});
+  b.addInvoice(11, {{"Desconto", QVariant()},
+                    {"Frete", QVariant()},
+                    {"Seguro", QVariant()},
+                    {"QuantidadeVolumes", QVariant()},
+                    {"EspecieVolumes", QVariant()},
+                    {"PesoBrutoVolumes", QVariant()},
+                    {"PesoLiquidoVolumes", QVariant()},
+                    {"DadosAdicionais", QVariant()},
+                    {"MarcaVolumes", QVariant()},
+                    {"NumeracaoVolumes", QVariant()},
+                    {"PlacaVeiculo", QVariant()},
+                    {"UFVeiculo", QVariant()},
+                    {"Formapgto", QVariant()},
+                    {"Funcionario", QVariant()},
+                    {"ProtocoloNFe", QVariant()}});
+  b.addProduct("N01", {{"Descricao", "RETALHO DE TECIDO SORTIDO KG"},
+                       {"NCM", QVariant()},
+                       {"Unidade", QVariant()},
+                       {"Descricao_reduzida", QVariant()}});
+  b.addItem(11, 1, "P001",
+            {{"Quantidade", QVariant()},
+             {"Cfop", QVariant()},
+             {"Aliquota_ICM", QVariant()},
+             {"Valor_ICM", QVariant()}});
   b.addItem(11, 2, "N01", {{"Desconto", QVariant()}, {"Base_ICM", QVariant()}});
   b.updateTotals(11);
 }
@@ -109,8 +143,13 @@ void notaComNulos(ErpBuilder& b) {
 void notaRomaneio(ErpBuilder& b) {
   notaComItens(b, 12, 20, {});
   b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P003', 'P006')");
-  adicionaGrades(b, 12, {{"P003", "02", "P", 1}, {"P003", "02", "M", 2}, {"P003", "02", "G", 1},
-                         {"P006", "02", "P", 1}, {"P006", "02", "M", 1}, {"P006", "02", "G", 1}});
+  adicionaGrades(b, 12,
+                 {{"P003", "02", "P", 1},
+                  {"P003", "02", "M", 2},
+                  {"P003", "02", "G", 1},
+                  {"P006", "02", "P", 1},
+                  {"P006", "02", "M", 1},
+                  {"P006", "02", "G", 1}});
 }
 
 void constroi(ErpBuilder& b) {
@@ -122,11 +161,18 @@ void constroi(ErpBuilder& b) {
   notaComItens(b, 3, 60, {});
   notaSerieETapete(b);
   notaServicos(b);
-  notaComItens(b, 6, 3, {{"Cliente", QVariant()}, {"Fornecedor", 1}, {"Tipo_Nota", 4},
-                         {"Cfop", "5202"}, {"Transportadora", 2}});
+  notaComItens(b, 6, 3,
+               {{"Cliente", QVariant()},
+                {"Fornecedor", 1},
+                {"Tipo_Nota", 4},
+                {"Cfop", "5202"},
+                {"Transportadora", 2}});
   notaComItens(b, 7, 3, {{"Tipo", 20}, {"Cliente", 2}, {"Tipo_Nota", 3}, {"Cfop", "5152"}});
-  notaComItens(b, 8, 2, {{"Transportadora", QVariant()}, {"FreteDestinatario", 0},
-                         {"QuantidadeVolumes", "1"}, {"PlacaVeiculo", QVariant()}});
+  notaComItens(b, 8, 2,
+               {{"Transportadora", QVariant()},
+                {"FreteDestinatario", 0},
+                {"QuantidadeVolumes", "1"},
+                {"PlacaVeiculo", QVariant()}});
   notaJuntada(b);
   notaComItens(b, 10, 2, {{"Tipo_Impressao", 2}, {"ChaveNFe", QVariant()}});
   notaComNulos(b);
@@ -147,7 +193,8 @@ int criaDemonstracao(const QString& destino) {
 
 int copia(const QString& origem, const QString& destino) {
   if (!danfe::isServerUri(destino)) {
-    QTextStream(stderr) << "O destino da cópia é um servidor (postgresql://...): " << destino << "\n";
+    QTextStream(stderr) << "O destino da cópia é um servidor (postgresql://...): " << destino
+                        << "\n";
     return 2;
   }
   QTextStream out(stdout);

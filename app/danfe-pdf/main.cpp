@@ -3,11 +3,11 @@
 // and failures also to the log.  The PDF appears whole or not at all.
 // Usage: danfe-pdf [--paisagem] [--saida] [--] "<database>;<link>;<version>" OUT.pdf
 //        danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] OUT.pdf   (no database is opened)
+#include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
 #include "invoice/printable_invoice.h"
 #include "nfexml/nfe_xml_reader.h"
@@ -63,15 +63,20 @@ std::optional<int> lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
       "Imprime a DANFE de uma nota em um arquivo PDF.\n"
       "Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele."));
   const QCommandLineOption ajuda = parser.addHelpOption();
-  parser.addPositionalArgument(QStringLiteral("nota"), QStringLiteral("\"<banco de dados>;<link>;<versão>\""));
+  parser.addPositionalArgument(QStringLiteral("nota"),
+                               QStringLiteral("\"<banco de dados>;<link>;<versão>\""));
   parser.addPositionalArgument(QStringLiteral("saida"), QStringLiteral("arquivo PDF a gravar"));
-  parser.addOption({QStringLiteral("paisagem"), QStringLiteral("Folha A4 deitada (padrão: em pé).")});
+  parser.addOption(
+      {QStringLiteral("paisagem"), QStringLiteral("Folha A4 deitada (padrão: em pé).")});
   parser.addOption({QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")});
-  parser.addOption({QStringLiteral("xml"), QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
-                    QStringLiteral("NOTA.xml")});
+  parser.addOption(
+      {QStringLiteral("xml"),
+       QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
+       QStringLiteral("NOTA.xml")});
   if (!parser.parse(argumentos)) {
     erro(QStringLiteral("Opção desconhecida ou incompleta (") + parser.errorText() +
-         QStringLiteral("). Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele.\n") +
+         QStringLiteral(
+             "). Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele.\n") +
          kUso);
     return kUsoIncorreto;
   }
@@ -85,8 +90,9 @@ std::optional<int> lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
     erro(kUso);
     return kUsoIncorreto;
   }
-  opcoes = {parser.value(QStringLiteral("xml")), xml ? QString() : posicionais[0], posicionais.last(),
-            parser.isSet(QStringLiteral("paisagem")), parser.isSet(QStringLiteral("saida"))};
+  opcoes = {parser.value(QStringLiteral("xml")), xml ? QString() : posicionais[0],
+            posicionais.last(), parser.isSet(QStringLiteral("paisagem")),
+            parser.isSet(QStringLiteral("saida"))};
   return std::nullopt;
 }
 
@@ -95,7 +101,8 @@ bool atribuirLinhaDeComando(const QString& linha) {
     assignCommandLine(linha);
     return true;
   } catch (const Failure& failure) {
-    erro(QStringLiteral("Linha de comando inválida (") + failure.message() + QStringLiteral("): ") + linha);
+    erro(QStringLiteral("Linha de comando inválida (") + failure.message() + QStringLiteral("): ") +
+         linha);
     return false;
   }
 }
@@ -132,7 +139,8 @@ bool saidaPermitida(const QString& saida, const QString& entrada) {
 // been confirmed unchanged.
 bool prepararNota(InvoiceSession& session, bool imprimirSaida) {
   const ProcessValues& process = processValues();
-  if (session.load(process.sPathNameDB, process.vLink) != InvoiceSession::Load::Loaded) return false;
+  if (session.load(process.sPathNameDB, process.vLink) != InvoiceSession::Load::Loaded)
+    return false;
   if (!session.storedKeyAccepted()) return false;
   session.keepEntries(storedEntries(session.invoice(), imprimirSaida));
   return true;
@@ -142,7 +150,7 @@ bool prepararNota(InvoiceSession& session, bool imprimirSaida) {
 DanfeInputs entradas(PrintableInvoice nota, const Opcoes& opcoes) {
   ProcessValues& process = processValues();
   process.vOrientacao = opcoes.paisagem ? DrawingTarget::kLandscape : DrawingTarget::kPortrait;
-  return danfeInputs(std::move(nota), process, sPathBase());
+  return danfeInputs(std::move(nota), process, logBaseFolder());
 }
 
 // The writer and the target end before the file is committed, so that the PDF is complete.
@@ -159,8 +167,8 @@ bool imprimir(QIODevice& arquivo, Documento&& documento) {
 }
 
 void naoGravado(const QSaveFile& arquivo) {
-  erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo.fileName() + QStringLiteral(": ") +
-       arquivo.errorString());
+  erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo.fileName() +
+       QStringLiteral(": ") + arquivo.errorString());
 }
 
 // The PDF is written to a temporary file beside the output and put in its place only when the
@@ -200,8 +208,8 @@ int executarXml(const Opcoes& opcoes) {
   for (const QString& aviso : leitura.warnings) showMessage(MessageIcon::Warning, aviso);
   handToPrintRun(storedEntries(leitura.nota, opcoes.imprimirSaida));
   return gravarPdf(opcoes, falhasAntes, [&]() -> std::optional<DanfeDocument> {
-    DanfeInputs inputs = entradas(
-        {std::move(leitura.nota), ClassGetDadosCliente(std::move(leitura.emitente))}, opcoes);
+    DanfeInputs inputs =
+        entradas({std::move(leitura.nota), Emitter(std::move(leitura.emitente))}, opcoes);
     // The record read from XML has no colour/size lines of its own to list.
     inputs.packingListAllowed = false;
     return DanfeDocument(std::move(inputs));
@@ -215,7 +223,7 @@ int executar(const QStringList& argumentos) {
   process.sVersaoDanfe = programVersion();
   if (!opcoes.arquivoXml.isEmpty()) return executarXml(opcoes);
   if (!atribuirLinhaDeComando(opcoes.linhaDeComando)) return kUsoIncorreto;
-  if (!isServerUri(process.sPathNameDB) && !Func_Existe_Arquivo(process.sPathNameDB)) {
+  if (!isServerUri(process.sPathNameDB) && !fileExists(process.sPathNameDB)) {
     erro(QStringLiteral("Banco de dados não encontrado: ") + process.sPathNameDB);
     return kBancoNaoEncontrado;
   }
@@ -224,7 +232,8 @@ int executar(const QStringList& argumentos) {
   // Read-only (a server session in read-only transactions): printing to a file must leave
   // the ERP's data exactly as it was.
   const bool aberto = guarded(routine::kDanfePdfOpenDatabase, [&] {
-    dbSistema().open(process.sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
+    dbSistema().open(process.sPathNameDB,
+                     OpenOptions{.readOnly = true, .connect = erpConnectString()});
   });
   if (!aberto) return kBancoNaoEncontrado;
   InvoiceSession session(dbSistema());

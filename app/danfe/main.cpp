@@ -3,10 +3,10 @@
 #include "session/command_line.h"
 #include "shell/display_guard.h"
 #include "shell/image_manager.h"
+#include "shell/main_window.h"
 #include "shell/message_box_presenter.h"
 #include "shell/preview_command.h"
 #include "shell/print_command.h"
-#include "shell/principal.h"
 #include "windows/icon_store.h"
 
 #include <QApplication>
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
   danfe::setMessagePresenter(&presenter);
   danfe::setIconLookup(&danfe::ImageManager::icon);
 
-  danfe::Principal principal;
+  danfe::MainWindow principal;
   principal.setVisualizarCommand(&danfe::comandoVisualizar);
   principal.setImprimirCommand(&danfe::comandoImprimir);
   if (!principal.Form_Load(commandLine)) return 0;
-  QObject::connect(&principal, &danfe::Principal::unloaded, &app, [] { QApplication::exit(0); });
+  QObject::connect(&principal, &danfe::MainWindow::unloaded, &app, [] { QApplication::exit(0); });
   principal.show();
   const int exitCode = app.exec();
   danfe::setMessagePresenter(nullptr);

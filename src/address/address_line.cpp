@@ -1,8 +1,8 @@
-#include "address/endereco_formatado.h"
-#include "diagnostics/legacy_routines.h"
+#include "address/address_line.h"
 
 #include "address/blanks.h"
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 
 namespace danfe {
 namespace {
@@ -30,8 +30,8 @@ QString joinAddress(QString sLogradouro, const QString& sNumero, const QString& 
 
 }  // namespace
 
-QString Func_Get_Endereco_Formatado(QString sLogradouro, QString sNumero, QString sComplemento,
-                                    const FieldReader& rsRegistro) {
+QString formatAddress(QString sLogradouro, QString sNumero, QString sComplemento,
+                      const FieldReader& rsRegistro) {
   QString sLinha;
   guarded(routine::kFormatAddress, [&] {
     if (rsRegistro && isBlank(sLogradouro + sNumero + sComplemento)) {

@@ -16,7 +16,7 @@ using FieldReader = std::function<Value(const QString& sCampo)>;
 // given and the three parts are blank, they are read from its fields Endereco_Logradouro,
 // Endereco_Numero and Endereco_Complemento.  A failure goes through the error path under
 // "Rotinas_Danfe.Func_Get_Endereco_Formatado" and gives the empty text.
-QString Func_Get_Endereco_Formatado(QString sLogradouro, QString sNumero, QString sComplemento,
-                                    const FieldReader& rsRegistro = {});
+QString formatAddress(QString sLogradouro, QString sNumero, QString sComplemento,
+                      const FieldReader& rsRegistro = {});
 
 }  // namespace danfe

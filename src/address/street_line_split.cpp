@@ -1,8 +1,8 @@
-#include "address/rotinas_endereco.h"
-#include "diagnostics/legacy_routines.h"
+#include "address/street_line_split.h"
 
 #include "address/blanks.h"
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 
 #include <limits>
 #include <utility>
@@ -12,7 +12,7 @@ namespace {
 
 // Marks cleared from both ends of every result, in the order they are tried.
 const QString kStripCharacters = QStringLiteral(u",-'/\\:.\u00B4[]()_\u00A8`*");
-// Cuts the runs of Func_Get_Numero_Texto apart.
+// Cuts the runs of numbersInText apart.
 constexpr QChar kRunSeparator = u'\u00A7';
 
 int16_t toPosition(qsizetype vValor) {
@@ -51,9 +51,7 @@ struct AddressParts {
 class LineSplitter {
  public:
   explicit LineSplitter(const QString& sLinha)
-      : sLinha_(sLinha),
-        colNumero_(Func_Get_Col_Delimitador_Num()),
-        colComplemento_(Func_Get_Col_Delimitador_Compl()),
+      : sLinha_(sLinha), colNumero_(numberMarkers()), colComplemento_(complementKeywords()),
         vInicio_(searchStartPosition(toPosition(sLinha.size()))) {}
 
   const AddressParts& split() {
@@ -65,7 +63,7 @@ class LineSplitter {
  private:
   int16_t find(const QStringList& colChaves, const QString& sTexto, int16_t vInicio) const {
     int16_t vTamanho = 0;
-    return Func_Get_Instr(colChaves, sTexto, vTamanho, vInicio);
+    return findFirstOf(colChaves, sTexto, vTamanho, vInicio);
   }
 
   bool splitAtNumberMarker() {
@@ -100,7 +98,7 @@ class LineSplitter {
   // The leftmost digit run becomes the number, the other digit runs go to the complement
   // from right to left, and the street keeps the rest.
   void takeNumberFromDigitRuns() {
-    const QStringList colRuns = Func_Get_Numero_Texto(partes_.sRua);
+    const QStringList colRuns = numbersInText(partes_.sRua);
     if (colRuns.size() < 2) return;
     QString sRuaRefeita;
     bool bNumeroTomado = false;
@@ -133,18 +131,17 @@ int16_t searchStartPosition(int16_t vTamanhoLinha) {
   return static_cast<int16_t>(vInicio == 0 ? 1 : vInicio);
 }
 
-void Sub_Get_Endereco_Numero_Complemento(QString& sLogradouro, QString& sNumero,
-                                         QString& sComplemento) {
+void splitStreetNumberComplement(QString& sLogradouro, QString& sNumero, QString& sComplemento) {
   guarded(routine::kSplitStreetNumberComplement, [&] {
-    sLogradouro = trimBlanks(Func_Tira_Espaço_Repetido(sLogradouro));
+    sLogradouro = trimBlanks(collapseRepeatedSpaces(sLogradouro));
     const AddressParts partes = LineSplitter(sLogradouro).split();
-    sComplemento = Func_Tira_Inicio_Fim(partes.sComplemento);
-    sNumero = Func_Tira_Inicio_Fim(partes.sNumero);
-    sLogradouro = Func_Tira_Inicio_Fim(partes.sRua);
+    sComplemento = trimEnds(partes.sComplemento);
+    sNumero = trimEnds(partes.sNumero);
+    sLogradouro = trimEnds(partes.sRua);
   });
 }
 
-QStringList Func_Get_Col_Delimitador_Num() {
+QStringList numberMarkers() {
   QStringList colMarcadores;
   guarded(routine::kNumberMarkers, [&] {
     colMarcadores = {QStringLiteral(u"N\u00BA"), QStringLiteral(u"N\u00B0"), QStringLiteral("N."),
@@ -153,29 +150,52 @@ QStringList Func_Get_Col_Delimitador_Num() {
   return colMarcadores;
 }
 
-QStringList Func_Get_Col_Delimitador_Compl() {
+QStringList complementKeywords() {
   QStringList colChaves;
   const QString sRotina = routine::kComplementKeywords;
   const bool bCompleta = guarded(sRotina, [&] {
-    colChaves << "CONJUNTO" << "CONJUNT" << "CONJ." << "CONJ:" << "CNJ" << "CJ." << "CJ:" << "CJ"
-              << "BLOCO" << "BLOC";
+    colChaves << "CONJUNTO"
+              << "CONJUNT"
+              << "CONJ."
+              << "CONJ:"
+              << "CNJ"
+              << "CJ."
+              << "CJ:"
+              << "CJ"
+              << "BLOCO"
+              << "BLOC";
     appendWithDigit(colChaves, "BL ");
     appendWithDigit(colChaves, "BL.");
-    colChaves << "APARTAMENTO" << "APT.:" << "APTO";
+    colChaves << "APARTAMENTO"
+              << "APT.:"
+              << "APTO";
     appendWithDigit(colChaves, "AP. ");
     appendWithDigit(colChaves, "AP;");
     appendWithDigit(colChaves, "AP.");
     colChaves << "APT.";
     appendWithDigit(colChaves, "AP ");
     appendWithDigit(colChaves, "AP");
-    colChaves << "APT" << "AP:" << "CASA" << "EDIF" << "LOJA" << "LOJ." << "LJ." << "SALA" << "SL "
-              << "/" << "ANEXO" << "PARADA" << "KM" << "LOTE" << "ANDAR";
+    colChaves << "APT"
+              << "AP:"
+              << "CASA"
+              << "EDIF"
+              << "LOJA"
+              << "LOJ."
+              << "LJ."
+              << "SALA"
+              << "SL "
+              << "/"
+              << "ANEXO"
+              << "PARADA"
+              << "KM"
+              << "LOTE"
+              << "ANDAR";
   });
   return bCompleta ? colChaves : QStringList();
 }
 
-int16_t Func_Get_Instr(const QStringList& colDelimitadores, const QString& sTexto,
-                       int16_t& vTamanho, int16_t vInicio) {
+int16_t findFirstOf(const QStringList& colDelimitadores, const QString& sTexto, int16_t& vTamanho,
+                    int16_t vInicio) {
   vTamanho = 0;
   int16_t vPosicao = 0;
   int16_t vTamanhoAchado = 0;
@@ -195,7 +215,7 @@ int16_t Func_Get_Instr(const QStringList& colDelimitadores, const QString& sText
   return vPosicao;
 }
 
-QStringList Func_Get_Numero_Texto(const QString& sTexto) {
+QStringList numbersInText(const QString& sTexto) {
   QStringList colRuns;
   guarded(routine::kNumbersInText, [&] {
     if (isBlank(sTexto)) return;
@@ -211,7 +231,7 @@ QStringList Func_Get_Numero_Texto(const QString& sTexto) {
   return colRuns;
 }
 
-QString Func_Tira_Inicio_Fim(const QString& sTexto) {
+QString trimEnds(const QString& sTexto) {
   QString sLimpo;
   guarded(routine::kTrimEnds, [&] {
     QString sResto = trimBlanks(sTexto);
@@ -224,7 +244,7 @@ QString Func_Tira_Inicio_Fim(const QString& sTexto) {
   return sLimpo;
 }
 
-QString Func_Tira_Espaço_Repetido(const QString& sTexto) {
+QString collapseRepeatedSpaces(const QString& sTexto) {
   QString sLimpo;
   guarded(routine::kCollapseRepeatedSpaces, [&] {
     const QString sAparado = trimBlanks(sTexto);

@@ -27,7 +27,8 @@ QString newConnectionName() {
 }
 
 QString schemaFile(ErpBuilder::Schema schema, Engine engine) {
-  const QString name = schema == ErpBuilder::Schema::Erp ? QStringLiteral("erp") : QStringLiteral("ceps");
+  const QString name =
+      schema == ErpBuilder::Schema::Erp ? QStringLiteral("erp") : QStringLiteral("ceps");
   return QStringLiteral(":/schema/") + name +
          (engine == Engine::Server ? QStringLiteral("-postgresql.sql") : QStringLiteral(".sql"));
 }
@@ -58,14 +59,14 @@ ErpBuilder::Columns merged(ErpBuilder::Columns defaults, const ErpBuilder::Colum
   return defaults;
 }
 
-struct Produto {
+struct ProductRow {
   const char* descricao;
   const char* ncm;
   double valorUnitario;
 };
 
 // A small catalogue, so that the demo invoices read like real ones.
-const Produto kCatalogo[] = {
+const ProductRow kCatalogo[] = {
     {"CAMISETA MALHA PENTEADA GOLA CARECA", "6109.10.00", 39.90},
     {"CALCA JEANS MASCULINA TRADICIONAL", "6203.42.00", 129.90},
     {"TOALHA DE BANHO FELPUDA 70X140", "6302.60.00", 54.50},
@@ -96,8 +97,7 @@ ErpBuilder::ErpBuilder(const QString& path, Schema schema)
 
 void ErpBuilder::openFile() {
   if (QFileInfo::exists(path_))
-    raiseFailure(errnum::kFileAlreadyExists,
-                 QStringLiteral("O arquivo '%1' já existe").arg(path_));
+    raiseFailure(errnum::kFileAlreadyExists, QStringLiteral("O arquivo '%1' já existe").arg(path_));
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path_);
@@ -115,8 +115,9 @@ void ErpBuilder::openServerDatabase() {
                                  "WHERE table_schema = current_schema()")))
     raiseEngineFailure(query.lastError(), engine_);
   if (query.next() && query.value(0).toInt() > 0)
-    raiseFailure(errnum::kFileAlreadyExists,
-                 QStringLiteral("O banco de dados '%1' já tem tabelas; use um banco vazio").arg(path_));
+    raiseFailure(
+        errnum::kFileAlreadyExists,
+        QStringLiteral("O banco de dados '%1' já tem tabelas; use um banco vazio").arg(path_));
 }
 
 ErpBuilder::~ErpBuilder() { close(); }
@@ -170,24 +171,35 @@ void ErpBuilder::addStandardRows() {
   insert("Tabela_Fun", {{"Codigo", 1}, {"Nome", "JOÃO CARLOS VENDEDOR"}});
   insert("Tabela_Pgto", {{"Codigo", 1}, {"Descricao", "À VISTA"}});
   insert("Tabela_Pgto", {{"Codigo", 2}, {"Descricao", "30/60/90 DIAS"}});
-  insert("Tabela_Notas", {{"Codigo", 1}, {"Descricao", "VENDA"},
-                          {"Natureza", "VENDA DE MERCADORIA"}, {"Entrada", 0}});
-  insert("Tabela_Notas", {{"Codigo", 2}, {"Descricao", "PRESTAÇÃO DE SERVIÇO"},
-                          {"Natureza", "PRESTAÇÃO DE SERVIÇOS"}, {"Entrada", 0}});
-  insert("Tabela_Notas", {{"Codigo", 3}, {"Descricao", "TRANSFERÊNCIA"},
-                          {"Natureza", "TRANSFERÊNCIA ENTRE FILIAIS"}, {"Entrada", 0}});
-  insert("Tabela_Notas", {{"Codigo", 4}, {"Descricao", "DEVOLUÇÃO DE VENDA"},
-                          {"Natureza", "DEVOLUÇÃO DE VENDA"}, {"Entrada", 1}});
+  insert(
+      "Tabela_Notas",
+      {{"Codigo", 1}, {"Descricao", "VENDA"}, {"Natureza", "VENDA DE MERCADORIA"}, {"Entrada", 0}});
+  insert("Tabela_Notas", {{"Codigo", 2},
+                          {"Descricao", "PRESTAÇÃO DE SERVIÇO"},
+                          {"Natureza", "PRESTAÇÃO DE SERVIÇOS"},
+                          {"Entrada", 0}});
+  insert("Tabela_Notas", {{"Codigo", 3},
+                          {"Descricao", "TRANSFERÊNCIA"},
+                          {"Natureza", "TRANSFERÊNCIA ENTRE FILIAIS"},
+                          {"Entrada", 0}});
+  insert("Tabela_Notas", {{"Codigo", 4},
+                          {"Descricao", "DEVOLUÇÃO DE VENDA"},
+                          {"Natureza", "DEVOLUÇÃO DE VENDA"},
+                          {"Entrada", 1}});
   insert("Tabela_Cor", {{"Codigo", "01"}, {"Nome", "AZUL MARINHO"}});
   insert("Tabela_Cor", {{"Codigo", "02"}, {"Nome", "VERMELHO"}});
   insert("Tabela_Cor", {{"Codigo", "03"}, {"Nome", "PRETO"}});
   insert("Tabela_Cor", {{"Codigo", "04"}, {"Nome", "BRANCO"}});
   insert("Tabela_Habilita", {{"Codigo", 9105}, {"Funcionario", 0}, {"Habilitado", 1}});
   addCarrier(1);
-  addCarrier(2, {{"Nome", "EXPRESSO LITORAL CARGAS LTDA"}, {"IE", "114.814.878.119"},
-                 {"CNPJ", "60.701.190/0001-04"}, {"Endereco_Logradouro", "ROD. ANCHIETA"},
-                 {"Endereco_Numero", "KM 14"}, {"Endereco_Complemento", QVariant()},
-                 {"Cidade", "SÃO BERNARDO DO CAMPO"}, {"UF", "SP"}});
+  addCarrier(2, {{"Nome", "EXPRESSO LITORAL CARGAS LTDA"},
+                 {"IE", "114.814.878.119"},
+                 {"CNPJ", "60.701.190/0001-04"},
+                 {"Endereco_Logradouro", "ROD. ANCHIETA"},
+                 {"Endereco_Numero", "KM 14"},
+                 {"Endereco_Complemento", QVariant()},
+                 {"Cidade", "SÃO BERNARDO DO CAMPO"},
+                 {"UF", "SP"}});
   addCustomer(1);
   addSupplier(1);
   addUnit(2);
@@ -202,24 +214,23 @@ void ErpBuilder::addEmitter(const Columns& overrides) {
 }
 
 void ErpBuilder::addUnit(int32_t codigo, const Columns& overrides) {
-  insert("Tabela_Unidade_Negocio",
-         merged({{"Codigo", codigo},
-                 {"Razao_social", "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA"},
-                 {"Descricao", "EXEMPLO CAMPINAS"},
-                 {"IE", "110.042.490.114"},
-                 {"InscricaoMunicipal", "1.234.567-8"},
-                 {"CNPJ", "11.222.333/0002-62"},
-                 {"email", "fiscal@exemplotecidos.com.br"},
-                 {"Endereco_Logradouro", "RUA DAS FLORES"},
-                 {"Endereco_Numero", "1500"},
-                 {"Endereco_Complemento", "SALA 2"},
-                 {"Bairro", "CENTRO"},
-                 {"Codigo_Cidade", "3550308"},
-                 {"Cidade", "SÃO PAULO"},
-                 {"UF", "SP"},
-                 {"CEP", "01010-000"},
-                 {"Telefones", "(11) 3333-4444"}},
-                overrides));
+  insert("Tabela_Unidade_Negocio", merged({{"Codigo", codigo},
+                                           {"Razao_social", "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA"},
+                                           {"Descricao", "EXEMPLO CAMPINAS"},
+                                           {"IE", "110.042.490.114"},
+                                           {"InscricaoMunicipal", "1.234.567-8"},
+                                           {"CNPJ", "11.222.333/0002-62"},
+                                           {"email", "fiscal@exemplotecidos.com.br"},
+                                           {"Endereco_Logradouro", "RUA DAS FLORES"},
+                                           {"Endereco_Numero", "1500"},
+                                           {"Endereco_Complemento", "SALA 2"},
+                                           {"Bairro", "CENTRO"},
+                                           {"Codigo_Cidade", "3550308"},
+                                           {"Cidade", "SÃO PAULO"},
+                                           {"UF", "SP"},
+                                           {"CEP", "01010-000"},
+                                           {"Telefones", "(11) 3333-4444"}},
+                                          overrides));
 }
 
 void ErpBuilder::addCustomer(int32_t codigo, const Columns& overrides) {
@@ -390,7 +401,7 @@ void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
 
 void ErpBuilder::addItems(int32_t link, int count, const Columns& overrides) {
   for (int i = 1; i <= count; ++i) {
-    const Produto& produto = kCatalogo[(i - 1) % std::size(kCatalogo)];
+    const ProductRow& produto = kCatalogo[(i - 1) % std::size(kCatalogo)];
     const QString codigo = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
     ensureProduct(codigo, QString::fromUtf8(produto.descricao), QString::fromLatin1(produto.ncm));
     const double quantidade = 1 + (i % 4);
@@ -459,7 +470,7 @@ QString chaveAcesso(const QString& cUF, const QDate& emissao, const QString& cnp
       QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
       QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
       QStringLiteral("%1").arg((int64_t{numero} * 7919) % 100000000, 8, 10, QLatin1Char('0'));
-  return semDigito + Func_Calcula_DV_Modulo11(semDigito);
+  return semDigito + modulo11CheckDigit(semDigito);
 }
 
 }  // namespace danfe

@@ -25,11 +25,12 @@ QStringList column(Database& db, const QString& sql, const QVariantList& paramet
 QList<TableShape> sourceTables(Database& source) {
   QList<TableShape> tables;
   for (const QString& table :
-       column(source, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                     "name NOT LIKE 'sqlite_%' ORDER BY name"),
+       column(source,
+              QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                             "name NOT LIKE 'sqlite_%' ORDER BY name"),
               {}))
-    tables.append({table, column(source, QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                 {table})});
+    tables.append(
+        {table, column(source, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})});
   return tables;
 }
 
@@ -42,22 +43,25 @@ QList<TableShape> sourceTables(Database& source) {
 void requireSameShape(Database& target, const QList<TableShape>& tables) {
   for (const TableShape& table : tables) {
     QSet<QString> onServer;
-    for (const QString& name : column(target,
-                                      QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                                     "WHERE table_schema = current_schema() AND "
-                                                     "table_name = lower(?)"),
-                                      {table.name}))
+    for (const QString& name :
+         column(target,
+                QStringLiteral("SELECT column_name FROM information_schema.columns "
+                               "WHERE table_schema = current_schema() AND "
+                               "table_name = lower(?)"),
+                {table.name}))
       onServer.insert(name.toLower());
     if (onServer.isEmpty())
       raiseMismatch(QStringLiteral("a tabela %1 não existe no servidor").arg(table.name));
     for (const QString& name : table.columns)
       if (!onServer.contains(name.toLower()))
-        raiseMismatch(QStringLiteral("a coluna %1.%2 não existe no servidor").arg(table.name, name));
+        raiseMismatch(
+            QStringLiteral("a coluna %1.%2 não existe no servidor").arg(table.name, name));
   }
 }
 
 int copyRows(Database& source, ErpBuilder& target, const TableShape& table) {
-  Recordset rs = source.openRecordset(QStringLiteral("SELECT * FROM ") + identifier(table.name, Engine::File));
+  Recordset rs =
+      source.openRecordset(QStringLiteral("SELECT * FROM ") + identifier(table.name, Engine::File));
   int rows = 0;
   for (; !rs.eof(); rs.moveNext(), ++rows) {
     ErpBuilder::Columns values;
@@ -83,7 +87,8 @@ QList<CopiedTable> copyErpDatabase(const QString& sourceFile, const QString& tar
   }
   QList<CopiedTable> copied;
   target.begin();
-  for (const TableShape& table : tables) copied.append({table.name, copyRows(source, target, table)});
+  for (const TableShape& table : tables)
+    copied.append({table.name, copyRows(source, target, table)});
   target.commit();
   return copied;
 }

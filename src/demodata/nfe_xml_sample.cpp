@@ -73,7 +73,8 @@ class SampleWriter {
     writeTotals();
     writeCarrier();
     writeInstallments();
-    group("infAdic", {{"infAdFisco", QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP.")}, {"infCpl", s_.infCpl}});
+    group("infAdic", {{"infAdFisco", QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP.")},
+                      {"infCpl", s_.infCpl}});
     w_.writeEndElement();
     w_.writeEndElement();
   }
@@ -122,27 +123,32 @@ class SampleWriter {
     w_.writeStartElement(QStringLiteral("dest"));
     switch (s_.recipient) {
       case NfeSample::Recipient::Cnpj:
-        fields({{"CNPJ", QStringLiteral("45723174000110")}, {"xNome", QStringLiteral("LOJA DESTINO COMERCIO LTDA")}});
+        fields({{"CNPJ", QStringLiteral("45723174000110")},
+                {"xNome", QStringLiteral("LOJA DESTINO COMERCIO LTDA")}});
         break;
       case NfeSample::Recipient::Cpf:
-        fields({{"CPF", QStringLiteral("12345678909")}, {"xNome", QStringLiteral("MARIA DA SILVA")}});
+        fields(
+            {{"CPF", QStringLiteral("12345678909")}, {"xNome", QStringLiteral("MARIA DA SILVA")}});
         break;
       case NfeSample::Recipient::Foreign:
-        fields({{"idEstrangeiro", QStringLiteral("AR20123456789")}, {"xNome", QStringLiteral("TIENDA BUENOS AIRES SA")}});
+        fields({{"idEstrangeiro", QStringLiteral("AR20123456789")},
+                {"xNome", QStringLiteral("TIENDA BUENOS AIRES SA")}});
         break;
     }
     const bool foreign = s_.recipient == NfeSample::Recipient::Foreign;
-    group("enderDest", {{"xLgr", QStringLiteral("AVENIDA DO COMERCIO")},
-                        {"nro", QStringLiteral("55")},
-                        {"xCpl", QStringLiteral("SALA 2")},
-                        {"xBairro", QStringLiteral("CENTRO")},
-                        {"cMun", foreign ? QStringLiteral("9999999") : QStringLiteral("4314902")},
-                        {"xMun", foreign ? QStringLiteral("EXTERIOR") : QStringLiteral("PORTO ALEGRE")},
-                        {"UF", foreign ? QStringLiteral("EX") : QStringLiteral("RS")},
-                        {"CEP", foreign ? QString() : QStringLiteral("90010000")},
-                        {"xPais", foreign ? QStringLiteral("ARGENTINA") : QStringLiteral("BRASIL")},
-                        {"fone", QStringLiteral("5132221100")}});
-    fields({{"indIEDest", QStringLiteral("9")}, {"email", QStringLiteral("compras@destino.example")}});
+    group("enderDest",
+          {{"xLgr", QStringLiteral("AVENIDA DO COMERCIO")},
+           {"nro", QStringLiteral("55")},
+           {"xCpl", QStringLiteral("SALA 2")},
+           {"xBairro", QStringLiteral("CENTRO")},
+           {"cMun", foreign ? QStringLiteral("9999999") : QStringLiteral("4314902")},
+           {"xMun", foreign ? QStringLiteral("EXTERIOR") : QStringLiteral("PORTO ALEGRE")},
+           {"UF", foreign ? QStringLiteral("EX") : QStringLiteral("RS")},
+           {"CEP", foreign ? QString() : QStringLiteral("90010000")},
+           {"xPais", foreign ? QStringLiteral("ARGENTINA") : QStringLiteral("BRASIL")},
+           {"fone", QStringLiteral("5132221100")}});
+    fields(
+        {{"indIEDest", QStringLiteral("9")}, {"email", QStringLiteral("compras@destino.example")}});
     w_.writeEndElement();
   }
 
@@ -212,18 +218,29 @@ class SampleWriter {
   void writeTotals() {
     const Money goods = s_.statedGoodsTotal.value_or(goods_);
     w_.writeStartElement(QStringLiteral("total"));
-    group("ICMSTot", {{"vBC", twoDecimals(goods_)},       {"vICMS", twoDecimals(icms_)},
-                      {"vICMSDeson", QStringLiteral("0.00")}, {"vFCP", QStringLiteral("0.00")},
-                      {"vBCST", QStringLiteral("0.00")},  {"vST", QStringLiteral("0.00")},
-                      {"vFCPST", QStringLiteral("0.00")}, {"vFCPSTRet", QStringLiteral("0.00")},
-                      {"vProd", twoDecimals(goods)},      {"vFrete", QStringLiteral("0.00")},
-                      {"vSeg", QStringLiteral("0.00")},   {"vDesc", QStringLiteral("0.00")},
-                      {"vII", QStringLiteral("0.00")},    {"vIPI", twoDecimals(ipi_)},
-                      {"vIPIDevol", QStringLiteral("0.00")}, {"vPIS", QStringLiteral("0.00")},
-                      {"vCOFINS", QStringLiteral("0.00")}, {"vOutro", QStringLiteral("0.00")},
+    group("ICMSTot", {{"vBC", twoDecimals(goods_)},
+                      {"vICMS", twoDecimals(icms_)},
+                      {"vICMSDeson", QStringLiteral("0.00")},
+                      {"vFCP", QStringLiteral("0.00")},
+                      {"vBCST", QStringLiteral("0.00")},
+                      {"vST", QStringLiteral("0.00")},
+                      {"vFCPST", QStringLiteral("0.00")},
+                      {"vFCPSTRet", QStringLiteral("0.00")},
+                      {"vProd", twoDecimals(goods)},
+                      {"vFrete", QStringLiteral("0.00")},
+                      {"vSeg", QStringLiteral("0.00")},
+                      {"vDesc", QStringLiteral("0.00")},
+                      {"vII", QStringLiteral("0.00")},
+                      {"vIPI", twoDecimals(ipi_)},
+                      {"vIPIDevol", QStringLiteral("0.00")},
+                      {"vPIS", QStringLiteral("0.00")},
+                      {"vCOFINS", QStringLiteral("0.00")},
+                      {"vOutro", QStringLiteral("0.00")},
                       {"vNF", twoDecimals(vNF())}});
     if (s_.services > 0)
-      group("ISSQNtot", {{"vServ", twoDecimals(services_)}, {"vBC", twoDecimals(services_)}, {"vISS", twoDecimals(iss_)}});
+      group("ISSQNtot", {{"vServ", twoDecimals(services_)},
+                         {"vBC", twoDecimals(services_)},
+                         {"vISS", twoDecimals(iss_)}});
     w_.writeEndElement();
   }
 
@@ -233,13 +250,14 @@ class SampleWriter {
     w_.writeStartElement(QStringLiteral("transp"));
     fields({{"modFrete", s_.carrier ? QStringLiteral("1") : QStringLiteral("9")}});
     if (s_.carrier) {
-      group("transporta", {{"CNPJ", s_.carrierCpf.isEmpty() ? QStringLiteral("33000167000101") : QString()},
-                           {"CPF", s_.carrierCpf},
-                           {"xNome", QStringLiteral("TRANSPORTES RAPIDOS LTDA")},
-                           {"IE", QStringLiteral("0960012345")},
-                           {"xEnder", QStringLiteral("RODOVIA BR-116, KM 12")},
-                           {"xMun", QStringLiteral("CANOAS")},
-                           {"UF", QStringLiteral("RS")}});
+      group("transporta",
+            {{"CNPJ", s_.carrierCpf.isEmpty() ? QStringLiteral("33000167000101") : QString()},
+             {"CPF", s_.carrierCpf},
+             {"xNome", QStringLiteral("TRANSPORTES RAPIDOS LTDA")},
+             {"IE", QStringLiteral("0960012345")},
+             {"xEnder", QStringLiteral("RODOVIA BR-116, KM 12")},
+             {"xMun", QStringLiteral("CANOAS")},
+             {"UF", QStringLiteral("RS")}});
       group("veicTransp", {{"placa", QStringLiteral("ABC1D23")}, {"UF", QStringLiteral("RS")}});
     }
     for (int v = 1; v <= s_.volumes; ++v) {
@@ -257,7 +275,10 @@ class SampleWriter {
     if (s_.installments == 0) return;
     w_.writeStartElement(QStringLiteral("cobr"));
     const Money total = vNF();
-    group("fat", {{"nFat", QString::number(s_.numero)}, {"vOrig", twoDecimals(total)}, {"vDesc", QStringLiteral("0.00")}, {"vLiq", twoDecimals(total)}});
+    group("fat", {{"nFat", QString::number(s_.numero)},
+                  {"vOrig", twoDecimals(total)},
+                  {"vDesc", QStringLiteral("0.00")},
+                  {"vLiq", twoDecimals(total)}});
     const Money exactShare = total / Money::fromInteger(s_.installments);
     const Money share = Money::fromRaw(exactShare.raw() / 100 * 100);
     Money rest = total;
@@ -295,11 +316,13 @@ class SampleWriter {
 
 QString NfeSample::accessKey() const {
   if (!key.isEmpty()) return key;
-  const QString document = emitterCnpj.isEmpty() ? emitterCpf.rightJustified(14, QLatin1Char('0')) : emitterCnpj;
+  const QString document =
+      emitterCnpj.isEmpty() ? emitterCpf.rightJustified(14, QLatin1Char('0')) : emitterCnpj;
   const QString body = cUF + dhEmi.mid(2, 2) + dhEmi.mid(5, 2) + document + model +
                        QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
-                       QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QString::number(tpEmis) + cNF;
-  return body + Func_Calcula_DV_Modulo11(body);
+                       QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) +
+                       QString::number(tpEmis) + cNF;
+  return body + modulo11CheckDigit(body);
 }
 
 QString NfeSample::description(int n) {

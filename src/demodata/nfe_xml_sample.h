@@ -38,8 +38,8 @@ struct NfeSample {
   bool protocol = true;
   QString cStat = QStringLiteral("100");
   QString xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-  QString protocolKey;                   // empty: the document's own key
-  QString key;                           // empty: the key of the fields above
+  QString protocolKey;                    // empty: the document's own key
+  QString key;                            // empty: the key of the fields above
   std::optional<Money> statedGoodsTotal;  // empty: the sum of the goods
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;  // every item's infAdProd, when not empty

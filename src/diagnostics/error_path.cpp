@@ -1,6 +1,6 @@
-#include "diagnostics/rotinas_erros.h"
-#include "diagnostics/legacy_routines.h"
+#include "diagnostics/error_path.h"
 
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 
 #include <QCoreApplication>
@@ -30,15 +30,15 @@ int64_t& reportedCount() {
 // The log folder's parent may be missing only under the user's state folder, which is
 // created whole.
 QString logFolder() {
-  if (sPathBase().trimmed().isEmpty()) {
+  if (logBaseFolder().trimmed().isEmpty()) {
     const QString program = executableFolder();
     const QFileInfo logs(withTrailingSeparator(program) + QStringLiteral("LOGs"));
-    const bool writable = logs.exists() ? logs.isDir() && logs.isWritable()
-                                        : QFileInfo(program).isWritable();
-    sPathBase() = defaultLogBase(program, writable);
-    QDir().mkpath(sPathBase());
+    const bool writable =
+        logs.exists() ? logs.isDir() && logs.isWritable() : QFileInfo(program).isWritable();
+    logBaseFolder() = defaultLogBase(program, writable);
+    QDir().mkpath(logBaseFolder());
   }
-  return withTrailingSeparator(sPathBase()) + QStringLiteral("LOGs/");
+  return withTrailingSeparator(logBaseFolder()) + QStringLiteral("LOGs/");
 }
 
 Failure failureOf(const QFile& file) {
@@ -53,15 +53,15 @@ Failure failureOf(const QFile& file) {
 }
 
 void createLogFolder(const QString& folder) {
-  sCria_Pasta(folder);
-  if (Func_Existe_Pasta(folder)) return;
+  createFolder(folder);
+  if (folderExists(folder)) return;
   QFileInfo parent(QDir::cleanPath(folder + QStringLiteral("/..")));
   raiseFailure(parent.isDir() ? errnum::kPermissionDenied : errnum::kPathNotFound);
 }
 
 void appendLine(const QString& path, const QByteArray& line) {
   QFile file(path);
-  const auto mode = Func_Existe_Arquivo(path) ? QIODevice::Append : QIODevice::WriteOnly;
+  const auto mode = fileExists(path) ? QIODevice::Append : QIODevice::WriteOnly;
   if (!file.open(mode)) throw failureOf(file);
   if (file.write(line) != line.size() || !file.flush()) {
     const Failure failure = failureOf(file);
@@ -77,7 +77,7 @@ void showFailure(const Failure& failure, const QString& sRotina) {
 
 }  // namespace
 
-QString& sPathBase() {
+QString& logBaseFolder() {
   static QString base;
   return base;
 }
@@ -96,13 +96,14 @@ QString executableBaseName() {
 
 void setLogClock(std::function<QDateTime()> clock) { logClock() = std::move(clock); }
 
-void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComDataHora) {
+void appendToLog(const QString& sNomeLog, const QString& sTexto, bool bComDataHora) {
   try {
     const QString folder = logFolder();
     createLogFolder(folder);
     const QString path = folder + QStringLiteral("Log_") + sNomeLog + QStringLiteral(".txt");
     QString line;
-    if (bComDataHora) line = now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ');
+    if (bComDataHora)
+      line = now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ');
     line += sTexto + QStringLiteral("\r\n");
     appendLine(path, line.toUtf8());
   } catch (const Failure& failure) {
@@ -116,32 +117,31 @@ QString defaultLogBase(const QString& programFolder, bool programFolderWritable)
   if (programFolderWritable) return programFolder;
   // A relative state folder is to be ignored, as for every XDG base folder.
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
-  if (!QDir::isAbsolutePath(state))
-    state = QDir::homePath() + QStringLiteral("/.local/state");
+  if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
   return withTrailingSeparator(state) + QStringLiteral("danfe");
 }
 
-void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina) {
+void showAndLogError(const QString& sMensagem, const QString& sRotina) {
   ++reportedCount();
   try {
     showMessage(MessageIcon::Error,
                 sMensagem + QStringLiteral("!\r\n(") + sRotina + QLatin1Char(')'));
     const QString exe = executableBaseName();
     if (exe.isEmpty()) raiseFailure(errnum::kFileNotFound);
-    sub_Grava_Log(QStringLiteral("Err"),
-                  sMensagem + QStringLiteral("! (") + exe + QLatin1Char(':') + sRotina +
-                      QLatin1Char(')'),
-                  true);
+    appendToLog(
+        QStringLiteral("Err"),
+        sMensagem + QStringLiteral("! (") + exe + QLatin1Char(':') + sRotina + QLatin1Char(')'),
+        true);
   } catch (const Failure& failure) {
     showFailure(failure, routine::kShowAndLogError);
   }
 }
 
 void reportFailure(const Failure& failure, const QString& sRotina) {
-  Sub_MsgErr_GravaLog(failure.message(), sRotina);
+  showAndLogError(failure.message(), sRotina);
 }
 
-bool Func_Existe_Arquivo(const QString& sCaminho) {
+bool fileExists(const QString& sCaminho) {
   if (sCaminho.isEmpty() || QFileInfo(sCaminho).isDir()) return false;
   QFile file(sCaminho);
   const bool opened = file.open(QIODevice::ReadOnly);
@@ -149,12 +149,12 @@ bool Func_Existe_Arquivo(const QString& sCaminho) {
   return opened;
 }
 
-bool Func_Existe_Pasta(const QString& sCaminho) {
+bool folderExists(const QString& sCaminho) {
   return !sCaminho.isEmpty() && QFileInfo(sCaminho).isDir();
 }
 
-void sCria_Pasta(const QString& sCaminho) {
-  if (!Func_Existe_Pasta(sCaminho)) QDir().mkdir(sCaminho);
+void createFolder(const QString& sCaminho) {
+  if (!folderExists(sCaminho)) QDir().mkdir(sCaminho);
 }
 
 }  // namespace danfe

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-
 #include <functional>
 #include <new>
 #include <utility>
@@ -15,26 +14,26 @@ namespace danfe {
 
 // Base folder of the log folder; empty until the first log line fills it.  The logo lookup
 // reads it but never fills it.
-QString& sPathBase();
+QString& logBaseFolder();
 
 // Shows the failure (error icon) and appends it to LOGs/Log_Err.txt. Never fails outwards.
-void Sub_MsgErr_GravaLog(const QString& sMensagem, const QString& sRotina);
+void showAndLogError(const QString& sMensagem, const QString& sRotina);
 
 // How many failures the error path has reported since the program started: a headless run
 // compares it before and after to know whether anything went wrong on the way.
 int64_t failuresReported();
 
-// The base folder of the log when nobody has set sPathBase: the program's folder, or the
+// The base folder of the log when nobody has set logBaseFolder: the program's folder, or the
 // user's state folder ($XDG_STATE_HOME, else ~/.local/state, then "danfe") when the program's
 // folder cannot take the log (an installed program).
 QString defaultLogBase(const QString& programFolder, bool programFolderWritable);
 
-// Appends one line to LOGs/Log_<sNomeLog>.txt under sPathBase. Never fails outwards.
-void sub_Grava_Log(const QString& sNomeLog, const QString& sTexto, bool bComDataHora);
+// Appends one line to LOGs/Log_<sNomeLog>.txt under logBaseFolder. Never fails outwards.
+void appendToLog(const QString& sNomeLog, const QString& sTexto, bool bComDataHora);
 
-bool Func_Existe_Arquivo(const QString& sCaminho);
-bool Func_Existe_Pasta(const QString& sCaminho);
-void sCria_Pasta(const QString& sCaminho);
+bool fileExists(const QString& sCaminho);
+bool folderExists(const QString& sCaminho);
+void createFolder(const QString& sCaminho);
 
 // The folder of the running executable and its file name without extension.
 QString executableFolder();

@@ -6,7 +6,8 @@ namespace danfe {
 
 QString standardDescription(int32_t number) {
   switch (number) {
-    case errnum::kInvalidCall: return QStringLiteral("Chamada de procedimento ou argumento inválido");
+    case errnum::kInvalidCall:
+      return QStringLiteral("Chamada de procedimento ou argumento inválido");
     case errnum::kOverflow: return QStringLiteral("Estouro");
     case errnum::kOutOfMemory: return QStringLiteral("Memória insuficiente");
     case errnum::kSubscriptOutOfRange: return QStringLiteral("Subscrito fora do intervalo");
@@ -40,6 +41,8 @@ QString Failure::message() const {
 
 void raiseFailure(int32_t number) { throw Failure(number); }
 
-void raiseFailure(int32_t number, const QString& description) { throw Failure(number, description); }
+void raiseFailure(int32_t number, const QString& description) {
+  throw Failure(number, description);
+}
 
 }  // namespace danfe

@@ -30,9 +30,9 @@ class Money {
   Money& operator-=(Money other);
   friend Money operator+(Money a, Money b) { return a += b; }
   friend Money operator-(Money a, Money b) { return a -= b; }
-  friend Money operator*(Money a, Money b);          // rounded half to even
+  friend Money operator*(Money a, Money b);  // rounded half to even
   friend Money operator*(Money a, int64_t factor);
-  friend Money operator/(Money a, Money b);          // rounded half to even; 11 on zero
+  friend Money operator/(Money a, Money b);  // rounded half to even; 11 on zero
   friend constexpr auto operator<=>(Money, Money) = default;
   friend constexpr bool operator==(Money, Money) = default;
 

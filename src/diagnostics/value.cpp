@@ -20,13 +20,18 @@ Int toInteger(double value) {
 
 bool isNumericType(const QVariant& v) {
   switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool: return true;
+    default: return false;
   }
 }
 
@@ -88,7 +93,8 @@ bool Value::toBool() const {
   requireNotNull();
   if (isNumericType(variant_)) return variant_.toDouble() != 0.0;
   const QString t = variant_.toString().trimmed();
-  if (t.compare("True", Qt::CaseInsensitive) == 0 || t.compare("Verdadeiro", Qt::CaseInsensitive) == 0)
+  if (t.compare("True", Qt::CaseInsensitive) == 0 ||
+      t.compare("Verdadeiro", Qt::CaseInsensitive) == 0)
     return true;
   if (t.compare("False", Qt::CaseInsensitive) == 0 || t.compare("Falso", Qt::CaseInsensitive) == 0)
     return false;

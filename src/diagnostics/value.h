@@ -20,8 +20,8 @@ int32_t toInt32(double value);
 // raises 13; a number that does not fit raises 6.
 class Value {
  public:
-  Value() = default;  // Null
-  Value(QVariant variant);  // NOLINT: a QVariant that isNull() is Null
+  Value() = default;                              // Null
+  Value(QVariant variant);                        // NOLINT: a QVariant that isNull() is Null
   Value(const QString& text) : variant_(text) {}  // NOLINT
   Value(const char* text) : variant_(QString::fromUtf8(text)) {}  // NOLINT
 

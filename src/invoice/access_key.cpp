@@ -1,8 +1,8 @@
 #include "invoice/access_key.h"
 
+#include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/legacy_routines.h"
-#include "diagnostics/rotinas_erros.h"
 
 namespace danfe {
 namespace {
@@ -16,7 +16,7 @@ int digitValue(QChar c) {
 
 }  // namespace
 
-QString Func_Calcula_DV_Modulo11(const QString& sDigitos) {
+QString modulo11CheckDigit(const QString& sDigitos) {
   QString digito;
   guarded(routine::kModulo11CheckDigit, [&] {
     int soma = 0;
@@ -33,19 +33,22 @@ QString Func_Calcula_DV_Modulo11(const QString& sDigitos) {
 
 AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber) {
   if (key.size() != kTamanhoChave) return AccessKeyCheck::WrongLength;
-  if (Func_Calcula_DV_Modulo11(key.left(kTamanhoChave - 1)) != key.right(1))
+  if (modulo11CheckDigit(key.left(kTamanhoChave - 1)) != key.right(1))
     return AccessKeyCheck::WrongCheckDigit;
   // Places 26 to 34 hold the invoice number, zero-filled to nine digits.
   return key.mid(25, 9).toLongLong() == invoiceNumber ? AccessKeyCheck::Valid
                                                       : AccessKeyCheck::OtherInvoice;
 }
 
-QString otherInvoiceKeyMessage() { return QStringLiteral("A chave da NFe não pertence a esta nota."); }
+QString otherInvoiceKeyMessage() {
+  return QStringLiteral("A chave da NFe não pertence a esta nota.");
+}
 
 // Keys may hold letters since alphanumeric CNPJs, so the message counts characters.
 QString invalidKeyMessage(int64_t invoiceNumber) {
-  return QStringLiteral("A chave da NFe da nota número %1 não é válida: são 44 caracteres, o último o "
-                        "dígito verificador.")
+  return QStringLiteral(
+             "A chave da NFe da nota número %1 não é válida: são 44 caracteres, o último o "
+             "dígito verificador.")
       .arg(invoiceNumber, 6, 10, QLatin1Char('0'));
 }
 

@@ -11,7 +11,7 @@ namespace danfe {
 // capital letters: each character counts as its ASCII code minus 48 (digits keep their value,
 // "A" to "Z" count 17 to 42).  Any other character goes through the error path under
 // "Rotinas_NFe.Func_Calcula_DV_Modulo11" and gives the empty text.
-QString Func_Calcula_DV_Modulo11(const QString& sDigitos);
+QString modulo11CheckDigit(const QString& sDigitos);
 
 inline constexpr qsizetype kTamanhoChave = 44;
 

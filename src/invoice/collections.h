@@ -1,7 +1,7 @@
 #pragma once
 
+#include "diagnostics/error_path.h"
 #include "diagnostics/money.h"
-#include "diagnostics/rotinas_erros.h"
 
 #include <QString>
 
@@ -61,7 +61,7 @@ void OrderedCollection<Element>::Remove(int16_t iIndex) {
   });
 }
 
-struct ClassGrade {
+struct SizeColourLine {
   QString Codigo;
   int32_t Item = 0;
   QString Cor;
@@ -72,12 +72,12 @@ struct ClassGrade {
   double Quantidade = 0;
 };
 
-class ClassGrades : public OrderedCollection<ClassGrade> {
+class SizeColourLines : public OrderedCollection<SizeColourLine> {
  public:
-  ClassGrades() : OrderedCollection("ClassGrades") {}
+  SizeColourLines() : OrderedCollection("ClassGrades") {}
 };
 
-struct ClassItem {
+struct InvoiceItem {
   int32_t Link = 0;
   int16_t Tipo = 0;
   int32_t Numero = 0;
@@ -148,17 +148,17 @@ struct ClassItem {
   bool UsaSerie = false;
   bool PedeSerie = false;
   bool UsaTapete = false;
-  ClassGrades Grades;
+  SizeColourLines Grades;
 };
 
-class ClassItens : public OrderedCollection<ClassItem> {
+class InvoiceItems : public OrderedCollection<InvoiceItem> {
  public:
-  ClassItens() : OrderedCollection("ClassItens") {}
+  InvoiceItems() : OrderedCollection("ClassItens") {}
   // The first item whose Codigo equals sCodigo exactly, or nullptr.
-  ClassItem* Func_Pesq_Produto(const QString& sCodigo);
+  InvoiceItem* findProduct(const QString& sCodigo);
 };
 
-struct ClassDuplicata {
+struct Installment {
   double Prazo = 0;
   double Dinheiro = 0;
   double Cheque = 0;
@@ -168,9 +168,9 @@ struct ClassDuplicata {
   QString Vencimento;
 };
 
-class ClassDuplicatas : public OrderedCollection<ClassDuplicata> {
+class Installments : public OrderedCollection<Installment> {
  public:
-  ClassDuplicatas() : OrderedCollection("ClassDuplicatas") {}
+  Installments() : OrderedCollection("ClassDuplicatas") {}
 };
 
 }  // namespace danfe

@@ -4,12 +4,12 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QHash>
-#include <QThread>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 
 #include <atomic>
@@ -192,7 +192,8 @@ void Database::openServerSession(const QString& uri, const OpenOptions& options)
   }
   const QString password = options.connect.section(QStringLiteral(";pwd="), 1);
   openServer(connectionName_, uri,
-             ServerSession{.password = password, .readOnly = options.readOnly,
+             ServerSession{.password = password,
+                           .readOnly = options.readOnly,
                            .lockTimeoutMs = options.busyTimeoutMs});
 }
 
@@ -203,8 +204,8 @@ void Database::openFile(const QString& path, const OpenOptions& options) {
                  QStringLiteral("Não foi possível encontrar o arquivo '%1'").arg(path));
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   db.setDatabaseName(fileUri(path, readOnly));
-  QString engineOptions = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                              .arg(options.busyTimeoutMs);
+  QString engineOptions =
+      QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs);
   if (readOnly) engineOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db.setConnectOptions(engineOptions);
   if (db.open()) return;
@@ -306,8 +307,8 @@ QString KeyedTable::keyCondition() const {
 
 void KeyedTable::setIndex(const QString& indexName) {
   requireOpen();
-  Recordset index = database_->openRecordset(indexLookupSql(database_->engine()),
-                                             {table_, indexName});
+  Recordset index =
+      database_->openRecordset(indexLookupSql(database_->engine()), {table_, indexName});
   if (index.eof())
     raiseFailure(errnum::kDbIndexNotFound,
                  QStringLiteral("'%1' não é um índice nesta tabela").arg(indexName));
@@ -323,15 +324,15 @@ void KeyedTable::seek(const QString& comparison, const QVariantList& keys) {
   if (comparison != QStringLiteral("=") || indexColumns_.isEmpty() ||
       keys.size() != indexColumns_.size())
     raiseFailure(errnum::kInvalidCall);
-  Recordset row = database_->openRecordset(QStringLiteral("SELECT * FROM ") + name(table_) +
-                                               keyCondition() + " LIMIT 1",
-                                           keys);
+  Recordset row = database_->openRecordset(
+      QStringLiteral("SELECT * FROM ") + name(table_) + keyCondition() + " LIMIT 1", keys);
   current_.clear();
   noMatch_ = row.eof();
   keys_ = noMatch_ ? QVariantList() : keys;
   if (noMatch_) return;
   const QStringList names = row.fieldNames();
-  for (int i = 0; i < names.size(); ++i) current_.insert(names[i].toLower(), row.field(i).variant());
+  for (int i = 0; i < names.size(); ++i)
+    current_.insert(names[i].toLower(), row.field(i).variant());
 }
 
 Value KeyedTable::field(const QString& name) const {
@@ -371,8 +372,8 @@ void KeyedTable::update() {
                        values);
   } else if (mode_ == EditMode::Edit) {
     values.append(keys_);
-    database_->execute(QStringLiteral("UPDATE ") + name(table_) + " SET " +
-                           columns.join(" = ?, ") + " = ?" + keyCondition(),
+    database_->execute(QStringLiteral("UPDATE ") + name(table_) + " SET " + columns.join(" = ?, ") +
+                           " = ?" + keyCondition(),
                        values);
   } else {
     raiseFailure(errnum::kInvalidCall);

@@ -1,9 +1,9 @@
-#include "invoice/class_get_dados_cliente.h"
-#include "diagnostics/legacy_routines.h"
+#include "invoice/emitter.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "invoice/connections.h"
-#include "invoice/municipios.h"
+#include "invoice/municipalities.h"
 
 namespace danfe {
 namespace {
@@ -16,7 +16,7 @@ void copiaSeNaoNulo(const Recordset& rs, const char* coluna, QString& campo) {
 
 }  // namespace
 
-void ClassGetDadosCliente::Sub_Get_Dados_Cliente() {
+void Emitter::loadFromDatabase() {
   guarded(routine::kLoadFromDatabase, [&] {
     Recordset rs = dbSistema().openRecordset(QStringLiteral(
         " SELECT Tabela_Unidade_Negocio.Razao_social AS RazaoSocial, "
@@ -48,7 +48,7 @@ void ClassGetDadosCliente::Sub_Get_Dados_Cliente() {
         d_.Codigo_Cidade = codigo.toText();
       } else if (!codigo.isNull()) {
         QString pais;
-        d_.Codigo_Cidade = Func_Get_Codigo_IBGE(d_.UF, d_.Cidade, pais);
+        d_.Codigo_Cidade = ibgeMunicipalityCode(d_.UF, d_.Cidade, pais);
       }
       copiaSeNaoNulo(rs, "CEP", d_.CEP);
       copiaSeNaoNulo(rs, "Telefone", d_.Telefone);

@@ -5,7 +5,7 @@
 namespace danfe {
 
 // The emitter's identity and address: the business unit the installation is configured as.
-class ClassGetDadosCliente {
+class Emitter {
  public:
   // The texts, as the database (or the NF-e XML) holds them.
   struct Dados {
@@ -26,12 +26,12 @@ class ClassGetDadosCliente {
     QString IEST;  // only an NF-e XML names it; the ERP's unit has no such column
   };
 
-  ClassGetDadosCliente() = default;
-  explicit ClassGetDadosCliente(Dados dados) : d_(std::move(dados)) {}
+  Emitter() = default;
+  explicit Emitter(Dados dados) : d_(std::move(dados)) {}
 
   // Refills the texts from dbSistema; a Null column keeps what an earlier call left.  A
   // failure is reported under "ClassGetDadosCliente.Sub_Get_Dados_Cliente".
-  void Sub_Get_Dados_Cliente();
+  void loadFromDatabase();
 
   const QString& RazaoSocial() const { return d_.RazaoSocial; }
   const QString& Nome() const { return d_.Nome; }

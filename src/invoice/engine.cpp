@@ -26,7 +26,7 @@ constexpr int kSqliteNotADatabase = 26;
 // Defaults the URI may override: give up connecting after 5 s, and notice within about 10 s a
 // server that stopped answering over the network (TCP only; a socket breaks at once).
 const std::pair<const char*, const char*> kDefaultOptions[] = {
-    {"connect_timeout", "5"},  {"keepalives_idle", "5"},       {"keepalives_interval", "2"},
+    {"connect_timeout", "5"},  {"keepalives_idle", "5"},      {"keepalives_interval", "2"},
     {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"},
 };
 
@@ -59,8 +59,7 @@ QString quotedName(const QString& text) {
 [[noreturn]] void raiseFileFailure(const QSqlError& error, const QString& text) {
   switch (error.nativeErrorCode().toInt() & 0xff) {
     case kSqliteBusy:
-    case kSqliteLocked:
-      raiseLocked();
+    case kSqliteLocked: raiseLocked();
     case kSqliteCorrupt:
       raiseFailure(errnum::kDbCorrupt,
                    QStringLiteral("O banco de dados está danificado ou incompleto"));
@@ -70,8 +69,7 @@ QString quotedName(const QString& text) {
     case kSqliteCantOpen:
       raiseFailure(errnum::kDbCannotOpen,
                    QStringLiteral("Não foi possível abrir o banco de dados"));
-    default:
-      break;
+    default: break;
   }
   if (text.startsWith(QStringLiteral("no such table"))) raiseTableNotFound(afterColon(text));
   if (text.startsWith(QStringLiteral("no such column"))) raiseColumnNotFound(afterColon(text));
@@ -106,7 +104,8 @@ bool isLostConnection(const QString& state, const QString& text) {
 // A libpq connection option value, quoted so that blanks and quotes stay inside it.
 QString optionValue(const QString& value) {
   QString escaped = value;
-  escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+  escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+      .replace(QLatin1Char('\''), QStringLiteral("\\'"));
   return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
@@ -132,7 +131,8 @@ void configure(QSqlDatabase& db, const QString& uri) {
   db.setUserName(url.userName());
   db.setDatabaseName(url.path().mid(1));
   for (const auto& [key, value] : kDefaultOptions)
-    if (!query.hasQueryItem(QLatin1String(key))) query.addQueryItem(QLatin1String(key), QLatin1String(value));
+    if (!query.hasQueryItem(QLatin1String(key)))
+      query.addQueryItem(QLatin1String(key), QLatin1String(value));
   QStringList options;
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
     options.append(key + QLatin1Char('=') + optionValue(value));
@@ -173,7 +173,8 @@ void openServer(const QString& connectionName, const QString& uri, const ServerS
   try {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!db.isValid())
-      raiseCannotConnect(uri, QStringLiteral("o driver QPSQL não está instalado (libqt6sql6-psql)"));
+      raiseCannotConnect(uri,
+                         QStringLiteral("o driver QPSQL não está instalado (libqt6sql6-psql)"));
     openConfigured(db, uri, session);
   } catch (const Failure&) {
     QSqlDatabase::database(connectionName, false).close();
@@ -197,18 +198,22 @@ QVariant readValue(const QVariant& value) {
 
 QString tableLookupSql(Engine engine) {
   if (engine == Engine::File)
-    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
-                          "COLLATE NOCASE");
-  return QStringLiteral("SELECT table_name FROM information_schema.tables "
-                        "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)");
+    return QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
+        "COLLATE NOCASE");
+  return QStringLiteral(
+      "SELECT table_name FROM information_schema.tables "
+      "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)");
 }
 
 QString indexLookupSql(Engine engine) {
   if (engine == Engine::File)
-    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                          "AND name = ? COLLATE NOCASE");
-  return QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
-                        "AND tablename = ? AND lower(indexname) = lower(?)");
+    return QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+        "AND name = ? COLLATE NOCASE");
+  return QStringLiteral(
+      "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+      "AND tablename = ? AND lower(indexname) = lower(?)");
 }
 
 QString indexColumnsSql(Engine engine) {
@@ -235,7 +240,8 @@ void raiseTableNotFound(const QString& table) {
 }
 
 void raiseEngineFailure(const QSqlError& error, Engine engine) {
-  const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText().trimmed();
+  const QString text =
+      error.databaseText().isEmpty() ? error.text() : error.databaseText().trimmed();
   if (engine == Engine::Server) raiseServerFailure(error, text);
   raiseFileFailure(error, text);
 }

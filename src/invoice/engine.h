@@ -12,7 +12,9 @@ namespace danfe {
 enum class Engine { File, Server };
 
 bool isServerUri(const QString& name);
-inline Engine engineOf(const QString& name) { return isServerUri(name) ? Engine::Server : Engine::File; }
+inline Engine engineOf(const QString& name) {
+  return isServerUri(name) ? Engine::Server : Engine::File;
+}
 
 // The password a connection gets: the one of the connect string (";pwd=..."), else none, so
 // that the driver looks in its own places (~/.pgpass, PGPASSWORD, a service file).

@@ -12,8 +12,8 @@
 namespace danfe {
 
 // One invoice as read from the ERP database.  A new record holds 0, false and empty texts;
-// Caregar_Nota fills it once and everybody else only reads it.
-class ClassNota {
+// load fills it once and everybody else only reads it.
+class Invoice {
  public:
   int32_t Tipo = 0;  // 2 = with installments, 20 = recipient is an own business unit
   int32_t Numero = 0;
@@ -139,12 +139,12 @@ class ClassNota {
     bool Homologacao = false;                 // test environment: the pages carry no fiscal value
   } Fiscal;
 
-  ClassItens& itens() { return itens_; }
-  const ClassItens& itens() const { return itens_; }
-  void setItens(ClassItens value) { itens_ = std::move(value); }
-  ClassDuplicatas& Duplicatas() { return duplicatas_; }
-  const ClassDuplicatas& Duplicatas() const { return duplicatas_; }
-  void setDuplicatas(ClassDuplicatas value) { duplicatas_ = std::move(value); }
+  InvoiceItems& itens() { return itens_; }
+  const InvoiceItems& itens() const { return itens_; }
+  void setItens(InvoiceItems value) { itens_ = std::move(value); }
+  Installments& Duplicatas() { return duplicatas_; }
+  const Installments& Duplicatas() const { return duplicatas_; }
+  void setDuplicatas(Installments value) { duplicatas_ = std::move(value); }
 
   QString Endereco_Completo_Dest() const;
   QString Endereco_Completo_Ent() const;
@@ -155,15 +155,15 @@ class ClassNota {
 
   // Fills this (empty) record with the invoice `vLink` of the database file; false when the
   // file is missing or the load failed (already reported).  Callers pass false and "Item".
-  bool Caregar_Nota(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
-                    const QString& Ordenacao);
+  bool load(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
+            const QString& Ordenacao);
 
   // True once a load found the invoice's row; a load that did not has already said so.
   bool Encontrada = false;
 
  private:
-  ClassItens itens_;
-  ClassDuplicatas duplicatas_;
+  InvoiceItems itens_;
+  Installments duplicatas_;
 };
 
 }  // namespace danfe

@@ -1,9 +1,9 @@
-#include "diagnostics/message_box.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "diagnostics/rotinas_erros.h"
-#include "invoice/class_nota.h"
+#include "diagnostics/message_box.h"
 #include "invoice/database.h"
-#include "invoice/habilitacao.h"
+#include "invoice/invoice.h"
+#include "invoice/permissions.h"
 #include "invoice/text_filters.h"
 
 namespace danfe {
@@ -49,7 +49,7 @@ void le(const Recordset& rs, const char* coluna, Campo& campo) {
 
 // Digits of a column that may be Null.
 QString digitos(const Recordset& rs, const char* coluna) {
-  return Func_Somente_Numeros(rs.field(QLatin1String(coluna)).textOrEmpty());
+  return digitsOnly(rs.field(QLatin1String(coluna)).textOrEmpty());
 }
 
 bool vazio(const QString& texto) { return texto.trimmed().isEmpty(); }
@@ -61,21 +61,21 @@ void completaIeRs(QString& ie, const QString& uf) {
 }
 
 QString ncmLimpo(const QString& ncm) {
-  const QString d = Func_Somente_Numeros(ncm);
+  const QString d = digitsOnly(ncm);
   if (d.size() > kTamanhoNcm) return d.left(kTamanhoNcm);
   if (!d.isEmpty()) return d.rightJustified(kTamanhoNcm, QLatin1Char('0'));
   return d;
 }
 
-bool carregaGradePropria(const ClassItem& item) {
+bool carregaGradePropria(const InvoiceItem& item) {
   return (item.UsaGrade && !vazio(item.Cor) && !vazio(item.Tamanho)) ||
          (item.UsaTapete && !vazio(item.Cor) && !vazio(item.Tamanho) && !vazio(item.Extensao)) ||
          ((item.UsaSerie || item.PedeSerie) && !vazio(item.Numero_serie));
 }
 
-class NotaLoader {
+class InvoiceLoader {
  public:
-  NotaLoader(ClassNota& nota, int32_t vLink, bool bTodasTransportadora, QString ordenacao)
+  InvoiceLoader(Invoice& nota, int32_t vLink, bool bTodasTransportadora, QString ordenacao)
       : nota_(nota), link_(vLink), todasTransportadoras_(bTodasTransportadora),
         ordenacao_(std::move(ordenacao)) {}
 
@@ -89,13 +89,13 @@ class NotaLoader {
   void leDestinatario(const Recordset& rs);
   void leTransportadora(const Recordset& rs);
   void carregaItens();
-  void leItem(const Recordset& rs, ClassItem& item);
-  void decideGrade(const Recordset& rs, ClassItem& item);
+  void leItem(const Recordset& rs, InvoiceItem& item);
+  void decideGrade(const Recordset& rs, InvoiceItem& item);
   void carregaGradesSeparadas();
   void carregaNotasJuntadas();
   void carregaDuplicatas();
 
-  ClassNota& nota_;
+  Invoice& nota_;
   int32_t link_;
   bool todasTransportadoras_;
   QString ordenacao_;
@@ -104,13 +104,11 @@ class NotaLoader {
   bool gradesSeparadas_ = true;  // no item carried its own breakdown yet
 };
 
-bool NotaLoader::carrega(const QString& sPathNameDB) {
+bool InvoiceLoader::carrega(const QString& sPathNameDB) {
   bool carregou = false;
   guarded(routine::kLoadInvoice, [&] {
-    instrucao([&] {
-      permiteDesconto_ = Func_Get_Habilitacao(kPermissaoDesconto, 0, false, true);
-    });
-    if (!isServerUri(sPathNameDB) && !Func_Existe_Arquivo(sPathNameDB)) {
+    instrucao([&] { permiteDesconto_ = hasPermission(kPermissaoDesconto, 0, false, true); });
+    if (!isServerUri(sPathNameDB) && !fileExists(sPathNameDB)) {
       showMessage(MessageIcon::Information,
                   QStringLiteral("O Banco de Dados não foi localizado :") + sPathNameDB);
       return;
@@ -128,7 +126,7 @@ bool NotaLoader::carrega(const QString& sPathNameDB) {
   return carregou;
 }
 
-void NotaLoader::carregaCabecalho() {
+void InvoiceLoader::carregaCabecalho() {
   // Each looked-up table joins the invoice row on its own key, so that a missing type,
   // employee or payment method leaves its columns Null instead of losing the invoice.
   Recordset rs = db_.openRecordset(
@@ -163,8 +161,8 @@ void NotaLoader::carregaCabecalho() {
   rs.close();
 }
 
-void NotaLoader::leCabecalho(const Recordset& rs) {
-  ClassNota& n = nota_;
+void InvoiceLoader::leCabecalho(const Recordset& rs) {
+  Invoice& n = nota_;
   le(rs, "Tipo", n.Tipo);
   le(rs, "Numero", n.Numero);
   le(rs, "Dia", n.Dia);
@@ -229,7 +227,7 @@ void NotaLoader::leCabecalho(const Recordset& rs) {
   le(rs, "MarcaVolumes", n.MarcaVolumes);
   le(rs, "NumeracaoVolumes", n.NumeracaoVolumes);
   instrucao([&] {
-    n.PlacaVeiculo = Func_Somente_Numero_E_Caracteres(rs.field(QStringLiteral("PlacaVeiculo")).toText())
+    n.PlacaVeiculo = digitsAndLettersOnly(rs.field(QStringLiteral("PlacaVeiculo")).toText())
                          .toUpper()
                          .left(kTamanhoPlaca);
   });
@@ -247,7 +245,7 @@ void NotaLoader::leCabecalho(const Recordset& rs) {
 
 // ---- Recipient and carrier
 
-Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
+Recordset InvoiceLoader::destinatario(const Recordset& cabecalho) {
   Recordset rs;
   guarded(routine::kLoadRecipient, [&] {
     const Value tipo = cabecalho.field(QStringLiteral("Tipo"));
@@ -259,37 +257,37 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
     if (!cliente.isNull() && !tipo.isNull() && !unidade) {
       nota_.sTatus_Nota = 0;
       sql = QStringLiteral(
-                " SELECT null as unDest, Nome AS NomeDest, Ie AS IEDest, Email AS EmailDest, "
-                "CNPJ AS CNPJDest, Cic AS CPFDest, Codigo_Cidade AS IBGEDest, "
-                "Endereco_Logradouro AS EnderecoDest, Endereco_Numero AS NumeroDest, "
-                "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
-                "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
-                "Endereco_Logradouro_Ent, Endereco_Numero_Ent, Endereco_Complemento_Ent, "
-                "Bairro_ent, Cidade_ent, Uf_ent, Codigo_Cidade_Ent  From Tabela_Cli  WHERE Codigo = ?");
+          " SELECT null as unDest, Nome AS NomeDest, Ie AS IEDest, Email AS EmailDest, "
+          "CNPJ AS CNPJDest, Cic AS CPFDest, Codigo_Cidade AS IBGEDest, "
+          "Endereco_Logradouro AS EnderecoDest, Endereco_Numero AS NumeroDest, "
+          "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
+          "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
+          "Endereco_Logradouro_Ent, Endereco_Numero_Ent, Endereco_Complemento_Ent, "
+          "Bairro_ent, Cidade_ent, Uf_ent, Codigo_Cidade_Ent  From Tabela_Cli  WHERE Codigo = ?");
       chave = cliente.variant();
     } else if (!cliente.isNull() && unidade) {
       nota_.sTatus_Nota = 1;
       sql = QStringLiteral(
-                " SELECT Codigo as unDest, Razao_social AS NomeDest, IE AS IEDest, email as "
-                "EmailDest, CNPJ AS CNPJDest, Null AS CPFDest, Codigo_Cidade AS IBGEDest, "
-                "Endereco_Logradouro AS EnderecoDest, Endereco_Numero AS NumeroDest, "
-                "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
-                "CidadeDest, UF AS UFDest, CEP AS CepDest, 'Brasil' AS PaisDest, Telefones AS "
-                "FoneDest, Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
-                "Endereco_Complemento_Ent, null as Bairro_ent, Null as Cidade_ent, null as Uf_ent, "
-                "null As Codigo_Cidade_Ent  From Tabela_Unidade_Negocio WHERE Codigo = ?");
+          " SELECT Codigo as unDest, Razao_social AS NomeDest, IE AS IEDest, email as "
+          "EmailDest, CNPJ AS CNPJDest, Null AS CPFDest, Codigo_Cidade AS IBGEDest, "
+          "Endereco_Logradouro AS EnderecoDest, Endereco_Numero AS NumeroDest, "
+          "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
+          "CidadeDest, UF AS UFDest, CEP AS CepDest, 'Brasil' AS PaisDest, Telefones AS "
+          "FoneDest, Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
+          "Endereco_Complemento_Ent, null as Bairro_ent, Null as Cidade_ent, null as Uf_ent, "
+          "null As Codigo_Cidade_Ent  From Tabela_Unidade_Negocio WHERE Codigo = ?");
       chave = cliente.variant();
     } else if (!fornecedor.isNull()) {
       nota_.sTatus_Nota = 2;
       sql = QStringLiteral(
-                " SELECT null as unDest, Nome AS NomeDest, Ie AS IEDest, Email AS EmailDest, "
-                "CNPJ AS CNPJDest, Null AS CPFDest, Codigo_Cidade AS IBGEDest, "
-                "Endereco_Logradouro AS EnderecoDest, Endereco_Numero AS NumeroDest, "
-                "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
-                "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
-                "Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
-                "Endereco_Complemento_Ent, null as Bairro_ent,Null as Cidade_ent, null as Uf_ent, "
-                "null As Codigo_Cidade_Ent  From Tabela_For  Where Codigo = ?");
+          " SELECT null as unDest, Nome AS NomeDest, Ie AS IEDest, Email AS EmailDest, "
+          "CNPJ AS CNPJDest, Null AS CPFDest, Codigo_Cidade AS IBGEDest, "
+          "Endereco_Logradouro AS EnderecoDest, Endereco_Numero AS NumeroDest, "
+          "Endereco_Complemento AS ComplementoDest, Bairro AS BairroDest, Cidade AS "
+          "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
+          "Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
+          "Endereco_Complemento_Ent, null as Bairro_ent,Null as Cidade_ent, null as Uf_ent, "
+          "null As Codigo_Cidade_Ent  From Tabela_For  Where Codigo = ?");
       chave = fornecedor.variant();
     } else {
       showMessage(MessageIcon::Information,
@@ -302,7 +300,7 @@ Recordset NotaLoader::destinatario(const Recordset& cabecalho) {
   return rs;
 }
 
-Recordset NotaLoader::transportadora(const Recordset& cabecalho) {
+Recordset InvoiceLoader::transportadora(const Recordset& cabecalho) {
   Recordset rs;
   guarded(routine::kLoadCarrier, [&] {
     const Value codigo = cabecalho.field(QStringLiteral("Transportadora"));
@@ -314,22 +312,24 @@ Recordset NotaLoader::transportadora(const Recordset& cabecalho) {
     } else if (todasTransportadoras_ && !cliente.isNull() && !tipo.isNull() &&
                tipo.toInt32() != kTipoUnidadePropria) {
       rs = db_.openRecordset(
-          QStringLiteral(" SELECT Tabela_Trans.*  FROM Tabela_Cli INNER JOIN Tabela_Trans ON "
-                         "Tabela_Cli.Transportadora = Tabela_Trans.Codigo WHERE Tabela_Cli.Codigo = ?"),
+          QStringLiteral(
+              " SELECT Tabela_Trans.*  FROM Tabela_Cli INNER JOIN Tabela_Trans ON "
+              "Tabela_Cli.Transportadora = Tabela_Trans.Codigo WHERE Tabela_Cli.Codigo = ?"),
           {cliente.variant()});
     }
   });
   return rs;
 }
 
-void NotaLoader::leDestinatario(const Recordset& rs) {
-  ClassNota& n = nota_;
+void InvoiceLoader::leDestinatario(const Recordset& rs) {
+  Invoice& n = nota_;
   le(rs, "unDest", n.unDest);
   le(rs, "NomeDest", n.NomeDest);
   instrucao([&] { n.IEDest = digitos(rs, "IEDest"); });
   le(rs, "EmailDest", n.EmailDest);
   instrucao([&] { n.CPFDest = digitos(rs, "CPFDest"); });
-  instrucao([&] { n.CNPJDest = Func_Somente_CNPJ(rs.field(QStringLiteral("CNPJDest")).textOrEmpty()); });
+  instrucao(
+      [&] { n.CNPJDest = cnpjCharactersOnly(rs.field(QStringLiteral("CNPJDest")).textOrEmpty()); });
   // A CPF typed into the CNPJ column.
   if (n.CNPJDest.size() == 11 && vazio(n.CPFDest)) {
     n.CPFDest = n.CNPJDest;
@@ -355,15 +355,16 @@ void NotaLoader::leDestinatario(const Recordset& rs) {
   le(rs, "Codigo_Cidade_Ent", n.Codigo_Cidade_Ent);
 }
 
-void NotaLoader::leTransportadora(const Recordset& rs) {
-  ClassNota& n = nota_;
+void InvoiceLoader::leTransportadora(const Recordset& rs) {
+  Invoice& n = nota_;
   le(rs, "Codigo", n.CodigoTransp);
   le(rs, "Nome", n.NomeTransp);
   instrucao([&] { n.IETransp = digitos(rs, "IE"); });
   le(rs, "Endereco_Logradouro", n.EnderecoTransp);
   le(rs, "Endereco_Numero", n.NumeroTrans);
   le(rs, "Endereco_Complemento", n.ComplementoTransp);
-  instrucao([&] { n.CNPJTransp = Func_Somente_CNPJ(rs.field(QStringLiteral("CNPJ")).textOrEmpty()); });
+  instrucao(
+      [&] { n.CNPJTransp = cnpjCharactersOnly(rs.field(QStringLiteral("CNPJ")).textOrEmpty()); });
   le(rs, "Cidade", n.CidadeTransp);
   le(rs, "UF", n.UFTransp);
   completaIeRs(n.IETransp, n.UFTransp);
@@ -371,7 +372,7 @@ void NotaLoader::leTransportadora(const Recordset& rs) {
 
 // ---- Items
 
-void NotaLoader::carregaItens() {
+void InvoiceLoader::carregaItens() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(
           "SELECT Tabela_Nota2.*, Tabela_Pro.Tipo_do_Produto, Tabela_Pro.Descricao, "
@@ -386,9 +387,9 @@ void NotaLoader::carregaItens() {
           "and Tabela_Nota2.Situacao = 0 and Tabela_Nota2.Tipo <> 35 Order by ") +
           ordenacao_,
       {link_});
-  nota_.setItens(ClassItens());
+  nota_.setItens(InvoiceItems());
   for (; !rs.eof(); rs.moveNext()) {
-    ClassItem item;
+    InvoiceItem item;
     leItem(rs, item);
     decideGrade(rs, item);
     nota_.itens().Add(std::move(item), 0);
@@ -396,8 +397,8 @@ void NotaLoader::carregaItens() {
   rs.close();
 }
 
-void NotaLoader::leItem(const Recordset& rs, ClassItem& item) {
-  ClassNota& n = nota_;
+void InvoiceLoader::leItem(const Recordset& rs, InvoiceItem& item) {
+  Invoice& n = nota_;
   le(rs, "Link", item.Link);
   le(rs, "Tipo", item.Tipo);
   le(rs, "Numero", item.Numero);
@@ -482,11 +483,11 @@ void NotaLoader::leItem(const Recordset& rs, ClassItem& item) {
 
 // Once one item carried its own colour/size or serial, every later item also gets a
 // breakdown line from its own row, and the separate breakdown rows are not read.
-void NotaLoader::decideGrade(const Recordset& rs, ClassItem& item) {
+void InvoiceLoader::decideGrade(const Recordset& rs, InvoiceItem& item) {
   if (carregaGradePropria(item)) gradesSeparadas_ = false;
   if (gradesSeparadas_) return;
   nota_.Tem_Itens_Grade = true;
-  ClassGrade grade;
+  SizeColourLine grade;
   grade.Codigo = item.Codigo;
   grade.Item = item.Item;
   grade.Cor = item.Cor;
@@ -498,21 +499,21 @@ void NotaLoader::decideGrade(const Recordset& rs, ClassItem& item) {
   item.Grades.Add(std::move(grade), 0);
 }
 
-void NotaLoader::carregaGradesSeparadas() {
+void InvoiceLoader::carregaGradesSeparadas() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(
           "SELECT Tabela_Nota2.Codigo, Tabela_Nota2.Item, Tabela_Nota2.Cor, Tabela_Cor.Nome AS "
           "DescricaoCor, Tabela_Nota2.Quantidade, Tabela_Nota2.Tamanho, Tabela_Nota2.Extensao, "
           "Tabela_Nota2.Numero_serie FROM Tabela_Nota2 LEFT JOIN Tabela_Cor ON Tabela_Nota2.Cor = "
-          "Tabela_Cor.Codigo Where link = ? and Tabela_Nota2.Situacao = 0 and Tabela_Nota2.Tipo = 35 "
+          "Tabela_Cor.Codigo Where link = ? and Tabela_Nota2.Situacao = 0 and Tabela_Nota2.Tipo = "
+          "35 "
           "Order by Item"),
       {link_});
   for (; !rs.eof(); rs.moveNext()) {
-    ClassItem* item =
-        nota_.itens().Func_Pesq_Produto(rs.field(QStringLiteral("Codigo")).textOrEmpty());
+    InvoiceItem* item = nota_.itens().findProduct(rs.field(QStringLiteral("Codigo")).textOrEmpty());
     if (item == nullptr) continue;
     nota_.Tem_Itens_Grade = true;
-    ClassGrade grade;
+    SizeColourLine grade;
     le(rs, "Codigo", grade.Codigo);
     le(rs, "Item", grade.Item);
     le(rs, "Cor", grade.Cor);
@@ -526,7 +527,7 @@ void NotaLoader::carregaGradesSeparadas() {
   rs.close();
 }
 
-void NotaLoader::carregaNotasJuntadas() {
+void InvoiceLoader::carregaNotasJuntadas() {
   nota_.PDO_Origem.clear();
   Recordset rs = db_.openRecordset(
       QStringLiteral(
@@ -542,16 +543,16 @@ void NotaLoader::carregaNotasJuntadas() {
   rs.close();
 }
 
-void NotaLoader::carregaDuplicatas() {
+void InvoiceLoader::carregaDuplicatas() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(" Select * from  Tabela_Fluxo where link = ? order by vencimento "), {link_});
   if (rs.eof()) {
     rs.close();
     return;
   }
-  nota_.setDuplicatas(ClassDuplicatas());
+  nota_.setDuplicatas(Installments());
   for (; !rs.eof(); rs.moveNext()) {
-    ClassDuplicata duplicata;
+    Installment duplicata;
     le(rs, "Prazo", duplicata.Prazo);
     le(rs, "Dinheiro", duplicata.Dinheiro);
     le(rs, "Cheque", duplicata.Cheque);
@@ -566,9 +567,9 @@ void NotaLoader::carregaDuplicatas() {
 
 }  // namespace
 
-bool ClassNota::Caregar_Nota(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
-                             const QString& Ordenacao) {
-  NotaLoader loader(*this, vLink, bTodasTransportadora, Ordenacao);
+bool Invoice::load(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
+                   const QString& Ordenacao) {
+  InvoiceLoader loader(*this, vLink, bTodasTransportadora, Ordenacao);
   return loader.carrega(sPathNameDB);
 }
 

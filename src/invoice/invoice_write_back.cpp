@@ -78,13 +78,13 @@ void InvoiceWriteBack::requireUnchangedSinceRead(const OperatorValues& now,
   for (std::size_t i : changed)
     if (!sameValue(now[i], stored_[i])) overwritten << fromUtf8(kOperatorColumns[i].field);
   if (overwritten.isEmpty()) return;
-  raiseFailure(errnum::kDbWriteConflict,
-               QStringLiteral("Outro usuário alterou nesta nota, depois que esta janela a "
-                              "carregou, %1 %2. Nada foi gravado: feche a janela e abra a nota "
-                              "novamente")
-                   .arg(overwritten.size() == 1 ? QStringLiteral("o campo")
-                                                : QStringLiteral("os campos"),
-                        overwritten.join(QStringLiteral(", "))));
+  raiseFailure(
+      errnum::kDbWriteConflict,
+      QStringLiteral("Outro usuário alterou nesta nota, depois que esta janela a "
+                     "carregou, %1 %2. Nada foi gravado: feche a janela e abra a nota "
+                     "novamente")
+          .arg(overwritten.size() == 1 ? QStringLiteral("o campo") : QStringLiteral("os campos"),
+               overwritten.join(QStringLiteral(", "))));
 }
 
 void InvoiceWriteBack::write(Database& database, const OperatorValues& edited) {
@@ -99,9 +99,9 @@ void InvoiceWriteBack::write(Database& database, const OperatorValues& edited) {
     writeChanged(database, edited, changed);
   } catch (const Failure& failure) {
     if (failure.number() != errnum::kDbLocked) throw;
-    raiseFailure(failure.number(), failure.description() +
-                                       QStringLiteral(". Nada foi gravado: tente novamente em "
-                                                      "instantes"));
+    raiseFailure(failure.number(),
+                 failure.description() + QStringLiteral(". Nada foi gravado: tente novamente em "
+                                                        "instantes"));
   }
 }
 

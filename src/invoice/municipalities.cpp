@@ -1,7 +1,7 @@
-#include "invoice/municipios.h"
-#include "diagnostics/legacy_routines.h"
+#include "invoice/municipalities.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "invoice/connections.h"
 #include "invoice/text_filters.h"
 
@@ -18,7 +18,7 @@ const QString kCodigoBrasil = QStringLiteral("1058");
 bool abreCeps() {
   if (dbCeps().isOpen()) return true;
   const QString caminho = QDir::current().filePath(kArquivoCeps);
-  if (!Func_Existe_Arquivo(caminho)) return false;
+  if (!fileExists(caminho)) return false;
   dbCeps().open(caminho, OpenOptions{.readOnly = true, .connect = {}});
   return true;
 }
@@ -43,7 +43,7 @@ QString codigoDoMunicipio(Database& db, const QString& sUF, const QString& sMuni
   Recordset rs = db.openRecordset(
       QStringLiteral("SELECT Cod_Uf, Cod_Municipio From Tabela_Municipios_IBGE "
                      "WHERE (UF = ?) AND (NomeMunicipio = ? OR NomeSemAcento = ?)"),
-      {sUF, sMunicipio, Func_Tira_Acentos(sMunicipio, false)});
+      {sUF, sMunicipio, removeAccents(sMunicipio, false)});
   QString codigo;
   if (!rs.eof())
     codigo = rs.field(QStringLiteral("Cod_Uf")).textOrEmpty() +
@@ -62,7 +62,7 @@ QString codigoDoEstado(Database& db, const QString& sUF) {
 
 }  // namespace
 
-QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais) {
+QString ibgeMunicipalityCode(QString& sUF, QString& sMunicipio, QString& sPais) {
   sUF = sUF.trimmed().toUpper();
   sMunicipio = sMunicipio.trimmed().toUpper();
   sPais = sPais.trimmed().toUpper();
@@ -71,7 +71,8 @@ QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais) 
   guarded(routine::kIbgeMunicipalityCode, [&] {
     try {
       if (Database* db = bancoDeMunicipios())
-        codigo = sMunicipio.isEmpty() ? codigoDoEstado(*db, sUF) : codigoDoMunicipio(*db, sUF, sMunicipio);
+        codigo = sMunicipio.isEmpty() ? codigoDoEstado(*db, sUF)
+                                      : codigoDoMunicipio(*db, sUF, sMunicipio);
     } catch (const Failure& failure) {
       // A file without the municipality table is an installation without codes, not a fault.
       if (failure.number() != errnum::kDbObjectNotFound) throw;

@@ -9,6 +9,6 @@ namespace danfe {
 // The three arguments come back trimmed and upper-cased.  Empty when not found, when the file
 // is missing or lacks its table (silently), or after a failure reported under
 // "Rotinas_DANFe.Func_Get_Codigo_IBGE".
-QString Func_Get_Codigo_IBGE(QString& sUF, QString& sMunicipio, QString& sPais);
+QString ibgeMunicipalityCode(QString& sUF, QString& sMunicipio, QString& sPais);
 
 }  // namespace danfe

@@ -1,10 +1,10 @@
-#include "invoice/habilitacao.h"
+#include "invoice/permissions.h"
 
 #include "invoice/connections.h"
 
 namespace danfe {
 
-bool Func_Get_Habilitacao(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza, bool bValor) {
+bool hasPermission(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza, bool bValor) {
   if (vFuncionario == -1) return true;
   KeyedTable tabela = dbSistema().openTable(QStringLiteral("Tabela_Habilita"));
   tabela.setIndex(QStringLiteral("id_habilita"));

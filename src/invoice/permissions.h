@@ -7,6 +7,6 @@ namespace danfe {
 // Reads one permission of Tabela_Habilita through dbSistema, creating it with bValor when it
 // is missing and overwriting it when bAtualiza.  An employee of -1 skips the table and answers
 // true.  Failures go to the caller.
-bool Func_Get_Habilitacao(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza, bool bValor);
+bool hasPermission(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza, bool bValor);
 
 }  // namespace danfe

@@ -4,8 +4,8 @@ namespace danfe {
 
 std::optional<PrintableInvoice> loadPrintableInvoice(const QString& database, int32_t link) {
   PrintableInvoice printable;
-  if (!printable.invoice.Caregar_Nota(database, link, false, QStringLiteral("Item"))) return std::nullopt;
-  printable.emitter.Sub_Get_Dados_Cliente();
+  if (!printable.invoice.load(database, link, false, QStringLiteral("Item"))) return std::nullopt;
+  printable.emitter.loadFromDatabase();
   return printable;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invoice/class_get_dados_cliente.h"
-#include "invoice/class_nota.h"
+#include "invoice/emitter.h"
+#include "invoice/invoice.h"
 
 #include <QString>
 
@@ -23,8 +23,8 @@ struct OperatorEntries {
 
 // One invoice as a DANFE needs it: the record and the emitter that issued it.
 struct PrintableInvoice {
-  ClassNota invoice;
-  ClassGetDadosCliente emitter;
+  Invoice invoice;
+  Emitter emitter;
 };
 
 // Loads the invoice of `link` from the database at `database` (the ERP's file or server URI)

@@ -5,14 +5,14 @@
 
 namespace danfe {
 
-QString Func_Somente_Numeros(const QString& sTexto) {
+QString digitsOnly(const QString& sTexto) {
   QString digits;
   for (const QChar c : sTexto)
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
   return digits;
 }
 
-QString Func_Somente_Numero_E_Caracteres(const QString& sTexto) {
+QString digitsAndLettersOnly(const QString& sTexto) {
   QString kept;
   for (const QChar c : sTexto) {
     const char16_t u = c.unicode();
@@ -21,13 +21,13 @@ QString Func_Somente_Numero_E_Caracteres(const QString& sTexto) {
   return kept;
 }
 
-QString Func_Somente_CNPJ(const QString& sTexto) {
+QString cnpjCharactersOnly(const QString& sTexto) {
   static const QRegularExpression cnpj(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
-  const QString kept = Func_Somente_Numero_E_Caracteres(sTexto).toUpper();
-  return cnpj.match(kept).hasMatch() ? kept : Func_Somente_Numeros(sTexto);
+  const QString kept = digitsAndLettersOnly(sTexto).toUpper();
+  return cnpj.match(kept).hasMatch() ? kept : digitsOnly(sTexto);
 }
 
-QString Func_Tira_Acentos(const QString& sTexto, bool bMantemCaixa) {
+QString removeAccents(const QString& sTexto, bool bMantemCaixa) {
   static const QHash<QChar, QChar> plain = [] {
     const QString from = QStringLiteral("ÁÃÂÀáãâàÉÊÈéêèÍÌÎíìîÓÔÕÒóôõòÚÙÛÜúùûüÑñÇçºª§´");
     const QString to = QStringLiteral("AAAAaaaaEEEeeeIIIiiiOOOOooooUUUUuuuuNnCcoaP'");
@@ -37,7 +37,8 @@ QString Func_Tira_Acentos(const QString& sTexto, bool bMantemCaixa) {
   }();
   // Letter by letter, so that the length never changes.
   QString text = sTexto;
-  for (QChar& c : text) c = plain.value(bMantemCaixa ? c : c.toUpper(), bMantemCaixa ? c : c.toUpper());
+  for (QChar& c : text)
+    c = plain.value(bMantemCaixa ? c : c.toUpper(), bMantemCaixa ? c : c.toUpper());
   return text;
 }
 

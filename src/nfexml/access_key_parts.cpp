@@ -9,7 +9,9 @@ namespace {
 
 constexpr qsizetype kKeyLength = kTamanhoChave;
 
-QString padded(const QString& text, int width) { return text.rightJustified(width, QLatin1Char('0')); }
+QString padded(const QString& text, int width) {
+  return text.rightJustified(width, QLatin1Char('0'));
+}
 
 struct Part {
   const char* name;  // UTF-8
@@ -24,10 +26,12 @@ QString accessKeyDisagreement(const QString& key, const AccessKeyFacts& facts) {
   // Letters only where the emitter's CNPJ may hold them: its first twelve positions.
   static const QRegularExpression form(QStringLiteral("^[0-9]{6}[0-9A-Z]{12}[0-9]{26}$"));
   if (key.size() != kKeyLength || !form.match(key).hasMatch())
-    return QStringLiteral("a chave de acesso \"%1\" não tem 44 caracteres no formato da NF-e.").arg(key);
-  const QString digit = Func_Calcula_DV_Modulo11(key.left(kKeyLength - 1));
+    return QStringLiteral("a chave de acesso \"%1\" não tem 44 caracteres no formato da NF-e.")
+        .arg(key);
+  const QString digit = modulo11CheckDigit(key.left(kKeyLength - 1));
   if (digit != key.right(1))
-    return QStringLiteral("o dígito verificador da chave de acesso %1 não confere (calculado %2).").arg(key, digit);
+    return QStringLiteral("o dígito verificador da chave de acesso %1 não confere (calculado %2).")
+        .arg(key, digit);
   const QString document = facts.cnpj.isEmpty() ? padded(facts.cpf, 14) : facts.cnpj;
   const Part parts[] = {
       {"UF (cUF)", 0, 2, facts.cUF},
@@ -43,8 +47,10 @@ QString accessKeyDisagreement(const QString& key, const AccessKeyFacts& facts) {
   for (const Part& part : parts) {
     const QString inKey = key.mid(part.at, part.size);
     if (inKey != part.expected)
-      return QStringLiteral("a chave de acesso não confere com a nota: %1 é %2 na chave e %3 na nota.")
-          .arg(QString::fromUtf8(part.name), inKey, part.expected.isEmpty() ? QStringLiteral("vazio") : part.expected);
+      return QStringLiteral(
+                 "a chave de acesso não confere com a nota: %1 é %2 na chave e %3 na nota.")
+          .arg(QString::fromUtf8(part.name), inKey,
+               part.expected.isEmpty() ? QStringLiteral("vazio") : part.expected);
   }
   return {};
 }

@@ -1,9 +1,8 @@
 #include "nfexml/nfe_xml_reader.h"
 
+#include "diagnostics/failure.h"
 #include "nfexml/access_key_parts.h"
 #include "nfexml/xml_tree.h"
-
-#include "diagnostics/failure.h"
 
 #include <QDateTime>
 
@@ -59,14 +58,16 @@ bool isDecimalText(QStringView text) {
   if (integer == text.size()) return true;
   const QStringView fraction = text.mid(integer + 1);
   const qsizetype digits = leadingDigits(fraction);
-  return text[integer] == QLatin1Char('.') && digits >= 1 && digits <= 10 && digits == fraction.size();
+  return text[integer] == QLatin1Char('.') && digits >= 1 && digits <= 10 &&
+         digits == fraction.size();
 }
 
 Money decimal(const XmlElement& parent, const QString& path) {
   const XmlElement* element = parent.find(path);
   if (!element) return {};
   if (!isDecimalText(element->text))
-    refuse(QStringLiteral("o campo %1 de %2 não é um número decimal: \"%3\".").arg(path, parent.name, element->text));
+    refuse(QStringLiteral("o campo %1 de %2 não é um número decimal: \"%3\".")
+               .arg(path, parent.name, element->text));
   return Money::fromText(element->text);
 }
 
@@ -81,7 +82,8 @@ int32_t wholeNumber(const XmlElement& parent, const QString& path, bool required
   bool ok = false;
   const int32_t value = text.toInt(&ok);
   if (!ok || value < 0 || text.size() > 9)
-    refuse(QStringLiteral("o campo %1 de %2 não é um número inteiro: \"%3\".").arg(path, parent.name, text));
+    refuse(QStringLiteral("o campo %1 de %2 não é um número inteiro: \"%3\".")
+               .arg(path, parent.name, text));
   return value;
 }
 
@@ -90,9 +92,11 @@ QDateTime wallTime(const XmlElement& parent, const QString& path) {
   const QString text = parent.textAt(path);
   if (text.isEmpty()) return {};
   const QDateTime withZone = QDateTime::fromString(text, Qt::ISODate);
-  const QDateTime wall = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  const QDateTime wall =
+      QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   if (!withZone.isValid() || !wall.isValid())
-    refuse(QStringLiteral("o campo %1 de %2 não é uma data e hora: \"%3\".").arg(path, parent.name, text));
+    refuse(QStringLiteral("o campo %1 de %2 não é uma data e hora: \"%3\".")
+               .arg(path, parent.name, text));
   return wall;
 }
 
@@ -108,7 +112,9 @@ QString cpfMask(const QString& cpf) {
          QLatin1Char('-') + cpf.mid(9, 2);
 }
 
-QString cepMask(const QString& cep) { return cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep; }
+QString cepMask(const QString& cep) {
+  return cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep;
+}
 
 // Weights with three decimals and the Brazilian decimal comma, as the ERP stores them.
 QString weightText(Money kilograms) {
@@ -116,7 +122,9 @@ QString weightText(Money kilograms) {
   return QStringLiteral("%1,%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
 }
 
-QString moneyText(Money value) { return value.toPlainText().replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString moneyText(Money value) {
+  return value.toPlainText().replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 class Reader {
  public:
@@ -150,15 +158,18 @@ class Reader {
     infNFe_ = &requiredElement(*nfe_, QStringLiteral("infNFe"));
     ide_ = &requiredElement(*infNFe_, QStringLiteral("ide"));
     const QString model = requiredText(*ide_, QStringLiteral("mod"));
-    if (model == QLatin1String("65")) refuse(QStringLiteral("o modelo 65 é uma NFC-e, que não se imprime como DANFE da NF-e."));
-    if (model != QLatin1String("55")) refuse(QStringLiteral("o modelo %1 não é de NF-e (modelo 55).").arg(model));
+    if (model == QLatin1String("65"))
+      refuse(QStringLiteral("o modelo 65 é uma NFC-e, que não se imprime como DANFE da NF-e."));
+    if (model != QLatin1String("55"))
+      refuse(QStringLiteral("o modelo %1 não é de NF-e (modelo 55).").arg(model));
     const QString version = infNFe_->attribute(QStringLiteral("versao"));
     if (version != QLatin1String("4.00"))
-      refuse(QStringLiteral("a versão do leiaute é \"%1\"; só a versão 4.00 é impressa.").arg(version));
+      refuse(QStringLiteral("a versão do leiaute é \"%1\"; só a versão 4.00 é impressa.")
+                 .arg(version));
   }
 
   void readIdentification() {
-    ClassNota& nota = reading_.nota;
+    Invoice& nota = reading_.nota;
     nota.Tipo_Impressao = 4;
     nota.Natureza = requiredText(*ide_, QStringLiteral("natOp"));
     nota.Serie = requiredText(*ide_, QStringLiteral("serie"));
@@ -173,7 +184,8 @@ class Reader {
     nota.Entrada = direction == QLatin1String("0");
     environment_ = requiredText(*ide_, QStringLiteral("tpAmb"));
     if (environment_ != QLatin1String("1") && environment_ != QLatin1String("2"))
-      refuse(QStringLiteral("tpAmb \"%1\" não é produção (1) nem homologação (2).").arg(environment_));
+      refuse(
+          QStringLiteral("tpAmb \"%1\" não é produção (1) nem homologação (2).").arg(environment_));
     nota.Fiscal.Homologacao = environment_ == QLatin1String("2");
     emissionType_ = requiredText(*ide_, QStringLiteral("tpEmis"));
   }
@@ -181,14 +193,21 @@ class Reader {
   void checkKey() {
     const QString id = infNFe_->attribute(QStringLiteral("Id"));
     if (!id.startsWith(QLatin1String("NFe")))
-      refuse(QStringLiteral("o atributo Id de infNFe (\"%1\") não é \"NFe\" seguido da chave de acesso.").arg(id));
+      refuse(QStringLiteral(
+                 "o atributo Id de infNFe (\"%1\") não é \"NFe\" seguido da chave de acesso.")
+                 .arg(id));
     const XmlElement& emitter = requiredElement(*infNFe_, QStringLiteral("emit"));
     const AccessKeyFacts facts{
-        ide_->textAt(QStringLiteral("cUF")),   QDateTime::fromString(reading_.nota.Dia, QStringLiteral("yyyy-MM-dd")).date(),
-        emitter.textAt(QStringLiteral("CNPJ")),   emitter.textAt(QStringLiteral("CPF")),
-        ide_->textAt(QStringLiteral("mod")),   reading_.nota.Serie,
-        reading_.nota.Numero,                  emissionType_,
-        ide_->textAt(QStringLiteral("cNF")),   ide_->textAt(QStringLiteral("cDV"))};
+        ide_->textAt(QStringLiteral("cUF")),
+        QDateTime::fromString(reading_.nota.Dia, QStringLiteral("yyyy-MM-dd")).date(),
+        emitter.textAt(QStringLiteral("CNPJ")),
+        emitter.textAt(QStringLiteral("CPF")),
+        ide_->textAt(QStringLiteral("mod")),
+        reading_.nota.Serie,
+        reading_.nota.Numero,
+        emissionType_,
+        ide_->textAt(QStringLiteral("cNF")),
+        ide_->textAt(QStringLiteral("cDV"))};
     const QString disagreement = accessKeyDisagreement(id.mid(3), facts);
     if (!disagreement.isEmpty()) refuse(disagreement);
     reading_.nota.ChaveNFe = id.mid(3);
@@ -201,14 +220,18 @@ class Reader {
     }
     const QString key = requiredText(*protocol_, QStringLiteral("chNFe"));
     if (key != reading_.nota.ChaveNFe)
-      refuse(QStringLiteral("o protocolo de autorização é da chave %1, não da chave desta NF-e (%2).").arg(key, reading_.nota.ChaveNFe));
+      refuse(
+          QStringLiteral("o protocolo de autorização é da chave %1, não da chave desta NF-e (%2).")
+              .arg(key, reading_.nota.ChaveNFe));
     const QString status = requiredText(*protocol_, QStringLiteral("cStat"));
     if (!among(status, kAuthorizedStates))
-      refuse(QStringLiteral("a NF-e não está autorizada: cStat %1 - %2.").arg(status, protocol_->textAt(QStringLiteral("xMotivo"))));
+      refuse(QStringLiteral("a NF-e não está autorizada: cStat %1 - %2.")
+                 .arg(status, protocol_->textAt(QStringLiteral("xMotivo"))));
     const QDateTime received = wallTime(*protocol_, QStringLiteral("dhRecbto"));
     reading_.nota.ProtocoloNFe = requiredText(*protocol_, QStringLiteral("nProt"));
     if (received.isValid())
-      reading_.nota.ProtocoloNFe += QLatin1Char(' ') + received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+      reading_.nota.ProtocoloNFe +=
+          QLatin1Char(' ') + received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
   }
 
   // Without its protocol an NF-e of production is no document yet, unless it was issued in
@@ -216,13 +239,15 @@ class Reader {
   void checkPrintableWithoutProtocol() {
     contingency_ = among(emissionType_, kContingencyTypes);
     if (environment_ == QLatin1String("1") && !contingency_)
-      refuse(QStringLiteral("NF-e de produção (tpAmb 1) sem protocolo de autorização e sem emissão em contingência (tpEmis %1): use o XML autorizado (nfeProc).").arg(emissionType_));
+      refuse(QStringLiteral("NF-e de produção (tpAmb 1) sem protocolo de autorização e sem emissão "
+                            "em contingência (tpEmis %1): use o XML autorizado (nfeProc).")
+                 .arg(emissionType_));
   }
 
   void readEmitter() {
     const XmlElement& emitter = requiredElement(*infNFe_, QStringLiteral("emit"));
     const XmlElement& address = requiredElement(emitter, QStringLiteral("enderEmit"));
-    ClassGetDadosCliente::Dados& e = reading_.emitente;
+    Emitter::Dados& e = reading_.emitente;
     e.RazaoSocial = requiredText(emitter, QStringLiteral("xNome"));
     e.Nome = emitter.textAt(QStringLiteral("xFant"));
     e.IE = emitter.textAt(QStringLiteral("IE"));
@@ -244,7 +269,7 @@ class Reader {
   void readRecipient() {
     const XmlElement* dest = infNFe_->find(QStringLiteral("dest"));
     if (!dest) return;
-    ClassNota& n = reading_.nota;
+    Invoice& n = reading_.nota;
     n.NomeDest = dest->textAt(QStringLiteral("xNome"));
     n.CNPJDest = dest->textAt(QStringLiteral("CNPJ"));
     n.CPFDest = dest->textAt(QStringLiteral("CPF"));
@@ -268,14 +293,14 @@ class Reader {
   void readItems() {
     const auto details = infNFe_->all(QStringLiteral("det"));
     if (details.empty()) refuse(QStringLiteral("a NF-e não tem itens (det)."));
-    ClassItens items;
+    InvoiceItems items;
     for (const XmlElement* detail : details) items.Add(readItem(*detail));
     reading_.nota.setItens(std::move(items));
   }
 
-  ClassItem readItem(const XmlElement& detail) {
+  InvoiceItem readItem(const XmlElement& detail) {
     const XmlElement& product = requiredElement(detail, QStringLiteral("prod"));
-    ClassItem item;
+    InvoiceItem item;
     item.Item = static_cast<int16_t>(reading_.nota.Quantidade_itens + 1);
     item.Numero = reading_.nota.Numero;
     item.Codigo = requiredText(product, QStringLiteral("cProd"));
@@ -301,14 +326,15 @@ class Reader {
     return info.isEmpty() ? description : description + QStringLiteral("\r\n") + info;
   }
 
-  void readItemTaxes(const XmlElement& detail, ClassItem& item) {
+  void readItemTaxes(const XmlElement& detail, InvoiceItem& item) {
     const XmlElement* taxes = detail.find(QStringLiteral("imposto"));
     if (!taxes) return;
     const XmlElement* icmsGroup = taxes->find(QStringLiteral("ICMS"));
     if (icmsGroup && !icmsGroup->children.empty()) {
       const XmlElement& icms = *icmsGroup->children.front();
       item.Procedencia = wholeNumber(icms, QStringLiteral("orig"), false);
-      const QString cst = icms.find(QStringLiteral("CST")) ? QStringLiteral("CST") : QStringLiteral("CSOSN");
+      const QString cst =
+          icms.find(QStringLiteral("CST")) ? QStringLiteral("CST") : QStringLiteral("CSOSN");
       item.Situacao_Tributaria_ICM = wholeNumber(icms, cst, false);
       item.Base_ICM = decimal(icms, QStringLiteral("vBC"));
       item.Aliquota_ICM = decimal(icms, QStringLiteral("pICMS"));
@@ -331,8 +357,8 @@ class Reader {
 
   // Goods and services add up to different totals; an item outside the total (indTot 0)
   // adds up to none.
-  void countItem(const XmlElement& product, const ClassItem& item) {
-    ClassNota& n = reading_.nota;
+  void countItem(const XmlElement& product, const InvoiceItem& item) {
+    Invoice& n = reading_.nota;
     ++n.Quantidade_itens;
     const bool service = item.Tipo_do_Produto == 1;
     ++(service ? n.Quantidade_Servicos : n.Quantidade_Produtos);
@@ -342,7 +368,7 @@ class Reader {
 
   void readTotals() {
     const XmlElement& icms = requiredElement(*infNFe_, QStringLiteral("total/ICMSTot"));
-    ClassNota& n = reading_.nota;
+    Invoice& n = reading_.nota;
     n.Base_ICM = requiredDecimal(icms, QStringLiteral("vBC"));
     n.Valor_ICM = requiredDecimal(icms, QStringLiteral("vICMS"));
     n.Base_ICM_ST = decimal(icms, QStringLiteral("vBCST"));
@@ -361,20 +387,22 @@ class Reader {
       n.Fiscal.ValorTotalServicos = decimal(*issqn, QStringLiteral("vServ"));
       n.Base_ISS = decimal(*issqn, QStringLiteral("vBC"));
       n.Valor_ISS = decimal(*issqn, QStringLiteral("vISS"));
-      warnWhenItemsDisagree(QStringLiteral("ISSQNtot/vServ"), servicesSum_, *n.Fiscal.ValorTotalServicos);
+      warnWhenItemsDisagree(QStringLiteral("ISSQNtot/vServ"), servicesSum_,
+                            *n.Fiscal.ValorTotalServicos);
     }
   }
 
   void warnWhenItemsDisagree(const QString& total, Money sum, Money stated) {
     if (sum == stated) return;
-    reading_.warnings << QStringLiteral("Aviso: a soma dos vProd dos itens (%1) difere de %2 (%3); "
-                                        "a DANFE imprime o total do XML.")
+    reading_.warnings << QStringLiteral(
+                             "Aviso: a soma dos vProd dos itens (%1) difere de %2 (%3); "
+                             "a DANFE imprime o total do XML.")
                              .arg(moneyText(sum), total, moneyText(stated));
   }
 
   void readCarrier() {
     const XmlElement& transport = requiredElement(*infNFe_, QStringLiteral("transp"));
-    ClassNota& n = reading_.nota;
+    Invoice& n = reading_.nota;
     const QString mode = requiredText(transport, QStringLiteral("modFrete"));
     n.Fiscal.FretePorConta = freightPayer(mode);
     n.FreteDestinatario = mode == QLatin1String("1") || mode == QLatin1String("4");
@@ -425,7 +453,7 @@ class Reader {
       listOnce(marks, volume->textAt(QStringLiteral("marca")));
       listOnce(numbers, volume->textAt(QStringLiteral("nVol")));
     }
-    ClassNota& n = reading_.nota;
+    Invoice& n = reading_.nota;
     n.QuantidadeVolumes = QString::number(count);
     n.EspecieVolumes = kinds.join(QStringLiteral(" / "));
     n.MarcaVolumes = marks.join(QStringLiteral(" / "));
@@ -437,9 +465,9 @@ class Reader {
   void readInstallments() {
     const XmlElement* billing = infNFe_->find(QStringLiteral("cobr"));
     if (!billing) return;
-    ClassDuplicatas installments;
+    Installments installments;
     for (const XmlElement* dup : billing->all(QStringLiteral("dup"))) {
-      ClassDuplicata installment;
+      Installment installment;
       installment.Duplicata = dup->textAt(QStringLiteral("nDup"));
       installment.Vencimento = dup->textAt(QStringLiteral("dVenc"));
       installment.Prazo = requiredDecimal(*dup, QStringLiteral("vDup")).toDouble();
@@ -480,9 +508,11 @@ class Reader {
 NfeXmlReading readNfeXml(const QByteArray& document) {
   NfeXmlReading refused;
   if (document.size() > kNfeXmlMaximumBytes) {
-    refused.refusal = QStringLiteral("NF-e recusada: o arquivo tem %1 bytes, mais do que os %2 que uma NF-e pode ter.")
-                          .arg(document.size())
-                          .arg(kNfeXmlMaximumBytes);
+    refused.refusal =
+        QStringLiteral(
+            "NF-e recusada: o arquivo tem %1 bytes, mais do que os %2 que uma NF-e pode ter.")
+            .arg(document.size())
+            .arg(kNfeXmlMaximumBytes);
     return refused;
   }
   const XmlParse parsed = parseXml(document, QLatin1String(kNfeNamespace));

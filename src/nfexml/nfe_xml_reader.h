@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invoice/class_get_dados_cliente.h"
-#include "invoice/class_nota.h"
+#include "invoice/emitter.h"
+#include "invoice/invoice.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +17,8 @@ inline constexpr const char* kNfeNamespace = "http://www.portalfiscal.inf.br/nfe
 // An NF-e XML read into the same record the database load fills, plus the emitter it names.
 struct NfeXmlReading {
   QString refusal;  // empty when the document was read; else why it is not printed (Portuguese)
-  ClassNota nota;
-  ClassGetDadosCliente::Dados emitente;
+  Invoice nota;
+  Emitter::Dados emitente;
   QStringList warnings;  // printed anyway, but worth telling the operator (Portuguese)
 
   bool accepted() const { return refusal.isEmpty(); }

@@ -11,7 +11,9 @@ constexpr int kMaximumDepth = 32;
 constexpr int kMaximumElements = 400000;
 
 QString where(const QXmlStreamReader& reader) {
-  return QStringLiteral(" (linha %1, coluna %2)").arg(reader.lineNumber()).arg(reader.columnNumber());
+  return QStringLiteral(" (linha %1, coluna %2)")
+      .arg(reader.lineNumber())
+      .arg(reader.columnNumber());
 }
 
 std::unique_ptr<XmlElement> startElement(const QXmlStreamReader& reader) {
@@ -32,7 +34,8 @@ class TreeBuilder {
   XmlParse run() {
     while (!reader_.atEnd() && error_.isEmpty()) step(reader_.readNext());
     if (error_.isEmpty() && reader_.hasError()) error_ = reader_.errorString() + where(reader_);
-    if (error_.isEmpty() && !root_) error_ = QStringLiteral("documento sem elemento") + where(reader_);
+    if (error_.isEmpty() && !root_)
+      error_ = QStringLiteral("documento sem elemento") + where(reader_);
     if (!error_.isEmpty()) return {nullptr, QStringLiteral("XML inválido: ") + error_};
     return {std::move(root_), QString()};
   }
@@ -43,23 +46,19 @@ class TreeBuilder {
       case QXmlStreamReader::DTD:
         error_ = QStringLiteral("uma NF-e não tem DOCTYPE") + where(reader_);
         break;
-      case QXmlStreamReader::StartElement:
-        open();
-        break;
-      case QXmlStreamReader::EndElement:
-        close();
-        break;
+      case QXmlStreamReader::StartElement: open(); break;
+      case QXmlStreamReader::EndElement: close(); break;
       case QXmlStreamReader::Characters:
         if (!open_.empty()) open_.back()->text += reader_.text();
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
   void open() {
     if (reader_.namespaceUri() != namespace_) {
-      if (!root_) error_ = QStringLiteral("o elemento raiz não é do leiaute da NF-e") + where(reader_);
+      if (!root_)
+        error_ = QStringLiteral("o elemento raiz não é do leiaute da NF-e") + where(reader_);
       reader_.skipCurrentElement();
       return;
     }

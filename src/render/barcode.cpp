@@ -1,4 +1,4 @@
-#include "render/codigo_barras.h"
+#include "render/barcode.h"
 
 #include "diagnostics/failure.h"
 
@@ -29,8 +29,8 @@ Symbol encoded(const QString& text) {
   symbol->symbology = BARCODE_CODE128;
   symbol->show_hrt = 0;
   const QByteArray data = text.toLatin1();
-  int status = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                               int(data.size()));
+  int status = ZBarcode_Encode(
+      symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
   if (status < ZINT_ERROR) status = ZBarcode_Buffer_Vector(symbol.get(), 0);
   if (status >= ZINT_ERROR || !symbol->vector) {
     raiseFailure(errnum::kInvalidCall, QString::fromLatin1(symbol->errtxt));
@@ -65,8 +65,8 @@ BarcodeNeeds barcodeNeeds(const DrawingTarget& target, const QString& text) {
   return {modulesOf(*encoded(text)), minimumModuleTwips(target)};
 }
 
-void sImprimeCodigoDeBarras(DrawingTarget& target, const QString& text, double left, double top,
-                            double width, double height) {
+void drawBarcode(DrawingTarget& target, const QString& text, double left, double top, double width,
+                 double height) {
   if (text.isEmpty()) return;
   const Symbol symbol = encoded(text);
   const zint_vector& vector = *symbol->vector;

@@ -21,7 +21,7 @@ BarcodeNeeds barcodeNeeds(const DrawingTarget& target, const QString& text);
 // Draws the text as a Code 128 symbol (set C for an all-digit key) in the rectangle, from its
 // left edge, with modules of whole dots as wide as fit; its bars as black rectangles on the
 // target.  The empty text draws nothing; a text the symbology cannot hold is failure 5.
-void sImprimeCodigoDeBarras(DrawingTarget& target, const QString& text, double left, double top,
-                            double width, double height);
+void drawBarcode(DrawingTarget& target, const QString& text, double left, double top, double width,
+                 double height);
 
 }  // namespace danfe

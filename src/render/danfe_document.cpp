@@ -1,16 +1,15 @@
 #include "render/danfe_document.h"
-#include "diagnostics/legacy_routines.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
-#include "render/blocos_produtos_totais.h"
-#include "render/impressao_danfe.h"
+#include "render/lower_blocks.h"
+#include "render/page_composition.h"
 #include "render/print_plan.h"
 #include "render/render_context.h"
 
 namespace danfe {
 namespace {
-
 
 // Height of one empty line at the given size, measured by printing it.
 int32_t measureLine(DrawingTarget& target, double points) {
@@ -34,7 +33,7 @@ void setPageMetrics(RenderContext& run) {
 
 // Measures and plans on the run's target, as every run starts.
 void layOut(RenderContext& run) {
-  const ClassNota& nota = run.invoice();
+  const Invoice& nota = run.invoice();
   run.printsPackingList = run.inputs.packingListAllowed &&
                           nota.Quantidade_itens + nota.Quantidade_Linhas() > kItensPorPagina;
   setPageMetrics(run);
@@ -44,12 +43,12 @@ void layOut(RenderContext& run) {
 void printEveryPage(RenderContext& run) {
   DrawingTarget& target = run.target();
   for (run.page = 1; run.page <= run.pageCount; ++run.page) {
-    sub_Imprimir_Pagina(run, run.page);
+    drawPage(run, run.page);
     if (run.page < run.pageCount) target.newPage();
   }
   if (run.printsPackingList) {
     target.newPage();
-    sub_Imprime_Romaneio_Grade(run);
+    drawPackingList(run);
   }
   target.endDoc();
 }
@@ -66,7 +65,7 @@ int16_t DanfeDocument::pageCount(const DrawingTarget& target, Surface surface) c
 PrintResult DanfeDocument::paintPage(int16_t page, DrawingTarget& canvas) const {
   return run(canvas, Surface::Canvas, [page](RenderContext& run) {
     run.page = page;
-    sub_Imprimir_Pagina(run, page);
+    drawPage(run, page);
   });
 }
 

@@ -1,6 +1,6 @@
 #include "render/danfe_inputs.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -20,10 +20,10 @@ QString logoUnderBase(const QString& logBase) {
 
 }  // namespace
 
-Logotipo loadLogotipo(const QString& path) {
+Logo loadLogotipo(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  Logotipo logo;
+  Logo logo;
   logo.picture = reader.read();
   if (logo.picture.isNull()) return {};
   logo.Width = logo.picture.width() * kTwipsPorPixelDeTela;
@@ -31,12 +31,12 @@ Logotipo loadLogotipo(const QString& path) {
   return logo;
 }
 
-Logotipo findDanfeLogo(const QString& logBase) {
+Logo findDanfeLogo(const QString& logBase) {
   const QString inDlls =
       QDir::current().filePath(QStringLiteral("Dlls/") + QLatin1String(kLogoFileName));
-  if (Func_Existe_Arquivo(inDlls)) return loadLogotipo(inDlls);
+  if (fileExists(inDlls)) return loadLogotipo(inDlls);
   const QString inFundos = logoUnderBase(logBase);
-  return Func_Existe_Arquivo(inFundos) ? loadLogotipo(inFundos) : Logotipo{};
+  return fileExists(inFundos) ? loadLogotipo(inFundos) : Logo{};
 }
 
 DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "diagnostics/process_values.h"
-#include "invoice/class_get_dados_cliente.h"
-#include "invoice/class_nota.h"
+#include "invoice/emitter.h"
+#include "invoice/invoice.h"
 #include "invoice/printable_invoice.h"
 #include "render/drawing_target.h"
 
@@ -14,7 +14,7 @@
 namespace danfe {
 
 // The emitter's logo as the header scales it: the picture and its size in twips on the screen.
-struct Logotipo {
+struct Logo {
   QImage picture;
   double Width = 0;
   double Height = 0;
@@ -24,22 +24,22 @@ struct Logotipo {
 inline constexpr const char* kLogoFileName = "LogoDanfe.jpg";
 
 // Loads a picture file into a logo; an unreadable file gives the empty logo.
-Logotipo loadLogotipo(const QString& path);
+Logo loadLogotipo(const QString& path);
 
 // The emitter's logo: Dlls/ under the working folder first, then Fundos/ under the log's base
 // folder (the working folder while that base is empty).  A missing or unreadable file gives
 // the empty logo.
-Logotipo findDanfeLogo(const QString& logBase);
+Logo findDanfeLogo(const QString& logBase);
 
 // Everything a DANFE is drawn from, gathered by the caller before the run: nothing in the
 // drawing looks anything up.
 struct DanfeInputs {
-  ClassNota invoice;
-  ClassGetDadosCliente emitter;
+  Invoice invoice;
+  Emitter emitter;
   OperatorEntries entries;
   QString erpVersion;      // printed in the footer
   QString programVersion;  // printed in the footer
-  Logotipo logo;
+  Logo logo;
   int16_t orientation = DrawingTarget::kPortrait;  // of the paper
   // A packing list may follow the DANFE pages: not for a record without colour/size lines of
   // its own to list (an NF-e read from XML).

@@ -1,7 +1,7 @@
-#include "render/rotinas_danfe.h"
-#include "diagnostics/legacy_routines.h"
+#include "render/drawing_primitives.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
 #include "render/formats.h"
 #include "render/render_context.h"
@@ -81,8 +81,8 @@ void printAt(RenderContext& run, int32_t& x, int32_t nextX, const QString& line,
 
 }  // namespace
 
-void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
-                 const QString& caption) {
+void drawCaptionBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
+                    const QString& caption) {
   guardedStep(run, routine::kDrawCaptionBox, [&] {
     drawFrame(run, x, y, width, height);
     DrawingTarget& target = run.target();
@@ -98,9 +98,9 @@ void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_
   });
 }
 
-void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& value,
-                         int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
-  sImprimeBox(run, x, y, width, height, caption);
+void drawValueBox(RenderContext& run, const QString& caption, QString& value, int32_t alignment,
+                  int32_t x, int32_t y, int32_t width, int32_t height) {
+  drawCaptionBox(run, x, y, width, height, caption);
   guardedStep(run, routine::kDrawValueBox, [&] {
     DrawingTarget& target = run.target();
     const int32_t r = run.margin;
@@ -111,17 +111,17 @@ void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& va
       target.setCurrentX(x + (width - target.textWidth(value)) / 2);
     }
     if (value.isEmpty()) return;
-    target.print(fTamanho(run, value, width - r), true);
+    target.print(fitToWidth(run, value, width - r), true);
   });
 }
 
-void sImprimeBoxComValor(RenderContext& run, const QString& caption, const QString& value,
-                         int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
+void drawValueBox(RenderContext& run, const QString& caption, const QString& value,
+                  int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
   QString copy = value;
-  sImprimeBoxComValor(run, caption, copy, alignment, x, y, width, height);
+  drawValueBox(run, caption, copy, alignment, x, y, width, height);
 }
 
-QString fTamanho(RenderContext& run, QString& text, int32_t maximumWidth) {
+QString fitToWidth(RenderContext& run, QString& text, int32_t maximumWidth) {
   QString result;
   guardedStep(run, routine::kFitToWidth, [&] {
     if (text.isEmpty()) return;
@@ -131,30 +131,28 @@ QString fTamanho(RenderContext& run, QString& text, int32_t maximumWidth) {
   return result;
 }
 
-void sImprimeEsquerda(RenderContext& run, QString& text, int32_t x, bool lineBreak, int32_t width) {
+void printLeft(RenderContext& run, QString& text, int32_t x, bool lineBreak, int32_t width) {
   printPlaced(run, text, width, lineBreak, [x](const DrawingTarget&, double) { return x; });
 }
 
-void sImprimeEsquerda(RenderContext& run, const QString& text, int32_t x, bool lineBreak,
-                      int32_t width) {
+void printLeft(RenderContext& run, const QString& text, int32_t x, bool lineBreak, int32_t width) {
   QString copy = text;
-  sImprimeEsquerda(run, copy, x, lineBreak, width);
+  printLeft(run, copy, x, lineBreak, width);
 }
 
-void sImprimeDireita(RenderContext& run, QString& text, int32_t rightX, bool lineBreak,
-                     int32_t width) {
+void printRight(RenderContext& run, QString& text, int32_t rightX, bool lineBreak, int32_t width) {
   printPlaced(run, text, width, lineBreak,
               [rightX](const DrawingTarget&, double textWidth) { return rightX - textWidth; });
 }
 
-void sImprimeDireita(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak,
-                     int32_t width) {
+void printRight(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak,
+                int32_t width) {
   QString copy = text;
-  sImprimeDireita(run, copy, rightX, lineBreak, width);
+  printRight(run, copy, rightX, lineBreak, width);
 }
 
-void sImprimeCentro(RenderContext& run, QString& text, bool lineBreak, int32_t width,
-                    int32_t columnLeft) {
+void printCentred(RenderContext& run, QString& text, bool lineBreak, int32_t width,
+                  int32_t columnLeft) {
   printPlaced(run, text, width, lineBreak,
               [width, columnLeft](const DrawingTarget& target, double textWidth) {
                 return columnLeft <= 0 ? target.scaleWidth() / 2 - textWidth / 2
@@ -162,13 +160,13 @@ void sImprimeCentro(RenderContext& run, QString& text, bool lineBreak, int32_t w
               });
 }
 
-void sImprimeCentro(RenderContext& run, const QString& text, bool lineBreak, int32_t width,
-                    int32_t columnLeft) {
+void printCentred(RenderContext& run, const QString& text, bool lineBreak, int32_t width,
+                  int32_t columnLeft) {
   QString copy = text;
-  sImprimeCentro(run, copy, lineBreak, width, columnLeft);
+  printCentred(run, copy, lineBreak, width, columnLeft);
 }
 
-QString fProximaPalavra(RenderContext& run) {
+QString takeNextWord(RenderContext& run) {
   QString& buffer = run.wrapBuffer;
   const qsizetype blank = buffer.indexOf(QLatin1Char(' '));
   const qsizetype lineFeed = buffer.indexOf(QLatin1Char('\n'));
@@ -184,13 +182,13 @@ QString fProximaPalavra(RenderContext& run) {
   return word;
 }
 
-int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, bool countLastLine,
-                     bool blankLineBetween) {
+int16_t countWrappedLines(RenderContext& run, const QString& text, int32_t width,
+                          bool countLastLine, bool blankLineBetween) {
   const DrawingTarget& target = run.target();
   run.wrapBuffer = text;
   QString line;
   int32_t count = 0;
-  for (QString word = fProximaPalavra(run); !word.isEmpty(); word = fProximaPalavra(run)) {
+  for (QString word = takeNextWord(run); !word.isEmpty(); word = takeNextWord(run)) {
     if (endsWithLineFeed(line) || target.textWidth(line + word) >= width) {
       count += blankLineBetween ? 2 : 1;
       line = word;
@@ -201,15 +199,16 @@ int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, boo
   return toInt16(count + (countLastLine ? 1 : 0));
 }
 
-void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, int32_t nextX,
-                           int32_t width, bool lineBreakAtEnd, bool blankLineBetween,
-                           int16_t maximumLines) {
+void printWrapped(RenderContext& run, const QString& text, int32_t& x, int32_t nextX, int32_t width,
+                  bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
   const DrawingTarget& target = run.target();
-  const auto below = [maximumLines](int32_t lines) { return maximumLines <= 0 || lines < maximumLines; };
+  const auto below = [maximumLines](int32_t lines) {
+    return maximumLines <= 0 || lines < maximumLines;
+  };
   run.wrapBuffer = text;
   QString line;
   int32_t printed = 0;
-  for (QString word = fProximaPalavra(run); !word.isEmpty(); word = fProximaPalavra(run)) {
+  for (QString word = takeNextWord(run); !word.isEmpty(); word = takeNextWord(run)) {
     if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
       line += word;
       continue;
@@ -221,27 +220,25 @@ void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, 
       ++printed;
       continue;
     }
-    sPulaLinhas(run, 1);
+    skipLines(run, 1);
     printed += 2;
     if (!below(printed)) return printAt(run, x, nextX, QString(), false);
   }
   printAt(run, x, nextX, line, lineBreakAtEnd);
 }
 
-void sImprimeTextoQuebrado(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX,
-                           int32_t width, bool lineBreakAtEnd, bool blankLineBetween,
-                           int16_t maximumLines) {
+void printWrapped(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX,
+                  int32_t width, bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines) {
   int32_t copy = x;
-  sImprimeTextoQuebrado(run, text, copy, nextX, width, lineBreakAtEnd, blankLineBetween,
-                        maximumLines);
+  printWrapped(run, text, copy, nextX, width, lineBreakAtEnd, blankLineBetween, maximumLines);
 }
 
-void sPulaLinhas(RenderContext& run, int16_t count) {
+void skipLines(RenderContext& run, int16_t count) {
   DrawingTarget& target = run.target();
   for (int16_t i = 0; i < count; ++i) target.print(QString(), true);
 }
 
-QString fFormataQuantidade(double quantity) {
+QString formatQuantity(double quantity) {
   const QString threeDecimals = formatNumber(quantity, QStringLiteral("###,###,##0.000"));
   if (parseBrazilianNumber(threeDecimals) == std::floor(quantity)) {
     return formatNumber(quantity, QStringLiteral("###,###,##0"));

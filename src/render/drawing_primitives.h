@@ -14,56 +14,52 @@ struct RenderContext;
 
 // A frame with rounded corners (radius of the run's margin) and a small italic caption in its
 // top-left corner; the cursor is left below the caption, indented by the margin.
-void sImprimeBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
-                 const QString& caption);
+void drawCaptionBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
+                    const QString& caption);
 
-// Alignment of sImprimeBoxComValor: 0 left, 1 right, any other value centred.
+// Alignment of drawValueBox: 0 left, 1 right, any other value centred.
 inline constexpr int32_t kAlinhaEsquerda = 0;
 inline constexpr int32_t kAlinhaDireita = 1;
 inline constexpr int32_t kAlinhaCentro = 2;
 
-void sImprimeBoxComValor(RenderContext& run, const QString& caption, QString& value,
-                         int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height);
-void sImprimeBoxComValor(RenderContext& run, const QString& caption, const QString& value,
-                         int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height);
+void drawValueBox(RenderContext& run, const QString& caption, QString& value, int32_t alignment,
+                  int32_t x, int32_t y, int32_t width, int32_t height);
+void drawValueBox(RenderContext& run, const QString& caption, const QString& value,
+                  int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // The longest beginning of the text no wider than the maximum (the text itself when it fits).
-QString fTamanho(RenderContext& run, QString& text, int32_t maximumWidth);
+QString fitToWidth(RenderContext& run, QString& text, int32_t maximumWidth);
 
 // Place a text; a width above 0 first cuts it by the average character width.
-void sImprimeEsquerda(RenderContext& run, QString& text, int32_t x, bool lineBreak, int32_t width);
-void sImprimeEsquerda(RenderContext& run, const QString& text, int32_t x, bool lineBreak,
-                      int32_t width);
-void sImprimeDireita(RenderContext& run, QString& text, int32_t rightX, bool lineBreak,
-                     int32_t width);
-void sImprimeDireita(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak,
-                     int32_t width);
+void printLeft(RenderContext& run, QString& text, int32_t x, bool lineBreak, int32_t width);
+void printLeft(RenderContext& run, const QString& text, int32_t x, bool lineBreak, int32_t width);
+void printRight(RenderContext& run, QString& text, int32_t rightX, bool lineBreak, int32_t width);
+void printRight(RenderContext& run, const QString& text, int32_t rightX, bool lineBreak,
+                int32_t width);
 // Centred in the column from columnLeft of the given width, or on the page when columnLeft <= 0.
-void sImprimeCentro(RenderContext& run, QString& text, bool lineBreak, int32_t width,
-                    int32_t columnLeft);
-void sImprimeCentro(RenderContext& run, const QString& text, bool lineBreak, int32_t width,
-                    int32_t columnLeft);
+void printCentred(RenderContext& run, QString& text, bool lineBreak, int32_t width,
+                  int32_t columnLeft);
+void printCentred(RenderContext& run, const QString& text, bool lineBreak, int32_t width,
+                  int32_t columnLeft);
 
 // Takes the next word, with its trailing blank or line end, off the front of the run's
 // word-wrap buffer.
-QString fProximaPalavra(RenderContext& run);
+QString takeNextWord(RenderContext& run);
 
-// The lines sImprimeTextoQuebrado would print for the same text, width and font.
-int16_t fContaLinhas(RenderContext& run, const QString& text, int32_t width, bool countLastLine,
-                     bool blankLineBetween);
+// The lines printWrapped would print for the same text, width and font.
+int16_t countWrappedLines(RenderContext& run, const QString& text, int32_t width,
+                          bool countLastLine, bool blankLineBetween);
 
 // Word-wraps the text: the first line at x, the following ones at nextX (x takes nextX in the
 // caller's variable); stops after maximumLines printed lines when that is above 0.
-void sImprimeTextoQuebrado(RenderContext& run, const QString& text, int32_t& x, int32_t nextX,
-                           int32_t width, bool lineBreakAtEnd, bool blankLineBetween,
-                           int16_t maximumLines);
-void sImprimeTextoQuebrado(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX,
-                           int32_t width, bool lineBreakAtEnd, bool blankLineBetween,
-                           int16_t maximumLines);
+void printWrapped(RenderContext& run, const QString& text, int32_t& x, int32_t nextX, int32_t width,
+                  bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines);
+void printWrapped(RenderContext& run, const QString& text, const int32_t& x, int32_t nextX,
+                  int32_t width, bool lineBreakAtEnd, bool blankLineBetween, int16_t maximumLines);
 
-void sPulaLinhas(RenderContext& run, int16_t count);
+void skipLines(RenderContext& run, int16_t count);
 
 // Three decimals, or none when the quantity rounds to its whole part.
-QString fFormataQuantidade(double quantity);
+QString formatQuantity(double quantity);
 
 }  // namespace danfe

@@ -26,7 +26,8 @@ const DrawingTarget::Measure& DrawingTarget::measure() const {
   auto found = measures_.find(key);
   if (found == measures_.end()) {
     QFont font = twipsFont(fontName_, fontSize_, bold_, italic_);
-    found = measures_.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font), {}}));
+    found =
+        measures_.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font), {}}));
   }
   current_ = found.value().get();
   return *current_;

@@ -22,14 +22,15 @@ Decimal decimalOf(double value) {
   char buffer[400];
   // The shortest text that reads back as the same double: 2.675 stays 2.675, so that
   // rounding the shown digits does what the reader of the number expects.
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
   const std::string_view text(buffer, result.ptr - buffer);
   const std::size_t point = text.find('.');
   Decimal decimal;
   decimal.negative = std::signbit(value);
   decimal.integer = text.substr(0, point);
-  decimal.fraction = point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
+  decimal.fraction =
+      point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
   return decimal;
 }
 
@@ -100,7 +101,8 @@ QString render(Decimal decimal, QStringView pattern) {
   const std::size_t firstKept = std::min(integer.find_first_not_of('0'), integer.size() - 1);
   integer.erase(0, integer.empty() ? 0 : firstKept);
   if (integer == "0" && parsed.minimumIntegerDigits == 0) integer.clear();
-  if (integer.size() < parsed.minimumIntegerDigits) integer.insert(0, parsed.minimumIntegerDigits - integer.size(), '0');
+  if (integer.size() < parsed.minimumIntegerDigits)
+    integer.insert(0, parsed.minimumIntegerDigits - integer.size(), '0');
   std::string fraction = decimal.fraction;
   while (fraction.size() > parsed.fixedDecimals && fraction.back() == '0') fraction.pop_back();
   const bool zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
@@ -117,9 +119,13 @@ QString qtDatePattern(const QString& pattern) {
 }
 
 QDateTime parseDate(const QString& text) {
-  static const char* const kForms[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                                       "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd",
-                                       "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "d/M/yyyy"};
+  static const char* const kForms[] = {"yyyy-MM-dd HH:mm:ss",
+                                       "yyyy-MM-ddTHH:mm:ss",
+                                       "yyyy-MM-dd HH:mm:ss.zzz",
+                                       "yyyy-MM-dd",
+                                       "dd/MM/yyyy HH:mm:ss",
+                                       "dd/MM/yyyy",
+                                       "d/M/yyyy"};
   const QString trimmed = text.trimmed();
   for (const char* form : kForms) {
     const QDateTime moment = QDateTime::fromString(trimmed, QLatin1String(form));
@@ -135,7 +141,9 @@ QString formatNumber(double value, const QString& pattern) {
   return render(decimalOf(value), pattern);
 }
 
-QString formatNumber(Money value, const QString& pattern) { return render(decimalOf(value), pattern); }
+QString formatNumber(Money value, const QString& pattern) {
+  return render(decimalOf(value), pattern);
+}
 
 double parseBrazilianNumber(const QString& text) {
   QString plain = text.trimmed();

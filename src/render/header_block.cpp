@@ -1,13 +1,13 @@
-#include "address/endereco_formatado.h"
+#include "address/address_line.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_topo.h"
-#include "render/caixas.h"
-#include "render/codigo_barras.h"
+#include "invoice/invoice.h"
+#include "render/barcode.h"
+#include "render/box_rows.h"
 #include "render/formats.h"
 #include "render/render_context.h"
+#include "render/top_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,14 +35,15 @@ constexpr double kAlargamentoMaximo = 0.125;
 // not make the bars readable, the header stays as it is.
 int32_t alargamentoDoControle(RenderContext& run) {
   const BarcodeNeeds needs = barcodeNeeds(run.target(), run.invoice().ChaveNFe);
-  const int32_t falta = toInt32(std::ceil(needs.room() + 2 * kFolgaDaLinha - fracaoDaLargura(run, 0.42)));
+  const int32_t falta =
+      toInt32(std::ceil(needs.room() + 2 * kFolgaDaLinha - fracaoDaLargura(run, 0.42)));
   return falta > 0 && falta <= fracaoDaLargura(run, kAlargamentoMaximo) ? falta : 0;
 }
 
 // The logo scaled into a frame of Wmax x 1320, 360 right of the block, centred vertically.  A
 // widened barcode box takes its room from the frame: the emitter's name and address keep theirs.
-void sImprimeLogotipo(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
-  const Logotipo& logo = run.inputs.logo;
+void drawLogo(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
+  const Logo& logo = run.inputs.logo;
   if (!logo.hasPicture()) return;
   const int32_t larguraMaxima = toInt32(run.usableWidth * 0.21 - 720 - alargamento);
   const double escala = std::min(larguraMaxima / logo.Width, kAlturaLogo / logo.Height);
@@ -51,124 +52,126 @@ void sImprimeLogotipo(RenderContext& run, int32_t X, int32_t y, int32_t alargame
                             logo.Width * escala, altura);
 }
 
-QString enderecoDoEmitente(const ClassGetDadosCliente& emitente) {
-  return Func_Get_Endereco_Formatado(emitente.Endereco_Logradouro(), emitente.Endereco_Numero(),
-                                     emitente.Endereco_Complemento()) +
-         kQuebra + emitente.Bairro() + kQuebra + emitente.Cidade() + QLatin1Char('-') + emitente.UF() +
-         kQuebra + emitente.CEP() + kQuebra + emitente.Telefone() + QLatin1Char(' ');
+QString enderecoDoEmitente(const Emitter& emitente) {
+  return formatAddress(emitente.Endereco_Logradouro(), emitente.Endereco_Numero(),
+                       emitente.Endereco_Complemento()) +
+         kQuebra + emitente.Bairro() + kQuebra + emitente.Cidade() + QLatin1Char('-') +
+         emitente.UF() + kQuebra + emitente.CEP() + kQuebra + emitente.Telefone() +
+         QLatin1Char(' ');
 }
 
 // Name in bold and address, at most seven lines together, centred in the emitter box.
-void sImprimeEmitente(RenderContext& run, int32_t y, int32_t alargamento) {
+void drawEmitter(RenderContext& run, int32_t y, int32_t alargamento) {
   DrawingTarget& target = run.target();
-  const ClassGetDadosCliente& emitente = run.emitter();
+  const Emitter& emitente = run.emitter();
   const bool comLogo = run.inputs.logo.hasPicture();
-  const int32_t inicio = comLogo ? fracaoDaLargura(run, 0.21) - alargamento : fracaoDaLargura(run, 0.01);
-  const int32_t largura = comLogo ? fracaoDaLargura(run, 0.21) : fracaoDaLargura(run, 0.42) - alargamento;
+  const int32_t inicio =
+      comLogo ? fracaoDaLargura(run, 0.21) - alargamento : fracaoDaLargura(run, 0.01);
+  const int32_t largura =
+      comLogo ? fracaoDaLargura(run, 0.21) : fracaoDaLargura(run, 0.42) - alargamento;
   const QString endereco = enderecoDoEmitente(emitente);
   target.setFontBold(true);
-  const int16_t linhasNome = fContaLinhas(run, emitente.RazaoSocial(), largura, true, false);
+  const int16_t linhasNome = countWrappedLines(run, emitente.RazaoSocial(), largura, true, false);
   target.setFontBold(false);
-  int16_t linhasEndereco = fContaLinhas(run, endereco, largura, true, false);
-  if (linhasNome + linhasEndereco > kLinhasEmitente) linhasEndereco = int16_t(kLinhasEmitente - linhasNome);
+  int16_t linhasEndereco = countWrappedLines(run, endereco, largura, true, false);
+  if (linhasNome + linhasEndereco > kLinhasEmitente)
+    linhasEndereco = int16_t(kLinhasEmitente - linhasNome);
   target.setCurrentY(y + (kAlturaLinha1 - run.lineHeight8 * (linhasNome + linhasEndereco)) / 2.0);
   target.setFontBold(true);
-  sImprimeTextoQuebrado(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false,
-                        linhasNome);
+  printWrapped(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false, linhasNome);
   target.setFontBold(false);
   if (linhasEndereco > 0) {
-    sImprimeTextoQuebrado(run, endereco, inicio, inicio, largura, true, false, linhasEndereco);
+    printWrapped(run, endereco, inicio, inicio, largura, true, false, linhasEndereco);
   }
 }
 
-void sImprimeTamanhoNegrito(RenderContext& run, double points, bool bold) {
+void setSizeAndBold(RenderContext& run, double points, bool bold) {
   run.target().setFontSize(points);
   run.target().setFontBold(bold);
 }
 
 // DANFE title, entry/exit marker, number, series and page, centred in the column.
-void sImprimeColunaDoTitulo(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
-                            int32_t alargamento) {
+void printTitleColumn(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
+                      int32_t alargamento) {
   DrawingTarget& target = run.target();
-  const ClassNota& nota = run.invoice();
+  const Invoice& nota = run.invoice();
   const int32_t esquerda = X + fracaoDaLargura(run, 0.42) - alargamento;
   const int32_t largura = fracaoDaLargura(run, 0.16);
-  sImprimeBox(run, esquerda, y, largura, kAlturaLinha1, QString());
-  sImprimeTamanhoNegrito(run, 10, true);
-  sImprimeCentro(run, QStringLiteral("DANFE"), true, largura, esquerda);
-  sImprimeTamanhoNegrito(run, 8, false);
-  sImprimeCentro(run, QStringLiteral("Documento Auxiliar da"), true, largura, esquerda);
-  sImprimeCentro(run, QStringLiteral("Nota Fiscal Eletrônica"), true, largura, esquerda);
+  drawCaptionBox(run, esquerda, y, largura, kAlturaLinha1, QString());
+  setSizeAndBold(run, 10, true);
+  printCentred(run, QStringLiteral("DANFE"), true, largura, esquerda);
+  setSizeAndBold(run, 8, false);
+  printCentred(run, QStringLiteral("Documento Auxiliar da"), true, largura, esquerda);
+  printCentred(run, QStringLiteral("Nota Fiscal Eletrônica"), true, largura, esquerda);
   target.setFontSize(6);
   target.setCurrentY(target.currentY() + 30);
   const double e = target.currentY();
-  sImprimeEsquerda(run, QStringLiteral("Saída: 1"), esquerda + 450, true, largura);
-  sImprimeEsquerda(run, QStringLiteral("Entrada: 2"), esquerda + 450, true, largura);
+  printLeft(run, QStringLiteral("Saída: 1"), esquerda + 450, true, largura);
+  printLeft(run, QStringLiteral("Entrada: 2"), esquerda + 450, true, largura);
   target.setCurrentY(target.currentY() + 30);
-  sImprimeTamanhoNegrito(run, 10, true);
-  sImprimeCentro(
+  setSizeAndBold(run, 10, true);
+  printCentred(
       run, QStringLiteral("No.  ") + formatNumber(double(nota.Numero), QStringLiteral("000,000")),
       true, largura, esquerda);
-  sImprimeTamanhoNegrito(run, 6, false);
-  sImprimeCentro(run, QStringLiteral("Série: ") + nota.Serie, true, largura, esquerda);
+  setSizeAndBold(run, 6, false);
+  printCentred(run, QStringLiteral("Série: ") + nota.Serie, true, largura, esquerda);
   target.setFontSize(8);
-  sImprimeCentro(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true, largura,
-                 esquerda);
-  sImprimeBoxComValor(run, QString(), nota.Entrada ? QStringLiteral("2") : QStringLiteral("1"),
-                      kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
+  printCentred(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true, largura,
+               esquerda);
+  drawValueBox(run, QString(), nota.Entrada ? QStringLiteral("2") : QStringLiteral("1"),
+               kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
 }
 
 // A box widened for its barcode holds the bars between quiet zones of ten modules each.
-void sImprimeControleDoFisco(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
+void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
   const int32_t W = run.usableWidth;
   const int32_t esquerda = X + fracaoDaLargura(run, 0.58) - alargamento;
   const int32_t largura = fracaoDaLargura(run, 0.42) + alargamento;
-  sImprimeBoxComValor(run, QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda, esquerda,
-                      y, largura, kAlturaLinha1);
+  drawValueBox(run, QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda, esquerda, y,
+               largura, kAlturaLinha1);
   DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
   const QString& chave = run.invoice().ChaveNFe;
   if (alargamento == 0) {
-    sImprimeCodigoDeBarras(target, chave, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
+    drawBarcode(target, chave, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
     return;
   }
   const double espaco = largura - 2.0 * kFolgaDaLinha;
   const double silencio = espaco * 10 / (barcodeNeeds(target, chave).modules + 20);
-  sImprimeCodigoDeBarras(target, chave, esquerda + kFolgaDaLinha + silencio, y + 360,
-                         espaco - 2 * silencio, 1080);
+  drawBarcode(target, chave, esquerda + kFolgaDaLinha + silencio, y + 360, espaco - 2 * silencio,
+              1080);
 }
 
-void sImprimeNaturezaEInscricoes(RenderContext& run, int32_t X, int32_t y) {
-  const ClassNota& nota = run.invoice();
-  const ClassGetDadosCliente& emitente = run.emitter();
-  sImprimeCaixas(run, y + kAlturaLinha1, kAlturaLinhas,
-                 {{QStringLiteral("Natureza da Operação"), nota.Natureza, X, run.usableWidth}});
-  sImprimeCaixas(
-      run, y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
-      {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(run, 0.15)},
-       {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(),
-        X + fracaoDaLargura(run, 0.15), fracaoDaLargura(run, 0.2)},
-       {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(run, 0.35),
-        fracaoDaLargura(run, 0.15)},
-       {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,
-        formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(run, 0.5),
-        fracaoDaLargura(run, 0.5)}});
+void drawNatureAndRegistrations(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const Emitter& emitente = run.emitter();
+  drawBoxRow(run, y + kAlturaLinha1, kAlturaLinhas,
+             {{QStringLiteral("Natureza da Operação"), nota.Natureza, X, run.usableWidth}});
+  drawBoxRow(run, y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
+             {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(run, 0.15)},
+              {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(),
+               X + fracaoDaLargura(run, 0.15), fracaoDaLargura(run, 0.2)},
+              {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(run, 0.35),
+               fracaoDaLargura(run, 0.15)},
+              {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,
+               formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(run, 0.5),
+               fracaoDaLargura(run, 0.5)}});
 }
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Cabecalho(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
+int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t vPagina) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawHeaderBlock, [&] {
     const int32_t alargamento = alargamentoDoControle(run);
-    sImprimeLogotipo(run, X, y, alargamento);
-    sImprimeBoxComValor(run, QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,
-                        fracaoDaLargura(run, 0.42) - alargamento, kAlturaLinha1);
-    sImprimeEmitente(run, y, alargamento);
-    sImprimeColunaDoTitulo(run, X, y, vPagina, alargamento);
-    sImprimeControleDoFisco(run, X, y, alargamento);
-    sImprimeNaturezaEInscricoes(run, X, y);
-    sImprimeTamanhoNegrito(run, 6, false);
+    drawLogo(run, X, y, alargamento);
+    drawValueBox(run, QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,
+                 fracaoDaLargura(run, 0.42) - alargamento, kAlturaLinha1);
+    drawEmitter(run, y, alargamento);
+    printTitleColumn(run, X, y, vPagina, alargamento);
+    drawFiscalControlBox(run, X, y, alargamento);
+    drawNatureAndRegistrations(run, X, y);
+    setSizeAndBold(run, 6, false);
     proximo = y + 2610;
   });
   return proximo;

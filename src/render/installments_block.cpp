@@ -1,13 +1,13 @@
-#include "diagnostics/money.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/money.h"
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_topo.h"
-#include "render/caixas.h"
+#include "invoice/invoice.h"
+#include "render/box_rows.h"
 #include "render/formats.h"
 #include "render/print_plan.h"
 #include "render/render_context.h"
+#include "render/top_blocks.h"
 
 namespace danfe {
 namespace {
@@ -23,14 +23,14 @@ constexpr int32_t kColunaValor = 2400;
 constexpr int32_t kLinhasNaCaixa = 4;
 
 // The installment's term amount, or what was paid in cash, cheque, ticket and voucher.
-Money valorDaDuplicata(const ClassDuplicata& duplicata) {
+Money valorDaDuplicata(const Installment& duplicata) {
   const Money prazo = Money::fromDouble(duplicata.Prazo);
   if (prazo != Money()) return prazo;
   return Money::fromDouble(duplicata.Dinheiro) + Money::fromDouble(duplicata.Cheque) +
          Money::fromDouble(duplicata.ticket) + Money::fromDouble(duplicata.vale);
 }
 
-void sImprimeEm(RenderContext& run, double x, const QString& text) {
+void printIn(RenderContext& run, double x, const QString& text) {
   run.target().setCurrentX(x);
   run.target().print(text, false);
 }
@@ -51,43 +51,43 @@ int32_t installmentGridHeight(RenderContext& run, int32_t places) {
 int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t first,
                             int32_t count, const QString& note) {
   DrawingTarget& target = run.target();
-  const ClassDuplicatas& duplicatas = run.invoice().Duplicatas();
+  const Installments& duplicatas = run.invoice().Duplicatas();
   const int32_t W = run.usableWidth;
   const int32_t margem = run.margin;
   const int32_t altura = installmentGridHeight(run, count + (note.isEmpty() ? 0 : 1));
-  sImprimeBox(run, X, topo, W, altura, QString());
+  drawCaptionBox(run, X, topo, W, altura, QString());
   target.line(X + W * 0.33, topo, X + W * 0.33, topo + altura);
   target.line(X + W * 0.66, topo, X + W * 0.66, topo + altura);
   target.setFontSize(8);
   int32_t coluna = X + margem;
   target.setCurrentY(topo + margem / 2.0);
   for (int32_t i = 1; i <= count; ++i) {
-    const ClassDuplicata& duplicata = duplicatas.Item(toInt16(first + i - 1));
+    const Installment& duplicata = duplicatas.Item(toInt16(first + i - 1));
     const bool semNumero = duplicata.Duplicata.isEmpty();
     if (semNumero) coluna -= kColunaVencimento;
-    if (!semNumero) sImprimeEm(run, coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
-    sImprimeEm(
+    if (!semNumero) printIn(run, coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
+    printIn(
         run, coluna + kColunaVencimento,
         QStringLiteral("Venc: ") + formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yy")));
-    sImprimeEm(run, coluna + kColunaValor,
-               QStringLiteral("Valor: ") +
-                   formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
+    printIn(run, coluna + kColunaValor,
+            QStringLiteral("Valor: ") +
+                formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
     coluna = toInt32(coluna + W * 0.33 + (semNumero ? kColunaVencimento : 0));
     if (i % kPorLinha == 0) {
       target.print(QString(), true);
       coluna = X + margem;
     }
   }
-  if (!note.isEmpty()) sImprimeEm(run, coluna, note);
+  if (!note.isEmpty()) printIn(run, coluna, note);
   return altura;
 }
 
-int32_t func_Imprime_Danfe_Fatura(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
+int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawInstallmentsBlock, [&] {
     DrawingTarget& target = run.target();
-    const ClassNota& nota = run.invoice();
-    const int32_t topo = toInt32(sImprimeTitulo(run, QStringLiteral("FATURA"), X, y));
+    const Invoice& nota = run.invoice();
+    const int32_t topo = toInt32(printTitle(run, QStringLiteral("FATURA"), X, y));
     y = topo;
     target.setFontSize(8);
     if (nota.Duplicatas().Count() > 0 && nota.Tipo == kTipoAPrazo && !vEmBranco) {
@@ -98,9 +98,8 @@ int32_t func_Imprime_Danfe_Fatura(RenderContext& run, int32_t X, int32_t& y, boo
       proximo = topo + drawInstallmentGrid(run, X, topo, 1, naCaixa, aviso) + 90;
     } else {
       const bool aVista = !vEmBranco && nota.Tipo == kTipoAVista;
-      sImprimeCaixas(
-          run, topo, kAlturaVazia,
-          {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
+      drawBoxRow(run, topo, kAlturaVazia,
+                 {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
       proximo = topo + kAlturaVazia + 90;
     }
     target.setFontSize(6);

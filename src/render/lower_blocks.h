@@ -10,37 +10,36 @@ namespace danfe {
 
 struct RenderContext;
 
-struct ClassItem;
-class ClassNota;
+struct InvoiceItem;
+class Invoice;
 
 // The blocks below the invoice block, and the packing list.  Each takes the left edge X and the
 // top y, draws on the run's target and returns the top of the next block (0 after a failure it
 // reported).  Those with a title line leave y at the top of their first box row.
 
 // The products table of page vPagina; X comes back moved right by 15.
-int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina);
+int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina);
 // Rows the item takes in the products table: one, or as many as its widest wrapped cell.
-int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem);
+int16_t rowsOfItem(RenderContext& run, const InvoiceItem& objItem);
 // One caption of the products table (column i, 0 to 14) with its left divider when asked for,
 // for the frame at y of height h; X is the column origin.
-void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X,
-                                    int32_t y, int32_t h);
+void drawProductsHeader(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y,
+                        int32_t h);
 // Cell i of the item being drawn, in the row whose top is y.
-void sub_Imprime_Produtos_Itens(RenderContext& run, int16_t i, int32_t X, int32_t y);
+void drawProductLine(RenderContext& run, int16_t i, int32_t X, int32_t y);
 // The colour/size, serial-number or carpet lines under item i (from 1) of the invoice.
-void sub_Imprime_Produtos_Grade(RenderContext& run, int16_t i);
+void drawProductBreakdown(RenderContext& run, int16_t i);
 // What the invoice's service lines are worth before discounts.
-Money servicesTotal(const ClassNota& nota);
-int32_t func_Imprime_Danfe_Calculo_ISSQN(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
-int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y,
-                                           bool vEmBranco);
-int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
-int32_t func_Imprime_Danfe_Dados_Adicionais(RenderContext& run, int32_t X, int32_t& y,
-                                            bool vEmBranco, int16_t vPagina);
+Money servicesTotal(const Invoice& nota);
+int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+int32_t drawTaxBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco,
+                                int16_t vPagina);
 // The lines of the last page's additional data that its box, with its top there, cannot hold.
 QStringList continuedAdditionalData(RenderContext& run, int32_t top);
 
 // The packing list by colour and size, from the top of a fresh sheet.
-void sub_Imprime_Romaneio_Grade(RenderContext& run);
+void drawPackingList(RenderContext& run);
 
 }  // namespace danfe

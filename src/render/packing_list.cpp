@@ -1,10 +1,10 @@
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_produtos_totais.h"
+#include "invoice/invoice.h"
+#include "render/drawing_primitives.h"
+#include "render/lower_blocks.h"
 #include "render/render_context.h"
-#include "render/rotinas_danfe.h"
-#include "render/textos_grade.h"
+#include "render/size_colour_texts.h"
 
 namespace danfe {
 namespace {
@@ -14,71 +14,70 @@ constexpr int32_t kColunaDescricao = 2160;
 constexpr int32_t kColunaQuantidade = 7200;
 constexpr int32_t kFimDaQuantidadeDaGrade = 1980;
 
-bool fEntraNoRomaneio(const ClassItem& objItem) {
+bool goesOnPackingList(const InvoiceItem& objItem) {
   return objItem.UsaGrade || objItem.UsaSerie || objItem.UsaTapete || objItem.PedeSerie;
 }
 
 // The list has no page of its own: what does not fit goes on to a new sheet rather than off
 // the bottom of this one.
-void sNovaFolhaSeNaoCouber(RenderContext& run, int32_t linhas) {
+void newSheetUnlessItFits(RenderContext& run, int32_t linhas) {
   DrawingTarget& target = run.target();
   if (target.currentY() + linhas * target.lineHeight() > target.scaleHeight()) target.newPage();
 }
 
-void sImprimeNaPosicao(RenderContext& run, const QString& texto, int32_t x, bool lineBreak) {
+void printAtPosition(RenderContext& run, const QString& texto, int32_t x, bool lineBreak) {
   DrawingTarget& target = run.target();
   target.setCurrentX(x);
   target.print(texto, lineBreak);
 }
 
-void sImprimeCabecalhoDoItem(RenderContext& run, const ClassItem& objItem) {
-  sPulaLinhas(run, 2);
-  sNovaFolhaSeNaoCouber(run, 2);
-  sImprimeNaPosicao(run, QStringLiteral("Código"), kColunaCodigo, false);
-  sImprimeNaPosicao(run, QStringLiteral("Descrição"), kColunaDescricao, false);
-  sImprimeNaPosicao(run, QStringLiteral("Quantidade"), kColunaQuantidade, true);
-  sImprimeNaPosicao(run, objItem.Codigo, kColunaCodigo, false);
-  sImprimeEsquerda(run, objItem.Descricao, kColunaDescricao, false,
-                   kColunaQuantidade - kColunaDescricao);
-  sImprimeNaPosicao(run, fFormataQuantidade(objItem.Quantidade), kColunaQuantidade, true);
+void printItemHeading(RenderContext& run, const InvoiceItem& objItem) {
+  skipLines(run, 2);
+  newSheetUnlessItFits(run, 2);
+  printAtPosition(run, QStringLiteral("Código"), kColunaCodigo, false);
+  printAtPosition(run, QStringLiteral("Descrição"), kColunaDescricao, false);
+  printAtPosition(run, QStringLiteral("Quantidade"), kColunaQuantidade, true);
+  printAtPosition(run, objItem.Codigo, kColunaCodigo, false);
+  printLeft(run, objItem.Descricao, kColunaDescricao, false, kColunaQuantidade - kColunaDescricao);
+  printAtPosition(run, formatQuantity(objItem.Quantidade), kColunaQuantidade, true);
 }
 
-void sImprimeCorTamanho(RenderContext& run, const ClassGrade& objGrade) {
-  sPulaLinhas(run, 1);
-  sNovaFolhaSeNaoCouber(run, 1);
-  sImprimeDireita(run, fTextoQuantidadeSimples(objGrade.Quantidade), kFimDaQuantidadeDaGrade, false,
-                  kColunaDescricao);
-  sImprimeEsquerda(run, fTextoCorTamanho(objGrade), kColunaDescricao, false,
-                   run.usableWidth - kColunaDescricao);
+void printSizeColour(RenderContext& run, const SizeColourLine& objGrade) {
+  skipLines(run, 1);
+  newSheetUnlessItFits(run, 1);
+  printRight(run, plainQuantityText(objGrade.Quantidade), kFimDaQuantidadeDaGrade, false,
+             kColunaDescricao);
+  printLeft(run, sizeColourText(objGrade), kColunaDescricao, false,
+            run.usableWidth - kColunaDescricao);
 }
 
-void sImprimeLista(RenderContext& run, const QString& sAcumulado) {
+void printList(RenderContext& run, const QString& sAcumulado) {
   const QString texto = sAcumulado + QLatin1Char(' ');
   const int32_t largura = run.usableWidth - kColunaDescricao;
-  sNovaFolhaSeNaoCouber(run, fContaLinhas(run, texto, largura, true, false));
-  sImprimeTextoQuebrado(run, texto, kColunaDescricao, kColunaDescricao, largura, true, false, 0);
+  newSheetUnlessItFits(run, countWrappedLines(run, texto, largura, true, false));
+  printWrapped(run, texto, kColunaDescricao, kColunaDescricao, largura, true, false, 0);
 }
 
-void sImprimeItemDoRomaneio(RenderContext& run, const ClassItem& objItem) {
-  sImprimeCabecalhoDoItem(run, objItem);
+void printPackingListItem(RenderContext& run, const InvoiceItem& objItem) {
+  printItemHeading(run, objItem);
   QString sAcumulado;
-  for (const ClassGrade& objGrade : objItem.Grades) {
+  for (const SizeColourLine& objGrade : objItem.Grades) {
     if (objItem.UsaGrade) {
-      sImprimeCorTamanho(run, objGrade);
+      printSizeColour(run, objGrade);
     } else if (objItem.UsaSerie || objItem.PedeSerie) {
-      sAcrescentaSerie(sAcumulado, objGrade);
+      appendSerialNumbers(sAcumulado, objGrade);
     } else {
-      sAcrescentaTapete(sAcumulado, objGrade);
+      appendCarpetSizes(sAcumulado, objGrade);
     }
   }
-  if (!objItem.UsaGrade && !sAcumulado.isEmpty()) sImprimeLista(run, sAcumulado);
+  if (!objItem.UsaGrade && !sAcumulado.isEmpty()) printList(run, sAcumulado);
 }
 
 }  // namespace
 
-void sub_Imprime_Romaneio_Grade(RenderContext& run) {
+void drawPackingList(RenderContext& run) {
   guardedStep(run, routine::kDrawPackingList, [&] {
-    const ClassNota& nota = run.invoice();
+    const Invoice& nota = run.invoice();
     DrawingTarget& target = run.target();
     target.setFontItalic(false);
     target.setFontSize(12);
@@ -87,8 +86,8 @@ void sub_Imprime_Romaneio_Grade(RenderContext& run) {
     target.print(QStringLiteral("Para: ") + nota.NomeDest, true);
     target.setFontSize(10);
     target.setFontBold(false);
-    for (const ClassItem& objItem : nota.itens()) {
-      if (fEntraNoRomaneio(objItem)) sImprimeItemDoRomaneio(run, objItem);
+    for (const InvoiceItem& objItem : nota.itens()) {
+      if (goesOnPackingList(objItem)) printPackingListItem(run, objItem);
     }
   });
 }

@@ -1,11 +1,11 @@
-#include "render/impressao_danfe.h"
-#include "diagnostics/legacy_routines.h"
+#include "render/page_composition.h"
 
-#include "diagnostics/rotinas_erros.h"
-#include "render/blocos_produtos_totais.h"
-#include "render/blocos_topo.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
+#include "render/lower_blocks.h"
 #include "render/print_plan.h"
 #include "render/render_context.h"
+#include "render/top_blocks.h"
 
 namespace danfe {
 namespace {
@@ -53,26 +53,24 @@ void printFooter(RenderContext& run, int32_t y) {
 
 }  // namespace
 
-void sub_Imprimir_Pagina(RenderContext& run, int16_t vPagina) {
+void drawPage(RenderContext& run, int16_t vPagina) {
   guardedStep(run, routine::kDrawPage, [&] {
     const int32_t X = kMargemEsquerda;
-    if (vPagina > danfePages(run))
-      return printFooter(run, sImprimeFolhaDeContinuacao(run, X, vPagina));
+    if (vPagina > danfePages(run)) return printFooter(run, drawContinuationSheet(run, X, vPagina));
     const bool naoUltima = vPagina != danfePages(run);
     int32_t y = kMargemEsquerda;
     printTestEnvironmentMark(run);
-    y = func_Imprime_Danfe_Recibo(run, X, y, false);
-    y = func_Imprime_Danfe_Cabecalho(run, X, y, vPagina);
-    y = func_Imprime_Danfe_Destinatario(run, X, y);
-    y = func_Imprime_Danfe_Fatura(run, X, y, vPagina != 1);
+    y = drawReceiptBlock(run, X, y, false);
+    y = drawHeaderBlock(run, X, y, vPagina);
+    y = drawRecipientBlock(run, X, y);
+    y = drawInstallmentsBlock(run, X, y, vPagina != 1);
     int32_t xProdutos = X;
-    y = func_Imprime_Danfe_Produtos(run, xProdutos, y, vPagina);
-    if (run.invoice().Quantidade_Servicos > 0)
-      y = func_Imprime_Danfe_Calculo_ISSQN(run, X, y, naoUltima);
-    y = func_Imprime_Danfe_Calculo_Imposto(run, X, y, naoUltima);
-    y = func_Imprime_Danfe_Transportador(run, X, y, naoUltima);
+    y = drawProductsBlock(run, xProdutos, y, vPagina);
+    if (run.invoice().Quantidade_Servicos > 0) y = drawIssqnBlock(run, X, y, naoUltima);
+    y = drawTaxBlock(run, X, y, naoUltima);
+    y = drawCarrierBlock(run, X, y, naoUltima);
     int32_t topoDosDados = y;
-    y = func_Imprime_Danfe_Dados_Adicionais(run, X, topoDosDados, naoUltima, vPagina);
+    y = drawAdditionalDataBlock(run, X, topoDosDados, naoUltima, vPagina);
     run.plan.additionalDataTop = topoDosDados;
     printFooter(run, y);
   });

@@ -8,6 +8,6 @@ struct RenderContext;
 
 // Composes one page from the blocks, top to bottom, and its footer; a page beyond the DANFE
 // pages is a continuation sheet.
-void sub_Imprimir_Pagina(RenderContext& run, int16_t vPagina);
+void drawPage(RenderContext& run, int16_t vPagina);
 
 }  // namespace danfe

@@ -30,10 +30,10 @@ using ContinuationSheet = QList<ContinuationPart>;
 // can say "n/N".  The empty plan (before a run plans) means 25 items a page and nothing to
 // continue.
 struct PrintPlan {
-  QList<ItemRange> itemPages;        // one per DANFE page
-  QStringList additionalData;        // lines of additional data the last DANFE page cannot hold
-  int32_t additionalDataTop = -1;    // top of the additional data box row of the page last drawn
-  QList<ContinuationSheet> sheets;   // after the last DANFE page
+  QList<ItemRange> itemPages;       // one per DANFE page
+  QStringList additionalData;       // lines of additional data the last DANFE page cannot hold
+  int32_t additionalDataTop = -1;   // top of the additional data box row of the page last drawn
+  QList<ContinuationSheet> sheets;  // after the last DANFE page
 };
 
 }  // namespace danfe

@@ -1,13 +1,13 @@
 #include "render/print_plan.h"
 
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_produtos_totais.h"
-#include "render/blocos_topo.h"
-#include "render/caixas.h"
-#include "render/impressao_danfe.h"
+#include "invoice/invoice.h"
+#include "render/box_rows.h"
+#include "render/drawing_primitives.h"
+#include "render/lower_blocks.h"
+#include "render/page_composition.h"
 #include "render/render_context.h"
-#include "render/rotinas_danfe.h"
+#include "render/top_blocks.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ double lineHeightAt(RenderContext& run, double points) {
 }
 
 // Items in page order, 25 table rows a page; an item's rows stay together.
-QList<ItemRange> itemPagesByRows(const ClassNota& nota, const QList<int16_t>& rows) {
+QList<ItemRange> itemPagesByRows(const Invoice& nota, const QList<int16_t>& rows) {
   QList<ItemRange> pages;
   ItemRange page;
   int32_t used = 0;
@@ -48,17 +48,18 @@ QList<ItemRange> itemPagesByRows(const ClassNota& nota, const QList<int16_t>& ro
 // The DANFE pages.  The colour/size, serial and carpet lines stay in the table only when
 // everything fits on one page; otherwise they go to the packing list (when the run prints one).
 void planItemPages(RenderContext& run, PrintPlan& plan) {
-  const ClassNota& nota = run.invoice();
+  const Invoice& nota = run.invoice();
   QList<int16_t> rows;
   int32_t wrappedRows = 0;
-  for (const ClassItem& item : nota.itens()) {
+  for (const InvoiceItem& item : nota.itens()) {
     rows << rowsOfItem(run, item);
     wrappedRows += rows.last() - 1;
   }
   const int32_t lines = nota.Quantidade_Linhas();
   const bool onePage = nota.Quantidade_itens + lines + wrappedRows <= kItensPorPagina;
   if (!onePage && lines > 0) run.printsPackingList = true;
-  plan.itemPages = onePage ? QList<ItemRange>{{1, nota.Quantidade_itens}} : itemPagesByRows(nota, rows);
+  plan.itemPages =
+      onePage ? QList<ItemRange>{{1, nota.Quantidade_itens}} : itemPagesByRows(nota, rows);
 }
 
 // Where the additional data's box row starts on the last DANFE page.
@@ -67,7 +68,7 @@ int32_t measureAdditionalDataTop(RenderContext& run, int16_t lastPage) {
   MeasuringTarget measuring(real->scaleWidth(), real->scaleHeight());
   run.drawingTarget = &measuring;
   run.plan.additionalDataTop = -1;
-  sub_Imprimir_Pagina(run, lastPage);
+  drawPage(run, lastPage);
   run.drawingTarget = real;
   return run.plan.additionalDataTop;
 }
@@ -89,7 +90,7 @@ PartMetrics metricsOf(RenderContext& run, Kind kind) {
   return {title, margem + toInt32(lineHeightAt(run, 6)), linha8, 1};
 }
 
-// Lays the parts out sheet after sheet below the header, as sImprimeFolhaDeContinuacao draws them.
+// Lays the parts out sheet after sheet below the header, as drawContinuationSheet draws them.
 QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart> pending) {
   const int32_t top = kTopoDaFolha + kAlturaDoCabecalho;
   const int32_t lowest = lowestBottomAboveFooter(run);
@@ -119,11 +120,12 @@ QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart
 }
 
 QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) {
-  const ClassNota& nota = run.invoice();
+  const Invoice& nota = run.invoice();
   QList<ContinuationPart> pending;
   const int32_t installments = nota.Tipo == kTipoAPrazo ? nota.Duplicatas().Count() : 0;
   const int32_t inBox = installmentsInBox(installments);
-  if (inBox < installments) pending << ContinuationPart{Kind::Installments, inBox + 1, installments - inBox};
+  if (inBox < installments)
+    pending << ContinuationPart{Kind::Installments, inBox + 1, installments - inBox};
   if (!plan.additionalData.isEmpty()) {
     pending << ContinuationPart{Kind::AdditionalData, 0, int32_t(plan.additionalData.size())};
   }
@@ -132,16 +134,15 @@ QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) 
 
 int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPart& part) {
   if (part.kind == Kind::Installments) {
-    const int32_t top =
-        toInt32(sImprimeTitulo(run, QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
+    const int32_t top = toInt32(printTitle(run, QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
     return top + drawInstallmentGrid(run, X, top, part.first, part.count, QString()) + kEntreBlocos;
   }
   const int32_t top =
-      toInt32(sImprimeTitulo(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
+      toInt32(printTitle(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
   const PartMetrics m = metricsOf(run, part.kind);
   const int32_t height = m.boxBase + m.unit * part.count;
-  sImprimeBox(run, X, top, fracaoDaLargura(run, 0.5), height,
-              QStringLiteral("Informações Complementares"));
+  drawCaptionBox(run, X, top, fracaoDaLargura(run, 0.5), height,
+                 QStringLiteral("Informações Complementares"));
   DrawingTarget& target = run.target();
   target.setFontSize(8);
   target.setFontBold(false);
@@ -197,8 +198,8 @@ QString continuationNote(RenderContext& run, Kind kind) {
   return QStringLiteral("Continua na folha %1/%2.").arg(sheet).arg(run.pageCount);
 }
 
-int32_t sImprimeFolhaDeContinuacao(RenderContext& run, int32_t X, int16_t vPagina) {
-  int32_t y = func_Imprime_Danfe_Cabecalho(run, X, kTopoDaFolha, vPagina);
+int32_t drawContinuationSheet(RenderContext& run, int32_t X, int16_t vPagina) {
+  int32_t y = drawHeaderBlock(run, X, kTopoDaFolha, vPagina);
   const QList<ContinuationSheet>& sheets = run.plan.sheets;
   const qsizetype index = vPagina - danfePages(run) - 1;
   if (index < 0 || index >= sheets.size()) return y;

@@ -55,7 +55,7 @@ QString continuationNote(RenderContext& run, ContinuationPart::Kind kind);
 
 // Draws continuation sheet vPagina (above danfePages): its header, then what it continues;
 // answers the top of the footer's block, as the last block of a page does.
-int32_t sImprimeFolhaDeContinuacao(RenderContext& run, int32_t X, int16_t vPagina);
+int32_t drawContinuationSheet(RenderContext& run, int32_t X, int16_t vPagina);
 
 // Lowest bottom a block may reach and still leave the footer its line on the sheet.
 int32_t lowestBottomAboveFooter(RenderContext& run);

@@ -1,15 +1,15 @@
-#include "diagnostics/money.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/money.h"
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_produtos_totais.h"
+#include "invoice/invoice.h"
+#include "render/drawing_primitives.h"
 #include "render/formats.h"
+#include "render/lower_blocks.h"
 #include "render/print_plan.h"
 #include "render/render_context.h"
-#include "render/rotinas_danfe.h"
+#include "render/size_colour_texts.h"
 #include "render/text_lines.h"
-#include "render/textos_grade.h"
 
 #include <algorithm>
 #include <array>
@@ -19,14 +19,14 @@ namespace {
 
 constexpr int kColunas = kProductColumns;
 
-struct ColunaProduto {
+struct ProductColumn {
   const char* legenda;  // UTF-8
   int posicao;          // percent of the usable width
   int largura;          // percent of the usable width
   int32_t alinhamento;
 };
 
-constexpr std::array<ColunaProduto, kColunas> kColunasProdutos = {{
+constexpr std::array<ProductColumn, kColunas> kColunasProdutos = {{
     {"Cód.Prod/Serv", 0, 10, kAlinhaEsquerda},
     {"Descrição do Produto/Serviço", 10, 29, kAlinhaEsquerda},
     {"NCM/SH", 39, 6, kAlinhaEsquerda},
@@ -44,25 +44,25 @@ constexpr std::array<ColunaProduto, kColunas> kColunasProdutos = {{
     {"IPI", 97, 3, kAlinhaCentro},
 }};
 
-double fPorcento(RenderContext& run, int percent) { return run.usableWidth * percent / 100.0; }
+double percentOfWidth(RenderContext& run, int percent) { return run.usableWidth * percent / 100.0; }
 
-void sImprimeNaColuna(RenderContext& run, const ColunaProduto& coluna, QString texto, int32_t X) {
-  const int32_t largura = toInt32(fPorcento(run, coluna.largura));
-  const double esquerda = X + fPorcento(run, coluna.posicao);
+void printInColumn(RenderContext& run, const ProductColumn& coluna, QString texto, int32_t X) {
+  const int32_t largura = toInt32(percentOfWidth(run, coluna.largura));
+  const double esquerda = X + percentOfWidth(run, coluna.posicao);
   switch (coluna.alinhamento) {
-    case kAlinhaEsquerda: sImprimeEsquerda(run, texto, toInt32(esquerda), false, largura); break;
+    case kAlinhaEsquerda: printLeft(run, texto, toInt32(esquerda), false, largura); break;
     case kAlinhaDireita:
-      sImprimeDireita(run, texto, toInt32(esquerda + fPorcento(run, coluna.largura) - 60), false,
-                      largura);
+      printRight(run, texto, toInt32(esquerda + percentOfWidth(run, coluna.largura) - 60), false,
+                 largura);
       break;
-    default: sImprimeCentro(run, texto, false, largura, toInt32(esquerda));
+    default: printCentred(run, texto, false, largura, toInt32(esquerda));
   }
 }
 
-QString fPadrao(Money value) { return formatNumber(value, QStringLiteral("standard")); }
+QString standardText(Money value) { return formatNumber(value, QStringLiteral("standard")); }
 
 // Four decimals only when the unit value at two would not give back the line total.
-QString fValorUnitario(const ClassItem& objItem) {
+QString unitValue(const InvoiceItem& objItem) {
   const QString duas = formatNumber(objItem.Valor_Unitario_Bruto, QStringLiteral("0.00"));
   const double total = parseBrazilianNumber(duas) * objItem.Quantidade;
   const bool reproduz = formatNumber(total, QStringLiteral("0.00")) ==
@@ -71,7 +71,7 @@ QString fValorUnitario(const ClassItem& objItem) {
                       reproduz ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
 }
 
-QString fPercentualDesconto(const ClassItem& objItem) {
+QString discountPercent(const InvoiceItem& objItem) {
   if (objItem.Desconto <= Money()) return {};
   const double bruto = (objItem.Desconto + objItem.Valor).toDouble();
   if (bruto == 0) raiseFailure(errnum::kDivisionByZero);
@@ -80,19 +80,21 @@ QString fPercentualDesconto(const ClassItem& objItem) {
 }
 
 // A whole rate prints without decimals (18, 0), any other with two (17,50).
-QString fAliquota(Money aliquota) {
+QString ratePercent(Money aliquota) {
   if (aliquota.raw() % Money::kScale != 0) return formatNumber(aliquota, QStringLiteral("0.00"));
   return QString::number(aliquota.raw() / Money::kScale);
 }
 
 // The left-aligned columns come first: only they wrap, so only they decide an item's rows.
 constexpr int kColunasQueQuebram = 7;
-static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(), [](const ColunaProduto& coluna) {
-  const bool quebra = &coluna - kColunasProdutos.data() < kColunasQueQuebram;
-  return quebra == (coluna.alinhamento == kAlinhaEsquerda);
-}));
+static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(),
+                          [](const ProductColumn& coluna) {
+                            const bool quebra =
+                                &coluna - kColunasProdutos.data() < kColunasQueQuebram;
+                            return quebra == (coluna.alinhamento == kAlinhaEsquerda);
+                          }));
 
-std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const ClassItem& objItem) {
+std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const InvoiceItem& objItem) {
   return {
       objItem.Codigo,
       objItem.Descricao,
@@ -101,20 +103,20 @@ std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const ClassItem& objIt
           formatNumber(double(objItem.Situacao_Tributaria_ICM), QStringLiteral("00")),
       objItem.Cfop,
       objItem.Unidade,
-      fFormataQuantidade(objItem.Quantidade),
+      formatQuantity(objItem.Quantidade),
   };
 }
 
-std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const ClassItem& objItem) {
+std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const InvoiceItem& objItem) {
   return {
-      fValorUnitario(objItem),
-      fPadrao(objItem.Valor_Bruto),
-      fPercentualDesconto(objItem),
-      fPadrao(objItem.Base_ICM),
-      fPadrao(objItem.Valor_ICM),
-      objItem.Valor_IPI > Money() ? fPadrao(objItem.Valor_IPI) : QString(),
-      fAliquota(objItem.Aliquota_ICM),
-      objItem.Aliquota_IPI > Money() ? fAliquota(objItem.Aliquota_IPI) : QString(),
+      unitValue(objItem),
+      standardText(objItem.Valor_Bruto),
+      discountPercent(objItem),
+      standardText(objItem.Base_ICM),
+      standardText(objItem.Valor_ICM),
+      objItem.Valor_IPI > Money() ? standardText(objItem.Valor_IPI) : QString(),
+      ratePercent(objItem.Aliquota_ICM),
+      objItem.Aliquota_IPI > Money() ? ratePercent(objItem.Aliquota_IPI) : QString(),
   };
 }
 
@@ -122,10 +124,10 @@ std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const ClassIte
 // numbers never wrap.  Each field keeps its own cell, so that a ";" or any other character in
 // a description, code or unit cannot push the later values into the wrong columns.
 QStringList fLinhasDoTexto(RenderContext& run, const QString& texto, int coluna) {
-  return cellLines(run, texto, toInt32(fPorcento(run, kColunasProdutos.at(coluna).largura)));
+  return cellLines(run, texto, toInt32(percentOfWidth(run, kColunasProdutos.at(coluna).largura)));
 }
 
-std::array<QStringList, kColunas> fCelulasDoItem(RenderContext& run, const ClassItem& objItem) {
+std::array<QStringList, kColunas> itemCells(RenderContext& run, const InvoiceItem& objItem) {
   const std::array<QString, kColunasQueQuebram> textos = fTextosQueQuebram(objItem);
   const std::array<QString, kColunas - kColunasQueQuebram> valores = fValoresDoItem(objItem);
   std::array<QStringList, kColunas> celulas;
@@ -135,54 +137,54 @@ std::array<QStringList, kColunas> fCelulasDoItem(RenderContext& run, const Class
   return celulas;
 }
 
-int16_t fLinhasDasCelulas(const std::array<QStringList, kColunas>& celulas) {
+int16_t cellRows(const std::array<QStringList, kColunas>& celulas) {
   qsizetype linhas = 1;
   for (const QStringList& celula : celulas) linhas = std::max(linhas, celula.size());
   return toInt16(linhas);
 }
 
 // The continuation rows of the item's wrapped cells, at the pitch of the item rows.
-void sImprimeLinhasSeguintes(RenderContext& run, int32_t X) {
+void printFollowingLines(RenderContext& run, int32_t X) {
   DrawingTarget& target = run.target();
-  const int16_t linhas = fLinhasDasCelulas(run.productCells);
+  const int16_t linhas = cellRows(run.productCells);
   for (int16_t linha = 1; linha < linhas; ++linha) {
     target.print(QString(), true);
     const double topo = toInt32(target.currentY()) + run.margin / 2.0;
     for (int j = 0; j < kColunas; ++j) {
       if (linha >= run.productCells.at(j).size()) continue;
       target.setCurrentY(topo);
-      sImprimeNaColuna(run, kColunasProdutos.at(j), run.productCells.at(j).at(linha), X);
+      printInColumn(run, kColunasProdutos.at(j), run.productCells.at(j).at(linha), X);
     }
   }
 }
 
 // A breakdown line keeps the pitch of the item rows.
-void sNovaLinhaDaGrade(RenderContext& run) {
+void newSizeColourRow(RenderContext& run) {
   DrawingTarget& target = run.target();
   target.print(QString(), true);
   target.setCurrentY(target.currentY() + run.margin / 2);
 }
 
-void sImprimeLinhaDaGrade(RenderContext& run, const QString& texto, int larguraPorcento) {
-  sNovaLinhaDaGrade(run);
-  sImprimeEsquerda(run, texto, toInt32(run.productColumnsLeft + fPorcento(run, 10)), false,
-                   toInt32(fPorcento(run, larguraPorcento)));
+void printSizeColourLine(RenderContext& run, const QString& texto, int larguraPorcento) {
+  newSizeColourRow(run);
+  printLeft(run, texto, toInt32(run.productColumnsLeft + percentOfWidth(run, 10)), false,
+            toInt32(percentOfWidth(run, larguraPorcento)));
 }
 
-void sImprimeCorTamanho(RenderContext& run, const ClassGrade& objGrade) {
-  sNovaLinhaDaGrade(run);
-  sImprimeDireita(run, fTextoQuantidadeSimples(objGrade.Quantidade),
-                  toInt32(run.productColumnsLeft + fPorcento(run, 10) - 60), false,
-                  toInt32(fPorcento(run, 10)));
-  sImprimeEsquerda(run, fTextoCorTamanho(objGrade),
-                   toInt32(run.productColumnsLeft + fPorcento(run, 10)), false,
-                   toInt32(fPorcento(run, 29)));
+void printSizeColour(RenderContext& run, const SizeColourLine& objGrade) {
+  newSizeColourRow(run);
+  printRight(run, plainQuantityText(objGrade.Quantidade),
+             toInt32(run.productColumnsLeft + percentOfWidth(run, 10) - 60), false,
+             toInt32(percentOfWidth(run, 10)));
+  printLeft(run, sizeColourText(objGrade),
+            toInt32(run.productColumnsLeft + percentOfWidth(run, 10)), false,
+            toInt32(percentOfWidth(run, 29)));
 }
 
 }  // namespace
 
 // Planning every page measures every item: the values, which never wrap, are left unformatted.
-int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem) {
+int16_t rowsOfItem(RenderContext& run, const InvoiceItem& objItem) {
   run.target().setFontSize(5);
   const std::array<QString, kColunasQueQuebram> textos = fTextosQueQuebram(objItem);
   qsizetype linhas = 1;
@@ -191,10 +193,10 @@ int16_t rowsOfItem(RenderContext& run, const ClassItem& objItem) {
   return toInt16(linhas);
 }
 
-int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {
+int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawProductsBlock, [&] {
-    const ClassNota& nota = run.invoice();
+    const Invoice& nota = run.invoice();
     const ItemRange itens = itemsOfPage(run, vPagina);
     DrawingTarget& target = run.target();
 
@@ -208,21 +210,21 @@ int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, 
 
     const double meiaMargem = run.margin / 2.0;
     const int32_t h = toInt32(run.margin + (run.lineHeight5 + meiaMargem) * 26);
-    sImprimeBoxComValor(run, QString(), QString(), kAlinhaEsquerda, X, y, run.usableWidth, h);
+    drawValueBox(run, QString(), QString(), kAlinhaEsquerda, X, y, run.usableWidth, h);
 
     X += 15;
     run.productColumnsLeft = X;
     target.setFontSize(5);
-    for (int16_t i = 0; i < kColunas; ++i) sub_Imprime_Produtos_Cabecalho(run, i, i > 0, X, y, h);
+    for (int16_t i = 0; i < kColunas; ++i) drawProductsHeader(run, i, i > 0, X, y, h);
 
     target.setCurrentY(y + meiaMargem);
     for (int32_t n = itens.first; n <= itens.last; ++n) {
       target.print(QString(), true);
       const int32_t r = toInt32(target.currentY());
-      run.productCells = fCelulasDoItem(run, nota.itens().Item(toInt16(n)));
-      for (int16_t j = 0; j < kColunas; ++j) sub_Imprime_Produtos_Itens(run, j, X, r);
-      sImprimeLinhasSeguintes(run, X);
-      if (!run.printsPackingList) sub_Imprime_Produtos_Grade(run, toInt16(n));
+      run.productCells = itemCells(run, nota.itens().Item(toInt16(n)));
+      for (int16_t j = 0; j < kColunas; ++j) drawProductLine(run, j, X, r);
+      printFollowingLines(run, X);
+      if (!run.printsPackingList) drawProductBreakdown(run, toInt16(n));
     }
     proximo = y + h + 90;
     target.setFontSize(6);
@@ -231,45 +233,45 @@ int32_t func_Imprime_Danfe_Produtos(RenderContext& run, int32_t& X, int32_t& y, 
   return proximo;
 }
 
-void sub_Imprime_Produtos_Cabecalho(RenderContext& run, int16_t i, bool vDivisoria, int32_t X,
-                                    int32_t y, int32_t h) {
+void drawProductsHeader(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y,
+                        int32_t h) {
   guardedStep(run, routine::kDrawProductsHeader, [&] {
-    const ColunaProduto& coluna = kColunasProdutos.at(i);
+    const ProductColumn& coluna = kColunasProdutos.at(i);
     DrawingTarget& target = run.target();
     // The divider is placed without the column origin: it runs just left of the column's text.
     if (vDivisoria) {
-      const int32_t divisoria = toInt32(fPorcento(run, coluna.posicao));
+      const int32_t divisoria = toInt32(percentOfWidth(run, coluna.posicao));
       target.line(divisoria, y, divisoria, y + h);
     }
     target.setCurrentY(y + run.margin / 2.0);
-    sImprimeNaColuna(run, coluna, QString::fromUtf8(coluna.legenda), X);
+    printInColumn(run, coluna, QString::fromUtf8(coluna.legenda), X);
   });
 }
 
-void sub_Imprime_Produtos_Itens(RenderContext& run, int16_t i, int32_t X, int32_t y) {
+void drawProductLine(RenderContext& run, int16_t i, int32_t X, int32_t y) {
   guardedStep(run, routine::kDrawProductLine, [&] {
     run.target().setCurrentY(y + run.margin / 2.0);
-    sImprimeNaColuna(run, kColunasProdutos.at(i), run.productCells.at(i).value(0), X);
+    printInColumn(run, kColunasProdutos.at(i), run.productCells.at(i).value(0), X);
   });
 }
 
-void sub_Imprime_Produtos_Grade(RenderContext& run, int16_t i) {
+void drawProductBreakdown(RenderContext& run, int16_t i) {
   guardedStep(run, routine::kDrawProductBreakdown, [&] {
-    const ClassItem& objItem = run.invoice().itens().Item(i);
+    const InvoiceItem& objItem = run.invoice().itens().Item(i);
     QString sAcumulado;
     for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {
-      const ClassGrade& objGrade = objItem.Grades.Item(toInt16(k));
+      const SizeColourLine& objGrade = objItem.Grades.Item(toInt16(k));
       if (objItem.UsaGrade) {
-        sImprimeCorTamanho(run, objGrade);
+        printSizeColour(run, objGrade);
         continue;
       }
       if (objItem.UsaSerie) {
-        sAcrescentaSerie(sAcumulado, objGrade);
+        appendSerialNumbers(sAcumulado, objGrade);
       } else if (objItem.UsaTapete) {
-        sAcrescentaTapete(sAcumulado, objGrade);
+        appendCarpetSizes(sAcumulado, objGrade);
       }
       if (k % 3 == 0) {
-        sImprimeLinhaDaGrade(run, sAcumulado, 38);
+        printSizeColourLine(run, sAcumulado, 38);
         sAcumulado.clear();
       }
     }
@@ -278,7 +280,7 @@ void sub_Imprime_Produtos_Grade(RenderContext& run, int16_t i) {
         sAcumulado.isEmpty()) {
       sAcumulado = objItem.Numero_serie;
     }
-    if (!sAcumulado.isEmpty()) sImprimeLinhaDaGrade(run, sAcumulado, 29);
+    if (!sAcumulado.isEmpty()) printSizeColourLine(run, sAcumulado, 29);
   });
 }
 

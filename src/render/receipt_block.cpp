@@ -1,10 +1,10 @@
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_topo.h"
-#include "render/caixas.h"
+#include "invoice/invoice.h"
+#include "render/box_rows.h"
 #include "render/formats.h"
 #include "render/render_context.h"
+#include "render/top_blocks.h"
 
 namespace danfe {
 namespace {
@@ -16,50 +16,49 @@ constexpr int32_t kDistanciaDoCorte = 135;
 constexpr int32_t kEspessuraDoCorte = 8;
 
 // Invoice number in large bold digits with the series below, in the number box's column.
-void sImprimeNumeroESerie(RenderContext& run) {
+void drawNumberAndSeries(RenderContext& run) {
   DrawingTarget& target = run.target();
-  const ClassNota& nota = run.invoice();
+  const Invoice& nota = run.invoice();
   const int32_t coluna = fracaoDaLargura(run, 0.82);
   const int32_t largura = fracaoDaLargura(run, 0.18);
   target.setFontSize(12);
   target.setFontBold(true);
-  sImprimeCentro(run, formatNumber(double(nota.Numero), QStringLiteral("000,000")), true, largura,
-                 coluna);
+  printCentred(run, formatNumber(double(nota.Numero), QStringLiteral("000,000")), true, largura,
+               coluna);
   target.setFontSize(8);
   target.setFontBold(false);
-  sImprimeCentro(
+  printCentred(
       run, QStringLiteral("SÉRIE: ") + (nota.Serie.isEmpty() ? QStringLiteral("0") : nota.Serie),
       true, largura, coluna);
 }
 
-void sImprimeCorteEm(RenderContext& run, double y) {
+void printCutAt(RenderContext& run, double y) {
   run.target().setCurrentY(y);
-  sub_Linha_de_Corte(run);
+  drawCutLine(run);
 }
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Recibo(RenderContext& run, int32_t X, int32_t y, bool vCorteEmCima) {
+int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool vCorteEmCima) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawReceiptBlock, [&] {
     DrawingTarget& target = run.target();
-    if (vCorteEmCima) sImprimeCorteEm(run, y - kDistanciaDoCorte);
+    if (vCorteEmCima) printCutAt(run, y - kDistanciaDoCorte);
     target.setCurrentX(X);
     target.setCurrentY(y);
     const QString recebemos =
         QStringLiteral("Recebi(emos) de ") + run.emitter().RazaoSocial().toUpper() +
         QStringLiteral(" os produtos/serviços constantes da Nota Fiscal indicada ao lado");
-    sImprimeCaixas(run, y, kAlturaTexto, {{recebemos, QString(), X, fracaoDaLargura(run, 0.8)}});
-    sImprimeCaixas(run, y, kAlturaRecibo,
-                   {{QStringLiteral("NFe Número"), QString(), X + fracaoDaLargura(run, 0.82),
-                     fracaoDaLargura(run, 0.18), kAlinhaCentro}});
-    sImprimeNumeroESerie(run);
-    sImprimeCaixas(
-        run, y + kAlturaTexto, kAlturaAssinatura,
-        {{QStringLiteral("Data de recebimento"), QString(), X, fracaoDaLargura(run, 0.2)},
-         {QStringLiteral("identificação e assinatura do recebedor"), QString(),
-          X + fracaoDaLargura(run, 0.2), fracaoDaLargura(run, 0.6)}});
-    if (!vCorteEmCima) sImprimeCorteEm(run, y + kAlturaRecibo + kDistanciaDoCorte);
+    drawBoxRow(run, y, kAlturaTexto, {{recebemos, QString(), X, fracaoDaLargura(run, 0.8)}});
+    drawBoxRow(run, y, kAlturaRecibo,
+               {{QStringLiteral("NFe Número"), QString(), X + fracaoDaLargura(run, 0.82),
+                 fracaoDaLargura(run, 0.18), kAlinhaCentro}});
+    drawNumberAndSeries(run);
+    drawBoxRow(run, y + kAlturaTexto, kAlturaAssinatura,
+               {{QStringLiteral("Data de recebimento"), QString(), X, fracaoDaLargura(run, 0.2)},
+                {QStringLiteral("identificação e assinatura do recebedor"), QString(),
+                 X + fracaoDaLargura(run, 0.2), fracaoDaLargura(run, 0.6)}});
+    if (!vCorteEmCima) printCutAt(run, y + kAlturaRecibo + kDistanciaDoCorte);
     target.setFontSize(6);
     target.setFontBold(false);
     proximo = y + kAlturaRecibo + 2 * kDistanciaDoCorte;
@@ -67,7 +66,7 @@ int32_t func_Imprime_Danfe_Recibo(RenderContext& run, int32_t X, int32_t y, bool
   return proximo;
 }
 
-void sub_Linha_de_Corte(RenderContext& run) {
+void drawCutLine(RenderContext& run) {
   guardedStep(run, routine::kDrawCutLine, [&] {
     DrawingTarget& target = run.target();
     target.setDrawWidth(1);

@@ -1,12 +1,12 @@
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "invoice/text_filters.h"
-#include "render/blocos_topo.h"
-#include "render/caixas.h"
+#include "render/box_rows.h"
 #include "render/formats.h"
 #include "render/render_context.h"
+#include "render/top_blocks.h"
 
 #include <QDateTime>
 
@@ -17,38 +17,38 @@ constexpr int32_t kAlturaCaixa = 420;
 
 // A CNPJ may hold capital letters in its first twelve positions; a foreign recipient has
 // neither CNPJ nor CPF, only the document of its own country, printed as it is.
-QString documentoDoDestinatario(const ClassNota& nota) {
+QString documentoDoDestinatario(const Invoice& nota) {
   const QString documento = nota.CNPJDest.isEmpty() ? nota.CPFDest : nota.CNPJDest;
-  if (documento.isEmpty() && !nota.Fiscal.IdEstrangeiroDest.isEmpty()) return nota.Fiscal.IdEstrangeiroDest;
-  return func_Formata_CNPJ_ou_CPF(Func_Somente_CNPJ(documento));
+  if (documento.isEmpty() && !nota.Fiscal.IdEstrangeiroDest.isEmpty())
+    return nota.Fiscal.IdEstrangeiroDest;
+  return formatCnpjOrCpf(cnpjCharactersOnly(documento));
 }
 
 // The departure the document states, else the moment of printing when the operator asks.
-QDateTime fDataHoraSaida(const ClassNota& nota, bool saida) {
+QDateTime exitDateTime(const Invoice& nota, bool saida) {
   if (nota.Fiscal.DataHoraSaida.isValid()) return nota.Fiscal.DataHoraSaida;
   return saida ? QDateTime::currentDateTime() : QDateTime();
 }
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& y) {
+int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawRecipientBlock, [&] {
-    const ClassNota& nota = run.invoice();
-    const int32_t topo =
-        toInt32(sImprimeTitulo(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
+    const Invoice& nota = run.invoice();
+    const int32_t topo = toInt32(printTitle(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
     y = topo;
     const int32_t direita = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
     const int32_t larguraDireita = fracaoDaLargura(run, 0.15);
-    const QDateTime saida = fDataHoraSaida(nota, run.inputs.entries.printExitTime);
-    sImprimeCaixas(
+    const QDateTime saida = exitDateTime(nota, run.inputs.entries.printExitTime);
+    drawBoxRow(
         run, topo, kAlturaCaixa,
         {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(run, 0.62)},
          {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(run, 0.62),
           fracaoDaLargura(run, 0.2)},
          {QStringLiteral("Data da Emissão"), formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")),
           direita, larguraDireita, kAlinhaCentro}});
-    sImprimeCaixas(
+    drawBoxRow(
         run, topo + kAlturaCaixa, kAlturaCaixa,
         {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(run, 0.45)},
          {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(run, 0.45),
@@ -58,23 +58,23 @@ int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& 
          {QStringLiteral("Data de Saída/Entrada"),
           saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
           larguraDireita, kAlinhaCentro}});
-    sImprimeCaixas(run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
-                   {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(run, 0.25)},
-                    {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(run, 0.25),
-                     fracaoDaLargura(run, 0.25)},
-                    {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(run, 0.5),
-                     fracaoDaLargura(run, 0.1)},
-                    {QStringLiteral("Inscrição Estadual"), nota.IEDest,
-                     X + fracaoDaLargura(run, 0.6), fracaoDaLargura(run, 0.22)},
-                    {QStringLiteral("Hora de Saída"),
-                     saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(),
-                     direita, larguraDireita, kAlinhaCentro}});
+    drawBoxRow(run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
+               {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(run, 0.25)},
+                {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(run, 0.25),
+                 fracaoDaLargura(run, 0.25)},
+                {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(run, 0.5),
+                 fracaoDaLargura(run, 0.1)},
+                {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(run, 0.6),
+                 fracaoDaLargura(run, 0.22)},
+                {QStringLiteral("Hora de Saída"),
+                 saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(), direita,
+                 larguraDireita, kAlinhaCentro}});
     proximo = topo + 3 * kAlturaCaixa + 90;
   });
   return proximo;
 }
 
-QString func_Formata_CNPJ_ou_CPF(const QString& Texto) {
+QString formatCnpjOrCpf(const QString& Texto) {
   QString formatado;
   guarded(routine::kFormatCnpjOrCpf, [&] {
     formatado = formatMask(Texto, Texto.size() == 14 ? QStringLiteral("@@.@@@.@@@/@@@@-@@")

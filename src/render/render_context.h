@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 #include "render/danfe_inputs.h"
 #include "render/drawing_target.h"
 #include "render/page_plan.h"
@@ -26,8 +26,8 @@ struct RenderContext {
   RenderContext& operator=(const RenderContext&) = delete;
 
   DrawingTarget& target() const { return *drawingTarget; }
-  const ClassNota& invoice() const { return inputs.invoice; }
-  const ClassGetDadosCliente& emitter() const { return inputs.emitter; }
+  const Invoice& invoice() const { return inputs.invoice; }
+  const Emitter& emitter() const { return inputs.emitter; }
 
   // Not owned; the plan swaps a measuring target in while it composes a page unseen.
   DrawingTarget* drawingTarget;

@@ -1,4 +1,4 @@
-#include "render/textos_grade.h"
+#include "render/size_colour_texts.h"
 
 #include "render/formats.h"
 
@@ -6,7 +6,7 @@ namespace danfe {
 namespace {
 
 QString quantidadeEntreParenteses(double quantity) {
-  return quantity > 1 ? QLatin1Char('(') + fTextoQuantidadeSimples(quantity) + QLatin1Char(')')
+  return quantity > 1 ? QLatin1Char('(') + plainQuantityText(quantity) + QLatin1Char(')')
                       : QString();
 }
 
@@ -17,11 +17,11 @@ void acrescenta(QString& sAcumulado, const QString& peca) {
 
 }  // namespace
 
-QString fTextoQuantidadeSimples(double quantity) {
+QString plainQuantityText(double quantity) {
   return QString::number(quantity, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString fTextoCorTamanho(const ClassGrade& objGrade) {
+QString sizeColourText(const SizeColourLine& objGrade) {
   const QString cor = objGrade.DescricaoCor.toUpper();
   QString texto = cor == QLatin1String("SC") || cor == QLatin1String(" SC")
                       ? QString()
@@ -32,11 +32,11 @@ QString fTextoCorTamanho(const ClassGrade& objGrade) {
   return texto;
 }
 
-void sAcrescentaSerie(QString& sAcumulado, const ClassGrade& objGrade) {
+void appendSerialNumbers(QString& sAcumulado, const SizeColourLine& objGrade) {
   acrescenta(sAcumulado, objGrade.Numero_serie + quantidadeEntreParenteses(objGrade.Quantidade));
 }
 
-void sAcrescentaTapete(QString& sAcumulado, const ClassGrade& objGrade) {
+void appendCarpetSizes(QString& sAcumulado, const SizeColourLine& objGrade) {
   const QString mascara = QStringLiteral("@,@@");
   acrescenta(sAcumulado, formatMask(objGrade.Cor, mascara) + QLatin1Char('x') +
                              formatMask(objGrade.Tamanho, mascara) + QLatin1Char(':') +

@@ -9,15 +9,15 @@ namespace danfe {
 // The texts of an item's breakdown lines, the same in the products table and the packing list.
 
 // A quantity as its plain number text, with the decimal comma: 2, 2,5, 1234,75.
-QString fTextoQuantidadeSimples(double quantity);
+QString plainQuantityText(double quantity);
 
 // "COR: AZUL TAM: M"; a colour "SC" (no colour) and the size "U" (one size) are left out.
-QString fTextoCorTamanho(const ClassGrade& objGrade);
+QString sizeColourText(const SizeColourLine& objGrade);
 
 // Appends one serial number, with its quantity in brackets when above 1, to the list.
-void sAcrescentaSerie(QString& sAcumulado, const ClassGrade& objGrade);
+void appendSerialNumbers(QString& sAcumulado, const SizeColourLine& objGrade);
 
 // Appends one carpet piece "1,50x2,00:3(2)": colour and size codes hold centimetres.
-void sAcrescentaTapete(QString& sAcumulado, const ClassGrade& objGrade);
+void appendCarpetSizes(QString& sAcumulado, const SizeColourLine& objGrade);
 
 }  // namespace danfe

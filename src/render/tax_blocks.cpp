@@ -1,12 +1,12 @@
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
-#include "render/blocos_produtos_totais.h"
-#include "render/blocos_topo.h"
-#include "render/caixas.h"
+#include "invoice/invoice.h"
+#include "render/box_rows.h"
 #include "render/formats.h"
+#include "render/lower_blocks.h"
 #include "render/render_context.h"
+#include "render/top_blocks.h"
 
 namespace danfe {
 namespace {
@@ -17,86 +17,83 @@ constexpr int32_t kAlturaCaixa = 420;
 const QString kSemValor = QStringLiteral("x-x-x-x-x");
 
 // A box whose left edge and width are fractions of the usable width, from the block's X.
-Caixa caixa(RenderContext& run, const QString& caption, const QString& value, int32_t X,
-            double left, double width, int32_t alignment) {
+CaptionedBox caixa(RenderContext& run, const QString& caption, const QString& value, int32_t X,
+                   double left, double width, int32_t alignment) {
   return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
 }
 
 // The goods alone: the invoice total without what was charged on top of them and without the
 // services, which the invoice total holds too.  The IPI is part of neither side.
-Money fValorTotalProdutos(const ClassNota& nota) {
+Money goodsTotal(const Invoice& nota) {
   if (nota.Fiscal.ValorTotalProdutos) return *nota.Fiscal.ValorTotalProdutos;
-  return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess - nota.Seguro -
-         servicesTotal(nota);
+  return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess -
+         nota.Seguro - servicesTotal(nota);
 }
 
-QString fFretePorConta(const ClassNota& nota) {
+QString freightPaidByText(const Invoice& nota) {
   if (!nota.Fiscal.FretePorConta.isEmpty()) return nota.Fiscal.FretePorConta;
   return nota.FreteDestinatario ? QStringLiteral("DESTINATÁRIO") : QStringLiteral("EMITENTE");
 }
 
 }  // namespace
 
-int32_t func_Imprime_Danfe_Calculo_Imposto(RenderContext& run, int32_t X, int32_t& y,
-                                           bool vEmBranco) {
+int32_t drawTaxBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawTaxBlock, [&] {
-    const ClassNota& nota = run.invoice();
+    const Invoice& nota = run.invoice();
     const auto box = [&](const char* caption, Money value, double left, double width) {
       return caixa(run, QString::fromUtf8(caption),
                    vEmBranco ? kSemValor : formatNumber(value, QStringLiteral("0.00")), X, left,
                    width, kAlinhaDireita);
     };
-    y = toInt32(sImprimeTitulo(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y));
-    sImprimeCaixas(run, y, kAlturaCaixa,
-                   {box("Base de Cálculo do ICMS", nota.Base_ICM, 0, 0.2),
-                    box("Valor do ICMS", nota.Valor_ICM, 0.2, 0.2),
-                    box("Base de Cálculo do ICMS Substituição", nota.Base_ICM_ST, 0.4, 0.2),
-                    box("Valor do ICMS Substituição", nota.Valor_ICM_ST, 0.6, 0.2),
-                    box("Valor Total dos Produtos", fValorTotalProdutos(nota), 0.8, 0.2)});
-    sImprimeCaixas(run, y + kAlturaCaixa, kAlturaCaixa,
-                   {box("Desconto", nota.Desconto, 0, 0.16), box("Frete", nota.Frete, 0.16, 0.16),
-                    box("Seguro", nota.Seguro, 0.32, 0.16),
-                    box("Despesas Acessórias", nota.DespAcess, 0.48, 0.16),
-                    box("Valor do IPI", nota.Valor_IPI, 0.64, 0.16),
-                    box("Valor Total da Nota", nota.Valor, 0.8, 0.2)});
+    y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y));
+    drawBoxRow(run, y, kAlturaCaixa,
+               {box("Base de Cálculo do ICMS", nota.Base_ICM, 0, 0.2),
+                box("Valor do ICMS", nota.Valor_ICM, 0.2, 0.2),
+                box("Base de Cálculo do ICMS Substituição", nota.Base_ICM_ST, 0.4, 0.2),
+                box("Valor do ICMS Substituição", nota.Valor_ICM_ST, 0.6, 0.2),
+                box("Valor Total dos Produtos", goodsTotal(nota), 0.8, 0.2)});
+    drawBoxRow(run, y + kAlturaCaixa, kAlturaCaixa,
+               {box("Desconto", nota.Desconto, 0, 0.16), box("Frete", nota.Frete, 0.16, 0.16),
+                box("Seguro", nota.Seguro, 0.32, 0.16),
+                box("Despesas Acessórias", nota.DespAcess, 0.48, 0.16),
+                box("Valor do IPI", nota.Valor_IPI, 0.64, 0.16),
+                box("Valor Total da Nota", nota.Valor, 0.8, 0.2)});
     proximo = y + 930;
   });
   return proximo;
 }
 
-int32_t func_Imprime_Danfe_Transportador(RenderContext& run, int32_t X, int32_t& y,
-                                         bool vEmBranco) {
+int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawCarrierBlock, [&] {
-    const ClassNota& nota = run.invoice();
+    const Invoice& nota = run.invoice();
     const OperatorEntries& entries = run.inputs.entries;
     const auto box = [&](const char* caption, const QString& value, double left, double width,
                          int32_t alignment = kAlinhaEsquerda) {
       return caixa(run, QString::fromUtf8(caption), vEmBranco ? QString() : value, X, left, width,
                    alignment);
     };
-    y = toInt32(sImprimeTitulo(run, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"), X, y));
-    sImprimeCaixas(
-        run, y, kAlturaCaixa,
-        {box("Razão social", nota.NomeTransp, 0, 0.4),
-         box("Frete por Conta", fFretePorConta(nota), 0.4, 0.12, kAlinhaCentro),
-         box("Código ANTT", QString(), 0.52, 0.12),
-         box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
-         box("UF", entries.vehicleState, 0.76, 0.06),
-         box("CNPJ/CPF", func_Formata_CNPJ_ou_CPF(nota.CNPJTransp), 0.82, 0.18)});
-    sImprimeCaixas(
+    y = toInt32(printTitle(run, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"), X, y));
+    drawBoxRow(run, y, kAlturaCaixa,
+               {box("Razão social", nota.NomeTransp, 0, 0.4),
+                box("Frete por Conta", freightPaidByText(nota), 0.4, 0.12, kAlinhaCentro),
+                box("Código ANTT", QString(), 0.52, 0.12),
+                box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
+                box("UF", entries.vehicleState, 0.76, 0.06),
+                box("CNPJ/CPF", formatCnpjOrCpf(nota.CNPJTransp), 0.82, 0.18)});
+    drawBoxRow(
         run, y + kAlturaCaixa, kAlturaCaixa,
         {box("Endereço", nota.Endereco_Completo_Transp(), 0, 0.45),
          box("Município", nota.CidadeTransp, 0.45, 0.25), box("UF", nota.UFTransp, 0.7, 0.06),
          box("Inscrição Estadual", nota.IETransp, 0.76, 0.24)});
-    sImprimeCaixas(run, y + 2 * kAlturaCaixa, kAlturaCaixa,
-                   {box("Quantidade", nota.QuantidadeVolumes, 0, 0.15),
-                    box("Espécie", nota.EspecieVolumes, 0.15, 0.17),
-                    box("Marca", entries.volumeMarks, 0.32, 0.17),
-                    box("Numeração", entries.volumeNumbering, 0.49, 0.17),
-                    box("Peso Bruto", nota.PesoBrutoVolumes, 0.66, 0.17, kAlinhaDireita),
-                    box("Peso Líquido", nota.PesoLiquidoVolumes, 0.83, 0.17, kAlinhaDireita)});
+    drawBoxRow(run, y + 2 * kAlturaCaixa, kAlturaCaixa,
+               {box("Quantidade", nota.QuantidadeVolumes, 0, 0.15),
+                box("Espécie", nota.EspecieVolumes, 0.15, 0.17),
+                box("Marca", entries.volumeMarks, 0.32, 0.17),
+                box("Numeração", entries.volumeNumbering, 0.49, 0.17),
+                box("Peso Bruto", nota.PesoBrutoVolumes, 0.66, 0.17, kAlinhaDireita),
+                box("Peso Líquido", nota.PesoLiquidoVolumes, 0.83, 0.17, kAlinhaDireita)});
     proximo = y + 1350;
   });
   return proximo;

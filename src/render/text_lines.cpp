@@ -1,7 +1,7 @@
 #include "render/text_lines.h"
 
+#include "render/drawing_primitives.h"
 #include "render/render_context.h"
-#include "render/rotinas_danfe.h"
 
 namespace danfe {
 namespace {
@@ -12,8 +12,9 @@ constexpr int32_t kFolgaDaCelula = 60;
 // The line as it shows: without its trailing blanks and line end.
 QString visiblePart(const QString& line) {
   qsizetype end = line.size();
-  while (end > 0 && (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\r') ||
-                     line.at(end - 1) == QLatin1Char('\n'))) {
+  while (end > 0 &&
+         (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\r') ||
+          line.at(end - 1) == QLatin1Char('\n'))) {
     --end;
   }
   return line.left(end);
@@ -59,7 +60,7 @@ QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width)
   run.wrapBuffer = text;
   QStringList lines;
   QString line;
-  for (QString word = fProximaPalavra(run); !word.isEmpty(); word = fProximaPalavra(run)) {
+  for (QString word = takeNextWord(run); !word.isEmpty(); word = takeNextWord(run)) {
     if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
       line += word;
       continue;

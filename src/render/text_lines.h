@@ -14,7 +14,7 @@ bool endsWithLineFeed(const QString& line);
 QString withoutLineEnd(QString line);
 
 // The lines a text wraps into at the width, in the current font of the run's target, by the rule
-// of sImprimeTextoQuebrado: a word (with its trailing blank or line end) joins the line while
+// of printWrapped: a word (with its trailing blank or line end) joins the line while
 // the line stays narrower than the width, a line feed ends a line and is not kept.  A word
 // wider than the width is broken between characters, so no line runs past the width.
 QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width);

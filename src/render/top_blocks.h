@@ -12,21 +12,21 @@ struct RenderContext;
 // on the run's target and returns the top of the next block, or 0 after a failure it reported.
 
 // Receipt stub with the cut line below it (or above it, 135 twips over y); returns y + 1026.
-int32_t func_Imprime_Danfe_Recibo(RenderContext& run, int32_t X, int32_t y, bool vCorteEmCima);
+int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool vCorteEmCima);
 // The dotted cut line across the whole drawable width at the current Y.
-void sub_Linha_de_Corte(RenderContext& run);
+void drawCutLine(RenderContext& run);
 
 // Logo, emitter, title column with the page number, barcode of the access key, nature of the
 // operation and registrations; returns y + 2610.
-int32_t func_Imprime_Danfe_Cabecalho(RenderContext& run, int32_t X, int32_t y, int16_t vPagina);
+int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t vPagina);
 
 // Recipient: title line, then three rows of boxes; y is left at the first row.
-int32_t func_Imprime_Danfe_Destinatario(RenderContext& run, int32_t X, int32_t& y);
+int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y);
 // A 14-digit document as a CNPJ, anything else as a CPF; the empty text after a failure.
-QString func_Formata_CNPJ_ou_CPF(const QString& Texto);
+QString formatCnpjOrCpf(const QString& Texto);
 
 // Installments grid (page 1 of an invoice in installments), "À VISTA" or an empty box.
-int32_t func_Imprime_Danfe_Fatura(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
 // Installments of that many the FATURA box shows: all while they fit, else one slot fewer than
 // it holds, the last slot saying where the rest continues.
 int32_t installmentsInBox(int32_t total);

@@ -27,7 +27,7 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
           volumeNumbering.toUpper(), printExitTime};
 }
 
-OperatorEntries storedEntries(const ClassNota& invoice, bool printExitTime) {
+OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
   return confirmedEntries(invoice.PlacaVeiculo, invoice.UFVeiculo, invoice.MarcaVolumes,
                           invoice.NumeracaoVolumes, printExitTime);
 }
@@ -49,8 +49,8 @@ QString sqlStatusImpresso(int32_t vLink) {
 InvoiceSession::Load InvoiceSession::load(const QString& path, int32_t link) {
   path_ = path;
   link_ = link;
-  invoice_ = ClassNota();
-  if (!invoice_.Caregar_Nota(path, link, false, QStringLiteral("Item"))) return Load::Failed;
+  invoice_ = Invoice();
+  if (!invoice_.load(path, link, false, QStringLiteral("Item"))) return Load::Failed;
   // An invoice that was not found has been reported by the load already.
   if (!invoice_.Encontrada) return Load::Refused;
   if (invoice_.Tipo_Impressao == kPrintKindElectronic) return Load::Loaded;
@@ -69,13 +69,10 @@ AccessKeyCheck InvoiceSession::checkKey(const QString& key) const {
 
 bool InvoiceSession::storedKeyAccepted() const {
   switch (checkKey(invoice_.ChaveNFe)) {
-    case AccessKeyCheck::Valid:
-      return true;
-    case AccessKeyCheck::OtherInvoice:
-      return false;
+    case AccessKeyCheck::Valid: return true;
+    case AccessKeyCheck::OtherInvoice: return false;
     case AccessKeyCheck::WrongLength:
-    case AccessKeyCheck::WrongCheckDigit:
-      break;
+    case AccessKeyCheck::WrongCheckDigit: break;
   }
   showMessage(MessageIcon::Error, invalidKeyMessage(invoice_.Numero));
   return false;

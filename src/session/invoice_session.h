@@ -1,7 +1,7 @@
 #pragma once
 
 #include "invoice/access_key.h"
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "invoice/invoice_write_back.h"
 #include "invoice/printable_invoice.h"
 
@@ -21,7 +21,7 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
                                  bool printExitTime);
 
 // The entries of an invoice confirmed unchanged: what its row holds.
-OperatorEntries storedEntries(const ClassNota& invoice, bool printExitTime);
+OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime);
 
 // Hands the entries to the print run, which still reads them from the process values.
 void handToPrintRun(const OperatorEntries& entries);
@@ -47,7 +47,7 @@ class InvoiceSession {
 
   // Loads the invoice `link` of `path` (the ERP's file or server URI).
   Load load(const QString& path, int32_t link);
-  const ClassNota& invoice() const { return invoice_; }
+  const Invoice& invoice() const { return invoice_; }
 
   // Checks a key against the loaded invoice; a key of another invoice is refused with a
   // message, the other refusals are shown by the caller's colours or words.
@@ -78,7 +78,7 @@ class InvoiceSession {
   Database& database_;
   QString path_;
   int32_t link_ = 0;
-  ClassNota invoice_;
+  Invoice invoice_;
   InvoiceWriteBack writeBack_;
   OperatorEntries entries_;
 };

@@ -1,4 +1,4 @@
-#include "shell/carrega_combo.h"
+#include "shell/combo_filling.h"
 
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
@@ -34,8 +34,8 @@ void closeQuietly(Recordset& rows) {
 
 }  // namespace
 
-void sCarregaCombo(ColumnComboBox& lista, const QString& tabela, const QString& campoDisplay,
-                   const QString& campoChave, const QString& titulo, const QString& entradaVazia) {
+void fillCombo(ColumnComboBox& lista, const QString& tabela, const QString& campoDisplay,
+               const QString& campoChave, const QString& titulo, const QString& entradaVazia) {
   Recordset rows;
   try {
     WaitCursor hourglass;

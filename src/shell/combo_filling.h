@@ -11,7 +11,7 @@ class ColumnComboBox;
 // " (emptyEntry)" keyed -1 when emptyEntry is given, which is then selected.  keyField and
 // emptyEntry may be empty.  A failure leaves the entries added so far and shows "Ocorreu o
 // erro N e a lista de <title> não foi carregada completamente." without a log entry.
-void sCarregaCombo(ColumnComboBox& lista, const QString& tabela, const QString& campoDisplay,
-                   const QString& campoChave, const QString& titulo, const QString& entradaVazia);
+void fillCombo(ColumnComboBox& lista, const QString& tabela, const QString& campoDisplay,
+               const QString& campoChave, const QString& titulo, const QString& entradaVazia);
 
 }  // namespace danfe

@@ -1,7 +1,7 @@
 #include "shell/current_document.h"
 
+#include "diagnostics/error_path.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "invoice/printable_invoice.h"
 
 namespace danfe {
@@ -11,7 +11,7 @@ std::optional<DanfeDocument> loadCurrentDocument() {
   std::optional<PrintableInvoice> printable =
       loadPrintableInvoice(process.sPathNameDB, process.vLink);
   if (!printable) return std::nullopt;
-  return DanfeDocument(danfeInputs(std::move(*printable), process, sPathBase()));
+  return DanfeDocument(danfeInputs(std::move(*printable), process, logBaseFolder()));
 }
 
 }  // namespace danfe

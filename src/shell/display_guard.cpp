@@ -17,9 +17,10 @@ QtMessageHandler& previousHandler() {
 
 void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    std::fputs("Impressão da Danfe: não há uma tela onde abrir a janela (confira a variável "
-               "DISPLAY). Para gerar o PDF sem janela, use danfe-pdf.\n",
-               stderr);
+    std::fputs(
+        "Impressão da Danfe: não há uma tela onde abrir a janela (confira a variável "
+        "DISPLAY). Para gerar o PDF sem janela, use danfe-pdf.\n",
+        stderr);
     std::_Exit(kSemTela);
   }
   if (previousHandler()) previousHandler()(type, context, message);

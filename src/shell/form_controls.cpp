@@ -1,7 +1,7 @@
 #include "shell/form_controls.h"
 
+#include "styling/control_styling.h"
 #include "styling/form_metrics.h"
-#include "styling/objetos_controle.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -7,8 +7,8 @@
 namespace danfe {
 
 QList<int> ImageManager::ids() {
-  return {icon_id::kFirstPage, icon_id::kPreviousPage, icon_id::kNextPage, icon_id::kLastPage,
-          icon_id::kPrinter,   icon_id::kCurrentPrinter};
+  return {icon_id::kFirstPage, icon_id::kPreviousPage, icon_id::kNextPage,
+          icon_id::kLastPage,  icon_id::kPrinter,      icon_id::kCurrentPrinter};
 }
 
 QIcon ImageManager::icon(int id) {

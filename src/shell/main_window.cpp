@@ -1,30 +1,30 @@
-#include "shell/principal.h"
-#include "diagnostics/legacy_routines.h"
+#include "shell/main_window.h"
 
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "diagnostics/value.h"
-#include "invoice/class_nota.h"
 #include "invoice/connections.h"
+#include "invoice/invoice.h"
 #include "invoice/text_filters.h"
 #include "render/formats.h"
-#include "shell/carrega_combo.h"
 #include "session/command_line.h"
+#include "shell/combo_filling.h"
 #include "shell/form_controls.h"
 #include "shell/shell_resources.h"
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
 #include "styling/form_metrics.h"
+#include "styling/form_styling.h"
 #include "styling/numeric_edit.h"
-#include "styling/objetos_inicializar.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -115,7 +115,7 @@ void centreOnScreen(QWidget* window) {
 
 }  // namespace
 
-Principal::Principal(QWidget* parent) : QWidget(parent), session_(dbSistema()) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(dbSistema()) {
   registerShellResources();
   setObjectName(QStringLiteral("Principal"));
   setWindowTitle(QStringLiteral("Impressão da Danfe"));
@@ -133,16 +133,18 @@ Principal::Principal(QWidget* parent) : QWidget(parent), session_(dbSistema()) {
   centreOnScreen(this);
 }
 
-Principal::~Principal() = default;
+MainWindow::~MainWindow() = default;
 
-void Principal::buildControls() {
-  addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/shell/pictures/image1.png"), 45,
-             135, 2400, 2115);
+void MainWindow::buildControls() {
+  addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/shell/pictures/image1.png"), 45, 135,
+             2400, 2115);
   addLabel(this, QStringLiteral("Label1(13)"), QStringLiteral("Arvel versão:"), 135, 2520);
-  lb_Arvel_versao_ = addLabel(this, QStringLiteral("lb_Arvel_versao"), QStringLiteral("#"), 135, 2745);
+  lb_Arvel_versao_ =
+      addLabel(this, QStringLiteral("lb_Arvel_versao"), QStringLiteral("#"), 135, 2745);
   lb_Arvel_versao_->setFont(formFont(kWindowFontPoints, true));
   addLabel(this, QStringLiteral("Label1(15)"), QStringLiteral("Dll Tavira versão:"), 135, 3240);
-  lb_Danfe_versao_ = addLabel(this, QStringLiteral("lb_Danfe_versao"), QStringLiteral("#"), 135, 3465);
+  lb_Danfe_versao_ =
+      addLabel(this, QStringLiteral("lb_Danfe_versao"), QStringLiteral("#"), 135, 3465);
   lb_Danfe_versao_->setFont(formFont(kWindowFontPoints, true));
   lb_Numero_ = addLabel(this, QStringLiteral("lb_Numero"), QStringLiteral("Carregando a nota ..."),
                         2475, 90);
@@ -159,23 +161,23 @@ void Principal::buildControls() {
   bt_Visualizar_ = addButton(this, QStringLiteral("bt_Visualizar"),
                              QStringLiteral("Visualizar na tela"), 9045, 4950, 1815, 375);
   bt_Visualizar_->setEnabled(false);
-  connect(bt_Visualizar_, &QPushButton::clicked, this, &Principal::bt_Visualizar_Click);
+  connect(bt_Visualizar_, &QPushButton::clicked, this, &MainWindow::bt_Visualizar_Click);
   bt_Imprimir_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("Imprimir"), 9045,
                            5355, 1815, 375);
   bt_Imprimir_->setEnabled(false);
-  connect(bt_Imprimir_, &QPushButton::clicked, this, &Principal::bt_Imprimir_Click);
+  connect(bt_Imprimir_, &QPushButton::clicked, this, &MainWindow::bt_Imprimir_Click);
   // The marker only carries the "saved" signal to the styling; the operator never sees it.
   Change1_ = new Change(this);
   Change1_->setObjectName(QStringLiteral("Change1"));
   Change1_->hide();
 }
 
-void Principal::buildInvoiceGroups() {
+void MainWindow::buildInvoiceGroups() {
   QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
                                2475, 945, 5370, 1140);
   addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
   TxChave_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kTamanhoChave);
-  connect(TxChave_, &QLineEdit::textChanged, this, &Principal::TxChave_Change);
+  connect(TxChave_, &QLineEdit::textChanged, this, &MainWindow::TxChave_Change);
   addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
   TxProtocolo_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
 
@@ -201,7 +203,7 @@ void Principal::buildInvoiceGroups() {
   setGeometryInTwips(Txcomentario_, 180, 270, 5010, 2025);
 }
 
-void Principal::buildTransportGroups() {
+void MainWindow::buildTransportGroups() {
   QGroupBox* volumes = addGroupBox(this, QStringLiteral("GroupBox3"),
                                    QStringLiteral("Volumes Transportados"), 7965, 945, 2895, 2310);
   addLabel(volumes, QStringLiteral("Label1(4)"), QStringLiteral("Quantidade"), 225, 330, true);
@@ -217,21 +219,24 @@ void Principal::buildTransportGroups() {
   addLabel(volumes, QStringLiteral("Label1(7)"), QStringLiteral("Peso Líquido"), 90, 1920, true);
   TxPesoLiquido_ = addNumericEdit(volumes, QStringLiteral("TxPesoLiquido"), 1215, 1845);
 
-  QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Frete"),
-                                   7965, 3285, 2895, 960);
-  TxTipoFrete_ = addCheckBox(freight, QStringLiteral("TxTipoFrete"),
-                             QStringLiteral("Frete por conta do destinatário"), 180, 315, 2520, 270);
-  Valor_frete_ = addLabel(freight, QStringLiteral("Valor_frete"), QStringLiteral("R$ 0,00"), 180, 630);
+  QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Frete"), 7965,
+                                   3285, 2895, 960);
+  TxTipoFrete_ =
+      addCheckBox(freight, QStringLiteral("TxTipoFrete"),
+                  QStringLiteral("Frete por conta do destinatário"), 180, 315, 2520, 270);
+  Valor_frete_ =
+      addLabel(freight, QStringLiteral("Valor_frete"), QStringLiteral("R$ 0,00"), 180, 630);
 
-  QGroupBox* exit = addGroupBox(this, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
+  QGroupBox* exit =
+      addGroupBox(this, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
   ckSaida_ = addCheckBox(exit, QStringLiteral("ckSaida"),
                          QStringLiteral("Imprimir Data/Hora da Saída"), 180, 135, 2520, 300);
 }
 
-bool Principal::Form_Load(const QString& commandLine) {
+bool MainWindow::Form_Load(const QString& commandLine) {
   bool refused = false;
   guarded(routine::kMainWindowFormLoad, [&] {
-    objInicializar_ = std::make_unique<Objetos_Inicializar>();
+    objInicializar_ = std::make_unique<FormStyling>();
     objInicializar_->Inicializar(formControls(this), true, false, false);
     if (isEmptyCommandLine(commandLine)) {
       showMessage(MessageIcon::Error, QStringLiteral("Não é possível realizar a impressão da "
@@ -248,7 +253,7 @@ bool Principal::Form_Load(const QString& commandLine) {
   return !refused;
 }
 
-void Principal::Form_Activate() {
+void MainWindow::Form_Activate() {
   if (!bPrimeiraAtivacao_) return;
   bPrimeiraAtivacao_ = false;
   // The window shows "Carregando a nota ..." before the load holds the event loop.
@@ -256,20 +261,16 @@ void Principal::Form_Activate() {
   guarded(routine::kMainWindowFormActivate, [this] {
     const ProcessValues& values = processValues();
     switch (session_.load(values.sPathNameDB, values.vLink)) {
-      case InvoiceSession::Load::Failed:
-        return;
-      case InvoiceSession::Load::Refused:
-        close();
-        return;
-      case InvoiceSession::Load::Loaded:
-        break;
+      case InvoiceSession::Load::Failed: return;
+      case InvoiceSession::Load::Refused: close(); return;
+      case InvoiceSession::Load::Loaded: break;
     }
     session_.startWriteBack();
-    const ClassNota& nota = session_.invoice();
+    const Invoice& nota = session_.invoice();
     preencherCampos(nota);
-    sCarregaCombo(*CbTransportadora_, QStringLiteral("Tabela_Trans"), QStringLiteral("Nome"),
-                  QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
-                  QStringLiteral("Nenhuma"));
+    fillCombo(*CbTransportadora_, QStringLiteral("Tabela_Trans"), QStringLiteral("Nome"),
+              QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
+              QStringLiteral("Nenhuma"));
     selecionarTransportadora(nota);
     preencherChave(nota);
     fillText(TxProtocolo_, nota.ProtocoloNFe);
@@ -278,7 +279,7 @@ void Principal::Form_Activate() {
   });
 }
 
-void Principal::preencherCampos(const ClassNota& nota) {
+void MainWindow::preencherCampos(const Invoice& nota) {
   fillText(TxQuantidade_, nota.QuantidadeVolumes);
   fillText(TxEspecie_, nota.EspecieVolumes);
   TxPesoBruto_->setValue(leadingNumber(nota.PesoBrutoVolumes));
@@ -301,14 +302,14 @@ void Principal::preencherCampos(const ClassNota& nota) {
   lb_Tipo_Nota_->show();
 }
 
-void Principal::selecionarTransportadora(const ClassNota& nota) {
+void MainWindow::selecionarTransportadora(const Invoice& nota) {
   if (nota.CodigoTransp <= 0)
     CbTransportadora_->setListIndex(0);
   else
     CbTransportadora_->setKeyValue(QString::number(nota.CodigoTransp));
 }
 
-void Principal::preencherChave(const ClassNota& nota) {
+void MainWindow::preencherChave(const Invoice& nota) {
   if (!nota.ChaveNFe.isEmpty()) {
     fillText(TxChave_, nota.ChaveNFe);
     return;
@@ -317,35 +318,42 @@ void Principal::preencherChave(const ClassNota& nota) {
   // A key may hold capital letters (an alphanumeric CNPJ): its letters and digits are taken
   // when they make a whole key, else only the digits, so that a caption such as "Chave:" in
   // the copied text does not spoil an all-digit key.
-  const QString alfanumerico = Func_Somente_Numero_E_Caracteres(copiado).toUpper();
-  const QString chave =
-      alfanumerico.size() == kTamanhoChave ? alfanumerico : Func_Somente_Numeros(copiado);
-  if (func_Libera_Impressao(chave)) TxChave_->setText(chave);
+  const QString alfanumerico = digitsAndLettersOnly(copiado).toUpper();
+  const QString chave = alfanumerico.size() == kTamanhoChave ? alfanumerico : digitsOnly(copiado);
+  if (releasePrinting(chave)) TxChave_->setText(chave);
 }
 
-bool Principal::func_Libera_Impressao(const QString& vChave) {
+bool MainWindow::releasePrinting(const QString& vChave) {
   return session_.checkKey(vChave) == AccessKeyCheck::Valid;
 }
 
-void Principal::TxChave_Change() {
-  bt_Imprimir_->setEnabled(func_Libera_Impressao(TxChave_->text()));
+void MainWindow::TxChave_Change() {
+  bt_Imprimir_->setEnabled(releasePrinting(TxChave_->text()));
   bt_Visualizar_->setEnabled(bt_Imprimir_->isEnabled());
   setTextColour(TxChave_, bt_Visualizar_->isEnabled() ? kTextoValido : kTextoInvalido);
 }
 
 // The values the write-back stores, in the order of kOperatorColumns.  Whatever is typed is
 // stored as typed: the values go to the statement as parameters.
-OperatorValues Principal::operatorValues() {
-  return {carrierOf(CbTransportadora_), textOf(TxQuantidade_), textOf(TxEspecie_),
-          textOf(TxMarca_),             textOf(TxNumero_),     weightOf(TxPesoBruto_),
-          weightOf(TxPesoLiquido_),     textOf(TxPlaca_),      textOf(TxUFVeiculo_),
-          textOf(Txcomentario_),        textOf(TxChave_),      textOf(TxProtocolo_),
+OperatorValues MainWindow::operatorValues() {
+  return {carrierOf(CbTransportadora_),
+          textOf(TxQuantidade_),
+          textOf(TxEspecie_),
+          textOf(TxMarca_),
+          textOf(TxNumero_),
+          weightOf(TxPesoBruto_),
+          weightOf(TxPesoLiquido_),
+          textOf(TxPlaca_),
+          textOf(TxUFVeiculo_),
+          textOf(Txcomentario_),
+          textOf(TxChave_),
+          textOf(TxProtocolo_),
           TxTipoFrete_->isChecked()};
 }
 
 // What the fields show of the stored row.  A key taken from the clipboard is the operator's
 // value, not a stored one, so the write-back stores it.
-void Principal::rememberShownValues(const ClassNota& nota) {
+void MainWindow::rememberShownValues(const Invoice& nota) {
   constexpr std::size_t kChave = operatorColumnIndex("ChaveNFe");
   static_assert(kChave < kOperatorColumns.size());
   OperatorValues shown = operatorValues();
@@ -353,44 +361,44 @@ void Principal::rememberShownValues(const ClassNota& nota) {
   session_.setShown(shown);
 }
 
-OperatorEntries Principal::operatorEntries() const {
+OperatorEntries MainWindow::operatorEntries() const {
   return confirmedEntries(TxPlaca_->text(), TxUFVeiculo_->text(), TxMarca_->text(),
                           TxNumero_->text(), ckSaida_->isChecked());
 }
 
-bool Principal::sGravaDadosNaNota() {
+bool MainWindow::writeEntriesToInvoice() {
   return guarded(routine::kWriteEntriesToInvoice, [this] {
     session_.writeBack(operatorEntries(), operatorValues());
     Change1_->setCaption(QStringLiteral("Branco"));
   });
 }
 
-void Principal::bt_Visualizar_Click() {
-  if (visualizar_) visualizar_(this, [this] { return sGravaDadosNaNota(); });
+void MainWindow::bt_Visualizar_Click() {
+  if (visualizar_) visualizar_(this, [this] { return writeEntriesToInvoice(); });
 }
 
-void Principal::bt_Imprimir_Click() {
-  if (imprimir_) imprimir_(this, session_, [this] { return sGravaDadosNaNota(); });
+void MainWindow::bt_Imprimir_Click() {
+  if (imprimir_) imprimir_(this, session_, [this] { return writeEntriesToInvoice(); });
 }
 
-bool Principal::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Form_Activate();
   return QWidget::event(event);
 }
 
-void Principal::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Without a window manager a window may never be activated: its first show stands in.
-  QTimer::singleShot(0, this, &Principal::Form_Activate);
+  QTimer::singleShot(0, this, &MainWindow::Form_Activate);
 }
 
-void Principal::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   Form_Unload();
   event->accept();
   emit unloaded();
 }
 
-void Principal::Form_Unload() {
+void MainWindow::Form_Unload() {
   objInicializar_.reset();
   ignoringFailure([] { dbSistema().close(); });
 }

@@ -20,25 +20,25 @@ namespace danfe {
 class Change;
 class ColumnComboBox;
 class NumericEdit;
-class Objetos_Inicializar;
+class FormStyling;
 
 // What one of the two buttons runs once it is pressed: the window is the parent of the
-// dialogs it opens, and sGravaDadosNaNota is the write-back to run before drawing; nothing is
+// dialogs it opens, and writeEntriesToInvoice is the write-back to run before drawing; nothing is
 // drawn when it answers false.
 using PrincipalCommand =
-    std::function<void(QWidget* window, const std::function<bool()>& sGravaDadosNaNota)>;
+    std::function<void(QWidget* window, const std::function<bool()>& writeEntriesToInvoice)>;
 // Printing also marks the window's invoice printed, through its session.
 using PrintCommand = std::function<void(QWidget* window, InvoiceSession& session,
-                                        const std::function<bool()>& sGravaDadosNaNota)>;
+                                        const std::function<bool()>& writeEntriesToInvoice)>;
 
 // The main window: shows the invoice named on the command line, lets the operator complete the
 // transport data and the access key, and offers preview and print.
-class Principal : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Principal(QWidget* parent = nullptr);
-  ~Principal() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Styles the controls, reads the command line and arms the first activation.  False when
   // the line is empty: the message is shown and the window must not be shown at all.
@@ -52,12 +52,12 @@ class Principal : public QWidget {
 
   // True when the access key is well formed and holds the loaded invoice's number; a key of
   // another invoice is refused with a message.
-  bool func_Libera_Impressao(const QString& vChave);
+  bool releasePrinting(const QString& vChave);
 
   // Keeps the vehicle and volume marks and the departure flag for the document, writes the
   // values the operator changed to the invoice's row and marks the fields saved.  False, with
   // the failure reported and the fields still marked unsaved, when nothing could be written.
-  bool sGravaDadosNaNota();
+  bool writeEntriesToInvoice();
 
   void setVisualizarCommand(PrincipalCommand command) { visualizar_ = std::move(command); }
   void setImprimirCommand(PrintCommand command) { imprimir_ = std::move(command); }
@@ -77,12 +77,12 @@ class Principal : public QWidget {
   void buildControls();
   void buildInvoiceGroups();
   void buildTransportGroups();
-  void preencherCampos(const ClassNota& nota);
-  void selecionarTransportadora(const ClassNota& nota);
-  void preencherChave(const ClassNota& nota);
+  void preencherCampos(const Invoice& nota);
+  void selecionarTransportadora(const Invoice& nota);
+  void preencherChave(const Invoice& nota);
   OperatorValues operatorValues();
   OperatorEntries operatorEntries() const;
-  void rememberShownValues(const ClassNota& nota);
+  void rememberShownValues(const Invoice& nota);
   void TxChave_Change();
   void bt_Visualizar_Click();
   void bt_Imprimir_Click();
@@ -112,7 +112,7 @@ class Principal : public QWidget {
   QPushButton* bt_Imprimir_ = nullptr;
   Change* Change1_ = nullptr;
 
-  std::unique_ptr<Objetos_Inicializar> objInicializar_;
+  std::unique_ptr<FormStyling> objInicializar_;
   bool bPrimeiraAtivacao_ = false;
   InvoiceSession session_;
   PrincipalCommand visualizar_;

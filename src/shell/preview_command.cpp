@@ -3,13 +3,13 @@
 #include "shell/current_document.h"
 #include "shell/print_command.h"
 #include "windows/modal.h"
-#include "windows/visualizador.h"
+#include "windows/preview_window.h"
 
 namespace danfe {
 
-void comandoVisualizar(QWidget* window, const std::function<bool()>& sGravaDadosNaNota) {
-  if (!sGravaDadosNaNota()) return;
-  Visualizador visualizador(window, loadCurrentDocument, printRunOrientation());
+void comandoVisualizar(QWidget* window, const std::function<bool()>& writeEntriesToInvoice) {
+  if (!writeEntriesToInvoice()) return;
+  PreviewWindow visualizador(window, loadCurrentDocument, printRunOrientation());
   visualizador.desenharPagina();
   showModal(visualizador);
 }

@@ -1,15 +1,15 @@
 #include "shell/print_command.h"
-#include "diagnostics/legacy_routines.h"
 
+#include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "render/danfe_document.h"
 #include "render/drawing_target.h"
 #include "render/painter_target.h"
 #include "session/invoice_session.h"
 #include "shell/current_document.h"
-#include "windows/impressao.h"
+#include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
 #include <QPrinter>
@@ -39,32 +39,29 @@ bool imprimirNaImpressoraAtual() {
 
 // The print run reads its orientation from the process values.
 void setPrintRunOrientation(QPageLayout::Orientation orientation) {
-  processValues().vOrientacao = orientation == QPageLayout::Landscape ? DrawingTarget::kLandscape
-                                                                       : DrawingTarget::kPortrait;
+  processValues().vOrientacao =
+      orientation == QPageLayout::Landscape ? DrawingTarget::kLandscape : DrawingTarget::kPortrait;
 }
 
 }  // namespace
 
 std::optional<QPageLayout::Orientation> printRunOrientation() {
   switch (processValues().vOrientacao) {
-    case DrawingTarget::kPortrait:
-      return QPageLayout::Portrait;
-    case DrawingTarget::kLandscape:
-      return QPageLayout::Landscape;
-    default:
-      return std::nullopt;
+    case DrawingTarget::kPortrait: return QPageLayout::Portrait;
+    case DrawingTarget::kLandscape: return QPageLayout::Landscape;
+    default: return std::nullopt;
   }
 }
 
 void comandoImprimir(QWidget*, InvoiceSession& session,
-                     const std::function<bool()>& sGravaDadosNaNota) {
+                     const std::function<bool()>& writeEntriesToInvoice) {
   guarded(routine::kMainWindowPrintClick, [&] {
     // The first time portrait, the DANFE being a portrait form; later the run's own choice.
     const auto orientation =
-        Func_Seleciona_Impressora(false, printRunOrientation().value_or(QPageLayout::Portrait));
+        choosePrinter(false, printRunOrientation().value_or(QPageLayout::Portrait));
     if (!orientation) return;
     setPrintRunOrientation(*orientation);
-    if (!sGravaDadosNaNota()) return;
+    if (!writeEntriesToInvoice()) return;
     // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
     // whose job the printer refused leaves the status as it was.
     if (!imprimirNaImpressoraAtual()) return;

@@ -19,6 +19,6 @@ std::optional<QPageLayout::Orientation> printRunOrientation();
 // chosen printer and then the session's print status.  A write-back that fails ends the
 // command: nothing is printed and the status stays.
 void comandoImprimir(QWidget* window, InvoiceSession& session,
-                     const std::function<bool()>& sGravaDadosNaNota);
+                     const std::function<bool()>& writeEntriesToInvoice);
 
 }  // namespace danfe

@@ -1,4 +1,4 @@
-#include "styling/objetos_controle.h"
+#include "styling/control_styling.h"
 
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
@@ -72,7 +72,9 @@ QList<QWidget*> formControls(QWidget* form) {
   return controls;
 }
 
-QColor buttonFaceColour() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor buttonFaceColour() {
+  return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
 
 QColor fieldBackground(const QWidget* control) {
   return control->palette().color(QPalette::Active, backgroundRole(control));
@@ -94,7 +96,7 @@ void resetFormColours(QWidget* form) {
   }
 }
 
-void Objetos_Controle::Inicializar(QWidget* control) {
+void ControlStyling::Inicializar(QWidget* control) {
   QWidget* container = control->parentWidget();
   if (container && container->isWindow()) cForm_ = container;
   control_ = control;
@@ -103,40 +105,39 @@ void Objetos_Controle::Inicializar(QWidget* control) {
     case ControlKind::ColumnComboBox:
     case ControlKind::ComboBox:
       connect(static_cast<QComboBox*>(control), &QComboBox::currentIndexChanged, this,
-              &Objetos_Controle::markEdited);
+              &ControlStyling::markEdited);
       break;
     case ControlKind::TextBox:
     case ControlKind::NumericEdit:
       if (auto* line = qobject_cast<QLineEdit*>(control))
-        connect(line, &QLineEdit::textChanged, this, &Objetos_Controle::markEdited);
+        connect(line, &QLineEdit::textChanged, this, &ControlStyling::markEdited);
       else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
-        connect(plain, &QPlainTextEdit::textChanged, this, &Objetos_Controle::markEdited);
+        connect(plain, &QPlainTextEdit::textChanged, this, &ControlStyling::markEdited);
       else
         connect(static_cast<QTextEdit*>(control), &QTextEdit::textChanged, this,
-                &Objetos_Controle::markEdited);
+                &ControlStyling::markEdited);
       break;
     case ControlKind::CheckBox:
       connect(static_cast<QCheckBox*>(control), &QCheckBox::toggled, this,
-              &Objetos_Controle::markChecked);
+              &ControlStyling::markChecked);
       break;
     case ControlKind::Change:
       connect(static_cast<Change*>(control), &Change::changeRaised, this,
-              &Objetos_Controle::resetForm);
+              &ControlStyling::resetForm);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-void Objetos_Controle::markEdited() {
+void ControlStyling::markEdited() {
   if (control_ && fieldBackground(control_) != buttonFaceColour())
     setFieldBackground(control_, kCorEditado);
 }
 
-void Objetos_Controle::markChecked() {
+void ControlStyling::markChecked() {
   if (control_) setFieldBackground(control_, kCorEditado);
 }
 
-void Objetos_Controle::resetForm() { resetFormColours(cForm_); }
+void ControlStyling::resetForm() { resetFormColours(cForm_); }
 
 }  // namespace danfe

@@ -9,8 +9,8 @@
 namespace danfe {
 
 // Colours of the form styling.
-inline const QColor kCorEditado{255, 255, 192};   // a field edited since the last save
-inline const QColor kCorGravado{255, 255, 255};   // a saved field
+inline const QColor kCorEditado{255, 255, 192};  // a field edited since the last save
+inline const QColor kCorGravado{255, 255, 255};  // a saved field
 inline const QColor kCorBarraProgresso{101, 147, 207};
 
 // The kinds of control the styling tells apart, tested in this order (the first that fits
@@ -48,7 +48,7 @@ void resetFormColours(QWidget* form);
 
 // Listens to the edit events of one control and colours it; when the control is the marker
 // `Change`, its event resets the whole form.
-class Objetos_Controle : public QObject {
+class ControlStyling : public QObject {
   Q_OBJECT
 
  public:

@@ -23,7 +23,8 @@ namespace {
 // rather than being clipped.
 int widthForCaption(const QWidget* widget, int pixels) {
   const auto* label = qobject_cast<const QLabel*>(widget);
-  const bool captioned = qobject_cast<const QAbstractButton*>(widget) || (label && !label->wordWrap());
+  const bool captioned =
+      qobject_cast<const QAbstractButton*>(widget) || (label && !label->wordWrap());
   return captioned ? std::max(pixels, widget->sizeHint().width()) : pixels;
 }
 

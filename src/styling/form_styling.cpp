@@ -1,4 +1,4 @@
-#include "styling/objetos_inicializar.h"
+#include "styling/form_styling.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -20,9 +20,8 @@ void styleProgressBar(QProgressBar* bar) {
 
 }  // namespace
 
-void Objetos_Inicializar::Inicializar(const QList<QWidget*>& vListaDeControls,
-                                      bool vMostrarEditaveis, bool vSemJanela,
-                                      bool vNaoAlterarGrids) {
+void FormStyling::Inicializar(const QList<QWidget*>& vListaDeControls, bool vMostrarEditaveis,
+                              bool vSemJanela, bool vNaoAlterarGrids) {
   Q_UNUSED(vSemJanela);
   Q_UNUSED(vNaoAlterarGrids);
   if (vListaDeControls.isEmpty()) return;
@@ -30,7 +29,7 @@ void Objetos_Inicializar::Inicializar(const QList<QWidget*>& vListaDeControls,
   if (container && container->isWindow()) cForm_ = container;
   for (QWidget* control : vListaDeControls) {
     if (vMostrarEditaveis) {
-      auto controle = std::make_unique<Objetos_Controle>();
+      auto controle = std::make_unique<ControlStyling>();
       controle->Inicializar(control);
       controles_.push_back(std::move(controle));
     }

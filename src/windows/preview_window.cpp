@@ -1,7 +1,7 @@
-#include "windows/visualizador.h"
-#include "diagnostics/legacy_routines.h"
+#include "windows/preview_window.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "render/painter_target.h"
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
@@ -30,12 +30,12 @@ constexpr int kFolgaLarguraTwips = 720;
 
 }  // namespace
 
-Tela::Tela(QWidget* parent) : QWidget(parent) {
+PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Tela"));
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Tela::resizeSheet(const QSize& pixels) {
+void PreviewCanvas::resizeSheet(const QSize& pixels) {
   sheet_ = QImage(pixels, QImage::Format_RGB32);
   // The sheet's resolution is the screen's, so that twips on it are twips on the screen.
   const int dotsPerMeter = qRound(logicalDpiX() / 0.0254);
@@ -45,20 +45,20 @@ void Tela::resizeSheet(const QSize& pixels) {
   resize(pixels);
 }
 
-void Tela::paintEvent(QPaintEvent*) {
+void PreviewCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, sheet_);
 }
 
-Visualizador::Visualizador(QWidget* parent, DocumentSource source,
-                           std::optional<QPageLayout::Orientation> orientation)
+PreviewWindow::PreviewWindow(QWidget* parent, DocumentSource source,
+                             std::optional<QPageLayout::Orientation> orientation)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       source_(std::move(source)) {
   setObjectName(QStringLiteral("Visualizador"));
   setWindowTitle(QStringLiteral("Visualização da Danfe"));
   fundoMenu_ = new QWidget(this);
-  tela_ = new Tela(this);
+  tela_ = new PreviewCanvas(this);
   hScroll_ = new QScrollBar(Qt::Horizontal, this);
   vScroll_ = new QScrollBar(Qt::Vertical, this);
   adendo_ = new QWidget(this);
@@ -79,7 +79,7 @@ Visualizador::Visualizador(QWidget* parent, DocumentSource source,
   guarded(routine::kPreviewWindowFormLoad, [&] { Form_Load(orientation); });
 }
 
-void Visualizador::Form_Load(std::optional<QPageLayout::Orientation> orientation) {
+void PreviewWindow::Form_Load(std::optional<QPageLayout::Orientation> orientation) {
   fundoMenu_->setGeometry(0, 0, width(), alturaMenu());
   fundoMenu_->setAutoFillBackground(true);
   fundoMenu_->setBackgroundRole(QPalette::Window);
@@ -89,7 +89,7 @@ void Visualizador::Form_Load(std::optional<QPageLayout::Orientation> orientation
   sizeWindowToScreen();
 }
 
-void Visualizador::Criar_Menu() {
+void PreviewWindow::Criar_Menu() {
   toolbar_ = new QToolBar(QStringLiteral("Standard"), fundoMenu_);
   toolbar_->setObjectName(QStringLiteral("Standard"));
   toolbar_->setIconSize(QSize(16, 16));
@@ -107,14 +107,14 @@ void Visualizador::Criar_Menu() {
   toolbar_->setGeometry(fundoMenu_->rect());
 }
 
-void Visualizador::sizeCanvasToPage(std::optional<QPageLayout::Orientation> orientation) {
+void PreviewWindow::sizeCanvasToPage(std::optional<QPageLayout::Orientation> orientation) {
   const QSizeF page = currentPrinterPageTwips(orientation);
   tela_->move(0, alturaMenu());
   tela_->resizeSheet(
       QSize(twipsToPixels(qRound(page.width()), this), twipsToPixels(qRound(page.height()), this)));
 }
 
-void Visualizador::sizeWindowToScreen() {
+void PreviewWindow::sizeWindowToScreen() {
   const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
   const int width =
       std::min(tela_->width() + twipsToPixels(kFolgaLarguraTwips, this), area.width());
@@ -123,39 +123,39 @@ void Visualizador::sizeWindowToScreen() {
   move(area.center() - QPoint(width / 2, height / 2));
 }
 
-int Visualizador::alturaMenu() const { return twipsToPixels(kAlturaMenuTwips, this); }
+int PreviewWindow::alturaMenu() const { return twipsToPixels(kAlturaMenuTwips, this); }
 
-QAction* Visualizador::botao(int id) const {
+QAction* PreviewWindow::botao(int id) const {
   for (QAction* action : toolbar_->actions())
     if (action->data().toInt() == id) return action;
   return nullptr;
 }
 
-void Visualizador::showEvent(QShowEvent* event) {
+void PreviewWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  sub_Marcar_Botoes();
+  markButtons();
   Form_Resize();
 }
 
-void Visualizador::resizeEvent(QResizeEvent* event) {
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   Form_Resize();
 }
 
-void Visualizador::changeEvent(QEvent* event) {
+void PreviewWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   // Restoring from a minimised window lays the window out again.
   if (event->type() == QEvent::WindowStateChange) Form_Resize();
 }
 
-void Visualizador::Form_Resize() {
+void PreviewWindow::Form_Resize() {
   if (isMinimized()) return;
   guarded(routine::kPreviewWindowFormResize, [this] { layOut(); });
 }
 
 // The sizes one layout works from, in pixels: the window's inner size, the canvas, the bars'
 // thickness, the menu band, and which bars the page needs.
-struct Visualizador::Layout {
+struct PreviewWindow::Layout {
   QSize inner;
   QSize canvas;
   int vw;
@@ -165,7 +165,7 @@ struct Visualizador::Layout {
   bool vertical;
 };
 
-Visualizador::Layout Visualizador::measure() const {
+PreviewWindow::Layout PreviewWindow::measure() const {
   Layout layout{size(),
                 tela_->size(),
                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vScroll_),
@@ -178,7 +178,7 @@ Visualizador::Layout Visualizador::measure() const {
   return layout;
 }
 
-void Visualizador::layOut() {
+void PreviewWindow::layOut() {
   const Layout layout = measure();
   adendo_->setVisible(layout.horizontal && layout.vertical);
   vScroll_->setVisible(layout.vertical);
@@ -200,7 +200,7 @@ void Visualizador::layOut() {
 
 // The bars run from 0 to the part of the page that does not fit; where the corner box is
 // hidden a bar takes its place too.
-void Visualizador::layOutScrollBars(const Layout& layout) {
+void PreviewWindow::layOutScrollBars(const Layout& layout) {
   const bool corner = adendo_->isVisibleTo(this);
   const QSize& inner = layout.inner;
   vScroll_->setGeometry(inner.width() - layout.vw, layout.menu, layout.vw,
@@ -217,7 +217,7 @@ void Visualizador::layOutScrollBars(const Layout& layout) {
   adendo_->raise();
 }
 
-void Visualizador::sub_Marcar_Botoes() {
+void PreviewWindow::markButtons() {
   const bool severalPages = pageCount_ > 1;
   const bool onFirst = page_ == 1;
   const bool onLast = page_ == pageCount_;
@@ -227,26 +227,25 @@ void Visualizador::sub_Marcar_Botoes() {
   botao(kUltima)->setEnabled(!onLast && severalPages);
 }
 
-void Visualizador::setPagePosition(int16_t page, int16_t pageCount) {
+void PreviewWindow::setPagePosition(int16_t page, int16_t pageCount) {
   page_ = page;
   pageCount_ = pageCount;
-  sub_Marcar_Botoes();
+  markButtons();
 }
 
-void Visualizador::botaoPressionado(int id) {
+void PreviewWindow::botaoPressionado(int id) {
   switch (id) {
     case kPrimeira: page_ = 1; break;
     case kAnterior: page_ = static_cast<int16_t>(page_ - 1); break;
     case kProxima: page_ = static_cast<int16_t>(page_ + 1); break;
     case kUltima: page_ = pageCount_; break;
-    default:
-      break;
+    default: break;
   }
-  sub_Marcar_Botoes();
+  markButtons();
   desenharPagina();
 }
 
-void Visualizador::desenharPagina() {
+void PreviewWindow::desenharPagina() {
   std::optional<DanfeDocument> document = source_ ? source_() : std::nullopt;
   if (document) {
     const std::unique_ptr<PainterTarget> canvas = PainterTarget::forCanvas(tela_->sheet());

@@ -18,11 +18,11 @@ namespace danfe {
 
 // The preview's canvas: a white sheet the document run draws on, shown at full size.  It keeps
 // its drawing, so uncovering or scrolling never redraws the page.
-class Tela final : public QWidget {
+class PreviewCanvas final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Tela(QWidget* parent);
+  explicit PreviewCanvas(QWidget* parent);
   // Makes the sheet the given size in pixels, white, at the screen's resolution.
   void resizeSheet(const QSize& pixels);
   QImage& sheet() { return sheet_; }
@@ -36,7 +36,7 @@ class Tela final : public QWidget {
 
 // The preview window: one page of the DANFE at a time on a canvas as large as a sheet of the
 // current printer, scroll bars when the page does not fit, and four page buttons.
-class Visualizador final : public QDialog {
+class PreviewWindow final : public QDialog {
   Q_OBJECT
 
  public:
@@ -48,11 +48,11 @@ class Visualizador final : public QDialog {
   using DocumentSource = std::function<std::optional<DanfeDocument>()>;
 
   // The canvas takes `orientation`, the print run's (the printer's own while none is chosen).
-  explicit Visualizador(QWidget* parent = nullptr, DocumentSource source = {},
-                        std::optional<QPageLayout::Orientation> orientation = std::nullopt);
+  explicit PreviewWindow(QWidget* parent = nullptr, DocumentSource source = {},
+                         std::optional<QPageLayout::Orientation> orientation = std::nullopt);
 
   // The canvas handed to the document run.
-  Tela& tela() { return *tela_; }
+  PreviewCanvas& tela() { return *tela_; }
   QAction* botao(int id) const;
   QWidget* fundoMenu() const { return fundoMenu_; }
   QToolBar* commandBar() const { return toolbar_; }
@@ -61,7 +61,7 @@ class Visualizador final : public QDialog {
   QWidget* adendo() const { return adendo_; }
 
   // Enables the page buttons from the page shown and the invoice's page count.
-  void sub_Marcar_Botoes();
+  void markButtons();
   int16_t currentPage() const { return page_; }
   int16_t pageCount() const { return pageCount_; }
   // Which page is shown of how many, and the buttons that follow from it.
@@ -91,7 +91,7 @@ class Visualizador final : public QDialog {
 
   QWidget* fundoMenu_ = nullptr;
   QToolBar* toolbar_ = nullptr;
-  Tela* tela_ = nullptr;
+  PreviewCanvas* tela_ = nullptr;
   QScrollBar* hScroll_ = nullptr;
   QScrollBar* vScroll_ = nullptr;
   QWidget* adendo_ = nullptr;

@@ -1,4 +1,4 @@
-#include "windows/impressao.h"
+#include "windows/printer_dialog.h"
 
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
@@ -13,8 +13,8 @@
 #include <QTabWidget>
 
 namespace danfe {
-Impressao::Impressao(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered,
-                     QWidget* parent)
+PrinterDialog::PrinterDialog(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered,
+                             QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("Impressao"));
@@ -25,7 +25,7 @@ Impressao::Impressao(bool vNaoMostrarOrientacao, QPageLayout::Orientation offere
   offerOrientation(vNaoMostrarOrientacao, offered);
 }
 
-void Impressao::buildControls() {
+void PrinterDialog::buildControls() {
   sstab1_ = new QTabWidget(this);
   sstab1_->setObjectName(QStringLiteral("SSTab1"));
   setGeometryInTwips(sstab1_, 105, 90, 7920, 3435);
@@ -38,7 +38,7 @@ void Impressao::buildControls() {
   botImprimir_ = new QPushButton(QStringLiteral("Im&primir"), this);
   botImprimir_->setObjectName(QStringLiteral("botImprimir"));
   setGeometryInTwips(botImprimir_, 5100, 3600, 1410, 315);
-  connect(botImprimir_, &QPushButton::clicked, this, &Impressao::botImprimir_Click);
+  connect(botImprimir_, &QPushButton::clicked, this, &PrinterDialog::botImprimir_Click);
   botCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
   botCancelar_->setObjectName(QStringLiteral("botCancelar"));
   setGeometryInTwips(botCancelar_, 6585, 3600, 1410, 315);
@@ -46,7 +46,7 @@ void Impressao::buildControls() {
   connect(botCancelar_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Impressao::buildPrinterFrame(QWidget* page) {
+void PrinterDialog::buildPrinterFrame(QWidget* page) {
   auto* frame = new QGroupBox(QStringLiteral("Selecionar Impressora"), page);
   frame->setObjectName(QStringLiteral("fraImpressoras"));
   setGeometryInTwips(frame, 135, 90, 7575, 1770);
@@ -57,7 +57,7 @@ void Impressao::buildPrinterFrame(QWidget* page) {
   setGeometryInTwips(listView_, 135, 270, 7305, 1350);
 }
 
-void Impressao::buildOrientationFrame(QWidget* page) {
+void PrinterDialog::buildOrientationFrame(QWidget* page) {
   fraOrientacao_ = new QGroupBox(QStringLiteral("Orientação"), page);
   fraOrientacao_->setObjectName(QStringLiteral("fraOrientacao"));
   setGeometryInTwips(fraOrientacao_, 135, 1935, 1455, 960);
@@ -69,11 +69,11 @@ void Impressao::buildOrientationFrame(QWidget* page) {
   setGeometryInTwips(optPaisagem_, 135, 585, 1050, 240);
 }
 
-QRadioButton* Impressao::optOrientacao(int index) const {
+QRadioButton* PrinterDialog::optOrientacao(int index) const {
   return index == 1 ? optRetrato_ : optPaisagem_;
 }
 
-void Impressao::fillPrinters() {
+void PrinterDialog::fillPrinters() {
   const QString atual = currentPrinterName();
   for (const QString& deviceName : installedPrinters()) {
     const bool isCurrent = deviceName == atual;
@@ -84,7 +84,7 @@ void Impressao::fillPrinters() {
   }
 }
 
-void Impressao::offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered) {
+void PrinterDialog::offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered) {
   const bool enabled = !vNaoMostrarOrientacao;
   fraOrientacao_->setEnabled(enabled);
   optRetrato_->setEnabled(enabled);
@@ -92,18 +92,18 @@ void Impressao::offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orient
   if (enabled) optOrientacao(offered == QPageLayout::Landscape ? 2 : 1)->setChecked(true);
 }
 
-QPageLayout::Orientation Impressao::chosenOrientation() const {
+QPageLayout::Orientation PrinterDialog::chosenOrientation() const {
   return optPaisagem_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-void Impressao::showEvent(QShowEvent* event) {
+void PrinterDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   listView_->setFocus();
   tag_ = kTagCancelado;
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-void Impressao::botImprimir_Click() {
+void PrinterDialog::botImprimir_Click() {
   const QListWidgetItem* selected = listView_->currentItem();
   // With no row to take (no printer installed) confirming is a cancel: nothing to print on.
   if (!selected || !selected->isSelected()) {
@@ -115,11 +115,11 @@ void Impressao::botImprimir_Click() {
   accept();
 }
 
-std::optional<QPageLayout::Orientation> Func_Seleciona_Impressora(
-    bool vNaoMostrarOrientacao, QPageLayout::Orientation offered) {
-  Impressao dialog(vNaoMostrarOrientacao, offered);
+std::optional<QPageLayout::Orientation> choosePrinter(bool vNaoMostrarOrientacao,
+                                                      QPageLayout::Orientation offered) {
+  PrinterDialog dialog(vNaoMostrarOrientacao, offered);
   showModal(dialog);
-  if (dialog.tag() != Impressao::kTagOk) return std::nullopt;
+  if (dialog.tag() != PrinterDialog::kTagOk) return std::nullopt;
   return dialog.chosenOrientation();
 }
 

@@ -20,7 +20,7 @@ inline constexpr int kIconImpressora = 74;
 
 // The printer dialog: the installed printers and the page orientation.  Confirming makes the
 // chosen printer the program's current printer; the orientation goes back to the caller.
-class Impressao final : public QDialog {
+class PrinterDialog final : public QDialog {
   Q_OBJECT
 
  public:
@@ -30,9 +30,9 @@ class Impressao final : public QDialog {
   static constexpr int kIconIdRole = Qt::UserRole + 1;
 
   // `offered` is ticked when the dialog opens: the choice made earlier in the run, else portrait.
-  explicit Impressao(bool vNaoMostrarOrientacao,
-                     QPageLayout::Orientation offered = QPageLayout::Portrait,
-                     QWidget* parent = nullptr);
+  explicit PrinterDialog(bool vNaoMostrarOrientacao,
+                         QPageLayout::Orientation offered = QPageLayout::Portrait,
+                         QWidget* parent = nullptr);
 
   // The result marker: "CANCELADO" while open, "OK" once confirmed.
   const QString& tag() const { return tag_; }
@@ -68,7 +68,7 @@ class Impressao final : public QDialog {
 
 // Shows the printer dialog modally (a fresh one each time) offering `offered`; the orientation
 // the operator confirmed, nothing when the dialog was left without confirming.
-std::optional<QPageLayout::Orientation> Func_Seleciona_Impressora(
-    bool vNaoMostrarOrientacao, QPageLayout::Orientation offered);
+std::optional<QPageLayout::Orientation> choosePrinter(bool vNaoMostrarOrientacao,
+                                                      QPageLayout::Orientation offered);
 
 }  // namespace danfe

@@ -1,5 +1,5 @@
-#include "address/endereco_formatado.h"
-#include "diagnostics/rotinas_erros.h"
+#include "address/address_line.h"
+#include "diagnostics/error_path.h"
 #include "qstring_printer.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -29,9 +29,8 @@ class AddressLine : public ::testing::TestWithParam<FormatRow> {
 
 TEST_P(AddressLine, JoinsTheThreeParts) {
   const FormatRow& row = GetParam();
-  const QString sLinha =
-      Func_Get_Endereco_Formatado(QString::fromUtf8(row.street), QString::fromUtf8(row.number),
-                                  QString::fromUtf8(row.complement));
+  const QString sLinha = formatAddress(QString::fromUtf8(row.street), QString::fromUtf8(row.number),
+                                       QString::fromUtf8(row.complement));
   EXPECT_EQ(sLinha, QString::fromUtf8(row.line));
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
 }
@@ -51,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"StreetOnly", "RUA X", "", "", "RUA X "},
         FormatRow{"BlankNumberGetsNoComma", "RUA X", "  ", "", "RUA X   "},
         FormatRow{"NoNumberButComplement", "RUA X", "", "APTO 3", "RUA X /APTO 3"},
-        FormatRow{"NumberOnly", "", "100", "", ", 100"},
-        FormatRow{"NothingAtAll", "", "", "", " "},
+        FormatRow{"NumberOnly", "", "100", "", ", 100"}, FormatRow{"NothingAtAll", "", "", "", " "},
         FormatRow{"StreetAndComplementTrimmed", "  RUA X  ", "100", " APTO 3 ",
                   "RUA X, 100/APTO 3"},
         FormatRow{"NumberKeptAsGiven", "RUA X", " 100 ", "", "RUA X,  100 "}),
@@ -70,9 +68,9 @@ TEST(AddressLineFromRow, ReadsTheRowOnlyWhenThePartsAreBlank) {
   MessageRecorder::current().clear();
   const QHash<QString, QString> fields = {{"Endereco_Logradouro", "AV. BRASIL"},
                                           {"Endereco_Numero", "500"}};
-  EXPECT_EQ(Func_Get_Endereco_Formatado(" ", "", "  ", rowWith(fields)), "AV. BRASIL, 500");
+  EXPECT_EQ(formatAddress(" ", "", "  ", rowWith(fields)), "AV. BRASIL, 500");
   int reads = 0;
-  EXPECT_EQ(Func_Get_Endereco_Formatado("RUA X", "", "", rowWith(fields, &reads)), "RUA X ");
+  EXPECT_EQ(formatAddress("RUA X", "", "", rowWith(fields, &reads)), "RUA X ");
   EXPECT_EQ(reads, 0);
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
 }
@@ -83,7 +81,7 @@ TEST(AddressLineFromRow, AFailingRowIsReportedAndGivesAnEmptyLine) {
   const FieldReader missingColumn = [](const QString&) -> Value {
     raiseFailure(3265, "Item não encontrado nesta coleção.");
   };
-  EXPECT_EQ(Func_Get_Endereco_Formatado("", "", "", missingColumn), "");
+  EXPECT_EQ(formatAddress("", "", "", missingColumn), "");
   EXPECT_EQ(MessageRecorder::current().texts(),
             QStringList{"Ocorreu o erro 3265 - Item não encontrado nesta coleção.!\r\n"
                         "(Rotinas_Danfe.Func_Get_Endereco_Formatado)"});

@@ -1,4 +1,4 @@
-#include "address/rotinas_endereco.h"
+#include "address/street_line_split.h"
 #include "qstring_printer.h"
 #include "split_properties.h"
 #include "support/message_recorder.h"
@@ -19,12 +19,12 @@ using test::MessageRecorder;
 class RandomLines {
  public:
   explicit RandomLines(uint32_t seed) : engine_(seed) {
-    for (const QString& s : Func_Get_Col_Delimitador_Num()) pieces_.push_back(s.toStdString());
-    for (const QString& s : Func_Get_Col_Delimitador_Compl()) pieces_.push_back(s.toStdString());
-    for (const char* s : {"rua ", "av. ", "apto", "nº", "n.", "sala", " ", "  ", "   ", ",", ";",
-                          "-", "/", "(", ")", "[", "]", "*", "´", "¨", "`", "'", "\\", "_", "§",
-                          "ã", "Ç", "é", "º", "°", "ß", "ı", "ſ", "ﬀ", "€", "日本", "😀", "\t",
-                          "\xE2\x80\xAF"})
+    for (const QString& s : numberMarkers()) pieces_.push_back(s.toStdString());
+    for (const QString& s : complementKeywords()) pieces_.push_back(s.toStdString());
+    for (const char* s : {"rua ", "av. ", "apto", "nº", "n.", "sala", " ", "  ", "   ",         ",",
+                          ";",    "-",    "/",    "(",  ")",  "[",    "]", "*",  "´",           "¨",
+                          "`",    "'",    "\\",   "_",  "§",  "ã",    "Ç", "é",  "º",           "°",
+                          "ß",    "ı",    "ſ",    "ﬀ",  "€",  "日本", "😀", "\t", "\xE2\x80\xAF"})
       pieces_.emplace_back(s);
   }
 
@@ -74,7 +74,7 @@ TEST(AddressSplitRandom, ArbitraryLinesSplitCleanlyIntoCharactersOfTheLine) {
     QString sLogradouro = sLinha;
     QString sNumero;
     QString sComplemento;
-    Sub_Get_Endereco_Numero_Complemento(sLogradouro, sNumero, sComplemento);
+    splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
     for (const QString& sParte : {sLogradouro, sNumero, sComplemento}) {
       EXPECT_EQ(foreignCharacter(sLinha, sParte), 0u)
           << sLinha.toStdString() << " -> " << sParte.toStdString();

@@ -1,5 +1,5 @@
-#include "address/rotinas_endereco.h"
-#include "diagnostics/rotinas_erros.h"
+#include "address/street_line_split.h"
+#include "diagnostics/error_path.h"
 #include "qstring_printer.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -33,7 +33,7 @@ TEST_P(AddressSplit, GivesStreetNumberAndComplement) {
   // The incoming number and complement are never read, only overwritten.
   QString sNumero = "antigo";
   QString sComplemento = "antigo";
-  Sub_Get_Endereco_Numero_Complemento(sLogradouro, sNumero, sComplemento);
+  splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
   EXPECT_EQ(sLogradouro, QString::fromUtf8(row.street));
   EXPECT_EQ(sNumero, QString::fromUtf8(row.number));
   EXPECT_EQ(sComplemento, QString::fromUtf8(row.complement));
@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{"RepeatedBlanksCollapse", "RUA  A,   10", "RUA A", "10", ""},
         SplitRow{"NothingToSplit", "AVENIDA PAULISTA", "AVENIDA PAULISTA", "", ""},
         SplitRow{"SingleRunChangesNothing", "123", "123", "", ""},
-        SplitRow{"EmptyLine", "", "", "", ""},
-        SplitRow{"BlankLine", "    ", "", "", ""}),
+        SplitRow{"EmptyLine", "", "", "", ""}, SplitRow{"BlankLine", "    ", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CleaningRow {
@@ -85,23 +84,21 @@ struct CleaningRow {
 class EndCleaning : public ::testing::TestWithParam<CleaningRow> {};
 
 TEST_P(EndCleaning, StripsEachMarkOnceAtEachEndInTableOrder) {
-  EXPECT_EQ(Func_Tira_Inicio_Fim(QString::fromUtf8(GetParam().text)),
-            QString::fromUtf8(GetParam().cleaned));
+  EXPECT_EQ(trimEnds(QString::fromUtf8(GetParam().text)), QString::fromUtf8(GetParam().cleaned));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EndCleaning,
-    ::testing::Values(CleaningRow{"CommaThenDash", ",-12", "12"},
-                      CleaningRow{"CommaTurnHasPassed", "-,12", ",12"},
-                      CleaningRow{"Parentheses", "(12)", "12"},
-                      CleaningRow{"FullStopThenBrackets", "[A].", "A"},
-                      CleaningRow{"OnceAtEachEnd", ",,12,,", ",12,"},
-                      CleaningRow{"AccentMarks", "´12¨", "12"},
-                      CleaningRow{"BlanksAroundMarks", "  , 12 -  ", "12"},
-                      CleaningRow{"OnlyMarks", "**", ""},
-                      CleaningRow{"SemicolonStays", "; 12;", "; 12;"},
-                      CleaningRow{"TabIsNotABlank", "\t,12", "\t,12"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, EndCleaning,
+                         ::testing::Values(CleaningRow{"CommaThenDash", ",-12", "12"},
+                                           CleaningRow{"CommaTurnHasPassed", "-,12", ",12"},
+                                           CleaningRow{"Parentheses", "(12)", "12"},
+                                           CleaningRow{"FullStopThenBrackets", "[A].", "A"},
+                                           CleaningRow{"OnceAtEachEnd", ",,12,,", ",12,"},
+                                           CleaningRow{"AccentMarks", "´12¨", "12"},
+                                           CleaningRow{"BlanksAroundMarks", "  , 12 -  ", "12"},
+                                           CleaningRow{"OnlyMarks", "**", ""},
+                                           CleaningRow{"SemicolonStays", "; 12;", "; 12;"},
+                                           CleaningRow{"TabIsNotABlank", "\t,12", "\t,12"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StartRow {
   int16_t length;
@@ -117,74 +114,71 @@ TEST_P(StartPosition, IsThirtyPercentOfTheLengthAndAtLeastOne) {
 INSTANTIATE_TEST_SUITE_P(Lengths, StartPosition,
                          ::testing::Values(StartRow{0, 1}, StartRow{3, 1}, StartRow{6, 1},
                                            StartRow{7, 2}, StartRow{9, 2}, StartRow{10, 3},
-                                           StartRow{13, 3}, StartRow{14, 4},
-                                           StartRow{32767, 9830}),
+                                           StartRow{13, 3}, StartRow{14, 4}, StartRow{32767, 9830}),
                          [](const auto& info) {
                            return "Length" + std::to_string(info.param.length);
                          });
 
 TEST(KeywordTables, HoldTheMarkersAndKeywordsInSearchOrder) {
-  EXPECT_EQ(Func_Get_Col_Delimitador_Num(),
-            (QStringList{QString::fromUtf8("N\u00BA"), QString::fromUtf8("N\u00B0"), "N.", ",",
-                         ";"}));
+  EXPECT_EQ(numberMarkers(), (QStringList{QString::fromUtf8("N\u00BA"),
+                                          QString::fromUtf8("N\u00B0"), "N.", ",", ";"}));
   const QStringList expected = {
-      "CONJUNTO", "CONJUNT", "CONJ.", "CONJ:", "CNJ", "CJ.", "CJ:", "CJ", "BLOCO", "BLOC",
-      "BL 0", "BL 1", "BL 2", "BL 3", "BL 4", "BL 5", "BL 6", "BL 7", "BL 8", "BL 9",
-      "BL.0", "BL.1", "BL.2", "BL.3", "BL.4", "BL.5", "BL.6", "BL.7", "BL.8", "BL.9",
-      "APARTAMENTO", "APT.:", "APTO",
-      "AP. 0", "AP. 1", "AP. 2", "AP. 3", "AP. 4", "AP. 5", "AP. 6", "AP. 7", "AP. 8", "AP. 9",
-      "AP;0", "AP;1", "AP;2", "AP;3", "AP;4", "AP;5", "AP;6", "AP;7", "AP;8", "AP;9",
-      "AP.0", "AP.1", "AP.2", "AP.3", "AP.4", "AP.5", "AP.6", "AP.7", "AP.8", "AP.9",
-      "APT.",
-      "AP 0", "AP 1", "AP 2", "AP 3", "AP 4", "AP 5", "AP 6", "AP 7", "AP 8", "AP 9",
-      "AP0", "AP1", "AP2", "AP3", "AP4", "AP5", "AP6", "AP7", "AP8", "AP9",
-      "APT", "AP:", "CASA", "EDIF", "LOJA", "LOJ.", "LJ.", "SALA", "SL ", "/",
-      "ANEXO", "PARADA", "KM", "LOTE", "ANDAR"};
+      "CONJUNTO", "CONJUNT", "CONJ.", "CONJ:",       "CNJ",   "CJ.",    "CJ:",   "CJ",    "BLOCO",
+      "BLOC",     "BL 0",    "BL 1",  "BL 2",        "BL 3",  "BL 4",   "BL 5",  "BL 6",  "BL 7",
+      "BL 8",     "BL 9",    "BL.0",  "BL.1",        "BL.2",  "BL.3",   "BL.4",  "BL.5",  "BL.6",
+      "BL.7",     "BL.8",    "BL.9",  "APARTAMENTO", "APT.:", "APTO",   "AP. 0", "AP. 1", "AP. 2",
+      "AP. 3",    "AP. 4",   "AP. 5", "AP. 6",       "AP. 7", "AP. 8",  "AP. 9", "AP;0",  "AP;1",
+      "AP;2",     "AP;3",    "AP;4",  "AP;5",        "AP;6",  "AP;7",   "AP;8",  "AP;9",  "AP.0",
+      "AP.1",     "AP.2",    "AP.3",  "AP.4",        "AP.5",  "AP.6",   "AP.7",  "AP.8",  "AP.9",
+      "APT.",     "AP 0",    "AP 1",  "AP 2",        "AP 3",  "AP 4",   "AP 5",  "AP 6",  "AP 7",
+      "AP 8",     "AP 9",    "AP0",   "AP1",         "AP2",   "AP3",    "AP4",   "AP5",   "AP6",
+      "AP7",      "AP8",     "AP9",   "APT",         "AP:",   "CASA",   "EDIF",  "LOJA",  "LOJ.",
+      "LJ.",      "SALA",    "SL ",   "/",           "ANEXO", "PARADA", "KM",    "LOTE",  "ANDAR"};
   ASSERT_EQ(expected.size(), 99);
-  EXPECT_EQ(Func_Get_Col_Delimitador_Compl(), expected);
+  EXPECT_EQ(complementKeywords(), expected);
 }
 
 TEST(KeywordSearch, FirstKeywordInTableOrderWinsWhereverItStands) {
   int16_t vTamanho = 99;
-  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Compl(), "500 SALA 3 LOJA 2", vTamanho, 1), 12);
+  EXPECT_EQ(findFirstOf(complementKeywords(), "500 SALA 3 LOJA 2", vTamanho, 1), 12);
   EXPECT_EQ(vTamanho, 4);
   // Case is ignored; matching knows no word boundaries.
-  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Compl(), "rua kmx", vTamanho, 1), 5);
+  EXPECT_EQ(findFirstOf(complementKeywords(), "rua kmx", vTamanho, 1), 5);
   EXPECT_EQ(vTamanho, 2);
-  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Num(), "rua x nº 1", vTamanho, 1), 7);
+  EXPECT_EQ(findFirstOf(numberMarkers(), "rua x nº 1", vTamanho, 1), 7);
   EXPECT_EQ(vTamanho, 2);
 }
 
 TEST(KeywordSearch, LooksOnlyAtOrAfterTheStartPosition) {
-  const QStringList colMarcadores = Func_Get_Col_Delimitador_Num();
+  const QStringList colMarcadores = numberMarkers();
   int16_t vTamanho = 0;
-  EXPECT_EQ(Func_Get_Instr(colMarcadores, "R. N. SRA. APARECIDA, 15", vTamanho, 1), 4);
+  EXPECT_EQ(findFirstOf(colMarcadores, "R. N. SRA. APARECIDA, 15", vTamanho, 1), 4);
   EXPECT_EQ(vTamanho, 2);
-  EXPECT_EQ(Func_Get_Instr(colMarcadores, "R. N. SRA. APARECIDA, 15", vTamanho, 7), 21);
+  EXPECT_EQ(findFirstOf(colMarcadores, "R. N. SRA. APARECIDA, 15", vTamanho, 7), 21);
   EXPECT_EQ(vTamanho, 1);
-  EXPECT_EQ(Func_Get_Instr(colMarcadores, "AB,", vTamanho, 3), 3);
-  EXPECT_EQ(Func_Get_Instr(colMarcadores, "AB,", vTamanho, 4), 0);
+  EXPECT_EQ(findFirstOf(colMarcadores, "AB,", vTamanho, 3), 3);
+  EXPECT_EQ(findFirstOf(colMarcadores, "AB,", vTamanho, 4), 0);
   EXPECT_EQ(vTamanho, 0);
   vTamanho = 99;
-  EXPECT_EQ(Func_Get_Instr(colMarcadores, "AVENIDA PAULISTA", vTamanho, 1), 0);
+  EXPECT_EQ(findFirstOf(colMarcadores, "AVENIDA PAULISTA", vTamanho, 1), 0);
   EXPECT_EQ(vTamanho, 0);
 }
 
 TEST(DigitRuns, CutsWhereDigitsAndOtherCharactersMeet) {
-  EXPECT_EQ(Func_Get_Numero_Texto(""), QStringList());
-  EXPECT_EQ(Func_Get_Numero_Texto("   "), QStringList());
-  EXPECT_EQ(Func_Get_Numero_Texto("123"), QStringList{"123"});
-  EXPECT_EQ(Func_Get_Numero_Texto("RUA 15 DE NOVEMBRO 200"),
+  EXPECT_EQ(numbersInText(""), QStringList());
+  EXPECT_EQ(numbersInText("   "), QStringList());
+  EXPECT_EQ(numbersInText("123"), QStringList{"123"});
+  EXPECT_EQ(numbersInText("RUA 15 DE NOVEMBRO 200"),
             (QStringList{"RUA ", "15", " DE NOVEMBRO ", "200"}));
-  EXPECT_EQ(Func_Get_Numero_Texto("100B"), (QStringList{"100", "B"}));
+  EXPECT_EQ(numbersInText("100B"), (QStringList{"100", "B"}));
   // The separator of the runs cannot survive inside a run.
-  EXPECT_EQ(Func_Get_Numero_Texto(QString::fromUtf8("A§B")), (QStringList{"A", "B"}));
+  EXPECT_EQ(numbersInText(QString::fromUtf8("A§B")), (QStringList{"A", "B"}));
 }
 
 TEST(RepeatedBlanks, CollapseInsideAndGoFromTheEnds) {
-  EXPECT_EQ(Func_Tira_Espaço_Repetido("  RUA   A  ,  10  "), "RUA A , 10");
-  EXPECT_EQ(Func_Tira_Espaço_Repetido("\tRUA  A\t"), "\tRUA A\t");
-  EXPECT_EQ(Func_Tira_Espaço_Repetido("   "), "");
+  EXPECT_EQ(collapseRepeatedSpaces("  RUA   A  ,  10  "), "RUA A , 10");
+  EXPECT_EQ(collapseRepeatedSpaces("\tRUA  A\t"), "\tRUA A\t");
+  EXPECT_EQ(collapseRepeatedSpaces("   "), "");
 }
 
 class AddressErrorPath : public ::testing::Test {
@@ -197,10 +191,9 @@ TEST_F(AddressErrorPath, LineBeyondSixteenBitPositionsIsReportedAndKeepsTheColla
   QString sLogradouro = "RUA   " + QString(33000, u'A') + "  , 10";
   QString sNumero = "velho";
   QString sComplemento = "velho";
-  Sub_Get_Endereco_Numero_Complemento(sLogradouro, sNumero, sComplemento);
-  EXPECT_EQ(recordedTexts(),
-            QStringList{"Ocorreu o erro 6 - Estouro!\r\n"
-                        "(Rotinas_Endereco.Sub_Get_Endereco_Numero_Complemento)"});
+  splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
+  EXPECT_EQ(recordedTexts(), QStringList{"Ocorreu o erro 6 - Estouro!\r\n"
+                                         "(Rotinas_Endereco.Sub_Get_Endereco_Numero_Complemento)"});
   EXPECT_EQ(sLogradouro, "RUA " + QString(33000, u'A') + " , 10");
   EXPECT_EQ(sNumero, "velho");
   EXPECT_EQ(sComplemento, "velho");
@@ -210,9 +203,9 @@ TEST_F(AddressErrorPath, LineBeyondSixteenBitPositionsIsReportedAndKeepsTheColla
 TEST_F(AddressErrorPath, SearchReportsBadPositionsAndFindsNothing) {
   int16_t vTamanho = 99;
   const QString sLonga = QString(40000, u'A') + "KM";
-  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Compl(), sLonga, vTamanho, 1), 0);
+  EXPECT_EQ(findFirstOf(complementKeywords(), sLonga, vTamanho, 1), 0);
   EXPECT_EQ(vTamanho, 0);
-  EXPECT_EQ(Func_Get_Instr(Func_Get_Col_Delimitador_Num(), "RUA X, 1", vTamanho, 0), 0);
+  EXPECT_EQ(findFirstOf(numberMarkers(), "RUA X, 1", vTamanho, 0), 0);
   EXPECT_EQ(recordedTexts(),
             (QStringList{"Ocorreu o erro 6 - Estouro!\r\n(Rotinas_Endereco.Func_Get_Instr)",
                          "Ocorreu o erro 5 - Chamada de procedimento ou argumento inválido!\r\n"

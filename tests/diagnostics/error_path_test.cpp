@@ -1,5 +1,5 @@
+#include "diagnostics/error_path.h"
 #include "diagnostics/message_box.h"
-#include "diagnostics/rotinas_erros.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +26,7 @@ class ErrorPath : public ::testing::Test {
 
 TEST_F(ErrorPath, ShowsTheFailureAndCreatesThenAppendsTheLog) {
   TempBase base;
-  Sub_MsgErr_GravaLog("Ocorreu o erro 13 - Tipos incompatíveis", "Principal.Form_Load");
+  showAndLogError("Ocorreu o erro 13 - Tipos incompatíveis", "Principal.Form_Load");
   ASSERT_EQ(shown().size(), 1);
   EXPECT_EQ(shown()[0].icon, MessageIcon::Error);
   EXPECT_EQ(shown()[0].text, "Ocorreu o erro 13 - Tipos incompatíveis!\r\n(Principal.Form_Load)");
@@ -34,7 +34,7 @@ TEST_F(ErrorPath, ShowsTheFailureAndCreatesThenAppendsTheLog) {
                            executableBaseName() + ":Principal.Form_Load)";
   EXPECT_EQ(base.logLines(), QStringList{expected});
 
-  Sub_MsgErr_GravaLog("Ocorreu o erro 6 - Estouro", "Rotinas_NFe.Func_Calcula_DV_Modulo11");
+  showAndLogError("Ocorreu o erro 6 - Estouro", "Rotinas_NFe.Func_Calcula_DV_Modulo11");
   ASSERT_EQ(base.logLines().size(), 2);
   EXPECT_TRUE(base.logLines()[1].endsWith(":Rotinas_NFe.Func_Calcula_DV_Modulo11)"));
 }
@@ -57,25 +57,25 @@ TEST_F(ErrorPath, GuardedRoutineReportsUnderItsNameAndStops) {
 
 TEST_F(ErrorPath, WritesATextWithALineBreakAsItIs) {
   TempBase base;
-  sub_Grava_Log("Err", "linha um\r\nlinha dois", true);
+  appendToLog("Err", "linha um\r\nlinha dois", true);
   EXPECT_EQ(base.logLines(), (QStringList{"2024/03/15 14:05:09 linha um", "linha dois"}));
-  sub_Grava_Log("Err", "sem data", false);
+  appendToLog("Err", "sem data", false);
   EXPECT_EQ(base.logLines().last(), "sem data");
 }
 
 TEST_F(ErrorPath, BaseWithTrailingSeparatorGetsNoSecondOne) {
   TempBase base;
-  sPathBase() = base.path() + "/";
-  sub_Grava_Log("Err", "x", false);
+  logBaseFolder() = base.path() + "/";
+  appendToLog("Err", "x", false);
   EXPECT_TRUE(QFile::exists(base.path() + "/LOGs/Log_Err.txt"));
   EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(ErrorPath, EmptyBaseFallsBackToTheExecutableFolder) {
   TempBase base;
-  sPathBase() = "   ";
-  sub_Grava_Log("Probe", "x", false);
-  EXPECT_EQ(sPathBase(), executableFolder());
+  logBaseFolder() = "   ";
+  appendToLog("Probe", "x", false);
+  EXPECT_EQ(logBaseFolder(), executableFolder());
   const QString log = executableFolder() + "/LOGs/Log_Probe.txt";
   EXPECT_TRUE(QFile::exists(log));
   QFile::remove(log);
@@ -111,10 +111,10 @@ TEST_F(ErrorPath, EveryReportIsCountedAndNothingElse) {
   TempBase base;
   const int64_t before = failuresReported();
   showMessage(MessageIcon::Error, "uma recusa não é uma falha");
-  sub_Grava_Log("Err", "uma linha não é uma falha", false);
+  appendToLog("Err", "uma linha não é uma falha", false);
   EXPECT_EQ(failuresReported(), before);
   guarded("A.B", [] { raiseFailure(errnum::kOverflow); });
-  Sub_MsgErr_GravaLog("Ocorreu o erro 5 - x", "A.C");
+  showAndLogError("Ocorreu o erro 5 - x", "A.C");
   EXPECT_EQ(failuresReported(), before + 2);
 }
 
@@ -122,11 +122,10 @@ TEST_F(ErrorPath, UnwritableBaseReportsTheLogWritersOwnMessageAndGoesOn) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempBase base;
   QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::ExeOwner);
-  Sub_MsgErr_GravaLog("Ocorreu o erro 5 - x", "A.B");
+  showAndLogError("Ocorreu o erro 5 - x", "A.B");
   QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_EQ(shown().size(), 2);
-  EXPECT_EQ(shown()[1].text,
-            "Ocorreu o erro 70 - Permissão negada! (Rotinas_Erros.sub_Grava_Log)");
+  EXPECT_EQ(shown()[1].text, "Ocorreu o erro 70 - Permissão negada! (Rotinas_Erros.sub_Grava_Log)");
   EXPECT_FALSE(QFile::exists(base.path() + "/LOGs/Log_Err.txt"));
 }
 
@@ -135,8 +134,8 @@ TEST_F(ErrorPath, BaseThatIsAFileReportsTheLogWritersOwnMessage) {
   QFile file(base.file("arquivo"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  sPathBase() = file.fileName();
-  Sub_MsgErr_GravaLog("Ocorreu o erro 5 - x", "A.B");
+  logBaseFolder() = file.fileName();
+  showAndLogError("Ocorreu o erro 5 - x", "A.B");
   ASSERT_EQ(shown().size(), 2);
   EXPECT_EQ(shown()[1].text,
             "Ocorreu o erro 76 - Caminho não encontrado! (Rotinas_Erros.sub_Grava_Log)");
@@ -144,8 +143,8 @@ TEST_F(ErrorPath, BaseThatIsAFileReportsTheLogWritersOwnMessage) {
 
 TEST_F(ErrorPath, MissingParentFolderReportsPathNotFound) {
   TempBase base;
-  sPathBase() = base.path() + "/nao/existe";
-  sub_Grava_Log("Err", "x", true);
+  logBaseFolder() = base.path() + "/nao/existe";
+  appendToLog("Err", "x", true);
   ASSERT_EQ(shown().size(), 1);
   EXPECT_EQ(shown()[0].text,
             "Ocorreu o erro 76 - Caminho não encontrado! (Rotinas_Erros.sub_Grava_Log)");
@@ -154,7 +153,7 @@ TEST_F(ErrorPath, MissingParentFolderReportsPathNotFound) {
 TEST_F(ErrorPath, LogFileThatCannotBeOpenedIsReported) {
   TempBase base;
   QDir(base.path()).mkpath("LOGs/Log_Err.txt");  // a folder where the file should be
-  sub_Grava_Log("Err", "x", true);
+  appendToLog("Err", "x", true);
   ASSERT_EQ(shown().size(), 1);
   EXPECT_TRUE(shown()[0].text.endsWith("! (Rotinas_Erros.sub_Grava_Log)"));
 }
@@ -164,16 +163,16 @@ TEST(FileChecks, TellFilesFromFolders) {
   QFile file(base.file("a.txt"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  EXPECT_TRUE(Func_Existe_Arquivo(base.file("a.txt")));
-  EXPECT_FALSE(Func_Existe_Arquivo(base.path()));
-  EXPECT_FALSE(Func_Existe_Arquivo(base.file("b.txt")));
-  EXPECT_FALSE(Func_Existe_Arquivo(""));
-  EXPECT_TRUE(Func_Existe_Pasta(base.path()));
-  EXPECT_FALSE(Func_Existe_Pasta(base.file("a.txt")));
-  sCria_Pasta(base.file("nova"));
-  EXPECT_TRUE(Func_Existe_Pasta(base.file("nova")));
-  sCria_Pasta(base.file("x/y"));  // one level only: the parent must exist
-  EXPECT_FALSE(Func_Existe_Pasta(base.file("x/y")));
+  EXPECT_TRUE(fileExists(base.file("a.txt")));
+  EXPECT_FALSE(fileExists(base.path()));
+  EXPECT_FALSE(fileExists(base.file("b.txt")));
+  EXPECT_FALSE(fileExists(""));
+  EXPECT_TRUE(folderExists(base.path()));
+  EXPECT_FALSE(folderExists(base.file("a.txt")));
+  createFolder(base.file("nova"));
+  EXPECT_TRUE(folderExists(base.file("nova")));
+  createFolder(base.file("x/y"));  // one level only: the parent must exist
+  EXPECT_FALSE(folderExists(base.file("x/y")));
 }
 
 }  // namespace

@@ -21,18 +21,18 @@ TEST_P(MoneyRounding, RoundsHalvesToTheEvenNeighbour) {
   EXPECT_EQ(Money::fromDouble(GetParam().input).raw(), GetParam().raw);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MoneyRounding,
-    ::testing::Values(RoundingCase{"exact", 1234.5, 12345000},
-                      RoundingCase{"halfDownToEven", 0.00005, 0},
-                      RoundingCase{"halfUpToEven", 0.00015, 2},
-                      RoundingCase{"halfOfTwoAndAHalf", 2.00025, 20002},
-                      RoundingCase{"aboveHalf", 0.000051, 1},
-                      RoundingCase{"negativeHalf", -0.00015, -2},
-                      RoundingCase{"negativeHalfToZero", -0.00005, 0},
-                      RoundingCase{"binaryNoise", 0.1 + 0.2, 3000},
-                      RoundingCase{"large", 922337203685477.0, 9223372036854770000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding,
+                         ::testing::Values(RoundingCase{"exact", 1234.5, 12345000},
+                                           RoundingCase{"halfDownToEven", 0.00005, 0},
+                                           RoundingCase{"halfUpToEven", 0.00015, 2},
+                                           RoundingCase{"halfOfTwoAndAHalf", 2.00025, 20002},
+                                           RoundingCase{"aboveHalf", 0.000051, 1},
+                                           RoundingCase{"negativeHalf", -0.00015, -2},
+                                           RoundingCase{"negativeHalfToZero", -0.00005, 0},
+                                           RoundingCase{"binaryNoise", 0.1 + 0.2, 3000},
+                                           RoundingCase{"large", 922337203685477.0,
+                                                        9223372036854770000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Money, SumsWithoutDrift) {
   Money total;
@@ -80,9 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MoneyFailures,
     ::testing::Values(
         FailureCase{"sumOverflows", [] { (void)(kMax + Money::fromRaw(1)); }, errnum::kOverflow},
-        FailureCase{"productOverflows", [] { (void)(kMax * Money::fromInteger(2)); }, errnum::kOverflow},
+        FailureCase{"productOverflows", [] { (void)(kMax * Money::fromInteger(2)); },
+                    errnum::kOverflow},
         FailureCase{"negationOverflows",
-                    [] { (void)-Money::fromRaw(std::numeric_limits<int64_t>::min()); }, errnum::kOverflow},
+                    [] { (void)-Money::fromRaw(std::numeric_limits<int64_t>::min()); },
+                    errnum::kOverflow},
         FailureCase{"doubleTooLarge", [] { (void)Money::fromDouble(1e15); }, errnum::kOverflow},
         FailureCase{"notANumber", [] { (void)Money::fromDouble(std::nan("")); }, errnum::kOverflow},
         FailureCase{"textNotNumber", [] { (void)Money::fromText("12a"); }, errnum::kTypeMismatch},
@@ -91,13 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"int16Underflow", [] { (void)toInt16(-32769); }, errnum::kOverflow},
         FailureCase{"int32Overflow", [] { (void)toInt32(2147483648.0); }, errnum::kOverflow},
         FailureCase{"nullToText", [] { (void)Value().toText(); }, errnum::kInvalidNull},
-        FailureCase{"nullToNumber", [] { (void)Value(QVariant(QMetaType(QMetaType::Int))).toDouble(); },
+        FailureCase{"nullToNumber",
+                    [] { (void)Value(QVariant(QMetaType(QMetaType::Int))).toDouble(); },
                     errnum::kInvalidNull},
         FailureCase{"nullToDate", [] { (void)Value().toDate(); }, errnum::kInvalidNull},
         FailureCase{"nullToBool", [] { (void)Value().toBool(); }, errnum::kInvalidNull},
         FailureCase{"nullToMoney", [] { (void)Value().toMoney(); }, errnum::kInvalidNull},
         FailureCase{"textToInt", [] { (void)Value("abc").toInt32(); }, errnum::kTypeMismatch},
-        FailureCase{"textTooLarge", [] { (void)Value("2147483648").toInt32(); }, errnum::kOverflow}),
+        FailureCase{"textTooLarge", [] { (void)Value("2147483648").toInt32(); },
+                    errnum::kOverflow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IntegerConversion, RoundsHalvesToEvenWithinRange) {

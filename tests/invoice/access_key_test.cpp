@@ -15,19 +15,20 @@ using test::MessageRecorder;
 TEST(CheckDigit, WorksTheModulo11Examples) {
   test::TempBase base;
   MessageRecorder::current().clear();
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("12345"), "5");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("6"), "0");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("3514061234567800019555001000001234100000001"), "5");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("352607XT9CDVWJ00017255001000004711113572468"), "6") << "letters count 17 to 42";
-  EXPECT_EQ(Func_Calcula_DV_Modulo11(""), "0");
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("0"), "0");
+  EXPECT_EQ(modulo11CheckDigit("12345"), "5");
+  EXPECT_EQ(modulo11CheckDigit("6"), "0");
+  EXPECT_EQ(modulo11CheckDigit("3514061234567800019555001000001234100000001"), "5");
+  EXPECT_EQ(modulo11CheckDigit("352607XT9CDVWJ00017255001000004711113572468"), "6")
+      << "letters count 17 to 42";
+  EXPECT_EQ(modulo11CheckDigit(""), "0");
+  EXPECT_EQ(modulo11CheckDigit("0"), "0");
   EXPECT_TRUE(MessageRecorder::current().texts().isEmpty());
 }
 
 TEST(CheckDigit, ANonDigitGoesThroughTheErrorPathAndGivesNothing) {
   test::TempBase base;
   MessageRecorder::current().clear();
-  EXPECT_EQ(Func_Calcula_DV_Modulo11("351406123a"), "");
+  EXPECT_EQ(modulo11CheckDigit("351406123a"), "");
   ASSERT_EQ(MessageRecorder::current().texts().size(), 1);
   EXPECT_TRUE(MessageRecorder::current().texts()[0].endsWith(
       "!\r\n(Rotinas_NFe.Func_Calcula_DV_Modulo11)"));

@@ -1,4 +1,4 @@
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "invoice/text_filters.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -11,14 +11,14 @@ namespace {
 using test::MessageRecorder;
 using test::TempBase;
 
-ClassItem itemDe(const QString& codigo) {
-  ClassItem item;
+InvoiceItem itemDe(const QString& codigo) {
+  InvoiceItem item;
   item.Codigo = codigo;
   return item;
 }
 
-TEST(ClassItens, KeepsOrderWithOneBasedPositions) {
-  ClassItens itens;
+TEST(InvoiceItems, KeepsOrderWithOneBasedPositions) {
+  InvoiceItems itens;
   EXPECT_EQ(itens.Count(), 0);
   itens.Add(itemDe("A"), 0);
   itens.Add(itemDe("B"), 0);
@@ -31,8 +31,8 @@ TEST(ClassItens, KeepsOrderWithOneBasedPositions) {
   EXPECT_EQ(itens.Item(2).Codigo, "C");
 }
 
-TEST(ClassItens, ItemOutsideTheRangeRaisesToTheCaller) {
-  ClassItens itens;
+TEST(InvoiceItems, ItemOutsideTheRangeRaisesToTheCaller) {
+  InvoiceItems itens;
   itens.Add(itemDe("A"), 0);
   for (int16_t posicao : {0, 2, -1}) {
     try {
@@ -44,12 +44,12 @@ TEST(ClassItens, ItemOutsideTheRangeRaisesToTheCaller) {
   }
 }
 
-TEST(ClassItens, AddAndRemoveReportTheirOwnFailuresAndReturn) {
+TEST(InvoiceItems, AddAndRemoveReportTheirOwnFailuresAndReturn) {
   TempBase base;
   MessageRecorder recorder;
-  ClassDuplicatas duplicatas;
-  duplicatas.Add(ClassDuplicata{}, 7);
-  duplicatas.Add(ClassDuplicata{}, 7);  // the same key twice
+  Installments duplicatas;
+  duplicatas.Add(Installment{}, 7);
+  duplicatas.Add(Installment{}, 7);  // the same key twice
   EXPECT_EQ(duplicatas.Count(), 1);
   duplicatas.Remove(5);
   EXPECT_EQ(duplicatas.Count(), 1);
@@ -61,18 +61,18 @@ TEST(ClassItens, AddAndRemoveReportTheirOwnFailuresAndReturn) {
   EXPECT_EQ(base.logLines().size(), 2);
 }
 
-TEST(ClassItens, SearchFindsTheFirstItemWithExactlyThatCode) {
-  ClassItens itens;
+TEST(InvoiceItems, SearchFindsTheFirstItemWithExactlyThatCode) {
+  InvoiceItems itens;
   for (const char* codigo : {"P1", "", "P2", "P1", ""}) itens.Add(itemDe(codigo), 0);
   itens.Item(4).Quantidade = 99;
-  EXPECT_EQ(itens.Func_Pesq_Produto("P1"), &itens.Item(1));
-  EXPECT_EQ(itens.Func_Pesq_Produto(""), &itens.Item(2));
-  EXPECT_EQ(itens.Func_Pesq_Produto("p1"), nullptr);
-  EXPECT_EQ(itens.Func_Pesq_Produto("P1 "), nullptr);
+  EXPECT_EQ(itens.findProduct("P1"), &itens.Item(1));
+  EXPECT_EQ(itens.findProduct(""), &itens.Item(2));
+  EXPECT_EQ(itens.findProduct("p1"), nullptr);
+  EXPECT_EQ(itens.findProduct("P1 "), nullptr);
 }
 
-TEST(ClassNota, NeverLoadedRecordHasEmptyCollections) {
-  ClassNota nota;
+TEST(Invoice, NeverLoadedRecordHasEmptyCollections) {
+  Invoice nota;
   EXPECT_EQ(nota.itens().Count(), 0);
   EXPECT_EQ(nota.Duplicatas().Count(), 0);
   EXPECT_EQ(nota.Quantidade_Linhas(), 0);
@@ -85,37 +85,37 @@ struct LinhasCase {
   int32_t linhas;
 };
 
-TEST(ClassNota, BreakdownLinesPerItem) {
+TEST(Invoice, BreakdownLinesPerItem) {
   const LinhasCase cases[] = {
-      {true, false, 0, 1}, {true, false, 3, 1}, {true, false, 4, 2}, {true, false, 7, 3},
+      {true, false, 0, 1}, {true, false, 3, 1},  {true, false, 4, 2},  {true, false, 7, 3},
       {false, true, 6, 2}, {false, false, 0, 0}, {false, false, 5, 5},
   };
   for (const LinhasCase& c : cases) {
-    ClassNota nota;
-    ClassItem item;
+    Invoice nota;
+    InvoiceItem item;
     item.UsaSerie = c.serie;
     item.UsaTapete = c.tapete;
-    for (int i = 0; i < c.grades; ++i) item.Grades.Add(ClassGrade{}, 0);
+    for (int i = 0; i < c.grades; ++i) item.Grades.Add(SizeColourLine{}, 0);
     nota.itens().Add(item, 0);
     EXPECT_EQ(nota.Quantidade_Linhas(), c.linhas)
         << "serie " << c.serie << " tapete " << c.tapete << " grades " << c.grades;
   }
 }
 
-TEST(ClassNota, BreakdownLinesAddUpOverItems) {
-  ClassNota nota;
-  ClassItem serie;
+TEST(Invoice, BreakdownLinesAddUpOverItems) {
+  Invoice nota;
+  InvoiceItem serie;
   serie.UsaSerie = true;
-  for (int i = 0; i < 4; ++i) serie.Grades.Add(ClassGrade{}, 0);
-  ClassItem grade;
-  for (int i = 0; i < 3; ++i) grade.Grades.Add(ClassGrade{}, 0);
+  for (int i = 0; i < 4; ++i) serie.Grades.Add(SizeColourLine{}, 0);
+  InvoiceItem grade;
+  for (int i = 0; i < 3; ++i) grade.Grades.Add(SizeColourLine{}, 0);
   nota.itens().Add(serie, 0);
   nota.itens().Add(grade, 0);
   EXPECT_EQ(nota.Quantidade_Linhas(), 5);
 }
 
-TEST(ClassNota, AddressLinesJoinTheirParts) {
-  ClassNota nota;
+TEST(Invoice, AddressLinesJoinTheirParts) {
+  Invoice nota;
   nota.EnderecoDest = "RUA X";
   nota.NumeroDest = "100";
   nota.ComplementoDest = "APTO 3";
@@ -129,26 +129,26 @@ TEST(ClassNota, AddressLinesJoinTheirParts) {
 }
 
 TEST(TextFilters, DigitsOnly) {
-  EXPECT_EQ(Func_Somente_Numeros("   "), "");
-  EXPECT_EQ(Func_Somente_Numeros("ISENTO"), "");
-  EXPECT_EQ(Func_Somente_Numeros("35-14/11.99"), "35141199");
-  EXPECT_EQ(Func_Somente_Numeros(" 0 1 "), "01");
+  EXPECT_EQ(digitsOnly("   "), "");
+  EXPECT_EQ(digitsOnly("ISENTO"), "");
+  EXPECT_EQ(digitsOnly("35-14/11.99"), "35141199");
+  EXPECT_EQ(digitsOnly(" 0 1 "), "01");
 }
 
 TEST(TextFilters, AsciiLettersAndDigitsOnly) {
-  EXPECT_EQ(Func_Somente_Numero_E_Caracteres(QStringLiteral("abc-1 2/Ç")), "abc12");
-  EXPECT_EQ(Func_Somente_Numero_E_Caracteres(QStringLiteral("São-Paulo 9")), "SoPaulo9");
-  EXPECT_EQ(Func_Somente_Numero_E_Caracteres(""), "");
+  EXPECT_EQ(digitsAndLettersOnly(QStringLiteral("abc-1 2/Ç")), "abc12");
+  EXPECT_EQ(digitsAndLettersOnly(QStringLiteral("São-Paulo 9")), "SoPaulo9");
+  EXPECT_EQ(digitsAndLettersOnly(""), "");
 }
 
 TEST(TextFilters, AccentsGiveWayToPlainLettersKeepingTheLength) {
-  EXPECT_EQ(Func_Tira_Acentos(QStringLiteral("Ribeirão Preto"), false), "RIBEIRAO PRETO");
-  EXPECT_EQ(Func_Tira_Acentos(QStringLiteral("Ribeirão Preto"), true), "Ribeirao Preto");
-  EXPECT_EQ(Func_Tira_Acentos(QStringLiteral("ÁÃÂÀ éêè ÍÌÎ õòÔ ÚÙÛÜ Ññ Çç º ª § ´"), true),
+  EXPECT_EQ(removeAccents(QStringLiteral("Ribeirão Preto"), false), "RIBEIRAO PRETO");
+  EXPECT_EQ(removeAccents(QStringLiteral("Ribeirão Preto"), true), "Ribeirao Preto");
+  EXPECT_EQ(removeAccents(QStringLiteral("ÁÃÂÀ éêè ÍÌÎ õòÔ ÚÙÛÜ Ññ Çç º ª § ´"), true),
             "AAAA eee III ooO UUUU Nn Cc o a P '");
   // Letters with a diaeresis other than Ü have no plain form here.
-  EXPECT_EQ(Func_Tira_Acentos(QStringLiteral("Äëïö"), true), QStringLiteral("Äëïö"));
-  EXPECT_EQ(Func_Tira_Acentos(QStringLiteral("ação"), false), "ACAO");
+  EXPECT_EQ(removeAccents(QStringLiteral("Äëïö"), true), QStringLiteral("Äëïö"));
+  EXPECT_EQ(removeAccents(QStringLiteral("ação"), false), "ACAO");
 }
 
 }  // namespace

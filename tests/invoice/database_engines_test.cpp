@@ -13,8 +13,11 @@ using test::ErpFixture;
 class DatabaseOnEngine : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
-    erp.addInvoice(1, 1, {{"Abatimento", 123456789012.3456}, {"PDOFechado", -1},
-                          {"Atacado", 0}, {"DataTxNfe", "2026-12-10 14:32:05"}});
+    erp.addInvoice(1, 1,
+                   {{"Abatimento", 123456789012.3456},
+                    {"PDOFechado", -1},
+                    {"Atacado", 0},
+                    {"DataTxNfe", "2026-12-10 14:32:05"}});
     db.open(erp.path(), OpenOptions{.readOnly = true, .connect = erpConnectString()});
   }
   void TearDown() override { db.close(); }
@@ -40,7 +43,8 @@ TEST_P(DatabaseOnEngine, AReadOnlyConnectionRefusesEveryWrite) {
   EXPECT_THROW(db.execute("UPDATE Tabela_Nota1 SET StatusNFe = 7 WHERE Link = ?", {1}), Failure);
   Database writer;
   writer.open(erp.path(), OpenOptions{.readOnly = false, .connect = erpConnectString()});
-  EXPECT_EQ(writer.execute("UPDATE Tabela_Nota1 SET FreteDestinatario = ? WHERE Link = ?", {true, 1}), 1);
+  EXPECT_EQ(
+      writer.execute("UPDATE Tabela_Nota1 SET FreteDestinatario = ? WHERE Link = ?", {true, 1}), 1);
   EXPECT_TRUE(writer.openRecordset("SELECT FreteDestinatario FROM Tabela_Nota1").field(0).toBool());
   writer.close();
 }

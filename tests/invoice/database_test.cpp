@@ -1,6 +1,6 @@
 #include "diagnostics/failure.h"
-#include "invoice/class_nota.h"
 #include "invoice/database.h"
+#include "invoice/invoice.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 
@@ -11,9 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace danfe {
 namespace {
@@ -223,7 +223,8 @@ TEST(BadDatabaseFile, IsReportedAndLeftUnchanged) {
     erp.load(1, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(recorder.texts().size(), 1);
-    EXPECT_TRUE(recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro %1 - ").arg(c.numero)))
+    EXPECT_TRUE(
+        recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro %1 - ").arg(c.numero)))
         << recorder.texts()[0].toStdString();
     EXPECT_TRUE(recorder.texts()[0].contains("(ClassNota.Caregar_Nota)"));
     EXPECT_EQ(impressao(erp.path()), antes);

@@ -1,4 +1,4 @@
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "invoice/text_filters.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -29,11 +29,11 @@ class DemoDb : public ::testing::Test {
   }
   static QString caminho() { return pasta->file(QStringLiteral("demo.db")); }
 
-  ClassNota carrega(int32_t link) {
-    ClassNota nota;
-    EXPECT_TRUE(nota.Caregar_Nota(caminho(), link, false, QStringLiteral("Item")));
-    EXPECT_TRUE(recorder.texts().isEmpty()) << "link " << link << ": "
-                                            << recorder.texts().join("|").toStdString();
+  Invoice carrega(int32_t link) {
+    Invoice nota;
+    EXPECT_TRUE(nota.load(caminho(), link, false, QStringLiteral("Item")));
+    EXPECT_TRUE(recorder.texts().isEmpty())
+        << "link " << link << ": " << recorder.texts().join("|").toStdString();
     recorder.clear();
     return nota;
   }
@@ -46,7 +46,7 @@ TempBase* DemoDb::pasta = nullptr;
 
 // The check the main window applies before it lets the invoice print.
 bool chaveValida(const QString& chave, int32_t numero) {
-  if (chave.size() != 44 || Func_Somente_Numeros(chave) != chave) return false;
+  if (chave.size() != 44 || digitsOnly(chave) != chave) return false;
   int soma = 0;
   int peso = 2;
   for (qsizetype i = 42; i >= 0; --i) {
@@ -54,31 +54,33 @@ bool chaveValida(const QString& chave, int32_t numero) {
     peso = peso == 9 ? 2 : peso + 1;
   }
   const int resto = soma % 11;
-  return chave[43].digitValue() == (resto < 2 ? 0 : 11 - resto) && chave.mid(25, 9).toInt() == numero;
+  return chave[43].digitValue() == (resto < 2 ? 0 : 11 - resto) &&
+         chave.mid(25, 9).toInt() == numero;
 }
 
 TEST_F(DemoDb, EveryElectronicInvoiceCarriesAValidKeyOfItsOwnNumber) {
   for (int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
-    const ClassNota nota = carrega(link);
+    const Invoice nota = carrega(link);
     EXPECT_EQ(nota.Tipo_Impressao, 4) << link;
-    EXPECT_TRUE(chaveValida(nota.ChaveNFe, nota.Numero)) << link << " " << nota.ChaveNFe.toStdString();
+    EXPECT_TRUE(chaveValida(nota.ChaveNFe, nota.Numero))
+        << link << " " << nota.ChaveNFe.toStdString();
   }
   EXPECT_EQ(carrega(10).Tipo_Impressao, 2);
 }
 
 TEST_F(DemoDb, EachLinkShowsItsFeature) {
-  const ClassNota vitrine = carrega(1);
+  const Invoice vitrine = carrega(1);
   EXPECT_TRUE(vitrine.Tem_Itens_Grade);
   EXPECT_EQ(vitrine.Duplicatas().Count(), 3);
   EXPECT_LE(vitrine.Quantidade_itens + vitrine.Quantidade_Linhas(), 25);  // one page
   EXPECT_GT(vitrine.CodigoTransp, 0);
   EXPECT_EQ(carrega(2).Quantidade_itens, 26);
   EXPECT_EQ(carrega(3).Quantidade_itens, 60);
-  const ClassNota serie = carrega(4);
+  const Invoice serie = carrega(4);
   EXPECT_TRUE(serie.itens().Item(1).UsaSerie);
   EXPECT_TRUE(serie.itens().Item(3).UsaTapete);
   // Carpet sizes as the ERP stores them, digits in hundredths: printed 2,00x3,00.
-  const ClassGrade& tapete = serie.itens().Item(3).Grades.Item(1);
+  const SizeColourLine& tapete = serie.itens().Item(3).Grades.Item(1);
   EXPECT_EQ(tapete.Cor, "200");
   EXPECT_EQ(tapete.Tamanho, "300");
   EXPECT_EQ(tapete.Extensao, "6,00");
@@ -87,7 +89,7 @@ TEST_F(DemoDb, EachLinkShowsItsFeature) {
   EXPECT_EQ(carrega(7).sTatus_Nota, 1);
   EXPECT_EQ(carrega(8).CodigoTransp, 0);
   EXPECT_EQ(carrega(9).PDO_Origem, "901, 902");
-  const ClassNota romaneio = carrega(12);
+  const Invoice romaneio = carrega(12);
   EXPECT_EQ(romaneio.Quantidade_itens, 20);
   EXPECT_EQ(romaneio.Quantidade_Linhas(), 6);
 }

@@ -1,5 +1,4 @@
 #include "demodata/erp_copy.h"
-
 #include "diagnostics/failure.h"
 #include "invoice/database.h"
 #include "support/erp_fixture.h"
@@ -38,8 +37,9 @@ TEST_F(ErpCopy, EveryTableArrivesWithItsRowsAndExactMoney) {
     EXPECT_EQ(rowsOn(server.uri(), table.table), table.rows) << table.table.toStdString();
   Database db;
   db.open(server.uri(), OpenOptions{.readOnly = true, .connect = {}});
-  EXPECT_EQ(db.openRecordset("SELECT Abatimento FROM Tabela_Nota1 WHERE Link = 1").field(0).toMoney(),
-            Money::fromText("1234567.8912"));
+  EXPECT_EQ(
+      db.openRecordset("SELECT Abatimento FROM Tabela_Nota1 WHERE Link = 1").field(0).toMoney(),
+      Money::fromText("1234567.8912"));
 }
 
 // A file whose shape the server does not have stops before any row, naming what differs;
@@ -52,7 +52,8 @@ TEST_F(ErpCopy, AMismatchOrAFilledTargetStopsWithNothingCopied) {
     FAIL() << "a file with an extra column was copied";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), errnum::kDbItemNotFound);
-    EXPECT_TRUE(failure.message().contains("Tabela_Nota1.Campo_Local")) << failure.message().toStdString();
+    EXPECT_TRUE(failure.message().contains("Tabela_Nota1.Campo_Local"))
+        << failure.message().toStdString();
   }
   EXPECT_EQ(rowsOn(server.uri(), "Tabela_Nota1"), 0);
   try {

@@ -1,6 +1,6 @@
 #include "diagnostics/failure.h"
-#include "invoice/class_nota.h"
 #include "invoice/connections.h"
+#include "invoice/invoice.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 
@@ -26,7 +26,7 @@ TEST_P(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
   erp.addInvoice(1, 3, {{"Tipo", 2}, {"Formapgto", 2}, {"Tipo_Nota", 4}, {"Frete", 12.5}});
   b.addInstallments(1, 2);
   bool ok = false;
-  const ClassNota nota = erp.load(1, &ok);
+  const Invoice nota = erp.load(1, &ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
   EXPECT_EQ(nota.Link, 1);
@@ -58,7 +58,7 @@ TEST_P(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
   EXPECT_EQ(nota.itens().Item(2).Descricao, "CALCA JEANS MASCULINA TRADICIONAL");
   EXPECT_EQ(nota.itens().Item(2).NomeFuncionario, QStringLiteral("JOÃO CARLOS VENDEDOR"));
   Money soma;
-  for (const ClassItem& item : nota.itens()) soma += item.Valor;
+  for (const InvoiceItem& item : nota.itens()) soma += item.Valor;
   EXPECT_EQ(nota.Valor_Mercadorias, soma);
   EXPECT_EQ(nota.Valor, soma + Money::fromText("12.5"));
   ASSERT_EQ(nota.Duplicatas().Count(), 2);
@@ -72,7 +72,7 @@ TEST_P(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
 TEST_P(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
   erp.addInvoice(1, 1, {{"Tipo_Nota", 99}, {"Funcionario", 99}, {"Formapgto", 99}});
   b.execute("DELETE FROM Tabela_Pgto");
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   EXPECT_EQ(nota.Numero, 1);
   EXPECT_EQ(nota.Tipo_Nota, 99);
   EXPECT_EQ(nota.Natureza, "");
@@ -84,10 +84,11 @@ TEST_P(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
 TEST_P(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
   b.insert("Tabela_Nota1", {{"Link", 50}});
   bool ok = false;
-  const ClassNota nota = erp.load(50, &ok);
+  const Invoice nota = erp.load(50, &ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(recorder.texts(),
-            QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:")});
+  EXPECT_EQ(
+      recorder.texts(),
+      QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:")});
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
   EXPECT_EQ(nota.Link, 50);
   EXPECT_EQ(nota.Numero, 0);
@@ -104,7 +105,7 @@ TEST_P(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
 
 TEST_P(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
   bool ok = false;
-  const ClassNota nota = erp.load(777, &ok);
+  const Invoice nota = erp.load(777, &ok);
   EXPECT_TRUE(ok);
   ASSERT_EQ(recorder.messages().size(), 1);
   EXPECT_EQ(recorder.messages()[0].text, QStringLiteral("A nota não foi encontrada !\nLink: 777"));
@@ -117,8 +118,8 @@ TEST(CaregarNotaArquivo, MissingDatabaseIsToldAndNotCreated) {
   test::TempBase base;
   MessageRecorder recorder;
   const QString ausente = base.file("nao-existe.db");
-  ClassNota nota;
-  EXPECT_FALSE(nota.Caregar_Nota(ausente, 1, false, "Item"));
+  Invoice nota;
+  EXPECT_FALSE(nota.load(ausente, 1, false, "Item"));
   EXPECT_EQ(recorder.texts(),
             QStringList{QStringLiteral("O Banco de Dados não foi localizado :") + ausente});
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
@@ -131,16 +132,16 @@ TEST_P(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
   b.addItem(1, 1, "A", {{"Quantidade", 0}, {"Valor", 80}, {"Desconto", 20}});
   b.addItem(1, 2, "B", {{"Quantidade", QVariant()}, {"Valor", 30}});
   b.addItem(1, 3, "C", {{"Quantidade", 4}, {"Valor", 10}, {"Desconto", 2}});
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   ASSERT_EQ(nota.itens().Count(), 3);
-  const ClassItem& a = nota.itens().Item(1);
+  const InvoiceItem& a = nota.itens().Item(1);
   EXPECT_EQ(a.Quantidade, 1);
   EXPECT_EQ(a.Valor_Unitario_Liquido, Money::fromInteger(80));
   EXPECT_EQ(a.Valor_Bruto, Money::fromInteger(100));
   EXPECT_EQ(a.Valor_Unitario_Bruto, Money::fromInteger(100));
   EXPECT_EQ(nota.itens().Item(2).Quantidade, 1);
   EXPECT_EQ(nota.itens().Item(2).Valor_Unitario_Liquido, Money::fromInteger(30));
-  const ClassItem& c = nota.itens().Item(3);
+  const InvoiceItem& c = nota.itens().Item(3);
   EXPECT_EQ(c.Valor_Unitario_Liquido, Money::fromText("2.5"));
   EXPECT_EQ(c.Valor_Unitario_Bruto, Money::fromInteger(3));
 }
@@ -150,16 +151,19 @@ TEST_P(CaregarNota, NcmIsCleanedToEightDigits) {
     const char* codigo;
     QVariant ncm;
     const char* esperado;
-  } cases[] = {{"A", "6109", "00006109"},       {"B", "610910001", "61091000"},
-               {"C", "6109.10-00", "61091000"}, {"D", QVariant(), ""},
-               {"E", "NCM", ""},                {"F", 1234567, "01234567"}};
+  } cases[] = {{"A", "6109", "00006109"},
+               {"B", "610910001", "61091000"},
+               {"C", "6109.10-00", "61091000"},
+               {"D", QVariant(), ""},
+               {"E", "NCM", ""},
+               {"F", 1234567, "01234567"}};
   b.addInvoice(1);
   int16_t item = 0;
   for (const auto& c : cases) {
     b.addProduct(c.codigo, {{"NCM", c.ncm}});
     b.addItem(1, ++item, c.codigo);
   }
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   ASSERT_EQ(nota.itens().Count(), static_cast<int32_t>(std::size(cases)));
   for (int16_t i = 1; i <= nota.itens().Count(); ++i)
     EXPECT_EQ(nota.itens().Item(i).NCM, cases[i - 1].esperado) << cases[i - 1].codigo;
@@ -201,12 +205,12 @@ TEST_P(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
   b.addItem(1, 2, "G1", {{"Cor", "01"}, {"Tamanho", "M"}, {"Quantidade", 3}});
   b.addItem(1, 3, "X");
   b.addBreakdownRow(1, "X", {{"Cor", "02"}, {"Tamanho", "P"}});
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   ASSERT_EQ(nota.itens().Count(), 3);
   EXPECT_TRUE(nota.Tem_Itens_Grade);
   EXPECT_EQ(nota.itens().Item(1).Grades.Count(), 0);
   ASSERT_EQ(nota.itens().Item(2).Grades.Count(), 1);
-  const ClassGrade& propria = nota.itens().Item(2).Grades.Item(1);
+  const SizeColourLine& propria = nota.itens().Item(2).Grades.Item(1);
   EXPECT_EQ(propria.Cor, "01");
   EXPECT_EQ(propria.DescricaoCor, "AZUL MARINHO");
   EXPECT_EQ(propria.Tamanho, "M");
@@ -238,7 +242,7 @@ TEST_P(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
     b.addProduct(produto, c.flags);
     b.addInvoice(link);
     b.addItem(link, 1, produto, c.linha);
-    const ClassNota nota = erp.load(link);
+    const Invoice nota = erp.load(link);
     EXPECT_EQ(nota.Tem_Itens_Grade, c.propria) << "case " << link;
     EXPECT_EQ(nota.itens().Item(1).Grades.Count(), c.propria ? 1 : 0) << "case " << link;
   }
@@ -253,10 +257,10 @@ TEST_P(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
   b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Tamanho", "P"}, {"Item", 2}});
   b.addBreakdownRow(1, "ZZ", {{"Cor", "04"}, {"Tamanho", "P"}});
   b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Situacao", 1}});  // cancelled line
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   ASSERT_EQ(nota.itens().Count(), 3);
   EXPECT_TRUE(nota.Tem_Itens_Grade);
-  const ClassGrades& grades = nota.itens().Item(1).Grades;
+  const SizeColourLines& grades = nota.itens().Item(1).Grades;
   ASSERT_EQ(grades.Count(), 2);
   EXPECT_EQ(grades.Item(1).DescricaoCor, "PRETO");
   EXPECT_EQ(grades.Item(1).Quantidade, 2);
@@ -269,12 +273,18 @@ TEST_P(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
   erp.addInvoice(1, 1, {{"Tipo", 1}});
   erp.addInvoice(2, 1, {{"Tipo", 2}});
   b.addInstallments(1, 3);
-  b.insert("Tabela_Fluxo", {{"Link", 2}, {"Duplicata", "B"}, {"Vencimento", "2027-03-01"},
-                            {"Prazo", 10}, {"Dinheiro", QVariant()}});
-  b.insert("Tabela_Fluxo", {{"Link", 2}, {"Duplicata", "A"}, {"Vencimento", "2027-01-01"},
-                            {"Prazo", 20}, {"Cheque", 5}});
+  b.insert("Tabela_Fluxo", {{"Link", 2},
+                            {"Duplicata", "B"},
+                            {"Vencimento", "2027-03-01"},
+                            {"Prazo", 10},
+                            {"Dinheiro", QVariant()}});
+  b.insert("Tabela_Fluxo", {{"Link", 2},
+                            {"Duplicata", "A"},
+                            {"Vencimento", "2027-01-01"},
+                            {"Prazo", 20},
+                            {"Cheque", 5}});
   EXPECT_EQ(erp.load(1).Duplicatas().Count(), 0);
-  const ClassNota nota = erp.load(2);
+  const Invoice nota = erp.load(2);
   ASSERT_EQ(nota.Duplicatas().Count(), 2);
   EXPECT_EQ(nota.Duplicatas().Item(1).Duplicata, "A");
   EXPECT_EQ(nota.Duplicatas().Item(1).Prazo, 20);
@@ -300,13 +310,13 @@ TEST_P(CaregarNota, DiscountsNeedThePermission) {
 
   // Before the main window opens its connection there is no permission: no discounts.
   ASSERT_FALSE(dbSistema().isOpen());
-  ClassNota semConexao = erp.load(1);
+  Invoice semConexao = erp.load(1);
   EXPECT_EQ(semConexao.Desconto, Money());
   EXPECT_EQ(semConexao.itens().Item(1).Desconto, Money());
 
   // With the connection open, the missing permission is created enabled.
   erp.openDbSistema();
-  const ClassNota comConexao = erp.load(1);
+  const Invoice comConexao = erp.load(1);
   EXPECT_EQ(comConexao.Desconto, Money::fromInteger(7));
   EXPECT_EQ(comConexao.itens().Item(1).Desconto, Money::fromInteger(3));
   Recordset linha = dbSistema().openRecordset(
@@ -329,7 +339,8 @@ TEST_P(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting)
   EXPECT_EQ(erp.load(1, &ok).Desconto, Money::fromInteger(7));
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty());
-  EXPECT_EQ(dbSistema().openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(), 0);
+  EXPECT_EQ(dbSistema().openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(),
+            0);
   dbSistema().close();
 }
 
@@ -337,10 +348,11 @@ TEST_P(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   erp.addInvoice(1, 2, {{"Tipo", 2}});
   b.execute("DROP TABLE Tabela_Fluxo");
   bool ok = true;
-  const ClassNota nota = erp.load(1, &ok);
+  const Invoice nota = erp.load(1, &ok);
   EXPECT_FALSE(ok);
   ASSERT_EQ(recorder.texts().size(), 1);
-  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3078 - ")) << recorder.texts()[0].toStdString();
+  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3078 - "))
+      << recorder.texts()[0].toStdString();
   EXPECT_TRUE(recorder.texts()[0].contains("Tabela_Fluxo", Qt::CaseInsensitive));
   const QStringList log = erp.base().logLines();
   ASSERT_EQ(log.size(), 1);
@@ -355,7 +367,7 @@ TEST_P(CaregarNota, MissingHeaderColumnIsAFailure) {
   b.addInvoice(1);
   b.execute("ALTER TABLE Tabela_Nota1 DROP COLUMN ErroNFe");
   bool ok = true;
-  const ClassNota nota = erp.load(1, &ok);
+  const Invoice nota = erp.load(1, &ok);
   EXPECT_FALSE(ok);
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3265 - "));

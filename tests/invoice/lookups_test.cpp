@@ -1,7 +1,7 @@
-#include "invoice/class_get_dados_cliente.h"
-#include "invoice/class_nota.h"
 #include "invoice/connections.h"
-#include "invoice/municipios.h"
+#include "invoice/emitter.h"
+#include "invoice/invoice.h"
+#include "invoice/municipalities.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 
@@ -28,10 +28,10 @@ TEST_F(Destinatario, CpfTypedIntoTheCnpjColumnIsShownAsCpf) {
   b.addCustomer(6, {{"CNPJ", "123.456.789-09"}, {"Cic", "987.654.321-00"}});
   b.addInvoice(1, {{"Cliente", 5}});
   b.addInvoice(2, {{"Cliente", 6}});
-  const ClassNota cpf = erp.load(1);
+  const Invoice cpf = erp.load(1);
   EXPECT_EQ(cpf.CPFDest, "12345678909");
   EXPECT_EQ(cpf.CNPJDest, "");
-  const ClassNota ambos = erp.load(2);
+  const Invoice ambos = erp.load(2);
   EXPECT_EQ(ambos.CPFDest, "98765432100");
   EXPECT_EQ(ambos.CNPJDest, "12345678909");
 }
@@ -43,14 +43,14 @@ TEST_F(Destinatario, AnAlphanumericCnpjKeepsItsLettersAndOtherTextsOnlyTheirDigi
   } cases[] = {
       {"XT.9CD.VWJ/0001-72", "XT9CDVWJ000172"}, {"xt9cdvwj000172", "XT9CDVWJ000172"},
       {"45.723.174/0001-10", "45723174000110"}, {"CNPJ 45.723.174/0001-10", "45723174000110"},
-      {"XT.9CD.VWJ/0001-7A", "900017"},          {QVariant(), ""},
+      {"XT.9CD.VWJ/0001-7A", "900017"},         {QVariant(), ""},
   };
   int32_t codigo = 30;
   for (const auto& c : cases) {
     b.addCustomer(++codigo, {{"CNPJ", c.cnpj}, {"Cic", QVariant()}});
     b.addCarrier(codigo, {{"CNPJ", c.cnpj}});
     b.addInvoice(codigo, {{"Cliente", codigo}, {"Transportadora", codigo}});
-    const ClassNota nota = erp.load(codigo);
+    const Invoice nota = erp.load(codigo);
     EXPECT_EQ(nota.CNPJDest, c.esperado) << c.cnpj.toString().toStdString();
     EXPECT_EQ(nota.CNPJTransp, c.esperado) << c.cnpj.toString().toStdString();
   }
@@ -62,9 +62,12 @@ TEST_F(Destinatario, StateRegistrationKeepsDigitsAndIsPaddedInRs) {
     QVariant ie;
     const char* esperado;
   } cases[] = {
-      {"RS", "123456789", "0123456789"}, {" rs ", "12.345.678-9", "0123456789"},
-      {"RS", "1", "1"},                   {"RS", "1234567890", "1234567890"},
-      {"SP", "123456789", "123456789"},   {"RS", "ISENTO", ""},
+      {"RS", "123456789", "0123456789"},
+      {" rs ", "12.345.678-9", "0123456789"},
+      {"RS", "1", "1"},
+      {"RS", "1234567890", "1234567890"},
+      {"SP", "123456789", "123456789"},
+      {"RS", "ISENTO", ""},
       {"RS", QVariant(), ""},
   };
   int32_t codigo = 10;
@@ -72,7 +75,7 @@ TEST_F(Destinatario, StateRegistrationKeepsDigitsAndIsPaddedInRs) {
     b.addCustomer(++codigo, {{"Uf", c.uf}, {"Ie", c.ie}});
     b.addCarrier(codigo, {{"UF", c.uf}, {"IE", c.ie}});
     b.addInvoice(codigo, {{"Cliente", codigo}, {"Transportadora", codigo}});
-    const ClassNota nota = erp.load(codigo);
+    const Invoice nota = erp.load(codigo);
     EXPECT_EQ(nota.IEDest, c.esperado) << c.uf << " " << c.ie.toString().toStdString();
     EXPECT_EQ(nota.IETransp, c.esperado) << c.uf << " " << c.ie.toString().toStdString();
   }
@@ -80,7 +83,7 @@ TEST_F(Destinatario, StateRegistrationKeepsDigitsAndIsPaddedInRs) {
 
 TEST_F(Destinatario, ComesFromTheBusinessUnitForKindTwenty) {
   b.addInvoice(1, {{"Tipo", 20}, {"Cliente", 2}});
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   EXPECT_EQ(nota.sTatus_Nota, 1);
   EXPECT_EQ(nota.unDest, "2");
   EXPECT_EQ(nota.NomeDest, "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA");
@@ -96,7 +99,7 @@ TEST_F(Destinatario, ComesFromTheSupplierWithoutCustomer) {
   // A Null kind does not make a customer invoice either.
   b.addInvoice(2, {{"Tipo", QVariant()}, {"Cliente", 1}, {"Fornecedor", 1}});
   for (int32_t link : {1, 2}) {
-    const ClassNota nota = erp.load(link);
+    const Invoice nota = erp.load(link);
     EXPECT_EQ(nota.sTatus_Nota, 2);
     EXPECT_EQ(nota.NomeDest, QStringLiteral("FIAÇÃO NORDESTE S/A"));
     EXPECT_EQ(nota.IEDest, "032145678");
@@ -108,9 +111,10 @@ TEST_F(Destinatario, ComesFromTheSupplierWithoutCustomer) {
 TEST_F(Destinatario, MissingRecipientIsToldWithTheInvoiceNumber) {
   b.addInvoice(1, {{"Cliente", QVariant()}, {"Numero", 4711}});
   b.addInvoice(2, {{"Cliente", 999}});  // a code without row: quietly empty
-  const ClassNota nota = erp.load(1);
+  const Invoice nota = erp.load(1);
   EXPECT_EQ(recorder.texts(),
-            QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:4711")});
+            QStringList{
+                QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:4711")});
   EXPECT_EQ(nota.NomeDest, "");
   EXPECT_EQ(nota.sTatus_Nota, 0);
   recorder.clear();
@@ -125,14 +129,14 @@ TEST_F(Destinatario, CarrierNullZeroOrCustomersUsual) {
   EXPECT_EQ(erp.load(1).CodigoTransp, 0);
   EXPECT_EQ(erp.load(1).NomeTransp, "");
   EXPECT_EQ(erp.load(2).CodigoTransp, 0);
-  const ClassNota escolhida = erp.load(3);
+  const Invoice escolhida = erp.load(3);
   EXPECT_EQ(escolhida.CodigoTransp, 2);
   EXPECT_EQ(escolhida.Endereco_Completo_Transp(), "ROD. ANCHIETA, KM 14");
   EXPECT_EQ(escolhida.CidadeTransp, QStringLiteral("SÃO BERNARDO DO CAMPO"));
 
   // Only when asked does a Null carrier fall back to the customer's usual one.
-  ClassNota habitual;
-  habitual.Caregar_Nota(erp.path(), 1, true, "Item");
+  Invoice habitual;
+  habitual.load(erp.path(), 1, true, "Item");
   EXPECT_EQ(habitual.CodigoTransp, 1);
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
@@ -159,11 +163,14 @@ class Emitente : public ::testing::Test {
         {"RS", "43", "14902", "PORTO ALEGRE", "PORTO ALEGRE"},
     };
     for (const auto& l : linhas)
-      ceps.insert("Tabela_Municipios_IBGE", {{"UF", l[0]}, {"Cod_Uf", l[1]}, {"Cod_Municipio", l[2]},
-                                             {"NomeMunicipio", l[3]}, {"NomeSemAcento", l[4]}});
+      ceps.insert("Tabela_Municipios_IBGE", {{"UF", l[0]},
+                                             {"Cod_Uf", l[1]},
+                                             {"Cod_Municipio", l[2]},
+                                             {"NomeMunicipio", l[3]},
+                                             {"NomeSemAcento", l[4]}});
   }
   QString codigo(QString uf, QString cidade, QString pais = {}) {
-    return Func_Get_Codigo_IBGE(uf, cidade, pais);
+    return ibgeMunicipalityCode(uf, cidade, pais);
   }
 
   ErpFixture erp;
@@ -172,7 +179,7 @@ class Emitente : public ::testing::Test {
 };
 
 TEST_F(Emitente, ReadsTheConfiguredBusinessUnit) {
-  const ClassGetDadosCliente dados = erp.emitter();
+  const Emitter dados = erp.emitter();
   EXPECT_EQ(dados.RazaoSocial(), "COMERCIAL EXEMPLO DE TECIDOS LTDA");
   EXPECT_EQ(dados.Nome(), "EXEMPLO TECIDOS");
   EXPECT_EQ(dados.CNPJ(), kEmitenteCnpj);
@@ -186,10 +193,11 @@ TEST_F(Emitente, ReadsTheConfiguredBusinessUnit) {
 }
 
 TEST_F(Emitente, NullColumnsKeepWhatAnEarlierRunRead) {
-  ClassGetDadosCliente dados = erp.emitter();
-  erp.builder().execute("UPDATE Tabela_Unidade_Negocio SET IE = NULL, Telefones = NULL, "
-                        "Codigo_Cidade = NULL, Bairro = 'NOVO' WHERE Codigo = 1");
-  dados.Sub_Get_Dados_Cliente();
+  Emitter dados = erp.emitter();
+  erp.builder().execute(
+      "UPDATE Tabela_Unidade_Negocio SET IE = NULL, Telefones = NULL, "
+      "Codigo_Cidade = NULL, Bairro = 'NOVO' WHERE Codigo = 1");
+  dados.loadFromDatabase();
   EXPECT_EQ(dados.IE(), "110.042.490.114");
   EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
   EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
@@ -198,17 +206,18 @@ TEST_F(Emitente, NullColumnsKeepWhatAnEarlierRunRead) {
 
 TEST_F(Emitente, BlankCityCodeIsLookedUpByStateAndAccentFreeName) {
   criaCeps();
-  erp.builder().execute("UPDATE Tabela_Unidade_Negocio SET Codigo_Cidade = ' ', UF = ' sp', "
-                        "Cidade = 'São Paulo' WHERE Codigo = 1");
-  const ClassGetDadosCliente dados = erp.emitter();
+  erp.builder().execute(
+      "UPDATE Tabela_Unidade_Negocio SET Codigo_Cidade = ' ', UF = ' sp', "
+      "Cidade = 'São Paulo' WHERE Codigo = 1");
+  const Emitter dados = erp.emitter();
   EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
   EXPECT_EQ(dados.UF(), "SP");
   EXPECT_EQ(dados.Cidade(), QStringLiteral("SÃO PAULO"));
 }
 
 TEST_F(Emitente, ReportsWhenTheConnectionIsNotOpen) {
-  ClassGetDadosCliente dados;
-  dados.Sub_Get_Dados_Cliente();
+  Emitter dados;
+  dados.loadFromDatabase();
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 91 - "));
   EXPECT_TRUE(recorder.texts()[0].contains("(ClassGetDadosCliente.Sub_Get_Dados_Cliente)"));
@@ -225,7 +234,7 @@ TEST_F(Emitente, MunicipalityCodes) {
   EXPECT_EQ(codigo("", "", "Brasil"), "1058");
   EXPECT_EQ(codigo("", "", ""), "");
   QString uf = " rs", cidade = " porto alegre ", pais = " brasil";
-  EXPECT_EQ(Func_Get_Codigo_IBGE(uf, cidade, pais), "4314902");
+  EXPECT_EQ(ibgeMunicipalityCode(uf, cidade, pais), "4314902");
   EXPECT_EQ(uf, "RS");
   EXPECT_EQ(cidade, "PORTO ALEGRE");
   EXPECT_EQ(pais, "BRASIL");
@@ -237,15 +246,18 @@ TEST(EmitenteNoServidor, MunicipalityCodesComeFromTheErpDatabase) {
   DANFE_SKIP_WITHOUT_SERVER();
   ErpFixture erp(Engine::Server);
   MessageRecorder recorder;
-  erp.builder().execute("CREATE TABLE Tabela_Municipios_IBGE (UF text, Cod_Uf text, "
-                        "Cod_Municipio text, NomeMunicipio text, NomeSemAcento text)");
-  erp.builder().insert("Tabela_Municipios_IBGE", {{"UF", "SP"}, {"Cod_Uf", "35"}, {"Cod_Municipio", "50308"},
+  erp.builder().execute(
+      "CREATE TABLE Tabela_Municipios_IBGE (UF text, Cod_Uf text, "
+      "Cod_Municipio text, NomeMunicipio text, NomeSemAcento text)");
+  erp.builder().insert("Tabela_Municipios_IBGE", {{"UF", "SP"},
+                                                  {"Cod_Uf", "35"},
+                                                  {"Cod_Municipio", "50308"},
                                                   {"NomeMunicipio", QStringLiteral("SÃO PAULO")},
                                                   {"NomeSemAcento", "SAO PAULO"}});
   erp.openDbSistema();
   QString uf = "SP", cidade = QStringLiteral("São Paulo"), pais, estado = "SP", nenhuma;
-  EXPECT_EQ(Func_Get_Codigo_IBGE(uf, cidade, pais), "3550308");
-  EXPECT_EQ(Func_Get_Codigo_IBGE(estado, nenhuma, pais), "35");
+  EXPECT_EQ(ibgeMunicipalityCode(uf, cidade, pais), "3550308");
+  EXPECT_EQ(ibgeMunicipalityCode(estado, nenhuma, pais), "35");
   EXPECT_FALSE(dbCeps().isOpen());
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
 }

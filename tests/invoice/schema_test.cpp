@@ -29,9 +29,9 @@ TEST(ErpSchema, JoinedStatementsFindEachNameInOneTableOnly) {
   } cases[] = {
       {"Tabela_Nota1", {"Natureza", "Entrada", "Descricao", "Nome", "FormaPagamento"}},
       {"Tabela_Nota2",
-       {"Tipo_do_Produto", "Descricao", "Descricao_reduzida", "NCM", "Localizacao",
-        "Classe_fiscal", "Calculo_PIS", "Calculo_Cofins", "Calculo_IPI", "Unidade", "Grade",
-        "Serie", "Pede_Serie", "Tapetes", "DescricaoCor", "NomeFun"}},
+       {"Tipo_do_Produto", "Descricao", "Descricao_reduzida", "NCM", "Localizacao", "Classe_fiscal",
+        "Calculo_PIS", "Calculo_Cofins", "Calculo_IPI", "Unidade", "Grade", "Serie", "Pede_Serie",
+        "Tapetes", "DescricaoCor", "NomeFun"}},
       {"Tabela_Pro", {"Link", "Item"}},
       {"Tabela_Cor", {"Link", "Item"}},
       {"Tabela_Fun", {"Link", "Item"}},

@@ -28,12 +28,13 @@ TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
   EXPECT_TRUE(r.warnings.isEmpty());
-  const ClassNota& n = r.nota;
+  const Invoice& n = r.nota;
   EXPECT_EQ(n.Tipo_Impressao, 4);
   EXPECT_EQ(n.Numero, 4711);
   EXPECT_EQ(n.Serie, "1");
   EXPECT_EQ(n.Dia, "2026-07-15");
-  EXPECT_EQ(n.Fiscal.DataHoraSaida.toString(Qt::ISODate), "2026-07-16T08:05:00") << "as the emitter wrote it";
+  EXPECT_EQ(n.Fiscal.DataHoraSaida.toString(Qt::ISODate), "2026-07-16T08:05:00")
+      << "as the emitter wrote it";
   EXPECT_FALSE(n.Entrada);
   EXPECT_EQ(n.Natureza, "VENDA DE MERCADORIA");
   EXPECT_EQ(n.ChaveNFe, sample.accessKey());
@@ -55,7 +56,7 @@ TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
   EXPECT_EQ(n.CepDest, "90010-000");
 
   ASSERT_EQ(n.itens().Count(), 2);
-  const ClassItem& second = n.itens().Item(2);
+  const InvoiceItem& second = n.itens().Item(2);
   EXPECT_EQ(second.Item, 2);
   EXPECT_EQ(second.Codigo, "P0002");
   EXPECT_EQ(second.Descricao, NfeSample::description(2));
@@ -87,7 +88,9 @@ TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
   ASSERT_EQ(n.Duplicatas().Count(), 2);
   EXPECT_EQ(n.Duplicatas().Item(1).Duplicata, "001");
   EXPECT_EQ(n.Duplicatas().Item(2).Vencimento, "2026-09-15");
-  EXPECT_EQ(Money::fromDouble(n.Duplicatas().Item(1).Prazo) + Money::fromDouble(n.Duplicatas().Item(2).Prazo), n.Valor);
+  EXPECT_EQ(Money::fromDouble(n.Duplicatas().Item(1).Prazo) +
+                Money::fromDouble(n.Duplicatas().Item(2).Prazo),
+            n.Valor);
   EXPECT_EQ(n.DadosAdicionais, "DOCUMENTO EMITIDO POR ME OU EPP.\r\nPEDIDO DO CLIENTE 4471.");
 }
 
@@ -141,25 +144,30 @@ TEST(NfeXmlReader, ServicesCountApartWithTheirOwnTotal) {
 TEST(NfeXmlReader, DecimalsAreReadAsTextAndATotalThatDisagreesIsKeptAndWarned) {
   NfeSample sample;
   sample.statedGoodsTotal = Money::fromText("59.26");
-  NfeXmlReading r = readNfeXml(edited(sample, "<vUnCom>11.2500000000</vUnCom>", "<vUnCom>0.1000499999</vUnCom>"));
+  NfeXmlReading r =
+      readNfeXml(edited(sample, "<vUnCom>11.2500000000</vUnCom>", "<vUnCom>0.1000499999</vUnCom>"));
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_EQ(r.nota.itens().Item(1).Valor_Unitario_Bruto.raw(), 1000) << "0.1000499999 rounds to 0.1000 from its text";
+  EXPECT_EQ(r.nota.itens().Item(1).Valor_Unitario_Bruto.raw(), 1000)
+      << "0.1000499999 rounds to 0.1000 from its text";
   EXPECT_EQ(r.nota.Fiscal.ValorTotalProdutos, Money::fromText("59.26"));
   ASSERT_EQ(r.warnings.size(), 1);
   EXPECT_EQ(r.warnings[0].toStdString(),
-            "Aviso: a soma dos vProd dos itens (22,5) difere de ICMSTot/vProd (59,26); a DANFE imprime o total do XML.");
+            "Aviso: a soma dos vProd dos itens (22,5) difere de ICMSTot/vProd (59,26); a DANFE "
+            "imprime o total do XML.");
 
   r = readNfeXml(edited(NfeSample{}, "<vProd>22.50</vProd>", "<vProd>22,50</vProd>"));
-  EXPECT_EQ(r.refusal.toStdString(), "NF-e recusada: o campo vProd de prod não é um número decimal: \"22,50\".");
+  EXPECT_EQ(r.refusal.toStdString(),
+            "NF-e recusada: o campo vProd de prod não é um número decimal: \"22,50\".");
 }
 
 // A decimal is 1 to 13 ASCII digits, then optionally a point and 1 to 10 digits; nothing else.
 TEST(NfeXmlReader, DecimalsTakeOnlyTheSchemasForm) {
   const std::pair<const char*, bool> forms[] = {
-      {"11.500", true},   {"0", true},          {"1234567890123", true}, {"1.1234567890", true},
-      {"11,500", false},  {"-11.500", false},   {"11.", false},          {".5", false},
-      {"12345678901234", false}, {"1.12345678901", false}, {"1e5", false}, {"+11.5", false},
-      {"1.2.3", false},   {"\u0661", false},     {"", false}};
+      {"11.500", true},         {"0", true},       {"1234567890123", true},
+      {"1.1234567890", true},   {"11,500", false}, {"-11.500", false},
+      {"11.", false},           {".5", false},     {"12345678901234", false},
+      {"1.12345678901", false}, {"1e5", false},    {"+11.5", false},
+      {"1.2.3", false},         {"\u0661", false}, {"", false}};
   for (const auto& [form, accepted] : forms) {
     const QByteArray weight = QByteArray("<pesoB>") + form + "</pesoB>";
     const QByteArray xml = edited(NfeSample{}, "<pesoB>11.500</pesoB>", weight.constData());
@@ -211,7 +219,7 @@ NfeSample with(const std::function<void(NfeSample&)>& change) {
 QString keyWithPart(int at, const QString& part) {
   QString body = NfeSample{}.accessKey().left(43);
   body.replace(at, part.size(), part);
-  return body + Func_Calcula_DV_Modulo11(body);
+  return body + modulo11CheckDigit(body);
 }
 
 class NfeXmlRefusals : public ::testing::TestWithParam<Refusal> {};
@@ -224,55 +232,99 @@ TEST_P(NfeXmlRefusals, RefusesWithAMessageNamingWhatDisagrees) {
 }
 
 const QByteArray kEntityBomb =
-    "<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
+    "<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+    "\"&a;&a;&a;&a;&a;\">]>"
     "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">&b;</nfeProc>";
 
 INSTANTIATE_TEST_SUITE_P(
     EachCase, NfeXmlRefusals,
     ::testing::Values(
-        Refusal{"nfce", [] { return with([](NfeSample& s) { s.model = "65"; }).xml(); }, "o modelo 65 é uma NFC-e"},
+        Refusal{"nfce", [] { return with([](NfeSample& s) { s.model = "65"; }).xml(); },
+                "o modelo 65 é uma NFC-e"},
         Refusal{"version", [] { return with([](NfeSample& s) { s.version = "3.10"; }).xml(); },
                 "a versão do leiaute é \"3.10\""},
         Refusal{"check digit",
-                [] { return with([](NfeSample& s) { s.key = s.accessKey().left(43) + QString::number((s.accessKey().right(1).toInt() + 1) % 10); }).xml(); },
+                [] {
+                  return with([](NfeSample& s) {
+                           s.key = s.accessKey().left(43) +
+                                   QString::number((s.accessKey().right(1).toInt() + 1) % 10);
+                         })
+                      .xml();
+                },
                 "o dígito verificador da chave de acesso"},
-        Refusal{"state", [] { return with([](NfeSample& s) { s.key = keyWithPart(0, "43"); }).xml(); },
+        Refusal{"state",
+                [] { return with([](NfeSample& s) { s.key = keyWithPart(0, "43"); }).xml(); },
                 "UF (cUF) é 43 na chave e 35 na nota"},
-        Refusal{"month", [] { return with([](NfeSample& s) { s.key = keyWithPart(2, "2608"); }).xml(); },
+        Refusal{"month",
+                [] { return with([](NfeSample& s) { s.key = keyWithPart(2, "2608"); }).xml(); },
                 "ano e mês de emissão (dhEmi) é 2608 na chave e 2607 na nota"},
-        Refusal{"emitter", [] { return with([](NfeSample& s) { s.key = keyWithPart(6, "99888777000166"); }).xml(); },
+        Refusal{"emitter",
+                [] {
+                  return with([](NfeSample& s) { s.key = keyWithPart(6, "99888777000166"); }).xml();
+                },
                 "CNPJ/CPF do emitente é 99888777000166 na chave e 11222333000181 na nota"},
-        Refusal{"series", [] { return with([](NfeSample& s) { s.key = keyWithPart(22, "002"); }).xml(); },
+        Refusal{"series",
+                [] { return with([](NfeSample& s) { s.key = keyWithPart(22, "002"); }).xml(); },
                 "série (serie) é 002 na chave e 001 na nota"},
-        Refusal{"number", [] { return with([](NfeSample& s) { s.key = keyWithPart(25, "000004712"); }).xml(); },
-                "número (nNF) é 000004712 na chave e 000004711 na nota"},
-        Refusal{"emission type", [] { return with([](NfeSample& s) { s.key = keyWithPart(34, "5"); }).xml(); },
+        Refusal{
+            "number",
+            [] { return with([](NfeSample& s) { s.key = keyWithPart(25, "000004712"); }).xml(); },
+            "número (nNF) é 000004712 na chave e 000004711 na nota"},
+        Refusal{"emission type",
+                [] { return with([](NfeSample& s) { s.key = keyWithPart(34, "5"); }).xml(); },
                 "tipo de emissão (tpEmis) é 5 na chave e 1 na nota"},
-        Refusal{"numeric code", [] { return with([](NfeSample& s) { s.key = keyWithPart(35, "24681357"); }).xml(); },
-                "código numérico (cNF) é 24681357 na chave e 13572468 na nota"},
-        Refusal{"protocol of another key",
-                [] { return with([](NfeSample& s) { s.protocolKey = keyWithPart(25, "000004712"); }).xml(); },
-                "o protocolo de autorização é da chave"},
-        Refusal{"denied", [] { return with([](NfeSample& s) { s.cStat = "302"; s.xMotivo = "Uso Denegado: Irregularidade fiscal do destinatario"; }).xml(); },
-                "a NF-e não está autorizada: cStat 302 - Uso Denegado: Irregularidade fiscal do destinatario."},
-        Refusal{"bare in production", [] { return with([](NfeSample& s) { s.protocol = false; }).xml(); },
+        Refusal{
+            "numeric code",
+            [] { return with([](NfeSample& s) { s.key = keyWithPart(35, "24681357"); }).xml(); },
+            "código numérico (cNF) é 24681357 na chave e 13572468 na nota"},
+        Refusal{
+            "protocol of another key",
+            [] {
+              return with([](NfeSample& s) { s.protocolKey = keyWithPart(25, "000004712"); }).xml();
+            },
+            "o protocolo de autorização é da chave"},
+        Refusal{"denied",
+                [] {
+                  return with([](NfeSample& s) {
+                           s.cStat = "302";
+                           s.xMotivo = "Uso Denegado: Irregularidade fiscal do destinatario";
+                         })
+                      .xml();
+                },
+                "a NF-e não está autorizada: cStat 302 - Uso Denegado: Irregularidade fiscal do "
+                "destinatario."},
+        Refusal{"bare in production",
+                [] { return with([](NfeSample& s) { s.protocol = false; }).xml(); },
                 "NF-e de produção (tpAmb 1) sem protocolo de autorização"},
-        Refusal{"malformed", [] { return edited(NfeSample{}, "</natOp>", "</natop>"); }, "XML inválido: "},
+        Refusal{"malformed", [] { return edited(NfeSample{}, "</natOp>", "</natop>"); },
+                "XML inválido: "},
         Refusal{"doctype", [] { return kEntityBomb; }, "uma NF-e não tem DOCTYPE (linha 1, coluna"},
-        Refusal{"another document", [] { return QByteArray("<nota xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"); },
+        Refusal{"another document",
+                [] { return QByteArray("<nota xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"); },
                 "o elemento raiz é nota"},
         Refusal{"another namespace", [] { return QByteArray("<nfeProc xmlns=\"urn:outro\"/>"); },
                 "o elemento raiz não é do leiaute da NF-e"},
-        Refusal{"no items", [] { return with([](NfeSample& s) { s.goods = 0; }).xml(); }, "a NF-e não tem itens"},
-        Refusal{"negative weight", [] { return edited(NfeSample{}, "<pesoB>11.500</pesoB>", "<pesoB>-11.500</pesoB>"); },
-                "o campo pesoB de vol não é um número decimal: \"-11.500\"."},
-        Refusal{"missing number", [] { return edited(NfeSample{}, "<nNF>4711</nNF>", ""); }, "falta o campo nNF em ide."},
-        Refusal{"too big", [] { return QByteArray(kNfeXmlMaximumBytes + 1, ' '); }, "mais do que os 33554432"},
+        Refusal{"no items", [] { return with([](NfeSample& s) { s.goods = 0; }).xml(); },
+                "a NF-e não tem itens"},
+        Refusal{
+            "negative weight",
+            [] { return edited(NfeSample{}, "<pesoB>11.500</pesoB>", "<pesoB>-11.500</pesoB>"); },
+            "o campo pesoB de vol não é um número decimal: \"-11.500\"."},
+        Refusal{"missing number", [] { return edited(NfeSample{}, "<nNF>4711</nNF>", ""); },
+                "falta o campo nNF em ide."},
+        Refusal{"too big", [] { return QByteArray(kNfeXmlMaximumBytes + 1, ' '); },
+                "mais do que os 33554432"},
         Refusal{"too many elements",
-                [] { return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + QByteArray("<x/>").repeated(400000) + "</NFe>"; },
+                [] {
+                  return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+                         QByteArray("<x/>").repeated(400000) + "</NFe>";
+                },
                 "mais de 400000 elementos"},
         Refusal{"too deep",
-                [] { return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + QByteArray("<x>").repeated(40); },
+                [] {
+                  return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+                         QByteArray("<x>").repeated(40);
+                },
                 "elementos aninhados demais"}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
       std::string name = info.param.name;
@@ -282,8 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(NfeXmlReader, MalformedXmlIsPlacedByLineAndColumn) {
-  const QByteArray xml = "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n  <NFe>\n  </nfe>\n</nfeProc>";
-  EXPECT_TRUE(readNfeXml(xml).refusal.contains("(linha 3, coluna")) << readNfeXml(xml).refusal.toStdString();
+  const QByteArray xml =
+      "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n  <NFe>\n  </nfe>\n</nfeProc>";
+  EXPECT_TRUE(readNfeXml(xml).refusal.contains("(linha 3, coluna"))
+      << readNfeXml(xml).refusal.toStdString();
 }
 
 }  // namespace

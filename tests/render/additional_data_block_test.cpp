@@ -1,6 +1,6 @@
-#include "blocos_produtos_totais_fixture.h"
-#include "render/blocos_produtos_totais.h"
-#include "render/rotinas_danfe.h"
+#include "lower_blocks_fixture.h"
+#include "render/drawing_primitives.h"
+#include "render/lower_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +32,19 @@ class IssqnAndAdditionalData : public test::LowerBlocks {
       last = std::max(last, line);
     }
     QStringList lines;
-    for (long line = 0; line <= last; ++line) lines.append(byLine.count(line) ? byLine[line] : QString());
+    for (long line = 0; line <= last; ++line)
+      lines.append(byLine.count(line) ? byLine[line] : QString());
     return lines;
   }
 };
 
 TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
-  ClassGetDadosCliente::Dados dados{};
+  Emitter::Dados dados{};
   dados.IM = QStringLiteral("4455667");
-  inputs.emitter = ClassGetDadosCliente(dados);
+  inputs.emitter = Emitter(dados);
   const std::pair<int32_t, int> lines[] = {{1, 500}, {0, 1000}, {1, 250}};
   for (const auto& [tipo, bruto] : lines) {
-    ClassItem& item = addItem(QStringLiteral("S"));
+    InvoiceItem& item = addItem(QStringLiteral("S"));
     item.Tipo_do_Produto = tipo;
     item.Valor_Bruto = Money::fromInteger(bruto);
     item.Valor = Money::fromInteger(bruto - 10);
@@ -56,7 +57,7 @@ TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
   for (bool blank : {true, false}) {
     target.clear();
     int32_t y = kTop;
-    EXPECT_EQ(func_Imprime_Danfe_Calculo_ISSQN(run, X, y, blank), rowTop() + 510);
+    EXPECT_EQ(drawIssqnBlock(run, X, y, blank), rowTop() + 510);
     EXPECT_EQ(y, rowTop());
     const char* const values[] = {"4455667", "750,00", "750,00", "37,50"};
     for (int i = 0; i < 4; ++i) {
@@ -83,7 +84,9 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
     QStringList lines;
   } const cases[] = {
       {"", "", false, {}},
-      {"LINHA UM\r\nLINHA DOIS", "135240000012345", false,
+      {"LINHA UM\r\nLINHA DOIS",
+       "135240000012345",
+       false,
        {"LINHA UM", "LINHA DOIS", "Protocolo: 135240000012345"}},
       {"", "135240000012345", false, {"", "Protocolo: 135240000012345"}},
       {"LINHA UM\r\n", "135240000012345", false, {"LINHA UM", "Protocolo: 135240000012345"}},
@@ -96,7 +99,7 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
     nota.DadosAdicionais = QString::fromUtf8(c.dados);
     nota.ProtocoloNFe = QString::fromUtf8(c.protocolo);
     int32_t y = kTop;
-    const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, c.blank, c.blank ? 2 : 3);
+    const int32_t next = drawAdditionalDataBlock(run, X, y, c.blank, c.blank ? 2 : 3);
 
     EXPECT_EQ(textLines(), c.lines) << c.dados << " / " << c.protocolo;
     EXPECT_EQ(y, rowTop());
@@ -118,9 +121,9 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   int32_t y = kTop;
   target.setFontSize(8);
   const int wrapped =
-      12 + fContaLinhas(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
+      12 + countWrappedLines(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
   ASSERT_EQ(wrapped, 14) << "the fixture text wraps to two lines";
-  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1);
+  const int32_t next = drawAdditionalDataBlock(run, X, y, false, 1);
 
   EXPECT_EQ(next, rowTop() + 14 * 184 + 90);
   EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 14 * 184));
@@ -138,7 +141,7 @@ TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
   const int32_t room = (int32_t(std::ceil(target.scaleHeight() - 30 - 184)) - 1 - rowTop()) / 184;
   ASSERT_LT(room, 40);
   int32_t y = kTop;
-  const int32_t next = func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1);
+  const int32_t next = drawAdditionalDataBlock(run, X, y, false, 1);
 
   EXPECT_EQ(next, rowTop() + room * 184 + 90);
   EXPECT_LT(next - 60 + 184, target.scaleHeight()) << "the footer keeps its line";

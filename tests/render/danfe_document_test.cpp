@@ -1,5 +1,5 @@
+#include "diagnostics/error_path.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
 #include "render_fixture.h"
@@ -36,7 +36,7 @@ class RunOnDatabase : public ::testing::Test {
     std::optional<PrintableInvoice> printable = loadPrintableInvoice(fixture.path(), link);
     EXPECT_TRUE(printable) << link;
     return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
-                                     processValues(), sPathBase()));
+                                     processValues(), logBaseFolder()));
   }
   PrintResult printTo(RecordingTarget& paper, int32_t link = 1) const {
     return documentOf(link).printAll(paper);
@@ -214,30 +214,30 @@ class LogoLookup : public ::testing::Test {
 
 TEST_F(LogoLookup, DllsUnderTheWorkingFolderComesBeforeFundosUnderTheBase) {
   writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
-  const Logotipo underBase = findDanfeLogo(sPathBase());
+  const Logo underBase = findDanfeLogo(logBaseFolder());
   EXPECT_EQ(underBase.picture.size(), QSize(40, 20));
   EXPECT_EQ(underBase.Width, 600);
   EXPECT_EQ(underBase.Height, 300);
   writeLogo(QStringLiteral("Dlls"), QSize(10, 30));
-  EXPECT_EQ(findDanfeLogo(sPathBase()).picture.size(), QSize(10, 30));
+  EXPECT_EQ(findDanfeLogo(logBaseFolder()).picture.size(), QSize(10, 30));
 }
 
 TEST_F(LogoLookup, LooksUnderTheWorkingFolderWithoutMovingTheLog) {
   writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
-  sPathBase().clear();
-  const Logotipo logo = findDanfeLogo(sPathBase());
-  EXPECT_TRUE(sPathBase().isEmpty()) << "the log's base folder is not the logo's to choose";
+  logBaseFolder().clear();
+  const Logo logo = findDanfeLogo(logBaseFolder());
+  EXPECT_TRUE(logBaseFolder().isEmpty()) << "the log's base folder is not the logo's to choose";
   EXPECT_EQ(logo.picture.size(), QSize(40, 20));
 }
 
 TEST_F(LogoLookup, MissingOrUnreadableLogoLeavesTheHeaderWithout) {
-  EXPECT_FALSE(findDanfeLogo(sPathBase()).hasPicture());
+  EXPECT_FALSE(findDanfeLogo(logBaseFolder()).hasPicture());
   QDir(base.path()).mkpath(QStringLiteral("Fundos"));
   QFile broken(base.file(QStringLiteral("Fundos/LogoDanfe.jpg")));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("not a picture");
   broken.close();
-  EXPECT_FALSE(findDanfeLogo(sPathBase()).hasPicture());
+  EXPECT_FALSE(findDanfeLogo(logBaseFolder()).hasPicture());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "render/formats.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +26,8 @@ class DemoInvoices : public ::testing::Test {
   static void SetUpTestSuite() {
     base_ = new test::TempBase;
     int exitCode = -1;
-    const QString log = output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"), {database()}, &exitCode);
+    const QString log =
+        output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"), {database()}, &exitCode);
     ASSERT_EQ(exitCode, 0) << log.toStdString();
   }
   static void TearDownTestSuite() {
@@ -39,32 +40,36 @@ class DemoInvoices : public ::testing::Test {
   static QStringList pages(int32_t link) {
     const QString pdf = base_->file(QStringLiteral("nota%1.pdf").arg(link));
     int exitCode = -1;
-    const QString log = output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
-                               {database() + QStringLiteral(";%1;5.20.001").arg(link), pdf}, &exitCode);
+    const QString log =
+        output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
+               {database() + QStringLiteral(";%1;5.20.001").arg(link), pdf}, &exitCode);
     EXPECT_EQ(exitCode, 0) << log.toStdString();
     // pdftotext ends every page with a form feed.
-    QStringList texts = output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
+    QStringList texts =
+        output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
     if (!texts.isEmpty() && texts.last().trimmed().isEmpty()) texts.removeLast();
     return texts;
   }
-  static ClassNota load(int32_t link) {
-    ClassNota nota;
-    EXPECT_TRUE(nota.Caregar_Nota(database(), link, false, QStringLiteral("Item")));
+  static Invoice load(int32_t link) {
+    Invoice nota;
+    EXPECT_TRUE(nota.load(database(), link, false, QStringLiteral("Item")));
     return nota;
   }
   // Colour/size lines that name a size (one size, "U", is left unnamed).
-  static int sizedGrades(const ClassNota& nota) {
+  static int sizedGrades(const Invoice& nota) {
     int count = 0;
-    for (const ClassItem& item : nota.itens()) {
+    for (const InvoiceItem& item : nota.itens()) {
       if (!item.UsaGrade) continue;
-      for (const ClassGrade& grade : item.Grades) count += grade.Tamanho.toUpper() != QLatin1String("U");
+      for (const SizeColourLine& grade : item.Grades)
+        count += grade.Tamanho.toUpper() != QLatin1String("U");
     }
     return count;
   }
   static int occurrences(const QString& text, const QString& word) {
     return int(text.count(QRegularExpression(QStringLiteral("(?<![\\w,.])") +
-                                             QRegularExpression::escape(word) + QStringLiteral("(?![\\w,])"))));
+                                             QRegularExpression::escape(word) +
+                                             QStringLiteral("(?![\\w,])"))));
   }
 
  private:
@@ -75,7 +80,7 @@ test::TempBase* DemoInvoices::base_ = nullptr;
 
 TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
   for (int32_t link : {1, 2, 3, 4, 5}) {
-    const ClassNota nota = load(link);
+    const Invoice nota = load(link);
     const int16_t danfePages = int16_t((std::max(nota.Quantidade_itens, 1) + 24) / 25);
     QStringList texts = pages(link);
     ASSERT_GE(texts.size(), danfePages) << "link " << link;
@@ -83,20 +88,25 @@ TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
     const QString all = texts.join(QLatin1Char('\n'));
 
     std::map<QString, int> seen;
-    for (const ClassItem& item : nota.itens()) seen[item.Codigo] += 0;
+    for (const InvoiceItem& item : nota.itens()) seen[item.Codigo] += 0;
     for (const auto& [codigo, count] : seen) {
       int expected = 0;
-      for (const ClassItem& item : nota.itens()) expected += item.Codigo == codigo;
-      EXPECT_EQ(occurrences(all, codigo), expected) << "link " << link << ", item " << codigo.toStdString();
+      for (const InvoiceItem& item : nota.itens()) expected += item.Codigo == codigo;
+      EXPECT_EQ(occurrences(all, codigo), expected)
+          << "link " << link << ", item " << codigo.toStdString();
     }
 
     const QString total = formatNumber(nota.Valor, QStringLiteral("0.00"));
     for (int page = 1; page <= danfePages; ++page) {
       const QString& text = texts[page - 1];
       const bool last = page == danfePages;
-      EXPECT_EQ(occurrences(text, total) > 0, last) << "link " << link << ", page " << page << ": " << total.toStdString();
-      EXPECT_EQ(text.contains(QStringLiteral("x-x-x-x-x")), !last) << "link " << link << ", page " << page;
-      EXPECT_EQ(text.contains(QStringLiteral("Página %1/%2. Continua...").arg(page).arg(danfePages)), !last)
+      EXPECT_EQ(occurrences(text, total) > 0, last)
+          << "link " << link << ", page " << page << ": " << total.toStdString();
+      EXPECT_EQ(text.contains(QStringLiteral("x-x-x-x-x")), !last)
+          << "link " << link << ", page " << page;
+      EXPECT_EQ(
+          text.contains(QStringLiteral("Página %1/%2. Continua...").arg(page).arg(danfePages)),
+          !last)
           << "link " << link << ", page " << page;
       if (!nota.NomeTransp.isEmpty()) {
         EXPECT_EQ(text.contains(nota.NomeTransp.left(12)), last) << "the carrier, link " << link;
@@ -106,7 +116,7 @@ TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
 }
 
 TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingList) {
-  const ClassNota nota = load(12);
+  const Invoice nota = load(12);
   ASSERT_EQ(nota.Quantidade_itens, 20);
   ASSERT_EQ(nota.Quantidade_Linhas(), 6);
   const QStringList texts = pages(12);
@@ -115,9 +125,10 @@ TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingLis
   EXPECT_TRUE(texts[0].contains(QStringLiteral("P020")));
   EXPECT_FALSE(texts[0].contains(QStringLiteral("TAM: "))) << "the grades go to the packing list";
   const QString list = texts[1].trimmed();
-  EXPECT_TRUE(list.startsWith(QStringLiteral("Romaneio da NFe No. 12"))) << list.left(80).toStdString();
+  EXPECT_TRUE(list.startsWith(QStringLiteral("Romaneio da NFe No. 12")))
+      << list.left(80).toStdString();
   EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + nota.NomeDest));
-  for (const ClassItem& item : nota.itens()) {
+  for (const InvoiceItem& item : nota.itens()) {
     EXPECT_EQ(occurrences(list, item.Codigo), item.UsaGrade ? 1 : 0) << item.Codigo.toStdString();
   }
   EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), sizedGrades(nota));
@@ -125,7 +136,7 @@ TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingLis
 }
 
 TEST_F(DemoInvoices, AOnePageInvoiceShowsItsGradesUnderItsItems) {
-  const ClassNota nota = load(1);
+  const Invoice nota = load(1);
   const QStringList texts = pages(1);
   ASSERT_EQ(texts.size(), 1) << "no packing list";
   EXPECT_GT(sizedGrades(nota), 0);

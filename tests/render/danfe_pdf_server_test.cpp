@@ -19,12 +19,12 @@ namespace {
 
 using test::ServerDatabase;
 
-
 QString program(const char* name) { return test::builtProgram(QLatin1String(name)); }
 
 QStringList pageTexts(const QString& pdf) {
-  QStringList pages =
-      test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(QLatin1Char('\f'));
+  QStringList pages = test::runProgram(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                          .out.split(QLatin1Char('\f'));
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
 }
@@ -39,7 +39,8 @@ class DemoOnBothEngines : public ::testing::TestWithParam<int> {
     server_ = new ServerDatabase;
     const test::ProgramRun made = test::runProgram(program("danfe-demo-db"), {file()});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    copy_ = new test::ProgramRun(test::runProgram(program("danfe-demo-db"), {QStringLiteral("--copy"), file(), server_->uri()}));
+    copy_ = new test::ProgramRun(test::runProgram(
+        program("danfe-demo-db"), {QStringLiteral("--copy"), file(), server_->uri()}));
   }
   static void TearDownTestSuite() {
     delete copy_;
@@ -52,13 +53,15 @@ class DemoOnBothEngines : public ::testing::TestWithParam<int> {
   void SetUp() override {
     DANFE_SKIP_WITHOUT_SERVER();
     ASSERT_EQ(copy_->exitCode, 0) << copy_->err.toStdString();
-    ASSERT_TRUE(copy_->out.contains(QStringLiteral("Tabela_Nota1: 14 linhas"))) << copy_->out.toStdString();
+    ASSERT_TRUE(copy_->out.contains(QStringLiteral("Tabela_Nota1: 14 linhas")))
+        << copy_->out.toStdString();
   }
   static QString file() { return base_->file(QStringLiteral("demo.db")); }
 
   static QStringList printed(const QString& database, const QString& name) {
     const QString pdf = base_->file(name);
-    const test::ProgramRun result = test::runProgram(program("danfe-pdf"), {database + QStringLiteral(";%1;5.20.001").arg(GetParam()), pdf});
+    const test::ProgramRun result = test::runProgram(
+        program("danfe-pdf"), {database + QStringLiteral(";%1;5.20.001").arg(GetParam()), pdf});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     return pageTexts(pdf);
   }
@@ -74,11 +77,13 @@ test::ProgramRun* DemoOnBothEngines::copy_ = nullptr;
 
 TEST_P(DemoOnBothEngines, TheServerCopyPrintsTheSamePages) {
   const QStringList fromFile = printed(file(), QStringLiteral("arquivo-%1.pdf").arg(GetParam()));
-  const QStringList fromServer = printed(server_->uri(), QStringLiteral("servidor-%1.pdf").arg(GetParam()));
+  const QStringList fromServer =
+      printed(server_->uri(), QStringLiteral("servidor-%1.pdf").arg(GetParam()));
   ASSERT_FALSE(fromFile.isEmpty());
   ASSERT_EQ(fromServer.size(), fromFile.size());
   for (int page = 0; page < fromFile.size(); ++page)
-    EXPECT_EQ(fromServer[page].toStdString(), fromFile[page].toStdString()) << "página " << page + 1;
+    EXPECT_EQ(fromServer[page].toStdString(), fromFile[page].toStdString())
+        << "página " << page + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(, DemoOnBothEngines, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12),
@@ -108,13 +113,25 @@ TEST_F(BadServer, EachCaseEndsInTimeWithExitThreeAndItsMessage) {
     QString password;
     const char* message;
   } cases[] = {
-      {"unreachable host", QStringLiteral("postgresql://erp@192.0.2.1:5432/erp"), {}, "Não foi possível conectar"},
-      {"wrong port", uri([](QUrl&, QUrlQuery& q) { q.addQueryItem("port", "1"); }), {}, "Não foi possível conectar"},
-      {"wrong database", uri([](QUrl& u, QUrlQuery&) { u.setPath("/nao_existe"); }), {}, "nao_existe"},
-      {"wrong password",
-       uri([](QUrl& u, QUrlQuery&) { u.setUserName(qEnvironmentVariable("DANFE_TEST_POSTGRES_USER")); }),
+      {"unreachable host",
+       QStringLiteral("postgresql://erp@192.0.2.1:5432/erp"),
+       {},
+       "Não foi possível conectar"},
+      {"wrong port",
+       uri([](QUrl&, QUrlQuery& q) { q.addQueryItem("port", "1"); }),
+       {},
+       "Não foi possível conectar"},
+      {"wrong database",
+       uri([](QUrl& u, QUrlQuery&) { u.setPath("/nao_existe"); }),
+       {},
+       "nao_existe"},
+      {"wrong password", uri([](QUrl& u, QUrlQuery&) {
+         u.setUserName(qEnvironmentVariable("DANFE_TEST_POSTGRES_USER"));
+       }),
        secret, "DANFE_ERP_PASSWORD"},
-      {"password in the URI", uri([&](QUrl& u, QUrlQuery&) { u.setPassword(secret); }), {},
+      {"password in the URI",
+       uri([&](QUrl& u, QUrlQuery&) { u.setPassword(secret); }),
+       {},
        "não pode conter a senha"},
   };
   test::TempBase base;
@@ -126,10 +143,12 @@ TEST_F(BadServer, EachCaseEndsInTimeWithExitThreeAndItsMessage) {
     const QString pdf = base.file(QStringLiteral("saida.pdf"));
     QElapsedTimer clock;
     clock.start();
-    const test::ProgramRun result = test::runProgram(program("danfe-pdf"), {c.database + QStringLiteral(";1;5.20.001"), pdf}, setting);
+    const test::ProgramRun result = test::runProgram(
+        program("danfe-pdf"), {c.database + QStringLiteral(";1;5.20.001"), pdf}, setting);
     EXPECT_LT(clock.elapsed(), 10000) << c.name;
     EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << c.name << ": " << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message)))
+        << c.name << ": " << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(secret)) << c.name;
     EXPECT_FALSE(QFile::exists(pdf)) << c.name;
   }
@@ -143,7 +162,8 @@ TEST_F(BadServer, ThePasswordFromTheEnvironmentOpensTheServer) {
   Database db;
   db.open(uri([&](QUrl& u, QUrlQuery&) { u.setUserName(role); }),
           OpenOptions{.readOnly = true,
-                      .connect = QStringLiteral(";pwd=") + qEnvironmentVariable("DANFE_TEST_POSTGRES_PASSWORD")});
+                      .connect = QStringLiteral(";pwd=") +
+                                 qEnvironmentVariable("DANFE_TEST_POSTGRES_PASSWORD")});
   EXPECT_EQ(db.openRecordset("SELECT 1 + 1").field(0).toInt32(), 2);
 }
 

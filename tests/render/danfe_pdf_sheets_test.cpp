@@ -32,7 +32,8 @@ struct Sheets {
     return found;
   }
   int count(const QString& text) const {
-    return int(std::count_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; }));
+    return int(
+        std::count_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; }));
   }
   QString pageText(int page) const {
     QStringList texts;
@@ -63,7 +64,8 @@ QString unescaped(QString text) {
 
 // Pages and words of `pdftotext -bbox`, words sorted into reading order.
 Sheets readSheets(const QString& pdf) {
-  const QString html = output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  const QString html =
+      output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
   static const QRegularExpression element(QStringLiteral(
       R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
   Sheets sheets;
@@ -72,8 +74,9 @@ Sheets readSheets(const QString& pdf) {
       sheets.pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
       continue;
     }
-    sheets.words << Word{int(sheets.pages.size()), m.captured(3).toDouble(), m.captured(4).toDouble(),
-                         m.captured(5).toDouble(), m.captured(6).toDouble(), unescaped(m.captured(7))};
+    sheets.words << Word{int(sheets.pages.size()), m.captured(3).toDouble(),
+                         m.captured(4).toDouble(), m.captured(5).toDouble(),
+                         m.captured(6).toDouble(), unescaped(m.captured(7))};
   }
   std::stable_sort(sheets.words.begin(), sheets.words.end(), [](const Word& a, const Word& b) {
     if (a.page != b.page) return a.page < b.page;
@@ -93,7 +96,8 @@ class PaperSheets : public ::testing::Test {
     int exitCode = -1;
     QString log;
     output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
-           QStringList{fixture.path() + QStringLiteral(";%1;5.20.001").arg(link), pdf} + options, &exitCode, &log);
+           QStringList{fixture.path() + QStringLiteral(";%1;5.20.001").arg(link), pdf} + options,
+           &exitCode, &log);
     EXPECT_EQ(exitCode, 0) << log.toStdString();
     lastPdf_ = pdf;
     return readSheets(pdf);
@@ -106,16 +110,19 @@ class PaperSheets : public ::testing::Test {
   static void expectEverySheetNumbered(const Sheets& sheets) {
     const auto total = sheets.pages.size();
     for (int page = 1; page <= total; ++page) {
-      EXPECT_TRUE(sheets.pageText(page).contains(QStringLiteral("Página %1/%2").arg(page).arg(total)))
+      EXPECT_TRUE(
+          sheets.pageText(page).contains(QStringLiteral("Página %1/%2").arg(page).arg(total)))
           << "sheet " << page;
     }
   }
   QString decodeBarcode(int page) {
     const QString prefix = fixture.base().file(QStringLiteral("folha"));
-    output(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                        QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                        QStringLiteral("-l"), QString::number(page), lastPdf_, prefix});
-    return output(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")})
+    output(QStringLiteral("pdftoppm"),
+           {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+            QStringLiteral("-l"), QString::number(page), lastPdf_, prefix});
+    return output(QStringLiteral("zbarimg"),
+                  {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")})
         .trimmed();
   }
 
@@ -142,24 +149,28 @@ TEST_F(PaperSheets, LandscapeKeepsEveryBlockOnTheSheetAtAReadableSize) {
     for (const QSizeF& page : landscape.pages) EXPECT_GT(page.width(), page.height());
     for (const Word& word : landscape.words) {
       const QSizeF& page = landscape.pages.at(word.page - 1);
-      EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= page.width() && word.yMax <= page.height())
-          << "link " << c.link << ", sheet " << word.page << ": " << word.text.toStdString() << " at "
-          << word.xMin << "," << word.yMin;
+      EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= page.width() &&
+                  word.yMax <= page.height())
+          << "link " << c.link << ", sheet " << word.page << ": " << word.text.toStdString()
+          << " at " << word.xMin << "," << word.yMin;
     }
     const QString last = landscape.pageText(c.danfePages);
     EXPECT_TRUE(last.contains(QStringLiteral("Protocolo: ") + kProtocolo)) << "link " << c.link;
     EXPECT_TRUE(last.contains(carrier)) << "link " << c.link;
     for (int page = 1; page <= c.danfePages; ++page) {
-      EXPECT_TRUE(landscape.pageText(page).contains(QStringLiteral("Impresso por"))) << "footer, sheet " << page;
+      EXPECT_TRUE(landscape.pageText(page).contains(QStringLiteral("Impresso por")))
+          << "footer, sheet " << page;
     }
     // The same word, portrait and landscape: at least 70 % of its height.
     const QList<Word> upright = portrait.matching(QRegularExpression(QStringLiteral("^DANFE$")));
     const QList<Word> sideways = landscape.matching(QRegularExpression(QStringLiteral("^DANFE$")));
     ASSERT_FALSE(upright.isEmpty());
     ASSERT_FALSE(sideways.isEmpty());
-    const double ratio = (sideways.first().yMax - sideways.first().yMin) / (upright.first().yMax - upright.first().yMin);
+    const double ratio = (sideways.first().yMax - sideways.first().yMin) /
+                         (upright.first().yMax - upright.first().yMin);
     EXPECT_GE(ratio, 0.70) << "link " << c.link;
-    EXPECT_EQ(decodeBarcode(1).toStdString(), fixture.load(c.link).ChaveNFe.toStdString()) << "link " << c.link;
+    EXPECT_EQ(decodeBarcode(1).toStdString(), fixture.load(c.link).ChaveNFe.toStdString())
+        << "link " << c.link;
   }
 }
 
@@ -178,13 +189,15 @@ TEST_F(PaperSheets, AdditionalDataOfAnyLengthIsPrintedWholeAndInOrder) {
     const Sheets sheets = print(c.link);
 
     QStringList printed;
-    for (const Word& word : sheets.matching(QRegularExpression(c.wordPattern))) printed << word.text;
+    for (const Word& word : sheets.matching(QRegularExpression(c.wordPattern)))
+      printed << word.text;
     if (c.link == 3) {
       EXPECT_EQ(printed, numbered) << "every word once, in order";
     } else {
       EXPECT_EQ(printed.join(QString()), longWord) << "the long word broken, not cut";
     }
-    EXPECT_GT(sheets.pages.size(), 1) << "link " << c.link << ": the text continues on a further sheet";
+    EXPECT_GT(sheets.pages.size(), 1)
+        << "link " << c.link << ": the text continues on a further sheet";
     EXPECT_EQ(sheets.count(kProtocolo), 1) << "link " << c.link;
     EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocolo))
         << "the protocol stays on the DANFE page";
@@ -212,16 +225,19 @@ TEST_F(PaperSheets, SixtyInstallmentsArePrintedOnceEachWithTheProtocol) {
 TEST_F(PaperSheets, ALongDescriptionContinuesUnderItsItemAndPaginationKeepsEveryItem) {
   // 120 characters, the most the NF-e allows, in words that the page holds nowhere else.
   QStringList words;
-  for (int i = 1; words.join(QLatin1Char(' ')).size() < 114; ++i) words << QStringLiteral("DESC%1").arg(i, 2, 10, QLatin1Char('0'));
+  for (int i = 1; words.join(QLatin1Char(' ')).size() < 114; ++i)
+    words << QStringLiteral("DESC%1").arg(i, 2, 10, QLatin1Char('0'));
   const QString description = words.join(QLatin1Char(' ')).left(120);
   addInvoice(8, 24);
-  fixture.builder().addProduct(QStringLiteral("LONGA"), {{QStringLiteral("Descricao"), description}});
+  fixture.builder().addProduct(QStringLiteral("LONGA"),
+                               {{QStringLiteral("Descricao"), description}});
   fixture.builder().addItem(8, 25, QStringLiteral("LONGA"), {{QStringLiteral("Valor"), 777.77}});
   fixture.builder().updateTotals(8);
   const Sheets sheets = print(8);
 
   QStringList printed;
-  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^DESC\\d+$")))) printed << word.text;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^DESC\\d+$"))))
+    printed << word.text;
   EXPECT_EQ(printed.join(QLatin1Char(' ')), description);
   const QList<Word> code = sheets.matching(QRegularExpression(QStringLiteral("^LONGA$")));
   ASSERT_EQ(code.size(), 1);
@@ -229,11 +245,15 @@ TEST_F(PaperSheets, ALongDescriptionContinuesUnderItsItemAndPaginationKeepsEvery
   ASSERT_FALSE(total.isEmpty());
   const QList<Word> first = sheets.matching(QRegularExpression(QStringLiteral("^DESC01$")));
   ASSERT_EQ(first.size(), 1);
-  EXPECT_NEAR(first.first().yMin, code.first().yMin, 0.5) << "the description starts on the item's row";
-  EXPECT_NEAR(total.first().yMin, code.first().yMin, 0.5) << "the values stand on the item's first row";
-  EXPECT_EQ(code.first().page, 2) << "24 rows and 3 more do not fit one page: the item moves on whole";
+  EXPECT_NEAR(first.first().yMin, code.first().yMin, 0.5)
+      << "the description starts on the item's row";
+  EXPECT_NEAR(total.first().yMin, code.first().yMin, 0.5)
+      << "the values stand on the item's first row";
+  EXPECT_EQ(code.first().page, 2)
+      << "24 rows and 3 more do not fit one page: the item moves on whole";
   for (int item = 1; item <= 24; ++item) {
-    EXPECT_EQ(sheets.count(QStringLiteral("P%1").arg(item, 3, 10, QLatin1Char('0'))), 1) << "item " << item;
+    EXPECT_EQ(sheets.count(QStringLiteral("P%1").arg(item, 3, 10, QLatin1Char('0'))), 1)
+        << "item " << item;
   }
 }
 

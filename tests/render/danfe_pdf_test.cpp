@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +18,8 @@
 namespace danfe {
 namespace {
 
-const QString kMascaraChave = QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
+const QString kMascaraChave =
+    QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 
 QString danfePdf() { return test::builtProgram(QStringLiteral("danfe-pdf")); }
 
@@ -38,9 +38,10 @@ class DanfePdfFixture : public ::testing::Test {
   }
   QString pdf() { return fixture.base().file(QStringLiteral("saida.pdf")); }
   QString pageText(int page) {
-    return test::runProgram(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                QStringLiteral("-layout"), pdf(), QStringLiteral("-")})
+    return test::runProgram(
+               QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), QStringLiteral("-layout"), pdf(), QStringLiteral("-")})
         .out;
   }
   QString pdfInfo() { return test::runProgram(QStringLiteral("pdfinfo"), {pdf()}).out; }
@@ -78,11 +79,13 @@ TEST_P(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
     EXPECT_TRUE(text.contains(QStringLiteral("Página %1/2").arg(page))) << page;
     EXPECT_TRUE(text.contains(formatMask(chave, kMascaraChave))) << page;
     const QString prefix = fixture.base().file(QStringLiteral("pagina"));
-    test::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                     QStringLiteral("-l"), QString::number(page), pdf(), prefix});
-    const test::ProgramRun decoded = test::runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
-                                                        prefix + QStringLiteral(".png")});
+    test::runProgram(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                      QStringLiteral("-l"), QString::number(page), pdf(), prefix});
+    const test::ProgramRun decoded = test::runProgram(
+        QStringLiteral("zbarimg"),
+        {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")});
     EXPECT_EQ(decoded.out.trimmed(), chave) << "page " << page;
   }
 }
@@ -92,7 +95,8 @@ TEST_P(DanfePdf, LandscapeAndDepartureOptions) {
   const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
   ASSERT_EQ(test::runProgram(danfePdf(), {argument(1), pdf()}).exitCode, 0);
   EXPECT_FALSE(pageText(1).contains(today));
-  const test::ProgramRun result = test::runProgram(danfePdf(), {argument(1), pdf(), QStringLiteral("--paisagem"), QStringLiteral("--saida")});
+  const test::ProgramRun result = test::runProgram(
+      danfePdf(), {argument(1), pdf(), QStringLiteral("--paisagem"), QStringLiteral("--saida")});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_TRUE(pdfInfo().contains(QStringLiteral("842 x 595 pts (A4)")));
   EXPECT_TRUE(pageText(1).contains(today)) << "the departure date is the day of printing";
@@ -105,9 +109,14 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   const QString chave = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 1);
   fixture.addInvoice(1, 1);
   fixture.addInvoice(2, 1, {{"Tipo_Impressao", 2}});
-  const struct { int32_t link; QString chave; } storedKeys[] = {
-      {3, chave.left(43)}, {4, chave + "0"}, {5, QString(10000, '3')},
-      {6, chave.left(10) + "abc" + chave.mid(13)}, {7, chave}};
+  const struct {
+    int32_t link;
+    QString chave;
+  } storedKeys[] = {{3, chave.left(43)},
+                    {4, chave + "0"},
+                    {5, QString(10000, '3')},
+                    {6, chave.left(10) + "abc" + chave.mid(13)},
+                    {7, chave}};
   for (const auto& k : storedKeys) fixture.addInvoice(k.link, 1, {{"ChaveNFe", k.chave}});
   test::ErpFixture withoutEmitter;
   withoutEmitter.addInvoice(1, 1);
@@ -122,16 +131,18 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   const QString dashDb = fixture.base().file("-erp.db");
   ASSERT_TRUE(QFile::copy(db, dashDb));
   ASSERT_TRUE(QFile::link(db, fixture.base().file("atalho.pdf")));
-  ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(fixture.base().file("vinculo.pdf")).constData()), 0);
-  {
-    ErpBuilder ceps(fixture.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps);
-  }
+  ASSERT_EQ(::link(QFile::encodeName(db).constData(),
+                   QFile::encodeName(fixture.base().file("vinculo.pdf")).constData()),
+            0);
+  { ErpBuilder ceps(fixture.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps); }
   const QStringList kept = {db, dashDb, fixture.base().file("Ceps.mdb"), withoutEmitter.path(),
                             withoutRecipients.path()};
   QList<QByteArray> keptDigests;
   for (const QString& file : kept) keptDigests << digest(file);
   const QByteArray earlier = "%PDF-1.4 de uma impressão anterior";
-  const auto nota = [&](const QString& database, const QString& link) { return database + ";" + link + ";5.20.001"; };
+  const auto nota = [&](const QString& database, const QString& link) {
+    return database + ";" + link + ";5.20.001";
+  };
 
   const struct {
     const char* name;
@@ -146,34 +157,97 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
       {"unknown option", {nota(db, "1"), pdf(), "--cor"}, 2, "Opção desconhecida"},
       {"database path beginning with -", {nota("-erp.db", "1"), pdf()}, 2, "escreva -- antes dele"},
       {"database path beginning with - after --", {"--", nota("-erp.db", "1"), pdf()}, 0, ""},
-      {"link not a number", {nota(db, "um"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
-      {"link with a fraction", {nota(db, "1.5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
-      {"link rounding to even", {nota(db, "2.5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
-      {"link with a decimal comma", {nota(db, "1,5"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
-      {"link with an exponent", {nota(db, "2e0"), pdf()}, 2, "Linha de comando inválida (Ocorreu o erro 13"},
-      {"missing database", {nota(fixture.base().file("nada.db"), "1"), pdf()}, 3, "Banco de dados não encontrado"},
-      {"unknown link", {nota(db, "99"), pdf()}, 4, "A nota não foi encontrada !\nLink: 99",
+      {"link not a number",
+       {nota(db, "um"), pdf()},
+       2,
+       "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link with a fraction",
+       {nota(db, "1.5"), pdf()},
+       2,
+       "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link rounding to even",
+       {nota(db, "2.5"), pdf()},
+       2,
+       "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link with a decimal comma",
+       {nota(db, "1,5"), pdf()},
+       2,
+       "Linha de comando inválida (Ocorreu o erro 13"},
+      {"link with an exponent",
+       {nota(db, "2e0"), pdf()},
+       2,
+       "Linha de comando inválida (Ocorreu o erro 13"},
+      {"missing database",
+       {nota(fixture.base().file("nada.db"), "1"), pdf()},
+       3,
+       "Banco de dados não encontrado"},
+      {"unknown link",
+       {nota(db, "99"), pdf()},
+       4,
+       "A nota não foi encontrada !\nLink: 99",
        "não é uma nota fiscal eletrônica"},
-      {"not electronic", {nota(db, "2"), pdf()}, 4, "A nota número 000002 não é uma nota fiscal eletrônica."},
-      {"stored key of 43 digits", {nota(db, "3"), pdf()}, 4,
-       "A chave da NFe da nota número 000003 não é válida: são 44 caracteres, o último o dígito verificador."},
-      {"stored key of 45 digits", {nota(db, "4"), pdf()}, 4, "A chave da NFe da nota número 000004 não é válida"},
-      {"stored key of 10 000 digits", {nota(db, "5"), pdf()}, 4, "A chave da NFe da nota número 000005 não é válida"},
-      {"stored key with letters", {nota(db, "6"), pdf()}, 4, "(Rotinas_NFe.Func_Calcula_DV_Modulo11)"},
-      {"stored key of another invoice", {nota(db, "7"), pdf()}, 4, "A chave da NFe não pertence a esta nota."},
+      {"not electronic",
+       {nota(db, "2"), pdf()},
+       4,
+       "A nota número 000002 não é uma nota fiscal eletrônica."},
+      {"stored key of 43 digits",
+       {nota(db, "3"), pdf()},
+       4,
+       "A chave da NFe da nota número 000003 não é válida: são 44 caracteres, o último o dígito "
+       "verificador."},
+      {"stored key of 45 digits",
+       {nota(db, "4"), pdf()},
+       4,
+       "A chave da NFe da nota número 000004 não é válida"},
+      {"stored key of 10 000 digits",
+       {nota(db, "5"), pdf()},
+       4,
+       "A chave da NFe da nota número 000005 não é válida"},
+      {"stored key with letters",
+       {nota(db, "6"), pdf()},
+       4,
+       "(Rotinas_NFe.Func_Calcula_DV_Modulo11)"},
+      {"stored key of another invoice",
+       {nota(db, "7"), pdf()},
+       4,
+       "A chave da NFe não pertence a esta nota."},
       {"output is the database", {nota(db, "1"), db}, 5, "é o próprio arquivo"},
       {"output is the database spelled ./", {nota(db, "1"), "./erp.db"}, 5, "é o próprio arquivo"},
-      {"output is the database spelled from its folder", {nota("erp.db", "1"), folder + "/LOGs/../erp.db"}, 5,
+      {"output is the database spelled from its folder",
+       {nota("erp.db", "1"), folder + "/LOGs/../erp.db"},
+       5,
        "é o próprio arquivo"},
-      {"output is a symlink to the database", {nota(db, "1"), "atalho.pdf"}, 5, "é o próprio arquivo"},
-      {"output is a hard link to the database", {nota(db, "1"), "vinculo.pdf"}, 5, "é o próprio arquivo"},
+      {"output is a symlink to the database",
+       {nota(db, "1"), "atalho.pdf"},
+       5,
+       "é o próprio arquivo"},
+      {"output is a hard link to the database",
+       {nota(db, "1"), "vinculo.pdf"},
+       5,
+       "é o próprio arquivo"},
       {"output is the municipality file", {nota(db, "1"), "Ceps.mdb"}, 5, "é o próprio arquivo"},
-      {"output is a device that cannot be written", {nota(db, "1"), "/dev/full"}, 5, "não é um arquivo comum"},
-      {"output folder missing", {nota(db, "1"), fixture.base().file("nao/existe/saida.pdf")}, 5,
+      {"output is a device that cannot be written",
+       {nota(db, "1"), "/dev/full"},
+       5,
+       "não é um arquivo comum"},
+      {"output folder missing",
+       {nota(db, "1"), fixture.base().file("nao/existe/saida.pdf")},
+       5,
        "Não foi possível gravar o arquivo"},
-      {"write error part way", {nota(db, "1"), pdf()}, 5, "Não foi possível gravar o arquivo", nullptr, true},
-      {"emitter tables missing", {nota(withoutEmitter.path(), "1"), pdf()}, 1, "nenhum PDF foi gravado"},
-      {"recipient table missing", {nota(withoutRecipients.path(), "1"), pdf()}, 1, "nenhum PDF foi gravado"},
+      {"write error part way",
+       {nota(db, "1"), pdf()},
+       5,
+       "Não foi possível gravar o arquivo",
+       nullptr,
+       true},
+      {"emitter tables missing",
+       {nota(withoutEmitter.path(), "1"), pdf()},
+       1,
+       "nenhum PDF foi gravado"},
+      {"recipient table missing",
+       {nota(withoutRecipients.path(), "1"), pdf()},
+       1,
+       "nenhum PDF foi gravado"},
   };
   QDir().mkpath(folder + "/LOGs");
   for (const auto& c : cases) {
@@ -186,21 +260,25 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
     // The shell ignores the signal of the size limit, so that the write itself fails.
     const QString limited = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"");
     const test::ProgramRun result =
-        c.fileSizeLimit ? test::runProgram("/bin/sh", QStringList{"-c", limited, danfePdf()} + c.arguments,
-                                           {.workingDirectory = folder})
-                        : test::runProgram(danfePdf(), c.arguments, {.workingDirectory = folder});
+        c.fileSizeLimit
+            ? test::runProgram("/bin/sh", QStringList{"-c", limited, danfePdf()} + c.arguments,
+                               {.workingDirectory = folder})
+            : test::runProgram(danfePdf(), c.arguments, {.workingDirectory = folder});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
     if (c.absent) {
       EXPECT_FALSE(result.err.contains(QString::fromUtf8(c.absent))) << result.err.toStdString();
     }
-    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(digest(kept[i]), keptDigests[i]) << kept[i].toStdString();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), before) << "no file left behind";
+    for (qsizetype i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(digest(kept[i]), keptDigests[i]) << kept[i].toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), before)
+        << "no file left behind";
     QFile now(pdf());
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
     const QByteArray written = now.readAll();
     if (c.exitCode == 0) {
-      EXPECT_TRUE(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF")) << "a whole PDF";
+      EXPECT_TRUE(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF"))
+          << "a whole PDF";
     } else {
       EXPECT_EQ(written, earlier) << "the earlier PDF is kept";
     }
@@ -211,9 +289,11 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
 QStringList openFilesIn(qint64 pid, const QString& folder) {
   QStringList targets;
   const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-  for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+  for (const QString& fd :
+       QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     char target[4096];
-    const ssize_t size = ::readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target - 1);
+    const ssize_t size =
+        ::readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target - 1);
     if (size <= 0) continue;
     const QString path = QFile::decodeName(QByteArray(target, size));
     if (path.startsWith(folder + "/")) targets << path;
@@ -240,7 +320,8 @@ TEST_F(DanfePdfArquivo, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
   bool writing = false;
   while (!writing && process.state() == QProcess::Running) {
     const QStringList open = openFilesIn(process.processId(), folder);
-    writing = std::any_of(open.begin(), open.end(), [&](const QString& path) { return path != fixture.path(); });
+    writing = std::any_of(open.begin(), open.end(),
+                          [&](const QString& path) { return path != fixture.path(); });
     if (writing) {
       process.kill();
     }

@@ -16,7 +16,8 @@ namespace {
 
 using test::ProgramRun;
 
-const QString kMascaraChave = QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
+const QString kMascaraChave =
+    QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 
 // danfe-pdf --xml on made-up NF-e files; each test writes its own.
 class DanfePdfXml : public ::testing::Test {
@@ -32,7 +33,8 @@ class DanfePdfXml : public ::testing::Test {
 
   ProgramRun print(const NfeSample& sample, const QStringList& options = {}) {
     write(sample.xml());
-    return test::runProgram(test::danfePdfProgram(), QStringList{QStringLiteral("--xml"), xml(), pdf()} + options);
+    return test::runProgram(test::danfePdfProgram(),
+                            QStringList{QStringLiteral("--xml"), xml(), pdf()} + options);
   }
 
   // Prints the sample and answers its pages' texts; fails the test when danfe-pdf does.
@@ -66,7 +68,8 @@ TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalO
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Dup: 001"))) << "installments";
   EXPECT_TRUE(pages[0].contains(QStringLiteral("0480012345"))) << "IEST";
   // No ERP printed it: the footer names this program only.
-  EXPECT_TRUE(pages[2].contains(QStringLiteral("Impresso por Tavira.dll Versão "))) << pages[2].toStdString();
+  EXPECT_TRUE(pages[2].contains(QStringLiteral("Impresso por Tavira.dll Versão ")))
+      << pages[2].toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("Gestão Comercial")));
 }
 
@@ -87,16 +90,38 @@ TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
     std::function<void(NfeSample&)> change;
     std::vector<const char*> shown;
   } cases[] = {
-      {"goods and services", [](NfeSample& s) { s.goods = 2; s.services = 1; },
+      {"goods and services",
+       [](NfeSample& s) {
+         s.goods = 2;
+         s.services = 1;
+       },
        {"CÁLCULO DO ISSQN", "12345678", "13,25", "59,25"}},
-      {"person", [](NfeSample& s) { s.recipient = NfeSample::Recipient::Cpf; }, {"123.456.789-09", "MARIA DA SILVA"}},
-      {"foreign", [](NfeSample& s) { s.recipient = NfeSample::Recipient::Foreign; }, {"AR20123456789", "EXTERIOR"}},
-      {"company, entry, departure", [](NfeSample& s) { s.tpNF = 0; s.dhSaiEnt = "2026-07-16T08:05:00-03:00"; },
+      {"person",
+       [](NfeSample& s) { s.recipient = NfeSample::Recipient::Cpf; },
+       {"123.456.789-09", "MARIA DA SILVA"}},
+      {"foreign",
+       [](NfeSample& s) { s.recipient = NfeSample::Recipient::Foreign; },
+       {"AR20123456789", "EXTERIOR"}},
+      {"company, entry, departure",
+       [](NfeSample& s) {
+         s.tpNF = 0;
+         s.dhSaiEnt = "2026-07-16T08:05:00-03:00";
+       },
        {"45.723.174/0001-10", "16/07/2026", "08:05"}},
-      {"no carrier", [](NfeSample& s) { s.carrier = false; s.volumes = 0; }, {"SEM FRETE"}},
-      {"two volumes", [](NfeSample& s) { s.volumes = 2; }, {"TRANSPORTES RAPIDOS LTDA", "CAIXA / FARDO", "33,000", "30,500"}},
-      {"carrier who is a person", [](NfeSample& s) { s.carrierCpf = "98765432100"; }, {"987.654.321-00"}},
-      {"item with additional information", [](NfeSample& s) { s.itemInfo = "LOTE 42 VALIDADE 12/2027"; },
+      {"no carrier",
+       [](NfeSample& s) {
+         s.carrier = false;
+         s.volumes = 0;
+       },
+       {"SEM FRETE"}},
+      {"two volumes",
+       [](NfeSample& s) { s.volumes = 2; },
+       {"TRANSPORTES RAPIDOS LTDA", "CAIXA / FARDO", "33,000", "30,500"}},
+      {"carrier who is a person",
+       [](NfeSample& s) { s.carrierCpf = "98765432100"; },
+       {"987.654.321-00"}},
+      {"item with additional information",
+       [](NfeSample& s) { s.itemInfo = "LOTE 42 VALIDADE 12/2027"; },
        {"LOTE 42 VALIDADE 12/2027"}},
   };
   for (const auto& c : cases) {
@@ -104,7 +129,8 @@ TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
     c.change(sample);
     const QStringList pages = printedPages(sample);
     ASSERT_EQ(pages.size(), 1) << c.name;
-    for (const char* text : c.shown) EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << c.name << ": " << text;
+    for (const char* text : c.shown)
+      EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << c.name << ": " << text;
     EXPECT_EQ(test::pdfPageBarcode(pdf(), 1), sample.accessKey()) << c.name;
   }
 }
@@ -129,7 +155,8 @@ TEST_F(DanfePdfXml, AnAlphanumericCnpjPrintsWithItsMaskAndItsKeyInTheBarcode) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString page = test::pdfPageTexts(pdf()).value(0);
     EXPECT_TRUE(page.contains(QStringLiteral("XT.9CD.VWJ/0001-72")));
-    EXPECT_TRUE(page.contains(QStringLiteral("35.2607.XT.9CD.VWJ/0001-72.55.001.000004711.113.572.468-6")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("35.2607.XT.9CD.VWJ/0001-72.55.001.000004711.113.572.468-6")));
     EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 150 : 300), sample.accessKey())
         << orientation.toStdString();
   }
@@ -149,15 +176,19 @@ TEST_F(DanfePdfXml, RefusalsLeaveNoPdfAndSayWhyOnStderr) {
   }
   write(NfeSample{}.xml());
   const QByteArray authorized = NfeSample{}.xml();
-  const ProgramRun overwrite = test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), base.file(QStringLiteral("./nota.xml"))});
+  const ProgramRun overwrite =
+      test::runProgram(test::danfePdfProgram(),
+                       {QStringLiteral("--xml"), xml(), base.file(QStringLiteral("./nota.xml"))});
   EXPECT_EQ(overwrite.exitCode, 5) << overwrite.err.toStdString();
-  EXPECT_TRUE(overwrite.err.contains(QStringLiteral("é o próprio arquivo"))) << overwrite.err.toStdString();
+  EXPECT_TRUE(overwrite.err.contains(QStringLiteral("é o próprio arquivo")))
+      << overwrite.err.toStdString();
   QFile kept(xml());
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), authorized) << "the NF-e is left as it was";
 
-  const ProgramRun missing = test::runProgram(test::danfePdfProgram(),
-                                              {QStringLiteral("--xml"), base.file(QStringLiteral("nada.xml")), pdf()});
+  const ProgramRun missing =
+      test::runProgram(test::danfePdfProgram(),
+                       {QStringLiteral("--xml"), base.file(QStringLiteral("nada.xml")), pdf()});
   EXPECT_EQ(missing.exitCode, 3) << missing.err.toStdString();
   EXPECT_TRUE(missing.err.contains(QStringLiteral("nada.xml")));
   EXPECT_FALSE(QFile::exists(pdf()));
@@ -168,7 +199,8 @@ TEST_F(DanfePdfXml, ATotalThatDisagreesWithItsItemsIsPrintedAsStatedAndWarnedAbo
   sample.statedGoodsTotal = Money::fromText(QStringLiteral("99.99"));
   const ProgramRun run = print(sample);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QStringLiteral("difere de ICMSTot/vProd (99,99)"))) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("difere de ICMSTot/vProd (99,99)")))
+      << run.err.toStdString();
   EXPECT_TRUE(test::pdfPageTexts(pdf()).value(0).contains(QStringLiteral("99,99")));
 }
 

@@ -1,4 +1,4 @@
-#include "render/rotinas_danfe.h"
+#include "render/drawing_primitives.h"
 #include "render_fixture.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -13,11 +13,11 @@ using test::Mark;
 class Primitives : public test::OnRecordingTarget {};
 
 TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
-  sImprimeBox(run, 100, 200, 1000, 400, QStringLiteral("Emitente"));
+  drawCaptionBox(run, 100, 200, 1000, 400, QStringLiteral("Emitente"));
   const QList<Mark> lines = target.lines();
   ASSERT_EQ(lines.size(), 4);
-  const double edges[4][4] = {{190, 200, 1010, 200}, {100, 290, 100, 510},
-                              {190, 600, 1010, 600}, {1100, 290, 1100, 510}};
+  const double edges[4][4] = {
+      {190, 200, 1010, 200}, {100, 290, 100, 510}, {190, 600, 1010, 600}, {1100, 290, 1100, 510}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(lines[i].x, edges[i][0]) << i;
     EXPECT_EQ(lines[i].y, edges[i][1]) << i;
@@ -27,7 +27,8 @@ TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
   }
   const QList<Mark> arcs = target.arcs();
   ASSERT_EQ(arcs.size(), 4);
-  const double corners[4][3] = {{190, 290, 1.5708}, {1010, 290, 0}, {190, 510, 3.1416}, {1010, 510, 4.7124}};
+  const double corners[4][3] = {
+      {190, 290, 1.5708}, {1010, 290, 0}, {190, 510, 3.1416}, {1010, 510, 4.7124}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(arcs[i].x, corners[i][0]) << i;
     EXPECT_EQ(arcs[i].y, corners[i][1]) << i;
@@ -46,10 +47,9 @@ TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
 }
 
 TEST_F(Primitives, ValueSitsBelowTheCaptionOrAtTheTopWithoutOne) {
-  sImprimeBoxComValor(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100,
-                      200, 2000, 420);
-  sImprimeBoxComValor(run, QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000,
-                      420);
+  drawValueBox(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100, 200,
+               2000, 420);
+  drawValueBox(run, QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000, 420);
   target.setFontSize(6);
   const double captionLine = target.lineHeight();
   const auto below = target.findText(QStringLiteral("01310-100"));
@@ -67,11 +67,10 @@ TEST_F(Primitives, ValueAlignmentIsComputedFromTheWholeValue) {
   target.setFontSize(8);
   const QString wide = QStringLiteral("VALOR MUITO LONGO PARA A CAIXA");
   const double full = target.textWidth(wide);
-  sImprimeBoxComValor(run, QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000,
-                      420);
-  sImprimeBoxComValor(run, QStringLiteral("C"), QStringLiteral("2"), 7, 0, 500, 1000, 420);
+  drawValueBox(run, QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000, 420);
+  drawValueBox(run, QStringLiteral("C"), QStringLiteral("2"), 7, 0, 500, 1000, 420);
   QString cut = wide;
-  sImprimeBoxComValor(run, QStringLiteral("R"), cut, kAlinhaDireita, 500, 1000, 1000, 420);
+  drawValueBox(run, QStringLiteral("R"), cut, kAlinhaDireita, 500, 1000, 1000, 420);
 
   target.setFontSize(8);
   const auto right = target.findText(QStringLiteral("12,50"));
@@ -89,12 +88,12 @@ TEST_F(Primitives, ValueAlignmentIsComputedFromTheWholeValue) {
 TEST_F(Primitives, FitCutsFromTheRightOnlyWhenNeeded) {
   target.setFontSize(8);
   QString empty;
-  EXPECT_EQ(fTamanho(run, empty, 10), QString());
+  EXPECT_EQ(fitToWidth(run, empty, 10), QString());
   QString fits = QStringLiteral("abc");
-  EXPECT_EQ(fTamanho(run, fits, 10000), QStringLiteral("abc"));
+  EXPECT_EQ(fitToWidth(run, fits, 10000), QStringLiteral("abc"));
   const QString original = QStringLiteral("Nota Fiscal Eletrônica");
   QString longer = original;
-  const QString fitted = fTamanho(run, longer, 800);
+  const QString fitted = fitToWidth(run, longer, 800);
   EXPECT_LE(target.textWidth(fitted), 800);
   EXPECT_GT(target.textWidth(original.left(fitted.size() + 1)), 800);
   EXPECT_EQ(longer, fitted);
@@ -107,7 +106,7 @@ TEST_F(Primitives, FitFindsTheLongestFittingBeginningAtEveryWidthAndLength) {
     const double whole = target.textWidth(text);
     for (int32_t width = -5; width < std::min(whole + 200, 6000.0); width += 37) {
       QString value = text;
-      const QString fitted = fTamanho(run, value, width);
+      const QString fitted = fitToWidth(run, value, width);
       ASSERT_TRUE(text.startsWith(fitted)) << width;
       EXPECT_LE(target.textWidth(fitted), std::max(width, 0)) << width;
       if (fitted.size() < text.size()) {
@@ -121,29 +120,30 @@ TEST_F(Primitives, PlacedTextsAreCutByAverageCharacterWidth) {
   target.setFontSize(8);
   const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
   const double full = target.textWidth(text);
-  sImprimeEsquerda(run, text, 100, false, 0);
+  printLeft(run, text, 100, false, 0);
   EXPECT_EQ(target.texts().last().text, text);
   QString half = text;
-  sImprimeEsquerda(run, half, 100, true, int32_t(full / 2));
+  printLeft(run, half, 100, true, int32_t(full / 2));
   EXPECT_NEAR(half.size(), 10, 1);
   EXPECT_EQ(target.texts().last().x, 100);
 
-  sImprimeDireita(run, QStringLiteral("fim"), 5000, false, 0);
+  printRight(run, QStringLiteral("fim"), 5000, false, 0);
   EXPECT_NEAR(target.texts().last().x + target.texts().last().width, 5000, 1e-9);
 
-  sImprimeCentro(run, QStringLiteral("meio"), false, 3000, 0);
-  EXPECT_NEAR(target.texts().last().x + target.texts().last().width / 2, target.scaleWidth() / 2, 1e-9);
-  sImprimeCentro(run, QStringLiteral("coluna"), false, 3000, 1000);
+  printCentred(run, QStringLiteral("meio"), false, 3000, 0);
+  EXPECT_NEAR(target.texts().last().x + target.texts().last().width / 2, target.scaleWidth() / 2,
+              1e-9);
+  printCentred(run, QStringLiteral("coluna"), false, 3000, 1000);
   EXPECT_NEAR(target.texts().last().x + target.texts().last().width / 2, 2500, 1e-9);
 }
 
 TEST_F(Primitives, WrapSplitsAtLineFeedsFollowedByABlank) {
   target.setFontSize(8);
   const QString text = QStringLiteral("duas palavras\r\nmais ");
-  EXPECT_EQ(fContaLinhas(run, text, 5000, true, false), 2);
+  EXPECT_EQ(countWrappedLines(run, text, 5000, true, false), 2);
   int32_t x = 100;
   target.setCurrentY(0);
-  sImprimeTextoQuebrado(run, text, x, 300, 5000, true, false, 0);
+  printWrapped(run, text, x, 300, 5000, true, false, 0);
   const QList<Mark> texts = target.texts();
   ASSERT_EQ(texts.size(), 2);
   EXPECT_EQ(texts[0].text, QStringLiteral("duas palavras"));
@@ -154,40 +154,40 @@ TEST_F(Primitives, WrapSplitsAtLineFeedsFollowedByABlank) {
   EXPECT_EQ(x, 300);
 
   target.clear();
-  sImprimeTextoQuebrado(run, QStringLiteral("linha\noutra "), 0, 0, 5000, true, false, 0);
+  printWrapped(run, QStringLiteral("linha\noutra "), 0, 0, 5000, true, false, 0);
   ASSERT_EQ(target.texts().size(), 2);
   EXPECT_EQ(target.texts()[0].text, QStringLiteral("linha")) << "a bare line feed costs no letter";
 
   run.wrapBuffer = QStringLiteral("a\nb");
-  EXPECT_EQ(fProximaPalavra(run), QStringLiteral("a\nb")) << "no blank after the line feed";
+  EXPECT_EQ(takeNextWord(run), QStringLiteral("a\nb")) << "no blank after the line feed";
   EXPECT_TRUE(run.wrapBuffer.isEmpty());
 }
 
 TEST_F(Primitives, WrapStopsAtItsMaximumAndCountsWhatItWouldPrint) {
   target.setFontSize(8);
   const QString paragraph = QString(QStringLiteral("palavra ")).repeated(40);
-  const int16_t lines = fContaLinhas(run, paragraph, 2000, true, false);
+  const int16_t lines = countWrappedLines(run, paragraph, 2000, true, false);
   EXPECT_GT(lines, 3);
-  sImprimeTextoQuebrado(run, paragraph, 0, 0, 2000, true, false, 0);
+  printWrapped(run, paragraph, 0, 0, 2000, true, false, 0);
   EXPECT_EQ(target.texts().size(), lines);
   for (const Mark& mark : target.texts()) EXPECT_LT(mark.width, 2000);
 
   target.clear();
-  sImprimeTextoQuebrado(run, paragraph, 0, 0, 2000, true, false, 1);
+  printWrapped(run, paragraph, 0, 0, 2000, true, false, 1);
   EXPECT_EQ(target.texts().size(), 1);
 
   target.clear();
-  EXPECT_EQ(fContaLinhas(run, paragraph, 2000, false, true), 2 * (lines - 1));
-  sImprimeTextoQuebrado(run, paragraph, 0, 0, 2000, true, true, 3);
+  EXPECT_EQ(countWrappedLines(run, paragraph, 2000, false, true), 2 * (lines - 1));
+  printWrapped(run, paragraph, 0, 0, 2000, true, true, 3);
   EXPECT_EQ(target.texts().size(), 2) << "line, blank, line";
 }
 
 TEST_F(Primitives, EmptyTextIsOneEmptyLine) {
   target.setFontSize(8);
-  EXPECT_EQ(fContaLinhas(run, QString(), 1000, true, false), 1);
-  EXPECT_EQ(fContaLinhas(run, QString(), 1000, false, false), 0);
+  EXPECT_EQ(countWrappedLines(run, QString(), 1000, true, false), 1);
+  EXPECT_EQ(countWrappedLines(run, QString(), 1000, false, false), 0);
   target.setCurrentY(500);
-  sImprimeTextoQuebrado(run, QString(), 0, 0, 1000, true, false, 0);
+  printWrapped(run, QString(), 0, 0, 1000, true, false, 0);
   EXPECT_TRUE(target.texts().isEmpty());
   EXPECT_NEAR(target.currentY(), 500 + target.lineHeight(), 1e-9);
 }
@@ -195,19 +195,19 @@ TEST_F(Primitives, EmptyTextIsOneEmptyLine) {
 TEST_F(Primitives, WideFirstWordCompletesAnEmptyFirstLine) {
   target.setFontSize(8);
   const QString word = QStringLiteral("Extraordinariamente ");
-  EXPECT_EQ(fContaLinhas(run, word, 100, true, false), 2);
+  EXPECT_EQ(countWrappedLines(run, word, 100, true, false), 2);
   target.setCurrentY(0);
-  sImprimeTextoQuebrado(run, word, 0, 0, 100, true, false, 0);
+  printWrapped(run, word, 0, 0, 100, true, false, 0);
   ASSERT_EQ(target.texts().size(), 1);
   EXPECT_NEAR(target.texts()[0].y, target.lineHeight(), 1e-9) << "printed on the second line";
 }
 
 TEST(Quantities, WholeNumbersWithoutDecimals) {
-  const std::pair<double, const char*> cases[] = {{2, "2"},        {2.5, "2,500"},  {1234, "1.234"},
-                                                  {0.0004, "0"},   {1.9996, "2,000"}, {-2, "-2"},
-                                                  {1234.5678, "1.234,568"}};
+  const std::pair<double, const char*> cases[] = {
+      {2, "2"},          {2.5, "2,500"}, {1234, "1.234"},         {0.0004, "0"},
+      {1.9996, "2,000"}, {-2, "-2"},     {1234.5678, "1.234,568"}};
   for (const auto& [quantity, expected] : cases) {
-    EXPECT_EQ(fFormataQuantidade(quantity), QString::fromLatin1(expected)) << quantity;
+    EXPECT_EQ(formatQuantity(quantity), QString::fromLatin1(expected)) << quantity;
   }
 }
 
@@ -217,7 +217,7 @@ TEST(PrimitiveFailures, BoxOnARefusingPrinterReportsUnderItsOwnName) {
   test::RefusingPrinter printer;
   const DanfeInputs inputs;
   RenderContext run(printer, inputs, false);
-  sImprimeBox(run, 0, 0, 100, 100, QStringLiteral("x"));
+  drawCaptionBox(run, 0, 0, 100, 100, QStringLiteral("x"));
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro 482 - ")));
   EXPECT_TRUE(recorder.texts()[0].endsWith(QStringLiteral("(Rotinas_Danfe.sImprimeBox)")));

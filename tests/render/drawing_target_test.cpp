@@ -63,7 +63,7 @@ TEST(DrawingTarget, LineLeavesTheCursorAtItsEndAndArcsTurnCounterClockwise) {
   EXPECT_EQ(target.lines()[0].drawWidth, 6);
   EXPECT_EQ(target.lines()[0].drawStyle, DrawingTarget::kStyleDotted);
 
-  target.circle(0, 0, 90, 4.7124, 0);     // bottom-right corner: down to right
+  target.circle(0, 0, 90, 4.7124, 0);  // bottom-right corner: down to right
   target.circle(0, 0, 90, 1.5708, 3.1416);
   const QList<Mark> arcs = target.arcs();
   ASSERT_EQ(arcs.size(), 2);

@@ -21,10 +21,11 @@ TEST_P(NumberFormat, UsesBrazilianMarksAndRoundsHalvesAwayFromZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, NumberFormat,
-    ::testing::Values(NumberCase{1234.5, "0.00", "1234,50"}, NumberCase{-1234.5, "0.00", "-1234,50"},
-                      NumberCase{2.675, "0.00", "2,68"}, NumberCase{-2.675, "0.00", "-2,68"},
-                      NumberCase{0.125, "0.00", "0,13"}, NumberCase{-0.001, "0.00", "0,00"},
-                      NumberCase{1234, "000,000", "001.234"}, NumberCase{0, "000,000", "000.000"},
+    ::testing::Values(NumberCase{1234.5, "0.00", "1234,50"},
+                      NumberCase{-1234.5, "0.00", "-1234,50"}, NumberCase{2.675, "0.00", "2,68"},
+                      NumberCase{-2.675, "0.00", "-2,68"}, NumberCase{0.125, "0.00", "0,13"},
+                      NumberCase{-0.001, "0.00", "0,00"}, NumberCase{1234, "000,000", "001.234"},
+                      NumberCase{0, "000,000", "000.000"},
                       NumberCase{1234567, "000,000", "1.234.567"},
                       NumberCase{1234, "###,###,##0", "1.234"}, NumberCase{0.5, "###,###,##0", "1"},
                       NumberCase{-2.5, "###,###,##0", "-3"}, NumberCase{0.4, "###,###,##0", "0"},
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumberFormat, MoneyIsExact) {
   EXPECT_EQ(formatNumber(Money::fromRaw(12345), QStringLiteral("0.00")), QStringLiteral("1,23"));
-  EXPECT_EQ(formatNumber(Money::fromRaw(-2500000), QStringLiteral("0.00")), QStringLiteral("-250,00"));
+  EXPECT_EQ(formatNumber(Money::fromRaw(-2500000), QStringLiteral("0.00")),
+            QStringLiteral("-250,00"));
   EXPECT_EQ(formatNumber(Money::fromRaw(12345678901), QStringLiteral("standard")),
             QStringLiteral("1.234.567,89"));
   EXPECT_EQ(parseBrazilianNumber(QStringLiteral("1.234,567")), 1234.567);
@@ -47,23 +49,29 @@ TEST(DateFormat, AcceptsDatesAndTextsHoldingDates) {
   EXPECT_EQ(formatDate(moment, QStringLiteral("dd/mm/yyyy")), QStringLiteral("15/03/2024"));
   EXPECT_EQ(formatDate(moment, QStringLiteral("dd/mm/yy")), QStringLiteral("15/03/24"));
   EXPECT_EQ(formatDate(moment, QStringLiteral("hh:mm")), QStringLiteral("09:05"));
-  for (const char* text : {"2024-03-15", "2024-03-15 00:00:00", "2024-03-15T10:20:30", "15/03/2024"}) {
-    EXPECT_EQ(formatDate(QString::fromLatin1(text), QStringLiteral("dd/mm/yy")), QStringLiteral("15/03/24"))
+  for (const char* text :
+       {"2024-03-15", "2024-03-15 00:00:00", "2024-03-15T10:20:30", "15/03/2024"}) {
+    EXPECT_EQ(formatDate(QString::fromLatin1(text), QStringLiteral("dd/mm/yy")),
+              QStringLiteral("15/03/24"))
         << text;
   }
-  EXPECT_EQ(formatDate(QStringLiteral("amanhã"), QStringLiteral("dd/mm/yyyy")), QStringLiteral("amanhã"));
+  EXPECT_EQ(formatDate(QStringLiteral("amanhã"), QStringLiteral("dd/mm/yyyy")),
+            QStringLiteral("amanhã"));
   EXPECT_EQ(formatDate(QString(), QStringLiteral("dd/mm/yyyy")), QString());
 }
 
 TEST(MaskFormat, FillsPlaceholdersFromTheRight) {
   const QString cnpj = QStringLiteral("@@.@@@.@@@/@@@@-@@");
-  EXPECT_EQ(formatMask(QStringLiteral("12345678000195"), cnpj), QStringLiteral("12.345.678/0001-95"));
+  EXPECT_EQ(formatMask(QStringLiteral("12345678000195"), cnpj),
+            QStringLiteral("12.345.678/0001-95"));
   EXPECT_EQ(formatMask(QStringLiteral("12345678901"), QStringLiteral("@@@.@@@.@@@-@@")),
             QStringLiteral("123.456.789-01"));
-  EXPECT_EQ(formatMask(QString(), QStringLiteral("@@@.@@@.@@@-@@")), QString()) << "no punctuation alone";
+  EXPECT_EQ(formatMask(QString(), QStringLiteral("@@@.@@@.@@@-@@")), QString())
+      << "no punctuation alone";
   EXPECT_EQ(formatMask(QStringLiteral("  "), cnpj), QString());
   EXPECT_EQ(formatMask(QStringLiteral("195"), cnpj), QStringLiteral("  .   .   /   1-95"));
-  EXPECT_EQ(formatMask(QStringLiteral("123456"), QStringLiteral("@@-@@")), QStringLiteral("1234-56"));
+  EXPECT_EQ(formatMask(QStringLiteral("123456"), QStringLiteral("@@-@@")),
+            QStringLiteral("1234-56"));
 }
 
 }  // namespace

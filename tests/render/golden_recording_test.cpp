@@ -1,6 +1,6 @@
 #include "demodata/nfe_xml_sample.h"
+#include "diagnostics/error_path.h"
 #include "diagnostics/process_values.h"
-#include "diagnostics/rotinas_erros.h"
 #include "invoice/connections.h"
 #include "invoice/database.h"
 #include "invoice/printable_invoice.h"
@@ -57,7 +57,8 @@ class Transcripts {
     const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QStringList actual = text_.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i) {
-      ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString()) << name.toStdString() << " line " << i + 1;
+      ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString())
+          << name.toStdString() << " line " << i + 1;
     }
     ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
   }
@@ -83,7 +84,8 @@ class GoldenRecordings : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = new test::TempBase;
-    const test::ProgramRun run = test::runProgram(test::builtProgram(QStringLiteral("danfe-demo-db")), {database()});
+    const test::ProgramRun run =
+        test::runProgram(test::builtProgram(QStringLiteral("danfe-demo-db")), {database()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   }
   static void TearDownTestSuite() {
@@ -105,7 +107,7 @@ class GoldenRecordings : public ::testing::Test {
     std::optional<PrintableInvoice> printable = loadPrintableInvoice(database(), link);
     EXPECT_TRUE(printable) << link;
     return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
-                                     processValues(), sPathBase()));
+                                     processValues(), logBaseFolder()));
   }
 
   // The whole paper run of the invoice of `link` in one orientation.
@@ -125,9 +127,8 @@ class GoldenRecordings : public ::testing::Test {
     setOperatorEntries(1);
     NfeXmlReading reading = readNfeXml(sample.xml());
     ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
-    DanfeInputs inputs =
-        danfeInputs({std::move(reading.nota), ClassGetDadosCliente(reading.emitente)},
-                    processValues(), sPathBase());
+    DanfeInputs inputs = danfeInputs({std::move(reading.nota), Emitter(reading.emitente)},
+                                     processValues(), logBaseFolder());
     inputs.packingListAllowed = false;
     EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   }
@@ -156,7 +157,8 @@ TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
       transcripts.add(QStringLiteral("canvas page %1").arg(page), canvas);
     }
     transcripts.check(QStringLiteral("demo_%1").arg(link, 2, 10, QLatin1Char('0')));
-    EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorder.texts().isEmpty())
+        << recorder.texts().join(QLatin1Char('\n')).toStdString();
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "render_fixture.h"
 
 #include <QStringList>
@@ -22,7 +22,7 @@ class LowerBlocks : public OnRecordingTarget {
     run.lineHeight8 = 184;
   }
 
-  ClassNota& nota = inputs.invoice;
+  Invoice& nota = inputs.invoice;
 
   // W x fraction in whole twips, halves to the even neighbour.
   static int32_t part(double fraction) { return int32_t(std::nearbyint(W * fraction)); }
@@ -39,8 +39,8 @@ class LowerBlocks : public OnRecordingTarget {
     return all;
   }
 
-  ClassItem& addItem(const QString& codigo) {
-    ClassItem objItem;
+  InvoiceItem& addItem(const QString& codigo) {
+    InvoiceItem objItem;
     objItem.Codigo = codigo;
     objItem.Descricao = QStringLiteral("PRODUTO ") + codigo;
     objItem.Quantidade = 1;
@@ -50,9 +50,9 @@ class LowerBlocks : public OnRecordingTarget {
   }
 };
 
-inline ClassGrade makeGrade(const char* descricaoCor, const char* tamanho, double quantidade,
-                            const char* serie = "") {
-  ClassGrade objGrade;
+inline SizeColourLine makeGrade(const char* descricaoCor, const char* tamanho, double quantidade,
+                                const char* serie = "") {
+  SizeColourLine objGrade;
   objGrade.DescricaoCor = QString::fromUtf8(descricaoCor);
   objGrade.Tamanho = QString::fromUtf8(tamanho);
   objGrade.Numero_serie = QString::fromUtf8(serie);

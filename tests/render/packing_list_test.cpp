@@ -1,5 +1,5 @@
-#include "blocos_produtos_totais_fixture.h"
-#include "render/blocos_produtos_totais.h"
+#include "lower_blocks_fixture.h"
+#include "render/lower_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +18,25 @@ class PackingList : public test::LowerBlocks {
   }
 
   double itemLineOf(const QString& codigo) { return text(codigo).y; }
-  ClassItem& flagged(const char* codigo, bool ClassItem::*flag) {
-    ClassItem& item = addItem(QString::fromLatin1(codigo));
+  InvoiceItem& flagged(const char* codigo, bool InvoiceItem::*flag) {
+    InvoiceItem& item = addItem(QString::fromLatin1(codigo));
     item.*flag = true;
     return item;
   }
-  static void addSerials(ClassItem& item, std::initializer_list<std::pair<const char*, double>> serials) {
-    for (const auto& [serie, quantidade] : serials) item.Grades.Add(makeGrade("", "", quantidade, serie));
+  static void addSerials(InvoiceItem& item,
+                         std::initializer_list<std::pair<const char*, double>> serials) {
+    for (const auto& [serie, quantidade] : serials)
+      item.Grades.Add(makeGrade("", "", quantidade, serie));
   }
 };
 
 TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
-  ClassItem& camisa = flagged("CAM01", &ClassItem::UsaGrade);
+  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
   camisa.Quantidade = 3;
   camisa.Grades.Add(makeGrade("AZUL", "M", 2));
   camisa.Grades.Add(makeGrade("SC", "U", 1));
   addItem(QStringLiteral("SEMGRADE"));
-  sub_Imprime_Romaneio_Grade(run);
+  drawPackingList(run);
 
   const double l12 = lineHeightAt(12);
   const double l10 = lineHeightAt(10);
@@ -50,9 +52,12 @@ TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
     double x;
     double y;
   } expected[] = {
-      {"Código", 0, captions},          {"Descrição", 2160, captions},
-      {"Quantidade", 7200, captions},   {"CAM01", 0, captions + l10},
-      {"PRODUTO CAM01", 2160, captions + l10}, {"3", 7200, captions + l10},
+      {"Código", 0, captions},
+      {"Descrição", 2160, captions},
+      {"Quantidade", 7200, captions},
+      {"CAM01", 0, captions + l10},
+      {"PRODUTO CAM01", 2160, captions + l10},
+      {"3", 7200, captions + l10},
       {"2", 1980 - target.textWidth(QStringLiteral("2")), captions + 3 * l10},
       {"COR: AZUL TAM: M", 2160, captions + 3 * l10},
       {"1", 1980 - target.textWidth(QStringLiteral("1")), captions + 4 * l10},
@@ -71,12 +76,14 @@ TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
 }
 
 TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
-  addSerials(flagged("NB01", &ClassItem::UsaSerie), {{"A1", 1}, {"A2", 3}, {"A3", 1}});
-  ClassItem& impressora = flagged("IMP1", &ClassItem::PedeSerie);
+  addSerials(flagged("NB01", &InvoiceItem::UsaSerie), {{"A1", 1}, {"A2", 3}, {"A3", 1}});
+  InvoiceItem& impressora = flagged("IMP1", &InvoiceItem::PedeSerie);
   addSerials(impressora, {{"BRB8H01234", 1}});
-  ClassItem& longa = flagged("NB02", &ClassItem::UsaSerie);
-  for (int n = 1; n <= 40; ++n) longa.Grades.Add(makeGrade("", "", 1, QStringLiteral("SN%1").arg(n, 6, 10, QLatin1Char('0')).toLatin1().constData()));
-  sub_Imprime_Romaneio_Grade(run);
+  InvoiceItem& longa = flagged("NB02", &InvoiceItem::UsaSerie);
+  for (int n = 1; n <= 40; ++n)
+    longa.Grades.Add(makeGrade(
+        "", "", 1, QStringLiteral("SN%1").arg(n, 6, 10, QLatin1Char('0')).toLatin1().constData()));
+  drawPackingList(run);
 
   const double l10 = lineHeightAt(10);
   const Mark lista = text(QStringLiteral("A1, A2(3), A3 "));
@@ -100,29 +107,29 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
 
 TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
   addItem(QStringLiteral("SEM")).Numero_serie = QStringLiteral("NAO1");
-  flagged("TAP1", &ClassItem::UsaTapete).Numero_serie = QStringLiteral("NAO2");
-  sub_Imprime_Romaneio_Grade(run);
+  flagged("TAP1", &InvoiceItem::UsaTapete).Numero_serie = QStringLiteral("NAO2");
+  drawPackingList(run);
 
   EXPECT_EQ(texts(), (QStringList{QStringLiteral("Romaneio da NFe No. 4321"),
-                                  QStringLiteral("Para: LOJA DO CENTRO LTDA"), QStringLiteral("Código"),
-                                  QStringLiteral("Descrição"), QStringLiteral("Quantidade"),
-                                  QStringLiteral("TAP1"), QStringLiteral("PRODUTO TAP1"),
-                                  QStringLiteral("1")}))
+                                  QStringLiteral("Para: LOJA DO CENTRO LTDA"),
+                                  QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                  QStringLiteral("Quantidade"), QStringLiteral("TAP1"),
+                                  QStringLiteral("PRODUTO TAP1"), QStringLiteral("1")}))
       << "a flagged item without grades keeps its captions and line, its own serial is not listed";
 
   target.clear();
-  nota = ClassNota();
+  nota = Invoice();
   nota.Numero = 4321;
   addItem(QStringLiteral("SEM"));
-  sub_Imprime_Romaneio_Grade(run);
+  drawPackingList(run);
   EXPECT_EQ(target.texts().size(), 2) << "only the two title lines";
 }
 
 TEST_F(PackingList, ALongListGoesOnToANewSheetInsteadOfOffThePage) {
-  ClassItem& camisa = flagged("CAM01", &ClassItem::UsaGrade);
+  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
   for (int n = 1; n <= 90; ++n) camisa.Grades.Add(makeGrade("AZUL", "M", n));
-  flagged("CAM02", &ClassItem::UsaGrade).Grades.Add(makeGrade("VERDE", "G", 1));
-  sub_Imprime_Romaneio_Grade(run);
+  flagged("CAM02", &InvoiceItem::UsaGrade).Grades.Add(makeGrade("VERDE", "G", 1));
+  drawPackingList(run);
 
   EXPECT_EQ(target.pages(), 2);
   const double l10 = lineHeightAt(10);

@@ -1,5 +1,5 @@
-#include "blocos_produtos_totais_fixture.h"
-#include "render/blocos_produtos_totais.h"
+#include "lower_blocks_fixture.h"
+#include "render/lower_blocks.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 
@@ -15,9 +15,21 @@ using test::makeGrade;
 using test::Mark;
 
 constexpr int kPositions[] = {0, 10, 39, 45, 48, 52, 55, 59, 65, 72, 76, 82, 88, 94, 97, 100};
-const char* const kCaptions[] = {"Cód.Prod/Serv", "Descrição do Produto/Serviço", "NCM/SH", "CST",
-                                 "CFOP", "Unid.", "Quant.", "Valor Unit.", "Valor Total", "Desc.",
-                                 "Base ICMS", "Valor ICMS", "Valor IPI", "ICMS", "IPI"};
+const char* const kCaptions[] = {"Cód.Prod/Serv",
+                                 "Descrição do Produto/Serviço",
+                                 "NCM/SH",
+                                 "CST",
+                                 "CFOP",
+                                 "Unid.",
+                                 "Quant.",
+                                 "Valor Unit.",
+                                 "Valor Total",
+                                 "Desc.",
+                                 "Base ICMS",
+                                 "Valor ICMS",
+                                 "Valor IPI",
+                                 "ICMS",
+                                 "IPI"};
 
 class ProductsTable : public test::LowerBlocks {
  protected:
@@ -26,7 +38,9 @@ class ProductsTable : public test::LowerBlocks {
   static constexpr int32_t kFrameHeight = 90 + (115 + 45) * 26;
   static constexpr int32_t kPitch = 115 + 45;
 
-  static double columnLeft(int column) { return std::nearbyint(kOrigin + W * kPositions[column] / 100.0); }
+  static double columnLeft(int column) {
+    return std::nearbyint(kOrigin + W * kPositions[column] / 100.0);
+  }
   static double columnWidth(int column) {
     return std::nearbyint(W * (kPositions[column + 1] - kPositions[column]) / 100.0);
   }
@@ -35,7 +49,7 @@ class ProductsTable : public test::LowerBlocks {
   int32_t draw(int16_t page, int32_t* next = nullptr) {
     int32_t x = X;
     int32_t y = kTop;
-    const int32_t result = func_Imprime_Danfe_Produtos(run, x, y, page);
+    const int32_t result = drawProductsBlock(run, x, y, page);
     EXPECT_EQ(x, kOrigin);
     if (next) *next = result;
     return y;
@@ -79,10 +93,12 @@ TEST_F(ProductsTable, AnInvoiceWithoutItemsGetsTheFrameDividersAndCaptions) {
 
   QList<double> dividers;
   for (const Mark& line : target.lines()) {
-    if (line.x == line.x2 && line.y == top && line.y2 == top + kFrameHeight) dividers.append(line.x);
+    if (line.x == line.x2 && line.y == top && line.y2 == top + kFrameHeight)
+      dividers.append(line.x);
   }
   QList<double> expected;
-  for (int column = 1; column < 15; ++column) expected.append(std::nearbyint(W * kPositions[column] / 100.0));
+  for (int column = 1; column < 15; ++column)
+    expected.append(std::nearbyint(W * kPositions[column] / 100.0));
   EXPECT_EQ(dividers, expected) << "full height, not offset by the column origin";
 
   QStringList all{heading.text};
@@ -100,15 +116,17 @@ TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
     int16_t page;
     int first;
     int last;
-  } const cases[] = {{26, 1, 1, 25}, {26, 2, 26, 26}, {60, 2, 26, 50}, {60, 3, 51, 60}, {60, 4, 0, -1}};
+  } const cases[] = {
+      {26, 1, 1, 25}, {26, 2, 26, 26}, {60, 2, 26, 50}, {60, 3, 51, 60}, {60, 4, 0, -1}};
   for (const Case& c : cases) {
     target.clear();
-    nota = ClassNota();
+    nota = Invoice();
     addItems(c.items);
     int32_t next = 0;
     const int32_t top = draw(c.page, &next);
     QStringList expected;
-    for (int n = c.first; n <= c.last; ++n) expected.append(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
+    for (int n = c.first; n <= c.last; ++n)
+      expected.append(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(codesDrawn(), expected) << c.items << " items, page " << c.page;
     EXPECT_EQ(next, top + kFrameHeight + 90) << "the frame keeps its height";
     if (c.first == 0) continue;
@@ -118,7 +136,7 @@ TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
 }
 
 TEST_F(ProductsTable, ASemicolonInAFieldStaysInItsOwnCell) {
-  ClassItem& item = addItem(QStringLiteral("A;B"));
+  InvoiceItem& item = addItem(QStringLiteral("A;B"));
   item.Descricao = QStringLiteral("PARAFUSO; SEXTAVADO");
   item.Unidade = QStringLiteral("UN;");
   item.NCM = QStringLiteral("73181500");
@@ -155,7 +173,7 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
       {2.5, "1234.5", "0", "493.8", "12", {"2,500", "493,80", "1.234,50", "", "12", "", "000"}},
   };
   for (const Case& c : cases) {
-    ClassItem& item = addItem(QStringLiteral("X"));
+    InvoiceItem& item = addItem(QStringLiteral("X"));
     item.Quantidade = c.quantidade;
     item.Valor = Money::fromText(QString::fromLatin1(c.valor));
     item.Desconto = Money::fromText(QString::fromLatin1(c.desconto));
@@ -183,10 +201,10 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
 }
 
 TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
-  ClassItem& item = addItem(QStringLiteral("C01"));
+  InvoiceItem& item = addItem(QStringLiteral("C01"));
   item.Valor_Bruto = Money::fromInteger(10);
   item.Aliquota_ICM = Money::fromInteger(18);
-  item.Descricao = QStringLiteral("DESCRICAO MUITO LONGA ") .repeated(6);
+  item.Descricao = QStringLiteral("DESCRICAO MUITO LONGA ").repeated(6);
   const int32_t top = draw(1);
   const double y = rowTop(top, 1);
 
@@ -213,15 +231,15 @@ TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
 class ProductsBreakdown : public ProductsTable {
  protected:
   ProductsBreakdown() {
-    ClassItem& roupa = addItem(QStringLiteral("C01"));
+    InvoiceItem& roupa = addItem(QStringLiteral("C01"));
     roupa.UsaGrade = true;
     roupa.Grades.Add(makeGrade("SC", "U", 1));
     roupa.Grades.Add(makeGrade("AZUL", "M", 2));
     roupa.Grades.Add(makeGrade("SC", "M", 3));
-    ClassItem& notebook = addItem(QStringLiteral("C02"));
+    InvoiceItem& notebook = addItem(QStringLiteral("C02"));
     notebook.UsaSerie = true;
-    for (const auto& [serie, quantidade] :
-         std::initializer_list<std::pair<const char*, double>>{{"A1", 1}, {"A2", 2}, {"A3", 1}, {"A4", 1}}) {
+    for (const auto& [serie, quantidade] : std::initializer_list<std::pair<const char*, double>>{
+             {"A1", 1}, {"A2", 2}, {"A3", 1}, {"A4", 1}}) {
       notebook.Grades.Add(makeGrade("", "", quantidade, serie));
     }
     addItem(QStringLiteral("C03")).Numero_serie = QStringLiteral("SN123");
@@ -293,19 +311,18 @@ TEST(LowerBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
   int32_t X = 15;
   int32_t y = 100;
   const std::pair<const char*, std::function<int32_t()>> blocks[] = {
-      {"Impressao.func_Imprime_Danfe_Produtos",
-       [&] { return func_Imprime_Danfe_Produtos(run, X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Produtos", [&] { return drawProductsBlock(run, X, y, 1); }},
       {"Impressao.func_Imprime_Danfe_Calculo_ISSQN",
-       [&] { return func_Imprime_Danfe_Calculo_ISSQN(run, X, y, false); }},
+       [&] { return drawIssqnBlock(run, X, y, false); }},
       {"Impressao.func_Imprime_Danfe_Calculo_Imposto",
-       [&] { return func_Imprime_Danfe_Calculo_Imposto(run, X, y, false); }},
+       [&] { return drawTaxBlock(run, X, y, false); }},
       {"Impressao.func_Imprime_Danfe_Transportador",
-       [&] { return func_Imprime_Danfe_Transportador(run, X, y, false); }},
+       [&] { return drawCarrierBlock(run, X, y, false); }},
       {"Impressao.func_Imprime_Danfe_Dados_Adicionais",
-       [&] { return func_Imprime_Danfe_Dados_Adicionais(run, X, y, false, 1); }},
+       [&] { return drawAdditionalDataBlock(run, X, y, false, 1); }},
       {"Impressao_Danfe.sub_Imprime_Romaneio_Grade",
        [&] {
-         sub_Imprime_Romaneio_Grade(run);
+         drawPackingList(run);
          return 0;
        }},
   };

@@ -17,7 +17,7 @@ class OnRecordingTarget : public ::testing::Test {
     target.setFontName(QStringLiteral("Arial"));
   }
 
-  // A box drawn by sImprimeBox at that place and size: its top and left edges are there.
+  // A box drawn by drawCaptionBox at that place and size: its top and left edges are there.
   bool hasBox(double x, double y, double width, double height) const {
     const double r = run.margin;
     bool top = false;

@@ -1,12 +1,12 @@
-#include "render/textos_grade.h"
+#include "render/size_colour_texts.h"
 
 #include <gtest/gtest.h>
 
 namespace danfe {
 namespace {
 
-ClassGrade grade(const char* descricaoCor, const char* tamanho, double quantidade = 1) {
-  ClassGrade objGrade;
+SizeColourLine grade(const char* descricaoCor, const char* tamanho, double quantidade = 1) {
+  SizeColourLine objGrade;
   objGrade.DescricaoCor = QString::fromUtf8(descricaoCor);
   objGrade.Tamanho = QString::fromUtf8(tamanho);
   objGrade.Quantidade = quantidade;
@@ -19,15 +19,12 @@ TEST(TextosGrade, ColourAndSizeLeaveOutNoColourAndOneSize) {
     const char* tamanho;
     const char* texto;
   } casos[] = {
-      {"SC", "U", ""},
-      {"AZUL", "M", "COR: AZUL TAM: M"},
-      {"SC", "M", "TAM: M"},
-      {"sc", "u", ""},
-      {" SC", "G", "TAM: G"},
-      {"AZUL", "U", "COR: AZUL"},
+      {"SC", "U", ""},        {"AZUL", "M", "COR: AZUL TAM: M"},
+      {"SC", "M", "TAM: M"},  {"sc", "u", ""},
+      {" SC", "G", "TAM: G"}, {"AZUL", "U", "COR: AZUL"},
   };
   for (const auto& caso : casos) {
-    EXPECT_EQ(fTextoCorTamanho(grade(caso.cor, caso.tamanho)), QString::fromUtf8(caso.texto))
+    EXPECT_EQ(sizeColourText(grade(caso.cor, caso.tamanho)), QString::fromUtf8(caso.texto))
         << caso.cor << "/" << caso.tamanho;
   }
 }
@@ -36,33 +33,33 @@ TEST(TextosGrade, SerialNumbersAreJoinedWithTheirQuantitiesAboveOne) {
   QString lista;
   for (const auto& [serie, quantidade] :
        std::initializer_list<std::pair<const char*, double>>{{"A1", 1}, {"A2", 2}, {"A3", 0.5}}) {
-    ClassGrade objGrade;
+    SizeColourLine objGrade;
     objGrade.Numero_serie = QString::fromLatin1(serie);
     objGrade.Quantidade = quantidade;
-    sAcrescentaSerie(lista, objGrade);
+    appendSerialNumbers(lista, objGrade);
   }
   EXPECT_EQ(lista, QStringLiteral("A1, A2(2), A3"));
 }
 
 TEST(TextosGrade, CarpetPiecesShowTheirCodesAsMetres) {
-  ClassGrade peca;
+  SizeColourLine peca;
   peca.Cor = QStringLiteral("150");
   peca.Tamanho = QStringLiteral("80");
   peca.Extensao = QStringLiteral("3");
   peca.Quantidade = 2.5;
   QString lista;
-  sAcrescentaTapete(lista, peca);
+  appendCarpetSizes(lista, peca);
   peca.Cor = QStringLiteral("1200");
   peca.Quantidade = 1;
-  sAcrescentaTapete(lista, peca);
+  appendCarpetSizes(lista, peca);
   EXPECT_EQ(lista, QStringLiteral("1,50x ,80:3(2,5), 12,00x ,80:3"));
 }
 
 TEST(TextosGrade, QuantitiesArePlainNumbersWithTheDecimalComma) {
-  EXPECT_EQ(fTextoQuantidadeSimples(2), QStringLiteral("2"));
-  EXPECT_EQ(fTextoQuantidadeSimples(2.5), QStringLiteral("2,5"));
-  EXPECT_EQ(fTextoQuantidadeSimples(1234.75), QStringLiteral("1234,75"));
-  EXPECT_EQ(fTextoQuantidadeSimples(-3), QStringLiteral("-3"));
+  EXPECT_EQ(plainQuantityText(2), QStringLiteral("2"));
+  EXPECT_EQ(plainQuantityText(2.5), QStringLiteral("2,5"));
+  EXPECT_EQ(plainQuantityText(1234.75), QStringLiteral("1234,75"));
+  EXPECT_EQ(plainQuantityText(-3), QStringLiteral("-3"));
 }
 
 }  // namespace

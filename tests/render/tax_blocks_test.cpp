@@ -1,5 +1,5 @@
-#include "blocos_produtos_totais_fixture.h"
-#include "render/blocos_produtos_totais.h"
+#include "lower_blocks_fixture.h"
+#include "render/lower_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,14 @@ const Box kImpostos[] = {
 };
 
 const Box kTransportador[] = {
-    {"Razão social", 0, 0.4, 0},        {"Frete por Conta", 0.4, 0.12, 0},
-    {"Código ANTT", 0.52, 0.12, 0},     {"Placa do Veículo", 0.64, 0.12, 0},
-    {"UF", 0.76, 0.06, 0},              {"CNPJ/CPF", 0.82, 0.18, 0},
-    {"Endereço", 0, 0.45, 1},           {"Município", 0.45, 0.25, 1},
-    {"UF", 0.7, 0.06, 1},               {"Inscrição Estadual", 0.76, 0.24, 1},
-    {"Quantidade", 0, 0.15, 2},         {"Espécie", 0.15, 0.17, 2},
-    {"Marca", 0.32, 0.17, 2},           {"Numeração", 0.49, 0.17, 2},
-    {"Peso Bruto", 0.66, 0.17, 2},      {"Peso Líquido", 0.83, 0.17, 2},
+    {"Razão social", 0, 0.4, 0},    {"Frete por Conta", 0.4, 0.12, 0},
+    {"Código ANTT", 0.52, 0.12, 0}, {"Placa do Veículo", 0.64, 0.12, 0},
+    {"UF", 0.76, 0.06, 0},          {"CNPJ/CPF", 0.82, 0.18, 0},
+    {"Endereço", 0, 0.45, 1},       {"Município", 0.45, 0.25, 1},
+    {"UF", 0.7, 0.06, 1},           {"Inscrição Estadual", 0.76, 0.24, 1},
+    {"Quantidade", 0, 0.15, 2},     {"Espécie", 0.15, 0.17, 2},
+    {"Marca", 0.32, 0.17, 2},       {"Numeração", 0.49, 0.17, 2},
+    {"Peso Bruto", 0.66, 0.17, 2},  {"Peso Líquido", 0.83, 0.17, 2},
 };
 
 class TaxAndCarrier : public test::LowerBlocks {
@@ -70,7 +70,7 @@ class TaxAndCarrier : public test::LowerBlocks {
 TEST_F(TaxAndCarrier, PagesBeforeTheLastShowThePlaceholderInEveryTaxBox) {
   nota.Valor = Money::fromInteger(1100);
   int32_t y = kTop;
-  const int32_t next = func_Imprime_Danfe_Calculo_Imposto(run, X, y, true);
+  const int32_t next = drawTaxBlock(run, X, y, true);
 
   EXPECT_EQ(y, rowTop(0));
   EXPECT_EQ(next, y + 930);
@@ -95,10 +95,10 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
   nota.Base_ICM = Money::fromInteger(-5);
   nota.Valor_ICM = Money::fromText(QStringLiteral("1234.5"));
   int32_t y = kTop;
-  func_Imprime_Danfe_Calculo_Imposto(run, X, y, false);
+  drawTaxBlock(run, X, y, false);
 
-  const char* expected[] = {"-5,00", "1234,50", "0,00",  "0,00",  "1020,00", "50,00",
-                            "100,00", "10,00",  "20,00", "33,30", "1100,00"};
+  const char* expected[] = {"-5,00",  "1234,50", "0,00",  "0,00",  "1020,00", "50,00",
+                            "100,00", "10,00",   "20,00", "33,30", "1100,00"};
   for (std::size_t i = 0; i < std::size(kImpostos); ++i) {
     const auto value = valueIn(kImpostos[i]);
     ASSERT_TRUE(value) << kImpostos[i].caption;
@@ -111,13 +111,13 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
 TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
   const std::pair<int32_t, const char*> lines[] = {{0, "469.5"}, {1, "500"}};
   for (const auto& [tipo, bruto] : lines) {
-    ClassItem& item = addItem(QStringLiteral("I"));
+    InvoiceItem& item = addItem(QStringLiteral("I"));
     item.Tipo_do_Produto = tipo;
     item.Valor_Bruto = Money::fromText(QString::fromLatin1(bruto));
   }
   nota.Valor = Money::fromText(QStringLiteral("969.5"));
   int32_t y = kTop;
-  func_Imprime_Danfe_Calculo_Imposto(run, X, y, false);
+  drawTaxBlock(run, X, y, false);
 
   EXPECT_EQ(valueIn(kImpostos[4])->text, QStringLiteral("469,50"));
   EXPECT_EQ(valueIn(kImpostos[10])->text, QStringLiteral("969,50"));
@@ -129,7 +129,7 @@ TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
   nota.FreteDestinatario = true;
   inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
   int32_t y = kTop;
-  const int32_t next = func_Imprime_Danfe_Transportador(run, X, y, true);
+  const int32_t next = drawCarrierBlock(run, X, y, true);
 
   EXPECT_EQ(next, rowTop(0) + 1350);
   expectBoxes(kTransportador, std::size(kTransportador));
@@ -156,11 +156,24 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
   inputs.entries.volumeMarks = QStringLiteral("ACME");
   inputs.entries.volumeNumbering = QStringLiteral("1 A 2");
   int32_t y = kTop;
-  func_Imprime_Danfe_Transportador(run, X, y, false);
+  drawCarrierBlock(run, X, y, false);
 
-  const char* expected[] = {"TRANSPORTES RAPIDO LTDA", "DESTINATÁRIO", nullptr, "ABC1234", "MG",
-                            "11.222.333/0001-81", nullptr /* address, below */, "CAMPINAS", "SP",
-                            "244123456119", "2", "CAIXA", "ACME", "1 A 2", "1.234,5", "12,5"};
+  const char* expected[] = {"TRANSPORTES RAPIDO LTDA",
+                            "DESTINATÁRIO",
+                            nullptr,
+                            "ABC1234",
+                            "MG",
+                            "11.222.333/0001-81",
+                            nullptr /* address, below */,
+                            "CAMPINAS",
+                            "SP",
+                            "244123456119",
+                            "2",
+                            "CAIXA",
+                            "ACME",
+                            "1 A 2",
+                            "1.234,5",
+                            "12,5"};
   for (std::size_t i = 0; i < std::size(kTransportador); ++i) {
     const Box& box = kTransportador[i];
     const auto value = valueIn(box);
@@ -180,14 +193,15 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
 
 // A carrier may be a person: eleven digits take the CPF mask, fourteen (letters too) the CNPJ's.
 TEST_F(TaxAndCarrier, TheCarrierDocumentTakesTheMaskOfItsKind) {
-  const std::pair<const char*, const char*> documents[] = {{"12345678909", "123.456.789-09"},
-                                                           {"11222333000181", "11.222.333/0001-81"},
-                                                           {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"}};
+  const std::pair<const char*, const char*> documents[] = {
+      {"12345678909", "123.456.789-09"},
+      {"11222333000181", "11.222.333/0001-81"},
+      {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"}};
   for (const auto& [stored, shown] : documents) {
     target.clear();
     nota.CNPJTransp = QString::fromLatin1(stored);
     int32_t y = kTop;
-    func_Imprime_Danfe_Transportador(run, X, y, false);
+    drawCarrierBlock(run, X, y, false);
     const auto value = valueIn(kTransportador[5]);
     ASSERT_TRUE(value) << stored;
     EXPECT_EQ(value->text, QString::fromLatin1(shown)) << stored;
@@ -196,12 +210,13 @@ TEST_F(TaxAndCarrier, TheCarrierDocumentTakesTheMaskOfItsKind) {
 
 TEST_F(TaxAndCarrier, WithoutACarrierTheBoxesAreEmptyAndTheFreightIsTheEmitters) {
   int32_t y = kTop;
-  func_Imprime_Danfe_Transportador(run, X, y, false);
+  drawCarrierBlock(run, X, y, false);
 
   EXPECT_TRUE(target.findText(QStringLiteral("EMITENTE")));
   for (int empty : {0, 2, 5, 6, 7, 8, 9}) {
     const auto value = valueIn(kTransportador[empty]);
-    EXPECT_TRUE(!value || value->text.trimmed().isEmpty()) << kTransportador[empty].caption << " " << value->text.toStdString();
+    EXPECT_TRUE(!value || value->text.trimmed().isEmpty())
+        << kTransportador[empty].caption << " " << value->text.toStdString();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "render/rotinas_danfe.h"
+#include "render/drawing_primitives.h"
 #include "render/text_lines.h"
 #include "render_fixture.h"
 
@@ -24,7 +24,8 @@ TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
   };
   for (const QString& text : texts) {
     const QStringList lines = wrappedLines(run, text, kWidth);
-    EXPECT_EQ(lines.size(), fContaLinhas(run, text, kWidth, true, false)) << text.toStdString();
+    EXPECT_EQ(lines.size(), countWrappedLines(run, text, kWidth, true, false))
+        << text.toStdString();
     EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
               QString(text).remove(QStringLiteral("\r\n")).remove(QLatin1Char(' ')));
   }
@@ -38,7 +39,8 @@ TEST_F(TextLines, AWordLongerThanALineIsBrokenNotCut) {
   EXPECT_EQ(lines.first(), QStringLiteral("ANTES "));
   EXPECT_EQ(lines.last(), QStringLiteral("DEPOIS "));
   EXPECT_EQ(lines.mid(1, lines.size() - 2).join(QString()).trimmed(), word);
-  for (const QString& line : lines) EXPECT_LT(target.textWidth(line.trimmed()), kWidth) << line.toStdString();
+  for (const QString& line : lines)
+    EXPECT_LT(target.textWidth(line.trimmed()), kWidth) << line.toStdString();
 }
 
 TEST_F(TextLines, ACellWrapsOnlyWhenWiderThanItsColumn) {
@@ -49,7 +51,8 @@ TEST_F(TextLines, ACellWrapsOnlyWhenWiderThanItsColumn) {
   const QStringList lines = cellLines(run, wide, kWidth);
   ASSERT_GT(lines.size(), 1);
   EXPECT_EQ(lines.join(QString()), wide);
-  for (const QString& line : lines) EXPECT_LE(target.textWidth(line), kWidth - 60) << line.toStdString();
+  for (const QString& line : lines)
+    EXPECT_LE(target.textWidth(line), kWidth - 60) << line.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "invoice/class_nota.h"
-#include "render/blocos_topo.h"
-#include "render/rotinas_danfe.h"
+#include "invoice/invoice.h"
+#include "render/drawing_primitives.h"
+#include "render/top_blocks.h"
 #include "render_fixture.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -24,7 +24,7 @@ class TopBlocks : public test::OnRecordingTarget {
  protected:
   TopBlocks() {
     run.lineHeight8 = 184;
-    ClassGetDadosCliente::Dados dados;
+    Emitter::Dados dados;
     dados.RazaoSocial = QStringLiteral("Comércio Ltda");
     dados.IE = QStringLiteral("110042490114");
     dados.CNPJ = QStringLiteral("11222333000181");
@@ -35,8 +35,8 @@ class TopBlocks : public test::OnRecordingTarget {
     dados.UF = QStringLiteral("SP");
     dados.CEP = QStringLiteral("01010-000");
     dados.Telefone = QStringLiteral("(11) 3333-4444");
-    inputs.emitter = ClassGetDadosCliente(dados);
-    ClassNota& nota = inputs.invoice;
+    inputs.emitter = Emitter(dados);
+    Invoice& nota = inputs.invoice;
     nota.Numero = 1234;
     nota.Serie = QStringLiteral("1");
     nota.ChaveNFe = QStringLiteral("35240311222333000181550010000012341000012345");
@@ -50,7 +50,7 @@ class TopBlocks : public test::OnRecordingTarget {
     return mark ? mark->x + mark->width / 2 : -1;
   }
   void setEmitter(const QString& name, const QString& street) {
-    ClassGetDadosCliente::Dados dados;
+    Emitter::Dados dados;
     dados.RazaoSocial = name;
     dados.Endereco_Logradouro = street;
     dados.Bairro = QStringLiteral("BAIRRO");
@@ -58,14 +58,14 @@ class TopBlocks : public test::OnRecordingTarget {
     dados.UF = QStringLiteral("UF");
     dados.CEP = QStringLiteral("CEP");
     dados.Telefone = QStringLiteral("FONE");
-    inputs.emitter = ClassGetDadosCliente(dados);
+    inputs.emitter = Emitter(dados);
   }
   // A name of as many words as it takes to fill that many lines of the emitter column.
   QString nameOfLines(int16_t lines, int32_t width) {
     QString name = QStringLiteral("EMPRESA");
     target.setFontSize(8);
     target.setFontBold(true);
-    while (fContaLinhas(run, name, width, true, false) < lines)
+    while (countWrappedLines(run, name, width, true, false) < lines)
       name += QStringLiteral(" COMERCIAL");
     target.setFontBold(false);
     return name;
@@ -73,14 +73,15 @@ class TopBlocks : public test::OnRecordingTarget {
 };
 
 TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
-  EXPECT_EQ(func_Imprime_Danfe_Recibo(run, X, 15, false), 1041);
+  EXPECT_EQ(drawReceiptBlock(run, X, 15, false), 1041);
   EXPECT_TRUE(hasBox(15, 15, 9047, 252));
   EXPECT_TRUE(hasBox(15 + 9273, 15, 2036, 756));
   EXPECT_TRUE(hasBox(15, 267, 2262, 504));
   EXPECT_TRUE(hasBox(15 + 2262, 267, 6785, 504));
 
-  const auto caption = target.findText(QStringLiteral(
-      "Recebi(emos) de COMÉRCIO LTDA os produtos/serviços constantes da Nota Fiscal indicada ao lado"));
+  const auto caption =
+      target.findText(QStringLiteral("Recebi(emos) de COMÉRCIO LTDA os produtos/serviços "
+                                     "constantes da Nota Fiscal indicada ao lado"));
   ASSERT_TRUE(caption);
   EXPECT_EQ(caption->x, 105);
   EXPECT_EQ(caption->y, 60);
@@ -88,7 +89,8 @@ TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
   ASSERT_TRUE(number);
   EXPECT_TRUE(number->bold);
   EXPECT_EQ(number->fontSize, 12);
-  EXPECT_NEAR(centreOf(QStringLiteral("001.234")), 9273 + 2036 / 2.0, 1e-9) << "column left without X";
+  EXPECT_NEAR(centreOf(QStringLiteral("001.234")), 9273 + 2036 / 2.0, 1e-9)
+      << "column left without X";
   EXPECT_NEAR(centreOf(QStringLiteral("SÉRIE: 1")), 9273 + 2036 / 2.0, 1e-9);
   EXPECT_GT(target.findText(QStringLiteral("SÉRIE: 1"))->y, number->y);
 
@@ -113,7 +115,7 @@ TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
   run.onCanvas = true;
   run.lineWidth = 1;
   inputs.invoice.Serie.clear();
-  EXPECT_EQ(func_Imprime_Danfe_Recibo(run, X, 15, false), 1041);
+  EXPECT_EQ(drawReceiptBlock(run, X, 15, false), 1041);
   EXPECT_TRUE(target.findText(QStringLiteral("SÉRIE: 0")));
   auto dotted = [this] {
     QList<double> ys;
@@ -125,13 +127,13 @@ TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
   EXPECT_EQ(dotted(), QList<double>{906}) << "one line of one pixel on the canvas";
 
   target.clear();
-  EXPECT_EQ(func_Imprime_Danfe_Recibo(run, X, 1500, true), 2526);
+  EXPECT_EQ(drawReceiptBlock(run, X, 1500, true), 2526);
   EXPECT_EQ(dotted(), QList<double>{1365});
 }
 
 TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
   inputs.invoice.Entrada = true;
-  EXPECT_EQ(func_Imprime_Danfe_Cabecalho(run, X, 1041, 2), 3651);
+  EXPECT_EQ(drawHeaderBlock(run, X, 1041, 2), 3651);
   EXPECT_TRUE(hasBox(15, 1041, 4750, 1680));
   EXPECT_TRUE(hasBox(15 + 4750, 1041, 1809, 1680));
   EXPECT_TRUE(hasBox(15 + 6559, 1041, 4750, 1680));
@@ -142,8 +144,8 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
   EXPECT_TRUE(hasBox(15 + 5654, 3141, 5654, 420));
 
   const double column = 4765 + 1809 / 2.0;
-  for (const char* text : {"DANFE", "Documento Auxiliar da", "Nota Fiscal Eletrônica", "No.  001.234",
-                           "Série: 1", "Página 2/3"}) {
+  for (const char* text : {"DANFE", "Documento Auxiliar da", "Nota Fiscal Eletrônica",
+                           "No.  001.234", "Série: 1", "Página 2/3"}) {
     EXPECT_NEAR(centreOf(QString::fromUtf8(text)), column, 1e-9) << text;
   }
   EXPECT_TRUE(target.findText(QStringLiteral("DANFE"))->bold);
@@ -154,7 +156,8 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
   ASSERT_TRUE(marker);
   EXPECT_NEAR(marker->x + marker->width / 2, 4765 + 1080 + 225, 1e-9);
   EXPECT_TRUE(hasBox(4765 + 1080, qRound(saida->y), 450, 270)) << "beside the two lines";
-  EXPECT_TRUE(target.findText(QStringLiteral("35.2403.11.222.333/0001-81.55.001.000001234.100.001.234-5")));
+  EXPECT_TRUE(
+      target.findText(QStringLiteral("35.2403.11.222.333/0001-81.55.001.000001234.100.001.234-5")));
   EXPECT_TRUE(target.findText(QStringLiteral("VENDA DE MERCADORIA")));
   EXPECT_TRUE(target.findText(QStringLiteral("110042490114")));
 
@@ -176,7 +179,7 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
 // left; the title column moves with it and the emitter's box gives up as much.
 TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
   inputs.invoice.ChaveNFe = QStringLiteral("352607XT9CDVWJ000172550010000047111135724686");
-  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+  drawHeaderBlock(run, X, 1041, 1);
   const double quarterMillimetre = 1440 / 25.4 * 0.25;
   const int32_t widening = 455;  // 363 x 14.17 + 2 x 30 - 4750, rounded up
   EXPECT_TRUE(hasBox(15, 1041, 4750 - widening, 1680));
@@ -203,7 +206,7 @@ TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
   QImage picture(QSize(200, 100), QImage::Format_RGB32);
   picture.fill(Qt::blue);
   inputs.logo = {picture, 3000, 1500};
-  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+  drawHeaderBlock(run, X, 1041, 1);
   const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
   ASSERT_EQ(pictures.size(), 1);
   EXPECT_NEAR(pictures[0].width, 1655 - widening, 1e-9);
@@ -212,7 +215,7 @@ TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
 }
 
 TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
-  func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+  drawHeaderBlock(run, X, 1041, 1);
   const auto marker = target.findText(QStringLiteral("1"));
   ASSERT_TRUE(marker);
   EXPECT_NEAR(marker->x + marker->width / 2, 4765 + 1080 + 225, 1e-9);
@@ -227,15 +230,19 @@ TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
 
 TEST_F(TopBlocks, EmitterKeepsSevenLinesDroppingTheLastAddressLines) {
   const int32_t column = 4750;
-  for (const auto& [nameLines, addressLines] : {std::pair{2, 5}, std::pair{3, 4}, std::pair{7, 0}}) {
+  for (const auto& [nameLines, addressLines] :
+       {std::pair{2, 5}, std::pair{3, 4}, std::pair{7, 0}}) {
     target.clear();
     setEmitter(nameOfLines(int16_t(nameLines), column), QStringLiteral("RUA A"));
-    func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+    drawHeaderBlock(run, X, 1041, 1);
     int bold = 0;
     QStringList address;
     for (const Mark& text : target.texts()) {
       if (text.x != 113) continue;
-      if (text.bold) ++bold; else address.append(text.text);
+      if (text.bold)
+        ++bold;
+      else
+        address.append(text.text);
     }
     EXPECT_EQ(bold, nameLines);
     EXPECT_EQ(address.size(), addressLines) << nameLines;
@@ -256,25 +263,26 @@ TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
     QImage picture(c.pixels, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     inputs.logo = {picture, c.pixels.width() * 15.0, c.pixels.height() * 15.0};
-    func_Imprime_Danfe_Cabecalho(run, X, 1041, 1);
+    drawHeaderBlock(run, X, 1041, 1);
     const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0].x, c.x);
     EXPECT_EQ(pictures[0].y, c.y);
     EXPECT_NEAR(pictures[0].width, c.width, 1e-9);
     EXPECT_NEAR(pictures[0].height, c.height, 1e-9);
-    EXPECT_EQ(target.findText(QStringLiteral("Comércio Ltda"), false)->x, 2375) << "text beside the logo";
+    EXPECT_EQ(target.findText(QStringLiteral("Comércio Ltda"), false)->x, 2375)
+        << "text beside the logo";
   }
 }
 
 TEST_F(TopBlocks, RecipientRowsAndDocument) {
-  ClassNota& nota = inputs.invoice;
+  Invoice& nota = inputs.invoice;
   nota.NomeDest = QStringLiteral("MARIA");
   nota.CNPJDest = QStringLiteral("12.345.678/0001-95");
   nota.Dia = QStringLiteral("2024-03-15");
   inputs.entries.printExitTime = false;
   int32_t y = 3651;
-  const int32_t returned = func_Imprime_Danfe_Destinatario(run, X, y);
+  const int32_t returned = drawRecipientBlock(run, X, y);
   const auto title = target.findText(QStringLiteral("DESTINATÁRIO/REMETENTE"));
   ASSERT_TRUE(title);
   EXPECT_TRUE(title->italic);
@@ -283,11 +291,12 @@ TEST_F(TopBlocks, RecipientRowsAndDocument) {
   EXPECT_EQ(y, top);
   EXPECT_EQ(returned, top + 1350);
   const int32_t right = 9628;  // 11339 - 0.15 W - 15
-  const int32_t boxes[][3] = {{15, 0, 7012},          {7027, 0, 2262},          {right, 0, 1696},
-                              {15, 420, 5089},        {15 + 5089, 420, 2488},   {15 + 7577, 420, 1696},
-                              {right, 420, 1696},     {15, 840, 2827},          {15 + 2827, 840, 2827},
-                              {15 + 5654, 840, 1131}, {15 + 6785, 840, 2488},   {right, 840, 1696}};
-  for (const auto& box : boxes) EXPECT_TRUE(hasBox(box[0], top + box[1], box[2], 420)) << box[0] << " " << box[1];
+  const int32_t boxes[][3] = {
+      {15, 0, 7012},          {7027, 0, 2262},        {right, 0, 1696},       {15, 420, 5089},
+      {15 + 5089, 420, 2488}, {15 + 7577, 420, 1696}, {right, 420, 1696},     {15, 840, 2827},
+      {15 + 2827, 840, 2827}, {15 + 5654, 840, 1131}, {15 + 6785, 840, 2488}, {right, 840, 1696}};
+  for (const auto& box : boxes)
+    EXPECT_TRUE(hasBox(box[0], top + box[1], box[2], 420)) << box[0] << " " << box[1];
   EXPECT_TRUE(target.findText(QStringLiteral("12.345.678/0001-95")));
   EXPECT_NEAR(centreOf(QStringLiteral("15/03/2024")), right + 1696 / 2.0, 1e-9);
   EXPECT_FALSE(target.findText(QStringLiteral(":"), false)) << "no departure time when not asked";
@@ -308,7 +317,7 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
     inputs.invoice.CPFDest = QString::fromLatin1(d.cpf);
     inputs.invoice.Dia = QStringLiteral("amanhã");
     int32_t y = 3651;
-    func_Imprime_Danfe_Destinatario(run, X, y);
+    drawRecipientBlock(run, X, y);
     if (*d.shown) {
       EXPECT_TRUE(target.findText(QString::fromLatin1(d.shown))) << d.shown;
     } else {
@@ -318,7 +327,8 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
     EXPECT_TRUE(target.findText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     bool time = false;
     for (const Mark& text : target.texts()) {
-      time = time || QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text.text).hasMatch();
+      time =
+          time || QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text.text).hasMatch();
     }
     EXPECT_TRUE(time);
   }
@@ -329,7 +339,7 @@ class InvoiceBlock : public TopBlocks {
  protected:
   void addInstallment(const char* number, const char* due, double prazo, double dinheiro = 0,
                       double cheque = 0) {
-    ClassDuplicata duplicata;
+    Installment duplicata;
     duplicata.Duplicata = QString::fromLatin1(number);
     duplicata.Vencimento = QString::fromLatin1(due);
     duplicata.Prazo = prazo;
@@ -346,7 +356,7 @@ TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
   addInstallment("002/3", "2024-04-15", 0, 100, 50);
   addInstallment("003/3", "15/05/2024", 10.005);
   int32_t y = 5000;
-  const int32_t returned = func_Imprime_Danfe_Fatura(run, X, y, false);
+  const int32_t returned = drawInstallmentsBlock(run, X, y, false);
   const int32_t top = qRound(5000 + titleHeight());
   EXPECT_EQ(y, top);
   EXPECT_EQ(returned, top + 274 + 90);
@@ -354,7 +364,8 @@ TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
   int dividers = 0;
   for (const Mark& line : target.lines()) {
     if (line.x == line.x2 && line.y == top && line.y2 == top + 274 &&
-        (std::abs(line.x - (15 + 11309 * 0.33)) < 1e-6 || std::abs(line.x - (15 + 11309 * 0.66)) < 1e-6)) {
+        (std::abs(line.x - (15 + 11309 * 0.33)) < 1e-6 ||
+         std::abs(line.x - (15 + 11309 * 0.66)) < 1e-6)) {
       ++dividers;
       EXPECT_EQ(line.drawWidth, 6);
     }
@@ -379,10 +390,11 @@ TEST_F(InvoiceBlock, FourthInstallmentStartsTheSecondRowAndAMissingNumberShiftsL
   addInstallment("3", "2024-05-15", 3);
   addInstallment("4", "2024-06-15", 4);
   int32_t y = 5000;
-  const int32_t returned = func_Imprime_Danfe_Fatura(run, X, y, false);
+  const int32_t returned = drawInstallmentsBlock(run, X, y, false);
   EXPECT_EQ(returned, y + 90 + 2 * 184 + 90);
   EXPECT_TRUE(hasBox(15, y, 11309, 90 + 2 * 184));
-  EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/04/24"))->x, 3837) << "the date where the number stood";
+  EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/04/24"))->x, 3837)
+      << "the date where the number stood";
   EXPECT_EQ(target.findText(QStringLiteral("Valor: 2,00"))->x, 3837 + 1200);
   EXPECT_EQ(target.findText(QStringLiteral("Dup: 3"))->x, 7569);
   const auto fourth = target.findText(QStringLiteral("Dup: 4"));
@@ -396,15 +408,18 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
     bool installment;
     bool emBranco;
     bool aVista;
-  } cases[] = {{1, false, false, true}, {1, false, true, false}, {2, true, true, false},
-               {2, false, false, false}, {20, false, false, false}};
+  } cases[] = {{1, false, false, true},
+               {1, false, true, false},
+               {2, true, true, false},
+               {2, false, false, false},
+               {20, false, false, false}};
   for (const auto& c : cases) {
     target.clear();
-    inputs.invoice = ClassNota();
+    inputs.invoice = Invoice();
     inputs.invoice.Tipo = c.tipo;
     if (c.installment) addInstallment("1", "2024-03-15", 1);
     int32_t y = 5000;
-    const int32_t returned = func_Imprime_Danfe_Fatura(run, X, y, c.emBranco);
+    const int32_t returned = drawInstallmentsBlock(run, X, y, c.emBranco);
     EXPECT_EQ(returned, y + 510) << c.tipo;
     EXPECT_TRUE(hasBox(15, y, 11309, 420)) << c.tipo;
     EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.aVista) << c.tipo << c.emBranco;
@@ -422,19 +437,16 @@ TEST(TopBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
   RenderContext run(printer, inputs, false);
   int32_t y = 100;
   const std::pair<const char*, std::function<int32_t()>> blocks[] = {
-      {"Impressao.func_Imprime_Danfe_Recibo",
-       [&] { return func_Imprime_Danfe_Recibo(run, X, y, false); }},
+      {"Impressao.func_Imprime_Danfe_Recibo", [&] { return drawReceiptBlock(run, X, y, false); }},
       {"Impressao_Danfe.sub_Linha_de_Corte",
        [&] {
-         sub_Linha_de_Corte(run);
+         drawCutLine(run);
          return 0;
        }},
-      {"Impressao.func_Imprime_Danfe_Cabecalho",
-       [&] { return func_Imprime_Danfe_Cabecalho(run, X, y, 1); }},
-      {"Impressao.func_Imprime_Danfe_Destinatario",
-       [&] { return func_Imprime_Danfe_Destinatario(run, X, y); }},
+      {"Impressao.func_Imprime_Danfe_Cabecalho", [&] { return drawHeaderBlock(run, X, y, 1); }},
+      {"Impressao.func_Imprime_Danfe_Destinatario", [&] { return drawRecipientBlock(run, X, y); }},
       {"Impressao.func_Imprime_Danfe_Fatura",
-       [&] { return func_Imprime_Danfe_Fatura(run, X, y, false); }},
+       [&] { return drawInstallmentsBlock(run, X, y, false); }},
   };
   for (const auto& [routine, block] : blocks) {
     recorder.clear();
@@ -443,7 +455,9 @@ TEST(TopBlocksFailures, EachBlockReportsUnderItsNameAndReturnsZero) {
     ASSERT_FALSE(recorder.texts().isEmpty()) << routine;
     EXPECT_TRUE(recorder.texts().last().startsWith(QStringLiteral("Ocorreu o erro 482 - ")))
         << routine;
-    EXPECT_TRUE(recorder.texts().last().endsWith(QStringLiteral("(%1)").arg(QLatin1String(routine)))) << routine;
+    EXPECT_TRUE(
+        recorder.texts().last().endsWith(QStringLiteral("(%1)").arg(QLatin1String(routine))))
+        << routine;
   }
   EXPECT_EQ(y, 100) << "a failed block leaves the caller's top as it was";
 }

@@ -1,7 +1,7 @@
+#include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
 #include "invoice/connections.h"
-#include "demodata/erp_builder.h"
 #include "session/invoice_session.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
@@ -46,7 +46,9 @@ TEST_F(Session, LoadsAnNfeAndRefusesWhatIsNotOne) {
     QStringList shown;
   } cases[] = {
       {"electronic", 1234, InvoiceSession::Load::Loaded, {}},
-      {"not electronic", 1235, InvoiceSession::Load::Refused,
+      {"not electronic",
+       1235,
+       InvoiceSession::Load::Refused,
        {"A nota número 001235 não é uma nota fiscal eletrônica."}},
       {"not found", 999, InvoiceSession::Load::Refused, {"A nota não foi encontrada !\nLink: 999"}},
   };
@@ -68,9 +70,9 @@ TEST_F(Session, AMissingDatabaseFailsTheLoad) {
 
 TEST_F(Session, TheStoredKeyMustPassTheKeyCheck) {
   const QString valid = keyFor(1234);
-  const QString invalid =
-      QStringLiteral("A chave da NFe da nota número 001234 não é válida: são 44 caracteres, o "
-                     "último o dígito verificador.");
+  const QString invalid = QStringLiteral(
+      "A chave da NFe da nota número 001234 não é válida: são 44 caracteres, o "
+      "último o dígito verificador.");
   const struct {
     const char* name;
     QVariant key;
@@ -80,8 +82,10 @@ TEST_F(Session, TheStoredKeyMustPassTheKeyCheck) {
       {"valid", valid, true, {}},
       {"no key", QVariant(), false, {invalid}},
       {"43 characters", valid.left(43), false, {invalid}},
-      {"wrong check digit", valid.left(43) + QString::number((valid.right(1).toInt() + 1) % 10),
-       false, {invalid}},
+      {"wrong check digit",
+       valid.left(43) + QString::number((valid.right(1).toInt() + 1) % 10),
+       false,
+       {invalid}},
       {"another invoice", keyFor(1235), false, {"A chave da NFe não pertence a esta nota."}},
   };
   int32_t link = 0;
@@ -98,7 +102,9 @@ TEST_F(Session, TheStoredKeyMustPassTheKeyCheck) {
 // What the document prints beside the stored data, in capitals, reaches the print run.
 TEST_F(Session, KeptEntriesAreInCapitalsAndReachThePrintRun) {
   erp.addInvoice(1234, 1,
-                 {{"PlacaVeiculo", "abc1d23"}, {"UfVeiculo", "rs"}, {"MarcaVolumes", "ção"},
+                 {{"PlacaVeiculo", "abc1d23"},
+                  {"UfVeiculo", "rs"},
+                  {"MarcaVolumes", "ção"},
                   {"NumeracaoVolumes", "1 a 3"}});
   ASSERT_EQ(load(1234), InvoiceSession::Load::Loaded);
   session.keepEntries(storedEntries(session.invoice(), true));

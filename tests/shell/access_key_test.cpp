@@ -1,5 +1,5 @@
 #include "demodata/erp_builder.h"
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "loaded_window.h"
 
 #include <QTest>
@@ -54,11 +54,18 @@ TEST_F(AccessKey, TypingTheKeyEnablesTheButtonsAtTheRightLastDigit) {
 }
 
 TEST_F(AccessKey, JudgesEachKeyOnlyByCheckDigitAndNumber) {
-  const struct { const char* name; QString key; bool accepted; QStringList shown; } cases[] = {
+  const struct {
+    const char* name;
+    QString key;
+    bool accepted;
+    QStringList shown;
+  } cases[] = {
       {"wrong check digit", withWrongDigit(keyFor(1234)), false, {}},
       {"another invoice", keyFor(1235), false, {kOtherInvoice}},
       {"another emitter, model and series",
-       chaveAcesso("43", QDate(2025, 1, 5), "99888777000166", 7, 1234), true, {}},
+       chaveAcesso("43", QDate(2025, 1, 5), "99888777000166", 7, 1234),
+       true,
+       {}},
       {"letter in the last place", keyFor(1234).left(43) + "X", false, {}},
   };
   for (const auto& c : cases) {
@@ -124,7 +131,11 @@ TEST_F(KeyFill, AStoredKeyWinsOverTheClipboardEvenWhenItFails) {
 }
 
 TEST_F(KeyFill, LeavesTheFieldEmptyForAClipboardWithoutThisInvoicesKey) {
-  const struct { const char* name; QString clipboard; QStringList shown; } cases[] = {
+  const struct {
+    const char* name;
+    QString clipboard;
+    QStringList shown;
+  } cases[] = {
       {"nothing", "", {}},
       {"a text", "bom dia", {}},
       {"43 digits", keyFor(1234).left(43), {}},

@@ -34,6 +34,7 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 const QString kExample = QStringLiteral("C:\\Sistema\\Dados.mdb;4711;5.20.001");
 const QString kPath = QStringLiteral("C:\\Sistema\\Dados.mdb");
 
+// clang-format off
 const CommandLineCase kCases[] = {
     {"Empty", {}, false, false, kUnset, kUnsetLink, kUnset, 0},
     {"EmptyArgument", {""}, false, false, kUnset, kUnsetLink, kUnset, 0},
@@ -65,6 +66,7 @@ const CommandLineCase kCases[] = {
     {"NonAscii", {"/dados/Ação São João.db;12;versão 5 – teste"}, true, true,
      "/dados/Ação São João.db", 12, "versão 5 – teste", 0},
 };
+// clang-format on
 
 class StartUp : public ::testing::TestWithParam<CommandLineCase> {
  protected:
@@ -76,7 +78,7 @@ class StartUp : public ::testing::TestWithParam<CommandLineCase> {
     values.sVersaoArvel = kUnset;
     values.sVersaoDanfe.clear();
   }
-  QString caption(const Principal& window, const char* name) {
+  QString caption(const MainWindow& window, const char* name) {
     return window.findChild<QLabel*>(name)->text();
   }
 };
@@ -84,7 +86,7 @@ class StartUp : public ::testing::TestWithParam<CommandLineCase> {
 TEST_P(StartUp, AssignsTheValuesAndReportsFailuresUnderFormLoad) {
   const CommandLineCase& c = GetParam();
   TempBase base;
-  Principal window;
+  MainWindow window;
   EXPECT_EQ(window.Form_Load(joinArguments(c.arguments)), c.windowShown);
 
   const ProcessValues& values = processValues();

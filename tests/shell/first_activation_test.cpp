@@ -1,8 +1,8 @@
 #include "demodata/erp_builder.h"
 #include "diagnostics/process_values.h"
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "loaded_window.h"
-#include "shell/carrega_combo.h"
+#include "shell/combo_filling.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,7 +17,7 @@ using FirstActivation = LoadedWindow;
 TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   erp.addInvoice(1234, 2, {{"Frete", 1234.5}, {"Transportadora", 2}, {"FreteDestinatario", 1}});
   open(1234);
-  const ClassNota& nota = window->session().invoice();
+  const Invoice& nota = window->session().invoice();
   ASSERT_EQ(nota.Numero, 1234);
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_TRUE(dbSistema().isOpen());
@@ -66,9 +66,13 @@ TEST_F(FirstActivation, LeavesEveryEditableFieldWhite) {
 }
 
 TEST_F(FirstActivation, ReadsTheWeightsByTheirLeadingNumber) {
-  const struct { QVariant stored; const char* shown; } cases[] = {
-      {"", "0,00"},       {QVariant(), "0,00"}, {"12.5", "12,50"},   {"12,5", "12,50"},
-      {"1.234,5", "1.234,50"}, {"abc", "0,00"},  {" 7 kg", "7,00"},   {"0,125", "0,125"},
+  const struct {
+    QVariant stored;
+    const char* shown;
+  } cases[] = {
+      {"", "0,00"},      {QVariant(), "0,00"},    {"12.5", "12,50"},
+      {"12,5", "12,50"}, {"1.234,5", "1.234,50"}, {"abc", "0,00"},
+      {" 7 kg", "7,00"}, {"0,125", "0,125"},
   };
   int32_t link = 100;
   for (const auto& c : cases) {
@@ -81,8 +85,14 @@ TEST_F(FirstActivation, ReadsTheWeightsByTheirLeadingNumber) {
 }
 
 TEST_F(FirstActivation, ShowsTheFreightOnlyWhenThereIsOne) {
-  const struct { double frete; const char* caption; } cases[] = {
-      {0, ""}, {250, "Valor do Frete: 250,00"}, {0.005, "Valor do Frete: 0,01"}, {-10, ""},
+  const struct {
+    double frete;
+    const char* caption;
+  } cases[] = {
+      {0, ""},
+      {250, "Valor do Frete: 250,00"},
+      {0.005, "Valor do Frete: 0,01"},
+      {-10, ""},
   };
   int32_t link = 200;
   for (const auto& c : cases) {
@@ -95,9 +105,16 @@ TEST_F(FirstActivation, ShowsTheFreightOnlyWhenThereIsOne) {
 
 TEST_F(FirstActivation, SelectsTheEmptyEntryWithoutACarrier) {
   erp.builder().addCarrier(7, {{"Nome", QVariant()}});
-  const struct { QVariant transportadora; const char* selected; int index; } cases[] = {
-      {0, " (Nenhuma)", 0}, {-3, " (Nenhuma)", 0}, {QVariant(), " (Nenhuma)", 0},
-      {1, "TRANSPORTES RÁPIDO SUL LTDA", 1}, {7, "", 3},
+  const struct {
+    QVariant transportadora;
+    const char* selected;
+    int index;
+  } cases[] = {
+      {0, " (Nenhuma)", 0},
+      {-3, " (Nenhuma)", 0},
+      {QVariant(), " (Nenhuma)", 0},
+      {1, "TRANSPORTES RÁPIDO SUL LTDA", 1},
+      {7, "", 3},
   };
   int32_t link = 300;
   for (const auto& c : cases) {
@@ -111,8 +128,8 @@ TEST_F(FirstActivation, SelectsTheEmptyEntryWithoutACarrier) {
 
 TEST_F(FirstActivation, RefusesAnInvoiceThatIsNotElectronicAndEnds) {
   erp.addInvoice(1234, 1, {{"Tipo_Impressao", 2}});
-  window = std::make_unique<Principal>();
-  QSignalSpy unloaded(window.get(), &Principal::unloaded);
+  window = std::make_unique<MainWindow>();
+  QSignalSpy unloaded(window.get(), &MainWindow::unloaded);
   ASSERT_TRUE(window->Form_Load(erp.path() + ";1234;5.20.001"));
   window->show();
   window->Form_Activate();
@@ -129,7 +146,8 @@ TEST_F(FirstActivation, RefusesAnInvoiceThatIsNotElectronicAndEnds) {
 
 TEST_F(FirstActivation, AMissingInvoiceLeavesTheDesignTextsAndTheDatabaseClosed) {
   open(999);
-  EXPECT_EQ(shownTexts(), QStringList{"A nota não foi encontrada !\nLink: 999"}) << "one message, the true one";
+  EXPECT_EQ(shownTexts(), QStringList{"A nota não foi encontrada !\nLink: 999"})
+      << "one message, the true one";
   EXPECT_FALSE(dbSistema().isOpen());
   EXPECT_EQ(caption("lb_Numero"), "Carregando a nota ...");
   EXPECT_TRUE(control("lb_Cfop")->isHidden());
@@ -144,7 +162,7 @@ TEST_F(FirstActivation, RunsOnceAndNotAfterAFailedLoad) {
   EXPECT_EQ(edit("TxQuantidade")->text(), "9");
 
   dbSistema().close();
-  window = std::make_unique<Principal>();
+  window = std::make_unique<MainWindow>();
   ASSERT_TRUE(window->Form_Load(erp.path() + ";abc;5.20.001"));
   MessageRecorder::current().clear();
   window->show();
@@ -156,7 +174,7 @@ TEST_F(FirstActivation, RunsOnceAndNotAfterAFailedLoad) {
 
 TEST_F(FirstActivation, StartsOnTheFirstShowWithoutBeingCalled) {
   erp.addInvoice(1234, 1);
-  window = std::make_unique<Principal>();
+  window = std::make_unique<MainWindow>();
   ASSERT_TRUE(window->Form_Load(erp.path() + ";1234;5.20.001"));
   window->show();
   const QString loaded = "Número da Nota: 001.234";
@@ -182,7 +200,7 @@ class CarrierList : public LoadedWindow {
 };
 
 TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
-  sCarregaCombo(list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillCombo(list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.itemText(0), " (Nenhuma)");
   EXPECT_EQ(list.listIndex(), 0);
@@ -193,7 +211,7 @@ TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
 TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
   erp.builder().addCarrier(3, {{"Nome", "  ESPAÇADA  "}});
   list.addEntry("antiga");
-  sCarregaCombo(list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
+  fillCombo(list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.itemText(2), "ESPAÇADA");
   EXPECT_EQ(list.keyAt(2), "");
@@ -201,7 +219,7 @@ TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
 
 TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
   list.addEntry("antiga\t5");
-  sCarregaCombo(list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillCombo(list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 3078 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
   EXPECT_EQ(list.count(), 1);
@@ -210,7 +228,7 @@ TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
 
   MessageRecorder::current().clear();
   dbSistema().close();
-  sCarregaCombo(list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillCombo(list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 91 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "invoice/connections.h"
-#include "shell/principal.h"
+#include "shell/main_window.h"
 #include "styling/column_combo_box.h"
 #include "styling/numeric_edit.h"
 #include "support/erp_fixture.h"
@@ -37,8 +37,8 @@ class LoadedWindow : public ::testing::Test {
   }
 
   // Starts a window on `link` and runs its first activation.
-  Principal& open(int32_t link) {
-    window = std::make_unique<Principal>();
+  MainWindow& open(int32_t link) {
+    window = std::make_unique<MainWindow>();
     EXPECT_TRUE(window->Form_Load(erp.path() + ";" + QString::number(link) + ";5.20.001"));
     window->Form_Activate();
     return *window;
@@ -66,7 +66,7 @@ class LoadedWindow : public ::testing::Test {
   QStringList shownTexts() { return MessageRecorder::current().texts(); }
 
   ErpFixture erp;
-  std::unique_ptr<Principal> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace danfe::test

@@ -1,7 +1,7 @@
 #include "diagnostics/message_box.h"
 #include "shell/image_manager.h"
+#include "shell/main_window.h"
 #include "shell/message_box_presenter.h"
-#include "shell/principal.h"
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
 #include "styling/numeric_edit.h"
@@ -76,7 +76,7 @@ const Placed kPlaces[] = {
     {"bt_Imprimir", "Principal", 9045, 5355, 1815, 375},
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindowLayout : public ::testing::Test {
  protected:
   template <class T = QWidget>
   T* control(const char* name) {
@@ -86,10 +86,10 @@ class MainWindow : public ::testing::Test {
   }
   QString text(const char* name) { return control<QLabel>(name)->text(); }
 
-  Principal window;
+  MainWindow window;
 };
 
-TEST_F(MainWindow, IsAFixedWhiteWindowWithoutMinimiseOrMaximise) {
+TEST_F(MainWindowLayout, IsAFixedWhiteWindowWithoutMinimiseOrMaximise) {
   EXPECT_EQ(window.windowTitle(), "Impressão da Danfe");
   EXPECT_EQ(window.size(), QSize(px(window, 11025), px(window, 5865)));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -101,7 +101,7 @@ TEST_F(MainWindow, IsAFixedWhiteWindowWithoutMinimiseOrMaximise) {
   EXPECT_FALSE(window.windowIcon().isNull());
 }
 
-TEST_F(MainWindow, PlacesEveryControlInTwips) {
+TEST_F(MainWindowLayout, PlacesEveryControlInTwips) {
   for (const Placed& p : kPlaces) {
     SCOPED_TRACE(p.name);
     QWidget* c = control(p.name);
@@ -114,8 +114,12 @@ TEST_F(MainWindow, PlacesEveryControlInTwips) {
   }
 }
 
-TEST_F(MainWindow, CheckBoxesKeepTheirPlaceAndShowTheWholeCaption) {
-  const struct { const char* name; const char* caption; int left, top, width, height; } boxes[] = {
+TEST_F(MainWindowLayout, CheckBoxesKeepTheirPlaceAndShowTheWholeCaption) {
+  const struct {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+  } boxes[] = {
       {"TxTipoFrete", "Frete por conta do destinatário", 180, 315, 2520, 270},
       {"ckSaida", "Imprimir Data/Hora da Saída", 180, 135, 2520, 300},
   };
@@ -134,23 +138,41 @@ TEST_F(MainWindow, CheckBoxesKeepTheirPlaceAndShowTheWholeCaption) {
   }
 }
 
-TEST_F(MainWindow, ShowsTheDesignTextsAndCaptions) {
-  const struct { const char* name; const char* text; } labels[] = {
-      {"Label1(13)", "Arvel versão:"}, {"Label1(15)", "Dll Tavira versão:"},
-      {"lb_Arvel_versao", "#"},       {"lb_Danfe_versao", "#"},
-      {"lb_Numero", "Carregando a nota ..."}, {"lb_Cfop", "#"},
-      {"lb_Tipo_Nota", "#"},          {"Label1(0)", "Chave"},
-      {"Label1(1)", "Protocolo"},     {"Label1(3)", "Placa do Veículo"},
-      {"Label1(11)", "UF do veículo"}, {"Label1(4)", "Quantidade"},
-      {"Label1(5)", "Espécie"},       {"Label1(9)", "Marca"},
-      {"Label1(10)", "Número"},       {"Label1(6)", "Peso Bruto"},
-      {"Label1(7)", "Peso Líquido"},  {"Valor_frete", "R$ 0,00"},
+TEST_F(MainWindowLayout, ShowsTheDesignTextsAndCaptions) {
+  const struct {
+    const char* name;
+    const char* text;
+  } labels[] = {
+      {"Label1(13)", "Arvel versão:"},
+      {"Label1(15)", "Dll Tavira versão:"},
+      {"lb_Arvel_versao", "#"},
+      {"lb_Danfe_versao", "#"},
+      {"lb_Numero", "Carregando a nota ..."},
+      {"lb_Cfop", "#"},
+      {"lb_Tipo_Nota", "#"},
+      {"Label1(0)", "Chave"},
+      {"Label1(1)", "Protocolo"},
+      {"Label1(3)", "Placa do Veículo"},
+      {"Label1(11)", "UF do veículo"},
+      {"Label1(4)", "Quantidade"},
+      {"Label1(5)", "Espécie"},
+      {"Label1(9)", "Marca"},
+      {"Label1(10)", "Número"},
+      {"Label1(6)", "Peso Bruto"},
+      {"Label1(7)", "Peso Líquido"},
+      {"Valor_frete", "R$ 0,00"},
   };
   for (const auto& l : labels) EXPECT_EQ(text(l.name), l.text) << l.name;
-  const struct { const char* name; const char* title; } groups[] = {
-      {"GroupBox5", "Dados da NFe"},  {"GroupBox1", "Transportador"},
-      {"GroupBox2", "Dados Adicionais"}, {"GroupBox3", "Volumes Transportados"},
-      {"GroupBox4", "Frete"},         {"GroupBox6", ""},
+  const struct {
+    const char* name;
+    const char* title;
+  } groups[] = {
+      {"GroupBox5", "Dados da NFe"},
+      {"GroupBox1", "Transportador"},
+      {"GroupBox2", "Dados Adicionais"},
+      {"GroupBox3", "Volumes Transportados"},
+      {"GroupBox4", "Frete"},
+      {"GroupBox6", ""},
   };
   for (const auto& g : groups) EXPECT_EQ(control<QGroupBox>(g.name)->title(), g.title) << g.name;
   EXPECT_TRUE(control("lb_Cfop")->isHidden());
@@ -162,7 +184,7 @@ TEST_F(MainWindow, ShowsTheDesignTextsAndCaptions) {
   EXPECT_FALSE(control<QLabel>("Image1")->pixmap().isNull());
 }
 
-TEST_F(MainWindow, LabelsSizeThemselvesAndUseTheSansFace) {
+TEST_F(MainWindowLayout, LabelsSizeThemselvesAndUseTheSansFace) {
   for (const char* name : {"Label1(13)", "lb_Numero", "Label1(7)", "Valor_frete"}) {
     SCOPED_TRACE(name);
     auto* label = control<QLabel>(name);
@@ -179,10 +201,13 @@ TEST_F(MainWindow, LabelsSizeThemselvesAndUseTheSansFace) {
   EXPECT_DOUBLE_EQ(control("lb_Numero")->font().pointSizeF(), 9.75);
 }
 
-TEST_F(MainWindow, LimitsTheTextLengths) {
-  const struct { const char* name; int maxLength; } limits[] = {
-      {"TxChave", 44}, {"TxProtocolo", 20}, {"TxPlaca", 10}, {"TxUFVeiculo", 2},
-      {"TxQuantidade", 10}, {"TxEspecie", 10}, {"TxMarca", 15}, {"TxNumero", 15},
+TEST_F(MainWindowLayout, LimitsTheTextLengths) {
+  const struct {
+    const char* name;
+    int maxLength;
+  } limits[] = {
+      {"TxChave", 44},      {"TxProtocolo", 20}, {"TxPlaca", 10}, {"TxUFVeiculo", 2},
+      {"TxQuantidade", 10}, {"TxEspecie", 10},   {"TxMarca", 15}, {"TxNumero", 15},
   };
   for (const auto& l : limits) {
     SCOPED_TRACE(l.name);
@@ -200,14 +225,14 @@ TEST_F(MainWindow, LimitsTheTextLengths) {
   EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-TEST_F(MainWindow, BothButtonsStartDisabled) {
+TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
   EXPECT_EQ(control<QPushButton>("bt_Visualizar")->text(), "Visualizar na tela");
   EXPECT_EQ(control<QPushButton>("bt_Imprimir")->text(), "Imprimir");
   EXPECT_FALSE(control("bt_Visualizar")->isEnabled());
   EXPECT_FALSE(control("bt_Imprimir")->isEnabled());
 }
 
-TEST_F(MainWindow, HasTheMarkerAndTheCarrierList) {
+TEST_F(MainWindowLayout, HasTheMarkerAndTheCarrierList) {
   auto* marker = control<Change>("Change1");
   EXPECT_EQ(marker->size(), QSize(px(window, 240), px(window, 240)));
   EXPECT_EQ(marker->Caption(), "");
@@ -215,8 +240,8 @@ TEST_F(MainWindow, HasTheMarkerAndTheCarrierList) {
   EXPECT_EQ(list->count(), 0);
 }
 
-TEST_F(MainWindow, ClosingItUnloadsOnce) {
-  QSignalSpy unloaded(&window, &Principal::unloaded);
+TEST_F(MainWindowLayout, ClosingItUnloadsOnce) {
+  QSignalSpy unloaded(&window, &MainWindow::unloaded);
   window.show();
   EXPECT_TRUE(window.close());
   EXPECT_EQ(unloaded.count(), 1);
@@ -237,15 +262,18 @@ TEST(IconStore, HoldsSixSmallIconsByTheirIds) {
 }
 
 TEST(MessageBoxes, ShowTheTitleTextAndIconWithAnOkButton) {
-  const struct { MessageIcon icon; QMessageBox::Icon expected; } icons[] = {
+  const struct {
+    MessageIcon icon;
+    QMessageBox::Icon expected;
+  } icons[] = {
       {MessageIcon::Error, QMessageBox::Critical},
       {MessageIcon::Information, QMessageBox::Information},
       {MessageIcon::Warning, QMessageBox::Warning},
       {MessageIcon::Question, QMessageBox::Question},
   };
   for (const auto& i : icons) {
-    const auto box = MessageBoxPresenter::buildBox({i.icon, messageTitle(), "Linha 1\r\nLinha 2"},
-                                                   nullptr);
+    const auto box =
+        MessageBoxPresenter::buildBox({i.icon, messageTitle(), "Linha 1\r\nLinha 2"}, nullptr);
     EXPECT_EQ(box->icon(), i.expected);
     EXPECT_EQ(box->windowTitle(), "Impressão da Danfe");
     EXPECT_EQ(box->text(), "Linha 1\r\nLinha 2");

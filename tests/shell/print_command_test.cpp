@@ -1,4 +1,4 @@
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 #include "print_fixture.h"
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
@@ -7,7 +7,7 @@
 #include "shell/print_command.h"
 #include "support/message_recorder.h"
 #include "support/modal_answer.h"
-#include "windows/impressao.h"
+#include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
 #include <QDeadlineTimer>
@@ -22,12 +22,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <map>
-#include <memory>
-
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <map>
+#include <memory>
 
 namespace danfe {
 namespace {
@@ -118,11 +118,11 @@ class PrintCommand : public test::ErpDatabaseTest {
 
   // Presses "Imprimir" for the invoice with the dialog answered by `answer`; answers how many
   // times the write-back ran.
-  int print(int32_t invoice, const std::function<void(Impressao&)>& answer) {
+  int print(int32_t invoice, const std::function<void(PrinterDialog&)>& answer) {
     InvoiceSession& session = loaded(invoice);
     processValues().vLink = linkOf(invoice);
     int writeBacks = 0;
-    ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Impressao&>(window)); });
+    ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<PrinterDialog&>(window)); });
     comandoImprimir(nullptr, session, [&] {
       ++writeBacks;
       return true;
@@ -134,8 +134,9 @@ class PrintCommand : public test::ErpDatabaseTest {
 
   // Chooses the printer and confirms, ticking portrait unless told to leave the orientation as
   // offered (portrait on the first print of a run).
-  static std::function<void(Impressao&)> confirmOn(const QString& printer, bool retrato = true) {
-    return [printer, retrato](Impressao& dialog) {
+  static std::function<void(PrinterDialog&)> confirmOn(const QString& printer,
+                                                       bool retrato = true) {
+    return [printer, retrato](PrinterDialog& dialog) {
       const auto rows = dialog.listView()->findItems(printer, Qt::MatchExactly);
       ASSERT_EQ(rows.size(), 1) << printer.toStdString();
       dialog.listView()->setCurrentItem(rows[0]);
@@ -155,7 +156,7 @@ TEST(StatusStatement, IsTheErpsOwnText) {
 
 TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
   const PrinterListSource previous = setPrinterListSource([] { return QStringList{"Laser"}; });
-  const int writeBacks = print(1, [](Impressao& dialog) { dialog.botCancelar()->click(); });
+  const int writeBacks = print(1, [](PrinterDialog& dialog) { dialog.botCancelar()->click(); });
   setPrinterListSource(previous);
   EXPECT_EQ(writeBacks, 0);
   EXPECT_TRUE(status(1).isNull());

@@ -1,8 +1,8 @@
-#include "invoice/class_nota.h"
+#include "invoice/invoice.h"
 #include "print_fixture.h"
 #include "shell/preview_command.h"
 #include "support/modal_answer.h"
-#include "windows/visualizador.h"
+#include "windows/preview_window.h"
 
 #include <QAction>
 
@@ -25,9 +25,9 @@ class PreviewCommand : public test::ErpDatabaseTest {
   }
 
   // Presses "Visualizar na tela" for the invoice; `answer` works the window while it is shown.
-  void preview(int32_t link, const std::function<void(Visualizador&)>& answer) {
+  void preview(int32_t link, const std::function<void(PreviewWindow&)>& answer) {
     processValues().vLink = link;
-    ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<Visualizador&>(window)); });
+    ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<PreviewWindow&>(window)); });
     comandoVisualizar(nullptr, [&] {
       ++writeBacks_;
       return true;
@@ -39,7 +39,7 @@ class PreviewCommand : public test::ErpDatabaseTest {
 };
 
 // Which of "Primeira", "Anterior", "Próxima" and "Última" are enabled.
-std::vector<bool> enabledButtons(const Visualizador& window) {
+std::vector<bool> enabledButtons(const PreviewWindow& window) {
   std::vector<bool> enabled;
   for (int id = 1; id <= 4; ++id) enabled.push_back(window.botao(id)->isEnabled());
   return enabled;
@@ -53,7 +53,7 @@ bool blank(const QImage& sheet) {
 }
 
 TEST_F(PreviewCommand, WritesBackThenShowsPageOneDrawnOnAModalWindow) {
-  preview(kUmaPagina, [&](Visualizador& window) {
+  preview(kUmaPagina, [&](PreviewWindow& window) {
     EXPECT_EQ(writeBacks_, 1);
     EXPECT_TRUE(window.isModal());
     EXPECT_EQ(window.currentPage(), 1);
@@ -72,12 +72,12 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
     std::vector<bool> enabled;
   };
   const Step steps[] = {
-      {Visualizador::kProxima, 2, {true, true, true, true}},
-      {Visualizador::kUltima, 3, {true, true, false, false}},
-      {Visualizador::kAnterior, 2, {true, true, true, true}},
-      {Visualizador::kPrimeira, 1, {false, false, true, true}},
+      {PreviewWindow::kProxima, 2, {true, true, true, true}},
+      {PreviewWindow::kUltima, 3, {true, true, false, false}},
+      {PreviewWindow::kAnterior, 2, {true, true, true, true}},
+      {PreviewWindow::kPrimeira, 1, {false, false, true, true}},
   };
-  preview(kTresPaginas, [&](Visualizador& window) {
+  preview(kTresPaginas, [&](PreviewWindow& window) {
     EXPECT_EQ(window.pageCount(), 3);
     EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, true, true}));
     for (const Step& step : steps) {
@@ -90,17 +90,17 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
 
 // Every press reloads the invoice: what changed in the database meanwhile is what is drawn.
 TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
-  preview(kTresPaginas, [&](Visualizador& window) {
+  preview(kTresPaginas, [&](PreviewWindow& window) {
     const QImage page1 = window.tela().sheet().copy();
     dbSistema().execute(QStringLiteral("UPDATE Tabela_Nota1 SET Numero = 654321 WHERE Link = ?"),
                         {kTresPaginas});
-    window.botao(Visualizador::kProxima)->trigger();
+    window.botao(PreviewWindow::kProxima)->trigger();
     const QImage page2 = window.tela().sheet().copy();
     EXPECT_NE(page1, page2);
     EXPECT_FALSE(blank(page2));
 
     // Page 1 again, drawn with the number stored since: not the picture it showed first.
-    window.botao(Visualizador::kPrimeira)->trigger();
+    window.botao(PreviewWindow::kPrimeira)->trigger();
     EXPECT_NE(window.tela().sheet(), page1) << "page 1 drawn from the first load";
     EXPECT_FALSE(blank(window.tela().sheet()));
   });

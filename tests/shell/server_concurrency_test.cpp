@@ -122,7 +122,7 @@ TEST_P(TwoWorkstations, AWriteBackBesideAnotherWriterKeepsBothChanges) {
   std::thread other = otherWriter(50);
   waitUntilLocked();
   edit("TxPlaca")->setText("XYZ9A87");
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   other.join();
   EXPECT_EQ(failures, 0) << lastFailure;
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();

@@ -5,7 +5,7 @@
 #include "shell/preview_command.h"
 #include "shell/print_command.h"
 #include "support/modal_answer.h"
-#include "windows/impressao.h"
+#include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
 #include <QListWidget>
@@ -40,8 +40,8 @@ class WriteBackFixture : public LoadedWindow {
   }
 
   QVariant stored(const QString& column) {
-    Recordset row = dbSistema().openRecordset(
-        "Select " + column + " from Tabela_Nota1 where Link = ?", {4711});
+    Recordset row =
+        dbSistema().openRecordset("Select " + column + " from Tabela_Nota1 where Link = ?", {4711});
     return row.field(0).variant();
   }
   // Every column of the invoice rows that meet `condition`, as "name=value".
@@ -59,7 +59,9 @@ class WriteBackFixture : public LoadedWindow {
     edit(name)->clear();
     QTest::keyClicks(edit(name), text);
   }
-  void setNotes(const QString& text) { control<QPlainTextEdit>("Txcomentario")->setPlainText(text); }
+  void setNotes(const QString& text) {
+    control<QPlainTextEdit>("Txcomentario")->setPlainText(text);
+  }
   void expectNoMessage() {
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   }
@@ -96,7 +98,7 @@ TEST_P(WriteBack, WritesTheOperatorsValuesToThisInvoiceOnly) {
   control<QCheckBox>("TxTipoFrete")->setChecked(false);
   control<QCheckBox>("ckSaida")->setChecked(true);
 
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
 
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_EQ(stored("Transportadora").toInt(), 12);
@@ -127,14 +129,14 @@ TEST_P(WriteBack, TheEmptyCarrierAndZeroWeightsStoreNull) {
   setText("TxPesoBruto", "0,00");
   setText("TxPesoLiquido", "");
   control<QCheckBox>("TxTipoFrete")->setChecked(true);
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_TRUE(stored("Transportadora").isNull());
   EXPECT_TRUE(stored("PesoBrutoVolumes").isNull());
   EXPECT_TRUE(stored("PesoLiquidoVolumes").isNull());
   EXPECT_NE(stored("FreteDestinatario").toInt(), 0);
 
   carriers()->setKeyValue("999");  // no such entry: nothing selected
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_TRUE(stored("Transportadora").isNull());
 }
 
@@ -143,18 +145,17 @@ TEST_P(WriteBack, StoresWhateverTheOperatorTypesByteForByte) {
   setText("TxMarca", "d'Ávila;--");
   setText("TxEspecie", "';--");
   setNotes(tricky + "\nsegunda linha\n\nquarta");
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_EQ(stored("MarcaVolumes").toString(), "d'Ávila;--");
   EXPECT_EQ(stored("EspecieVolumes").toString(), "';--");
-  EXPECT_EQ(stored("DadosAdicionais").toString(),
-            tricky + "\r\nsegunda linha\r\n\r\nquarta");
+  EXPECT_EQ(stored("DadosAdicionais").toString(), tricky + "\r\nsegunda linha\r\n\r\nquarta");
   EXPECT_EQ(otherRows(), neighbours);
   EXPECT_EQ(processValues().sTxMarca, "D'ÁVILA;--");
 
   const QString huge = QString(100000, QLatin1Char('x')).replace(50000, 1, "'");
   setNotes(huge);
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_EQ(stored("DadosAdicionais").toString(), huge);
   EXPECT_EQ(otherRows(), neighbours);
 }
@@ -164,10 +165,12 @@ TEST_P(WriteBack, KeepsStoredLineBreaksAndLongTextsAsTheyWere) {
   dbSistema().close();
   const QString notes = "PRIMEIRA LINHA\r\nSEGUNDA LINHA";
   const QString protocol = "135260001234567 10/12/2026 14:32:05";
-  erp.builder().execute("Update Tabela_Nota1 set DadosAdicionais = ?, ProtocoloNFe = ? "
-                        "where Link = 4711", {notes, protocol});
+  erp.builder().execute(
+      "Update Tabela_Nota1 set DadosAdicionais = ?, ProtocoloNFe = ? "
+      "where Link = 4711",
+      {notes, protocol});
   open(4711);
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_EQ(stored("DadosAdicionais").toString(), notes);
   EXPECT_EQ(stored("ProtocoloNFe").toString(), protocol);
 }
@@ -175,7 +178,7 @@ TEST_P(WriteBack, KeepsStoredLineBreaksAndLongTextsAsTheyWere) {
 TEST_P(WriteBack, WeightsSurviveWritingReloadingAndWritingAgain) {
   setText("TxPesoBruto", "12,5");
   setText("TxPesoLiquido", "1.234,5");
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_EQ(stored("PesoBrutoVolumes").toString(), "12,50");
   EXPECT_EQ(stored("PesoLiquidoVolumes").toString(), "1.234,50");
 
@@ -184,7 +187,7 @@ TEST_P(WriteBack, WeightsSurviveWritingReloadingAndWritingAgain) {
   open(4711);
   EXPECT_DOUBLE_EQ(control<NumericEdit>("TxPesoBruto")->value(), 12.5);
   EXPECT_DOUBLE_EQ(control<NumericEdit>("TxPesoLiquido")->value(), 1234.5);
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   EXPECT_EQ(stored("PesoBrutoVolumes").toString(), "12,50");
   EXPECT_EQ(stored("PesoLiquidoVolumes").toString(), "1.234,50");
 }
@@ -198,7 +201,7 @@ TEST_P(WriteBack, EditedFieldsTurnYellowAndTheWriteBackTurnsThemWhite) {
     EXPECT_EQ(background(control(name)), kYellow) << name;
   EXPECT_EQ(background(control("TxMarca")), kWhite);
 
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   for (const char* name : {"TxPlaca", "TxPesoBruto", "CbTransportadora", "ckSaida"})
     EXPECT_EQ(background(control(name)), kWhite) << name;
 }
@@ -206,7 +209,7 @@ TEST_P(WriteBack, EditedFieldsTurnYellowAndTheWriteBackTurnsThemWhite) {
 TEST_P(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
   setText("TxPlaca", "XYZ9A87");
   dbSistema().close();
-  window->sGravaDadosNaNota();
+  window->writeEntriesToInvoice();
   ASSERT_EQ(shownTexts().size(), 1);
   EXPECT_TRUE(shownTexts()[0].startsWith("Ocorreu o erro 91 - "));
   EXPECT_TRUE(shownTexts()[0].endsWith("(Principal.sGravaDadosNaNota)"));
@@ -216,12 +219,13 @@ TEST_P(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
 
 TEST_P(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwhile) {
   const QString erpKey = chaveAcesso("35", QDate(2026, 12, 11), kEmitenteCnpj, 2, 4711);
-  erp.builder().execute("Update Tabela_Nota1 set ChaveNFe = ?, ProtocoloNFe = ?, "
-                        "PesoBrutoVolumes = ?, Transportadora = 1 where Link = 4711",
-                        {erpKey, "135260009999999", "7.5"});
+  erp.builder().execute(
+      "Update Tabela_Nota1 set ChaveNFe = ?, ProtocoloNFe = ?, "
+      "PesoBrutoVolumes = ?, Transportadora = 1 where Link = 4711",
+      {erpKey, "135260009999999", "7.5"});
   setText("TxPlaca", "XYZ9A87");
   control<QCheckBox>("TxTipoFrete")->setChecked(false);
-  EXPECT_TRUE(window->sGravaDadosNaNota());
+  EXPECT_TRUE(window->writeEntriesToInvoice());
   expectNoMessage();
   EXPECT_EQ(stored("PlacaVeiculo").toString(), "XYZ9A87");
   EXPECT_EQ(stored("FreteDestinatario").toInt(), 0);
@@ -233,7 +237,7 @@ TEST_P(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwh
   // What the window wrote itself is no conflict the next time.
   setText("TxPlaca", "QWE1R23");
   control<QCheckBox>("TxTipoFrete")->setChecked(true);
-  EXPECT_TRUE(window->sGravaDadosNaNota());
+  EXPECT_TRUE(window->writeEntriesToInvoice());
   expectNoMessage();
   EXPECT_EQ(stored("PlacaVeiculo").toString(), "QWE1R23");
   EXPECT_NE(stored("FreteDestinatario").toInt(), 0);
@@ -259,7 +263,7 @@ TEST_P(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
       erp.builder().execute("Update Tabela_Nota1 set ChaveNFe = ? where Link = ?", {erpKey, link});
     MessageRecorder::current().clear();
 
-    EXPECT_EQ(window->sGravaDadosNaNota(), !erpStoresAKey);
+    EXPECT_EQ(window->writeEntriesToInvoice(), !erpStoresAKey);
     Recordset row =
         dbSistema().openRecordset("Select ChaveNFe from Tabela_Nota1 where Link = ?", {link});
     EXPECT_EQ(row.field(0).toText(), erpStoresAKey ? erpKey : clipboardKey);
@@ -294,7 +298,7 @@ TEST_P(WriteBack, WaitsForALockHeldForAMoment) {
   });
   const QString lockFailure = locked.get_future().get();
   setText("TxPlaca", "XYZ9A87");
-  const bool written = window->sGravaDadosNaNota();
+  const bool written = window->writeEntriesToInvoice();
   otherWorkstation.join();
   ASSERT_EQ(lockFailure, "");
   EXPECT_TRUE(written);
@@ -327,17 +331,17 @@ const Interference kInterferences[] = {
      "Ocorreu o erro 3167 - ", "não existe mais no banco de dados"},
     {"FieldsChangedUnderneath",
      [](Database& other, const QString&) {
-       other.execute("Update Tabela_Nota1 set PlacaVeiculo = 'ERP0A00', "
-                     "ProtocoloNFe = '135260009999999' where Link = 4711");
+       other.execute(
+           "Update Tabela_Nota1 set PlacaVeiculo = 'ERP0A00', "
+           "ProtocoloNFe = '135260009999999' where Link = 4711");
      },
      "Ocorreu o erro 3197 - ", "os campos Placa do Veículo, Protocolo."},
 };
 
 // Print and preview after a write-back that cannot be done: nothing is printed or shown, the
 // row (status included) stays as the other workstation left it, the fields stay unsaved.
-class WriteBackFailure
-    : public WriteBackFixture,
-      public ::testing::WithParamInterface<std::tuple<Engine, Interference>> {
+class WriteBackFailure : public WriteBackFixture,
+                         public ::testing::WithParamInterface<std::tuple<Engine, Interference>> {
  protected:
   WriteBackFailure() : WriteBackFixture(std::get<0>(GetParam())) {}
   static const Interference& interference() { return std::get<1>(GetParam()); }
@@ -348,8 +352,7 @@ class WriteBackFailure
     window->setVisualizarCommand(&comandoVisualizar);
     // The PDF queue when a scheduler offers one, so that a print that wrongly went on would
     // come out and mark the invoice printed; otherwise a printer that is not there.
-    const QString printer =
-        QPrinterInfo::availablePrinterNames().contains("PDF") ? "PDF" : "Laser";
+    const QString printer = QPrinterInfo::availablePrinterNames().contains("PDF") ? "PDF" : "Laser";
     previousPrinters = setPrinterListSource([printer] { return QStringList{printer}; });
     other.open(erp.path());
   }
@@ -367,7 +370,7 @@ class WriteBackFailure
   int press(const char* button) {
     int previews = 0;
     ModalAnswer modal([&](QDialog& shown) {
-      auto* dialog = dynamic_cast<Impressao*>(&shown);
+      auto* dialog = dynamic_cast<PrinterDialog*>(&shown);
       if (dialog == nullptr) {
         ++previews;
         return;

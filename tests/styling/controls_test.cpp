@@ -10,21 +10,41 @@ namespace danfe {
 namespace {
 
 TEST(NumericEdit, ShowsNumbersWithBrazilianMarksAndTwoToThreeDecimals) {
-  const struct { double number; const char* shown; } cases[] = {
-      {0, "0,00"},           {12.5, "12,50"},          {1234.5, "1.234,50"},   {10.5, "10,50"},
-      {0.125, "0,125"},      {1234.5678, "1.234,568"}, {-3, "-3,00"},          {-0.0001, "0,00"},
-      {1234567.25, "1.234.567,25"},
+  const struct {
+    double number;
+    const char* shown;
+  } cases[] = {
+      {0, "0,00"},     {12.5, "12,50"},   {1234.5, "1.234,50"},
+      {10.5, "10,50"}, {0.125, "0,125"},  {1234.5678, "1.234,568"},
+      {-3, "-3,00"},   {-0.0001, "0,00"}, {1234567.25, "1.234.567,25"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumericEdit::formatNumber(c.number), c.shown) << c.number;
 }
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAText) {
-  const struct { const char* text; double number; } cases[] = {
-      {"", 0},            {"abc", 0},          {"12.5", 12.5},       {"12,5", 12.5},
-      {"12,50", 12.5},    {"1.234,5", 1234.5}, {"1.234", 1.234},     {"1.2.3", 1.2},
-      {" 1 2 , 5 kg", 12.5}, {"-3,5", -3.5},   {"+7", 7},            {"12kg", 12},
-      {",5", 0.5},        {".", 0},            {"-", 0},             {" 0,00", 0},
-      {"1.234.567,25", 1234567.25}, {"12,5,3", 12.5}, {"٣", 0},
+  const struct {
+    const char* text;
+    double number;
+  } cases[] = {
+      {"", 0},
+      {"abc", 0},
+      {"12.5", 12.5},
+      {"12,5", 12.5},
+      {"12,50", 12.5},
+      {"1.234,5", 1234.5},
+      {"1.234", 1.234},
+      {"1.2.3", 1.2},
+      {" 1 2 , 5 kg", 12.5},
+      {"-3,5", -3.5},
+      {"+7", 7},
+      {"12kg", 12},
+      {",5", 0.5},
+      {".", 0},
+      {"-", 0},
+      {" 0,00", 0},
+      {"1.234.567,25", 1234567.25},
+      {"12,5,3", 12.5},
+      {"٣", 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.number) << c.text;
 }

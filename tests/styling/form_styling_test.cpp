@@ -1,7 +1,7 @@
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
+#include "styling/form_styling.h"
 #include "styling/numeric_edit.h"
-#include "styling/objetos_inicializar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -61,7 +61,7 @@ class StyledForm : public ::testing::Test {
   QLabel* label;
   QProgressBar* bar;
   Change* marker;
-  Objetos_Inicializar styling;
+  FormStyling styling;
 };
 
 TEST_F(StyledForm, FindsTheControlsInTheFormsOrderWithoutTheirInnerParts) {
@@ -95,17 +95,17 @@ TEST_F(StyledForm, EditsTurnFieldsYellowAndTheMarkerTurnsThemWhite) {
   list->setCurrentIndex(1);
   plainList->setCurrentIndex(1);
   QTest::mouseClick(check, Qt::LeftButton);
-  for (QWidget* field : {static_cast<QWidget*>(text), static_cast<QWidget*>(notes),
-                         static_cast<QWidget*>(weight), static_cast<QWidget*>(list),
-                         static_cast<QWidget*>(plainList)})
+  for (QWidget* field :
+       {static_cast<QWidget*>(text), static_cast<QWidget*>(notes), static_cast<QWidget*>(weight),
+        static_cast<QWidget*>(list), static_cast<QWidget*>(plainList)})
     EXPECT_EQ(base(field), kYellow) << field->metaObject()->className();
   EXPECT_EQ(window(check), kYellow);
   const QColor labelBefore = window(label);
 
   marker->setCaption(QStringLiteral("Branco"));
-  for (QWidget* field : {static_cast<QWidget*>(text), static_cast<QWidget*>(notes),
-                         static_cast<QWidget*>(weight), static_cast<QWidget*>(list),
-                         static_cast<QWidget*>(plainList)})
+  for (QWidget* field :
+       {static_cast<QWidget*>(text), static_cast<QWidget*>(notes), static_cast<QWidget*>(weight),
+        static_cast<QWidget*>(list), static_cast<QWidget*>(plainList)})
     EXPECT_EQ(base(field), kWhite) << field->metaObject()->className();
   EXPECT_EQ(window(check), kWhite);
   EXPECT_EQ(window(label), labelBefore);

@@ -25,13 +25,14 @@ QString newName(const char* prefix) {
 
 }  // namespace
 
-bool serverRequired() { return qEnvironmentVariable("DANFE_REQUIRE_POSTGRES") == QLatin1String("1"); }
+bool serverRequired() {
+  return qEnvironmentVariable("DANFE_REQUIRE_POSTGRES") == QLatin1String("1");
+}
 
 bool serverAvailable() { return !qEnvironmentVariableIsEmpty(kServerVariable); }
 
 std::vector<Engine> testEngines() {
-  if (serverAvailable() || serverRequired())
-    return {Engine::File, Engine::Server};
+  if (serverAvailable() || serverRequired()) return {Engine::File, Engine::Server};
   static const bool told = [] {
     std::cerr << "Sem servidor PostgreSQL de teste (" << kServerVariable
               << "): os testes no servidor ficam de fora\n";
@@ -43,7 +44,8 @@ std::vector<Engine> testEngines() {
 
 std::vector<Engine> serverOnly() {
   const std::vector<Engine> engines = testEngines();
-  return engines.back() == Engine::Server ? std::vector<Engine>{Engine::Server} : std::vector<Engine>{};
+  return engines.back() == Engine::Server ? std::vector<Engine>{Engine::Server}
+                                          : std::vector<Engine>{};
 }
 
 std::string engineName(Engine engine) { return engine == Engine::Server ? "Servidor" : "Arquivo"; }
@@ -76,7 +78,8 @@ ServerDatabase::ServerDatabase() : name_(newName("danfe_teste")) {
 
 ServerDatabase::~ServerDatabase() {
   try {
-    serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + name_ + QStringLiteral(" WITH (FORCE)"));
+    serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + name_ +
+                QStringLiteral(" WITH (FORCE)"));
   } catch (const Failure& failure) {
     std::cerr << "banco de teste " << name_.toStdString()
               << " não removido: " << failure.message().toStdString() << "\n";

@@ -50,16 +50,16 @@ void serverAdmin(const QString& sql);
 }  // namespace danfe::test
 
 // Skips the calling server-only test when there is no test server and none is required.
-#define DANFE_SKIP_WITHOUT_SERVER()                                                              \
-  if (!::danfe::test::serverAvailable() && !::danfe::test::serverRequired())                     \
+#define DANFE_SKIP_WITHOUT_SERVER()                                          \
+  if (!::danfe::test::serverAvailable() && !::danfe::test::serverRequired()) \
   GTEST_SKIP() << "sem servidor PostgreSQL de teste (DANFE_TEST_POSTGRES)"
 
 // Test names say the engine: Suite.Test/Arquivo, Suite.Test/Servidor.
-#define DANFE_INSTANTIATE_FOR_ENGINES(Suite)                                                   \
-  INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::ValuesIn(::danfe::test::testEngines()),         \
+#define DANFE_INSTANTIATE_FOR_ENGINES(Suite)                                           \
+  INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::ValuesIn(::danfe::test::testEngines()), \
                            [](const auto& info) { return ::danfe::test::engineName(info.param); })
 
-#define DANFE_INSTANTIATE_ON_SERVER(Suite)                                                     \
-  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                        \
-  INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::ValuesIn(::danfe::test::serverOnly()),          \
+#define DANFE_INSTANTIATE_ON_SERVER(Suite)                                            \
+  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                               \
+  INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::ValuesIn(::danfe::test::serverOnly()), \
                            [](const auto& info) { return ::danfe::test::engineName(info.param); })

@@ -24,19 +24,21 @@ void ErpFixture::addInvoice(int32_t link, int items, const ErpBuilder::Columns& 
   builder_.updateTotals(link);
 }
 
-ClassNota ErpFixture::load(int32_t link, bool* ok) const {
-  ClassNota nota;
-  const bool loaded = nota.Caregar_Nota(path(), link, false, QStringLiteral("Item"));
+Invoice ErpFixture::load(int32_t link, bool* ok) const {
+  Invoice nota;
+  const bool loaded = nota.load(path(), link, false, QStringLiteral("Item"));
   if (ok != nullptr) *ok = loaded;
   return nota;
 }
 
-void ErpFixture::openDbSistema() const { dbSistema().open(path(), OpenOptions{.readOnly = false, .connect = erpConnectString()}); }
+void ErpFixture::openDbSistema() const {
+  dbSistema().open(path(), OpenOptions{.readOnly = false, .connect = erpConnectString()});
+}
 
-ClassGetDadosCliente ErpFixture::emitter() const {
+Emitter ErpFixture::emitter() const {
   openDbSistema();
-  ClassGetDadosCliente dados;
-  dados.Sub_Get_Dados_Cliente();
+  Emitter dados;
+  dados.loadFromDatabase();
   return dados;
 }
 

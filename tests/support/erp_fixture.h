@@ -1,8 +1,8 @@
 #pragma once
 
 #include "demodata/erp_builder.h"
-#include "invoice/class_get_dados_cliente.h"
-#include "invoice/class_nota.h"
+#include "invoice/emitter.h"
+#include "invoice/invoice.h"
 #include "support/engines.h"
 #include "support/temp_folder.h"
 
@@ -41,12 +41,12 @@ class ErpFixture {
 
   // Loads the invoice into a new record the way the program does (no carrier fallback,
   // items by line number).  `ok` receives the loader's answer.
-  ClassNota load(int32_t link, bool* ok = nullptr) const;
+  Invoice load(int32_t link, bool* ok = nullptr) const;
 
   // Opens the process-wide dbSistema on this database; it is closed again with the fixture.
   void openDbSistema() const;
   // The emitter as the document run reads it (opens dbSistema first).
-  ClassGetDadosCliente emitter() const;
+  Emitter emitter() const;
 
  private:
   TempBase base_;

@@ -20,7 +20,8 @@ QString danfePdfProgram() { return QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-p
 QStringList pdfPageTexts(const QString& pdf) {
   // pdftotext ends every page with a form feed.
   QStringList pages =
-      runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(QLatin1Char('\f'));
+      runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+          .out.split(QLatin1Char('\f'));
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
 }
@@ -28,10 +29,12 @@ QStringList pdfPageTexts(const QString& pdf) {
 QString pdfPageBarcode(const QString& pdf, int page, int dpi) {
   const QString prefix = pdf + QStringLiteral(".pagina%1").arg(page);
   const QString number = QString::number(page);
-  runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                          QStringLiteral("-singlefile"), QStringLiteral("-f"), number,
-                                          QStringLiteral("-l"), number, pdf, prefix});
-  return runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")})
+  runProgram(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+              QStringLiteral("-singlefile"), QStringLiteral("-f"), number, QStringLiteral("-l"),
+              number, pdf, prefix});
+  return runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                                prefix + QStringLiteral(".png")})
       .out.trimmed();
 }
 

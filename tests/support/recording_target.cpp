@@ -37,7 +37,8 @@ QString transcriptLine(const Mark& mark) {
   fields << QString::number(int(mark.bold)) << QString::number(int(mark.italic))
          << QString::number(mark.drawWidth) << QString::number(mark.drawStyle)
          << QStringLiteral("%1x%2").arg(mark.pictureSize.width()).arg(mark.pictureSize.height())
-         << QLatin1Char('"') + QString(mark.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+         << QLatin1Char('"') +
+                QString(mark.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
                 QLatin1Char('"');
   return fields.join(QLatin1Char(' '));
 }

@@ -16,9 +16,9 @@ struct Mark {
   enum class Kind { Text, Line, Arc, Picture, Bar };
   Kind kind = Kind::Text;
   int page = 1;
-  double x = 0, y = 0;          // text: top-left; line: first point; arc: centre; others: corner
-  double x2 = 0, y2 = 0;        // line: second point
-  double width = 0, height = 0; // picture and bar
+  double x = 0, y = 0;           // text: top-left; line: first point; arc: centre; others: corner
+  double x2 = 0, y2 = 0;         // line: second point
+  double width = 0, height = 0;  // picture and bar
   double radius = 0, start = 0, span = 0;  // arc, radians
   QString text;
   double fontSize = 0;
@@ -26,7 +26,7 @@ struct Mark {
   bool italic = false;
   int16_t drawWidth = 0;
   int16_t drawStyle = 0;
-  QSizeF pictureSize;           // picture: its own size in pixels
+  QSizeF pictureSize;  // picture: its own size in pixels
 };
 
 // A drawing target that draws nothing and keeps every mark, measured with the same fonts as
@@ -61,8 +61,7 @@ class RecordingTarget final : public danfe::DrawingTarget {
   void drawText(double x, double y, const QString& text) override;
   void drawLine(double x1, double y1, double x2, double y2) override;
   void drawArc(double cx, double cy, double radius, double start, double span) override;
-  void drawPicture(const QImage& picture, double x, double y, double width,
-                   double height) override;
+  void drawPicture(const QImage& picture, double x, double y, double width, double height) override;
   void drawFilledRect(double x, double y, double width, double height) override;
   void startNewPage() override { ++page_; }
   void finishDocument() override { ended_ = true; }

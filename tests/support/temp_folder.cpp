@@ -1,14 +1,14 @@
 #include "support/temp_folder.h"
 
-#include "diagnostics/rotinas_erros.h"
+#include "diagnostics/error_path.h"
 
 #include <QFile>
 
 namespace danfe::test {
 
-TempBase::TempBase() : previousBase_(sPathBase()) { sPathBase() = dir_.path(); }
+TempBase::TempBase() : previousBase_(logBaseFolder()) { logBaseFolder() = dir_.path(); }
 
-TempBase::~TempBase() { sPathBase() = previousBase_; }
+TempBase::~TempBase() { logBaseFolder() = previousBase_; }
 
 QStringList TempBase::logLines() const {
   QFile file(dir_.filePath(QStringLiteral("LOGs/Log_Err.txt")));

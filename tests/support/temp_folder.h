@@ -5,7 +5,7 @@
 
 namespace danfe::test {
 
-// A fresh folder for one test; it also points sPathBase at itself so that the log written by
+// A fresh folder for one test; it also points logBaseFolder at itself so that the log written by
 // the error path lands there, and restores the old base when it goes.
 class TempBase {
  public:

@@ -1,7 +1,7 @@
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
+#include "windows/preview_window.h"
 #include "windows/printers.h"
-#include "windows/visualizador.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@
 namespace danfe {
 namespace {
 
-class PreviewWindow : public ::testing::Test {
+class PreviewWindowView : public ::testing::Test {
  protected:
   void SetUp() override { setCurrentPrinterName("Impressora que não existe"); }
   void TearDown() override { setCurrentPrinterName({}); }
@@ -28,10 +28,10 @@ class PreviewWindow : public ::testing::Test {
   int menu() const { return px(390); }
   QSize canvas() { return window_.tela().size(); }
 
-  Visualizador window_;
+  PreviewWindow window_;
 };
 
-TEST_F(PreviewWindow, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
+TEST_F(PreviewWindowView, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
   EXPECT_EQ(window_.windowTitle(), "Visualização da Danfe");
   EXPECT_EQ(canvas(), a4Pixels());
   EXPECT_EQ(window_.tela().sheet().size(), a4Pixels());
@@ -44,18 +44,18 @@ TEST_F(PreviewWindow, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
   EXPECT_EQ(window_.vScroll()->pageStep(), px(1500));
 }
 
-TEST_F(PreviewWindow, CanvasTakesTheOrientationOfThePrintRun) {
+TEST_F(PreviewWindowView, CanvasTakesTheOrientationOfThePrintRun) {
   const std::pair<std::optional<QPageLayout::Orientation>, QSize> cases[] = {
       {std::nullopt, a4Pixels()},
       {QPageLayout::Portrait, a4Pixels()},
       {QPageLayout::Landscape, a4Pixels().transposed()}};
   for (const auto& [orientation, expected] : cases)
-    EXPECT_EQ(Visualizador(nullptr, {}, orientation).tela().size(), expected)
+    EXPECT_EQ(PreviewWindow(nullptr, {}, orientation).tela().size(), expected)
         << "orientation " << orientation.value_or(QPageLayout::Orientation(-1));
 }
 
 // The test screen is narrower than an A4 page plus 720 twips.
-TEST_F(PreviewWindow, OnANarrowScreenTheWindowIsAsWideAsTheScreen) {
+TEST_F(PreviewWindowView, OnANarrowScreenTheWindowIsAsWideAsTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   ASSERT_LT(screen.width(), a4Pixels().width() + px(720));
   EXPECT_EQ(window_.width(), screen.width());
@@ -65,7 +65,7 @@ TEST_F(PreviewWindow, OnANarrowScreenTheWindowIsAsWideAsTheScreen) {
   window_.hide();
 }
 
-TEST_F(PreviewWindow, ToolbarHasTheFourPageButtonsWithTheirIcons) {
+TEST_F(PreviewWindowView, ToolbarHasTheFourPageButtonsWithTheirIcons) {
   std::map<int, QIcon> icons;
   for (int id = 1; id <= 4; ++id) {
     QPixmap pixmap(16, 16);
@@ -73,7 +73,7 @@ TEST_F(PreviewWindow, ToolbarHasTheFourPageButtonsWithTheirIcons) {
     icons[id] = QIcon(pixmap);
   }
   const IconLookup previous = setIconLookup([&](int id) { return icons[id]; });
-  Visualizador window;
+  PreviewWindow window;
   setIconLookup(previous);
   EXPECT_EQ(window.commandBar()->windowTitle(), "Standard");
   const QStringList captions{"Primeira", "Anterior", "Próxima", "Última"};
@@ -86,7 +86,7 @@ TEST_F(PreviewWindow, ToolbarHasTheFourPageButtonsWithTheirIcons) {
   }
 }
 
-TEST_F(PreviewWindow, ButtonStatesFollowThePageAndThePageCount) {
+TEST_F(PreviewWindowView, ButtonStatesFollowThePageAndThePageCount) {
   struct Case {
     int16_t total, page;
     bool primeira, anterior, proxima, ultima;
@@ -107,7 +107,7 @@ TEST_F(PreviewWindow, ButtonStatesFollowThePageAndThePageCount) {
   }
 }
 
-TEST_F(PreviewWindow, WindowLargerThanThePageCentresItWithoutBars) {
+TEST_F(PreviewWindowView, WindowLargerThanThePageCentresItWithoutBars) {
   const QSize inner = canvas() + QSize(barWidth() + 100, barWidth() + menu() + 60);
   window_.show();
   window_.resize(inner);
@@ -120,7 +120,7 @@ TEST_F(PreviewWindow, WindowLargerThanThePageCentresItWithoutBars) {
   window_.hide();
 }
 
-TEST_F(PreviewWindow, WindowSmallerThanThePageShowsBothBarsAndScrollsToTheFarCorner) {
+TEST_F(PreviewWindowView, WindowSmallerThanThePageShowsBothBarsAndScrollsToTheFarCorner) {
   const QSize inner(400, 300);
   const int bar = barWidth();
   window_.show();
@@ -146,7 +146,7 @@ TEST_F(PreviewWindow, WindowSmallerThanThePageShowsBothBarsAndScrollsToTheFarCor
 }
 
 // Only the height is short: the vertical bar takes the corner and counts no horizontal bar.
-TEST_F(PreviewWindow, WindowOnlyLowerThanThePageHasAVerticalBarDownToTheCorner) {
+TEST_F(PreviewWindowView, WindowOnlyLowerThanThePageHasAVerticalBarDownToTheCorner) {
   const QSize inner(canvas().width() + barWidth() + 40, 500);
   window_.show();
   window_.resize(inner);
@@ -159,7 +159,7 @@ TEST_F(PreviewWindow, WindowOnlyLowerThanThePageHasAVerticalBarDownToTheCorner) 
   window_.hide();
 }
 
-TEST_F(PreviewWindow, MinimisedWindowKeepsItsLayoutUntilRestored) {
+TEST_F(PreviewWindowView, MinimisedWindowKeepsItsLayoutUntilRestored) {
   window_.show();
   window_.resize(400, 300);
   const int maximumBefore = window_.vScroll()->maximum();

@@ -1,7 +1,7 @@
 #include "styling/form_metrics.h"
 #include "support/modal_answer.h"
 #include "support/modal_guard.h"
-#include "windows/impressao.h"
+#include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
 #include <QAbstractButton>
@@ -31,24 +31,25 @@ struct Row {
   }
 };
 
-Impressao& asImpressao(QDialog& window) { return dynamic_cast<Impressao&>(window); }
+PrinterDialog& asImpressao(QDialog& window) { return dynamic_cast<PrinterDialog&>(window); }
 
-std::vector<Row> rowsOf(const Impressao& dialog) {
+std::vector<Row> rowsOf(const PrinterDialog& dialog) {
   std::vector<Row> rows;
   for (int i = 0; i < dialog.listView()->count(); ++i) {
     const QListWidgetItem* item = dialog.listView()->item(i);
-    rows.push_back({item->text(), item->data(Impressao::kIconIdRole).toInt(), item->isSelected()});
+    rows.push_back(
+        {item->text(), item->data(PrinterDialog::kIconIdRole).toInt(), item->isSelected()});
   }
   return rows;
 }
 
-void selectRow(Impressao& dialog, const QString& name) {
+void selectRow(PrinterDialog& dialog, const QString& name) {
   const auto found = dialog.listView()->findItems(name, Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
   dialog.listView()->setCurrentItem(found[0]);
 }
 
-class PrinterDialog : public ::testing::Test {
+class PrinterDialogRun : public ::testing::Test {
  protected:
   void SetUp() override {
     previousSource_ = setPrinterListSource([this] { return printers_; });
@@ -66,9 +67,9 @@ class PrinterDialog : public ::testing::Test {
 };
 
 // A DANFE is a portrait form: the first print of a run offers portrait.
-TEST_F(PrinterDialog, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
+TEST_F(PrinterDialogRun, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
   ModalAnswer answer([](QDialog& window) {
-    Impressao& dialog = asImpressao(window);
+    PrinterDialog& dialog = asImpressao(window);
     EXPECT_EQ(dialog.tag(), "CANCELADO");
     EXPECT_TRUE(dialog.fraOrientacao()->isEnabled());
     EXPECT_TRUE(dialog.optOrientacao(1)->isChecked());
@@ -78,27 +79,27 @@ TEST_F(PrinterDialog, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
                   {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), QPageLayout::Portrait);
   EXPECT_EQ(answer.shown(), 1);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
-TEST_F(PrinterDialog, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter) {
+TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter) {
   std::optional<QPageLayout::Orientation> chosen;
   {
     ModalAnswer answer([](QDialog& window) {
-      Impressao& dialog = asImpressao(window);
+      PrinterDialog& dialog = asImpressao(window);
       selectRow(dialog, "Matricial");
       dialog.optOrientacao(2)->setChecked(true);
       dialog.botImprimir()->click();
     });
-    chosen = Func_Seleciona_Impressora(false, QPageLayout::Portrait);
+    chosen = choosePrinter(false, QPageLayout::Portrait);
   }
   ASSERT_EQ(chosen, QPageLayout::Landscape);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 
   ModalAnswer answer([](QDialog& window) {
-    Impressao& dialog = asImpressao(window);
+    PrinterDialog& dialog = asImpressao(window);
     EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
     EXPECT_TRUE(dialog.optOrientacao(2)->isChecked());
     EXPECT_EQ(rowsOf(dialog),
@@ -107,17 +108,17 @@ TEST_F(PrinterDialog, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter)
     dialog.optOrientacao(1)->setChecked(true);
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(Func_Seleciona_Impressora(false, *chosen), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(false, *chosen), QPageLayout::Portrait);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 }
 
 // Every way out other than confirming keeps the printer and the orientation of the run.
-TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
-  const std::vector<std::pair<const char*, std::function<void(Impressao&)>>> ways{
-      {"Cancelar", [](Impressao& dialog) { dialog.botCancelar()->click(); }},
-      {"close box", [](Impressao& dialog) { dialog.close(); }},
+TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
+  const std::vector<std::pair<const char*, std::function<void(PrinterDialog&)>>> ways{
+      {"Cancelar", [](PrinterDialog& dialog) { dialog.botCancelar()->click(); }},
+      {"close box", [](PrinterDialog& dialog) { dialog.close(); }},
       {"Esc",
-       [](Impressao& dialog) {
+       [](PrinterDialog& dialog) {
          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
          QCoreApplication::sendEvent(&dialog, &escape);
        }},
@@ -128,13 +129,13 @@ TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
     setCurrentPrinterName("Laser Fiscal");
     bool hidden = false;
     ModalAnswer answer([&](QDialog& window) {
-      Impressao& dialog = asImpressao(window);
+      PrinterDialog& dialog = asImpressao(window);
       selectRow(dialog, "Matricial");
       dialog.optOrientacao(2)->setChecked(true);
       leave(dialog);
       hidden = !dialog.isVisible();
     });
-    EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), std::nullopt);
     EXPECT_TRUE(hidden) << "the dialog must be hidden";
     EXPECT_EQ(currentPrinterName(), "Laser Fiscal");
   }
@@ -142,46 +143,46 @@ TEST_F(PrinterDialog, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
 
 // Confirming with no row to take (no printer installed, or the current printer is not among
 // the installed ones and the operator chose none) is a cancel and must not fail.
-TEST_F(PrinterDialog, ConfirmingWithoutARowActsAsCancel) {
+TEST_F(PrinterDialogRun, ConfirmingWithoutARowActsAsCancel) {
   const std::vector<QStringList> machines{{}, {"Laser Fiscal", "Matricial"}};
   for (const QStringList& machine : machines) {
     SCOPED_TRACE(machine.join(',').toStdString());
     printers_ = machine;
     ModalAnswer answer([&](QDialog& window) {
-      Impressao& dialog = asImpressao(window);
+      PrinterDialog& dialog = asImpressao(window);
       EXPECT_EQ(dialog.listView()->count(), machine.size());
       EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
       dialog.botImprimir()->click();
     });
-    EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), std::nullopt);
     EXPECT_EQ(currentPrinterName(), "PDF");
   }
 }
 
-TEST_F(PrinterDialog, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter) {
+TEST_F(PrinterDialogRun, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter) {
   ModalAnswer answer([this](QDialog& window) {
-    Impressao& dialog = asImpressao(window);
+    PrinterDialog& dialog = asImpressao(window);
     selectRow(dialog, "Matricial");
     printers_.removeAll("Matricial");
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), QPageLayout::Portrait);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
 // Without a test's answer the dialog waits in its own modal loop until the operator leaves it.
-TEST_F(PrinterDialog, WaitsModallyUntilConfirmed) {
+TEST_F(PrinterDialogRun, WaitsModallyUntilConfirmed) {
   test::RealModalWait realWait;
   QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<Impressao*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<PrinterDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->botImprimir()->click();
   });
-  EXPECT_EQ(Func_Seleciona_Impressora(false, QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), QPageLayout::Portrait);
 }
 
-TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
-  Impressao dialog(true, QPageLayout::Landscape);
+TEST_F(PrinterDialogRun, HiddenOrientationIsDisabledAndNotTicked) {
+  PrinterDialog dialog(true, QPageLayout::Landscape);
   EXPECT_FALSE(dialog.fraOrientacao()->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(1)->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(2)->isEnabled());
@@ -189,8 +190,8 @@ TEST_F(PrinterDialog, HiddenOrientationIsDisabledAndNotTicked) {
 }
 
 // Every caption is whole at this platform's fonts: no button is narrower than its text.
-TEST_F(PrinterDialog, EveryButtonIsAsWideAsItsCaption) {
-  Impressao dialog(false);
+TEST_F(PrinterDialogRun, EveryButtonIsAsWideAsItsCaption) {
+  PrinterDialog dialog(false);
   const auto buttons = dialog.findChildren<QAbstractButton*>();
   ASSERT_GE(buttons.size(), 4);
   for (const QAbstractButton* button : buttons) {
@@ -198,8 +199,8 @@ TEST_F(PrinterDialog, EveryButtonIsAsWideAsItsCaption) {
   }
 }
 
-TEST_F(PrinterDialog, CaptionsAndSizes) {
-  Impressao dialog(false);
+TEST_F(PrinterDialogRun, CaptionsAndSizes) {
+  PrinterDialog dialog(false);
   EXPECT_EQ(dialog.windowTitle(), "Imprimir");
   EXPECT_EQ(dialog.size(), QSize(twipsToPixels(8115, &dialog), twipsToPixels(4020, &dialog)));
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -1,6 +1,6 @@
 // libFuzzer over the street-line split: any bytes, read as UTF-8, must split without a
 // reported failure into trimmed results made of the line's own characters.
-#include "address/rotinas_endereco.h"
+#include "address/street_line_split.h"
 #include "split_properties.h"
 #include "support/aborting_presenter.h"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString sLogradouro = sLinha;
   QString sNumero;
   QString sComplemento;
-  danfe::Sub_Get_Endereco_Numero_Complemento(sLogradouro, sNumero, sComplemento);
+  danfe::splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
   for (const QString& sParte : {sLogradouro, sNumero, sComplemento})
     if (foreignCharacter(sLinha, sParte) != 0 || !isTrimmed(sParte)) std::abort();
   return 0;

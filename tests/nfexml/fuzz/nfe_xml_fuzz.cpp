@@ -12,7 +12,7 @@ namespace {
 bool holds(const danfe::NfeXmlReading& reading) {
   if (!reading.accepted()) return reading.refusal.startsWith(QStringLiteral("NF-e recusada: "));
   const QString& key = reading.nota.ChaveNFe;
-  return key.size() == 44 && danfe::Func_Calcula_DV_Modulo11(key.left(43)) == key.right(1) &&
+  return key.size() == 44 && danfe::modulo11CheckDigit(key.left(43)) == key.right(1) &&
          reading.nota.itens().Count() == reading.nota.Quantidade_itens;
 }
 

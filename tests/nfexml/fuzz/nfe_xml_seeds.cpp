@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   bare.protocol = false;
   bare.tpAmb = 2;
   bare.emitterCnpj = QStringLiteral("XT9CDVWJ000172");
-  const std::pair<const char*, const danfe::NfeSample*> seeds[] = {{"pequena.xml", &small}, {"completa.xml", &full}, {"homologacao.xml", &bare}};
+  const std::pair<const char*, const danfe::NfeSample*> seeds[] = {
+      {"pequena.xml", &small}, {"completa.xml", &full}, {"homologacao.xml", &bare}};
   for (const auto& [name, sample] : seeds) {
     QFile file(folder.filePath(QLatin1String(name)));
     if (!file.open(QIODevice::WriteOnly) || file.write(sample->xml()) < 0) return 1;
