@@ -1,7 +1,7 @@
 #include "diagnostics/failure.h"
 #include "diagnostics/process_values.h"
 #include "session/command_line.h"
-#include "shell/principal.h"
+#include "shell/main_window.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 
