@@ -5,8 +5,8 @@
 namespace danfe::routine {
 
 // The old program's routine names, byte for byte: the error path shows them to operators and
-// writes them in the log, and the ERP's support staff search their notes by them.  Every one
-// lives here, so that one look finds the routine behind a message.
+// writes them in the log.  They live here, so that one look finds the code behind a message.
+// The collections compose theirs ("ClassItens.Add") from the prefix each one is given.
 
 inline const QString kModulo11CheckDigit = QStringLiteral("Rotinas_NFe.Func_Calcula_DV_Modulo11");
 inline const QString kLoadFromDatabase =
