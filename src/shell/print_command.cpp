@@ -57,8 +57,7 @@ void comandoImprimir(QWidget*, InvoiceSession& session,
                      const std::function<bool()>& writeEntriesToInvoice) {
   guarded(routine::kMainWindowPrintClick, [&] {
     // The first time portrait, the DANFE being a portrait form; later the run's own choice.
-    const auto orientation =
-        choosePrinter(false, printRunOrientation().value_or(QPageLayout::Portrait));
+    const auto orientation = choosePrinter(printRunOrientation().value_or(QPageLayout::Portrait));
     if (!orientation) return;
     setPrintRunOrientation(*orientation);
     if (!writeEntriesToInvoice()) return;

@@ -115,9 +115,9 @@ void PrinterDialog::botImprimir_Click() {
   accept();
 }
 
-std::optional<QPageLayout::Orientation> choosePrinter(bool vNaoMostrarOrientacao,
-                                                      QPageLayout::Orientation offered) {
-  PrinterDialog dialog(vNaoMostrarOrientacao, offered);
+std::optional<QPageLayout::Orientation> choosePrinter(QPageLayout::Orientation offered) {
+  // The print command always lets the operator choose the orientation.
+  PrinterDialog dialog(false, offered);
   showModal(dialog);
   if (dialog.tag() != PrinterDialog::kTagOk) return std::nullopt;
   return dialog.chosenOrientation();

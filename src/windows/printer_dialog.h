@@ -68,7 +68,6 @@ class PrinterDialog final : public QDialog {
 
 // Shows the printer dialog modally (a fresh one each time) offering `offered`; the orientation
 // the operator confirmed, nothing when the dialog was left without confirming.
-std::optional<QPageLayout::Orientation> choosePrinter(bool vNaoMostrarOrientacao,
-                                                      QPageLayout::Orientation offered);
+std::optional<QPageLayout::Orientation> choosePrinter(QPageLayout::Orientation offered);
 
 }  // namespace danfe

@@ -79,7 +79,7 @@ TEST_F(PrinterDialogRun, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
                   {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(QPageLayout::Portrait), QPageLayout::Portrait);
   EXPECT_EQ(answer.shown(), 1);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
@@ -93,7 +93,7 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
       dialog.optOrientacao(2)->setChecked(true);
       dialog.botImprimir()->click();
     });
-    chosen = choosePrinter(false, QPageLayout::Portrait);
+    chosen = choosePrinter(QPageLayout::Portrait);
   }
   ASSERT_EQ(chosen, QPageLayout::Landscape);
   EXPECT_EQ(currentPrinterName(), "Matricial");
@@ -108,7 +108,7 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
     dialog.optOrientacao(1)->setChecked(true);
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(false, *chosen), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(*chosen), QPageLayout::Portrait);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 }
 
@@ -135,7 +135,7 @@ TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
       leave(dialog);
       hidden = !dialog.isVisible();
     });
-    EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter(QPageLayout::Portrait), std::nullopt);
     EXPECT_TRUE(hidden) << "the dialog must be hidden";
     EXPECT_EQ(currentPrinterName(), "Laser Fiscal");
   }
@@ -154,7 +154,7 @@ TEST_F(PrinterDialogRun, ConfirmingWithoutARowActsAsCancel) {
       EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
       dialog.botImprimir()->click();
     });
-    EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter(QPageLayout::Portrait), std::nullopt);
     EXPECT_EQ(currentPrinterName(), "PDF");
   }
 }
@@ -166,7 +166,7 @@ TEST_F(PrinterDialogRun, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrint
     printers_.removeAll("Matricial");
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(QPageLayout::Portrait), QPageLayout::Portrait);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
@@ -178,7 +178,7 @@ TEST_F(PrinterDialogRun, WaitsModallyUntilConfirmed) {
     ASSERT_NE(dialog, nullptr);
     dialog->botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(false, QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(QPageLayout::Portrait), QPageLayout::Portrait);
 }
 
 TEST_F(PrinterDialogRun, HiddenOrientationIsDisabledAndNotTicked) {
