@@ -30,7 +30,7 @@ struct PrintResult {
 // One DANFE built from its inputs, drawn alike on paper, into a PDF and on the preview canvas.
 // Every call is a run of its own with its own context; the document keeps nothing between
 // runs.  The page count takes the target in because the layout depends on the surface: the
-// canvas draws with smaller corners, and a sheet lying sideways is laid out longer.
+// canvas draws with smaller corners, and a sheet lying sideways is laid out wider.
 class DanfeDocument {
  public:
   enum class Surface { Paper, Canvas };

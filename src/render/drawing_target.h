@@ -74,7 +74,7 @@ class DrawingTarget {
   // The size of one device dot in twips, so that fine patterns such as barcode modules can be
   // drawn whole dots wide; 0 when the target has no dots of its own.
   virtual double twipsPerDot() const { return 0; }
-  // How much smaller than laid out the page lands on the sheet (a portrait form on a sheet lying
+  // How much smaller than laid out the page lands on the sheet (the layout of a sheet lying
   // sideways); 1 when it lands as laid out.
   virtual double pageScale() const { return 1; }
 

@@ -30,7 +30,7 @@ constexpr int32_t kFolgaDaLinha = 30;
 constexpr double kAlargamentoMaximo = 0.125;
 
 // The barcode box is 0.42 of the width, unless the key's bars, at the narrowest that still
-// read, need more: a key with letters in portrait, any key on a sideways sheet.  The box then
+// read, need more (a key with letters on a portrait sheet).  The box then
 // widens to the left and the emitter's box narrows by as much; when even the widest box would
 // not make the bars readable, the header stays as it is.
 int32_t alargamentoDoControle(RenderContext& run) {

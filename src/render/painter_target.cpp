@@ -18,15 +18,16 @@ constexpr double kPdfMarginMm = 5;
 
 int sixteenthsOfDegree(double radians) { return qRound(radians * 180.0 / std::numbers::pi * 16); }
 
-// The page as the layout sees it (twips) and how it lands on the sheet.  The DANFE is a
-// portrait form: on a sheet lying sideways it is laid out on the printable area turned upright
-// and drawn uniformly smaller by the ratio of the sheet's sides (70.7 % on A4), centred
-// across, so that every block stays on the sheet and keeps its shape.
+// The page as the layout sees it (twips) and how it lands on the sheet.  The DANFE's blocks
+// are laid out down a portrait sheet: on a sheet lying sideways the layout keeps the height of
+// the sheet turned upright and stretches sideways to the sheet's proportions, and the page is
+// drawn uniformly smaller by the ratio of the sheet's sides (70.7 % on A4).  Every block then
+// lies on the sheet, text keeps its shape at 70.7 % of its size, and the wider boxes give long
+// texts and the barcode the sheet's whole width.
 struct PageFit {
   double width = 0;
   double height = 0;
   double scale = 1;
-  double offsetX = 0;
 };
 
 PageFit pageFit(const QPaintDevice& device, const QPagedPaintDevice* paper) {
@@ -38,10 +39,9 @@ PageFit pageFit(const QPaintDevice& device, const QPagedPaintDevice* paper) {
     sheet = layout.fullRect(QPageLayout::Point).size() * 20;
     area = layout.paintRect(QPageLayout::Point).size() * 20;
   }
-  if (sheet.width() <= sheet.height()) return {area.width(), area.height(), 1, 0};
+  if (sheet.width() <= sheet.height()) return {area.width(), area.height(), 1};
   const double scale = sheet.height() / sheet.width();
-  const double width = area.height();
-  return {width, area.height() / scale, scale, (area.width() - width * scale) / 2};
+  return {area.width() / scale, area.height() / scale, scale};
 }
 
 }  // namespace
@@ -70,7 +70,6 @@ QPainter& PainterTarget::painter() {
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.scale(device_.logicalDpiX() / kTwipsPerInch, device_.logicalDpiY() / kTwipsPerInch);
   const PageFit fit = pageFit(device_, paper_);
-  painter_.translate(fit.offsetX, 0);
   painter_.scale(fit.scale, fit.scale);
   painter_.setPen(Qt::black);
   return painter_;

@@ -135,12 +135,10 @@ TEST_F(DanfePdfXml, WhatEachKindOfNfeShowsInItsBlocks) {
   }
 }
 
-// Letters take Code 128 out of its digit-pair set for a while: 343 modules instead of 277.  In
-// portrait the barcode box widens until the modules are a quarter millimetre and the key reads
-// from a 150 dpi raster.  On a sideways sheet, where the page is drawn at 70.7 %, that would
-// take most of the emitter's box: the header stays as it is and the bars read from 300 dpi.
-// An all-digit key reads at 150 dpi both ways (this one did not on a sideways sheet while its
-// modules were one 150 dpi pixel wide).
+// Letters take Code 128 out of its digit-pair set for a while: 343 modules instead of 277.  The
+// barcode box widens in portrait until the modules are a quarter millimetre, and on a sideways
+// sheet the page's whole width leaves the box room enough: the key reads from a 150 dpi raster
+// both ways, as an all-digit key does.
 TEST_F(DanfePdfXml, AnAlphanumericCnpjPrintsWithItsMaskAndItsKeyInTheBarcode) {
   NfeSample numeric;
   NfeSample sample;
@@ -157,8 +155,7 @@ TEST_F(DanfePdfXml, AnAlphanumericCnpjPrintsWithItsMaskAndItsKeyInTheBarcode) {
     EXPECT_TRUE(page.contains(QStringLiteral("XT.9CD.VWJ/0001-72")));
     EXPECT_TRUE(
         page.contains(QStringLiteral("35.2607.XT.9CD.VWJ/0001-72.55.001.000004711.113.572.468-6")));
-    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1, orientation.isEmpty() ? 150 : 300), sample.accessKey())
-        << orientation.toStdString();
+    EXPECT_EQ(test::pdfPageBarcode(pdf(), 1), sample.accessKey()) << orientation.toStdString();
   }
 }
 

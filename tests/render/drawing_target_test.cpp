@@ -85,13 +85,13 @@ TEST(DrawingTarget, PaperOpensItsJobAtTheFirstMarkAndTurnsBeforeIt) {
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   auto paper = PainterTarget::forPaper(writer);
   paper->setOrientation(DrawingTarget::kLandscape);
-  // The portrait form on the sheet lying sideways: laid out upright, drawn at 595/842.
-  EXPECT_NEAR(paper->scaleWidth(), 595 * 20, 1);
+  // The sheet lying sideways, laid out as tall as it stands upright and drawn at 595/842.
+  EXPECT_NEAR(paper->scaleWidth(), 842 * 20 * 842 / 595.0, 1);
   EXPECT_NEAR(paper->scaleHeight(), 842 * 20, 1);
   EXPECT_NEAR(paper->twipsPerDot(), 2.4 * 842 / 595, 0.01);
   paper->print(QString(), true);
   paper->setOrientation(DrawingTarget::kPortrait);  // too late: the job is open
-  EXPECT_NEAR(paper->scaleWidth(), 595 * 20, 1);
+  EXPECT_NEAR(paper->scaleWidth(), 842 * 20 * 842 / 595.0, 1);
   paper->print(QStringLiteral("a"), true);
   paper->newPage();
   EXPECT_DOUBLE_EQ(paper->currentY(), 0);

@@ -29,8 +29,11 @@ using test::RecordingTarget;
 
 constexpr double kPortraitWidth = 11339;
 constexpr double kPortraitHeight = 16271;
-// A landscape sheet scaled to the portrait width, as the paper targets lay it out.
-constexpr double kLandscapeHeight = kPortraitWidth * kPortraitWidth / kPortraitHeight;
+// A sheet lying sideways as the paper targets lay it out: the printable area turned, seen at
+// the ratio of A4's sides so that it keeps the portrait sheet's height.
+constexpr double kA4Sides = 297.0 / 210.0;
+constexpr double kLandscapeWidth = kPortraitHeight * kA4Sides;
+constexpr double kLandscapeHeight = kPortraitWidth * kA4Sides;
 constexpr double kCanvasWidth = 12000;
 constexpr double kCanvasHeight = 16500;
 
@@ -147,7 +150,7 @@ TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
     RecordingTarget portrait(kPortraitWidth, kPortraitHeight);
     recordPaper(link, 1, portrait);
     transcripts.add(QStringLiteral("paper portrait"), portrait);
-    RecordingTarget landscape(kPortraitWidth, kLandscapeHeight);
+    RecordingTarget landscape(kLandscapeWidth, kLandscapeHeight);
     recordPaper(link, 2, landscape);
     transcripts.add(QStringLiteral("paper landscape"), landscape);
     int16_t pages = 1;
