@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace danfe {
@@ -45,21 +46,29 @@ void setLogClock(std::function<QDateTime()> clock);
 // Reports a failure caught at a routine's boundary under the routine's qualified name.
 void reportFailure(const Failure& failure, const QString& sRotina);
 
+// Runs the body and answers the failure that stopped it, as guarded() would report it; nothing
+// when the body ran to its end.
+template <class Body>
+std::optional<Failure> caughtFailure(Body&& body) {
+  try {
+    std::forward<Body>(body)();
+    return std::nullopt;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return Failure(errnum::kOutOfMemory);
+  } catch (const std::exception& e) {
+    return Failure(errnum::kInvalidCall, QString::fromLocal8Bit(e.what()));
+  }
+}
+
 // Runs the body of a guarded routine: a failure stops the body, goes through the error path
 // under the routine's name and is not passed on.  Returns true when the body ran to its end.
 template <class Body>
 bool guarded(const QString& sRotina, Body&& body) {
-  try {
-    std::forward<Body>(body)();
-    return true;
-  } catch (const Failure& failure) {
-    reportFailure(failure, sRotina);
-  } catch (const std::bad_alloc&) {
-    reportFailure(Failure(errnum::kOutOfMemory), sRotina);
-  } catch (const std::exception& e) {
-    reportFailure(Failure(errnum::kInvalidCall, QString::fromLocal8Bit(e.what())), sRotina);
-  }
-  return false;
+  const std::optional<Failure> failure = caughtFailure(std::forward<Body>(body));
+  if (failure) reportFailure(*failure, sRotina);
+  return !failure;
 }
 
 }  // namespace danfe

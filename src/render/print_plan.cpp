@@ -62,14 +62,33 @@ void planItemPages(RenderContext& run, PrintPlan& plan) {
       onePage ? QList<ItemRange>{{1, nota.Quantidade_itens}} : itemPagesByRows(nota, rows);
 }
 
+// Puts a measuring target in the run's place for as long as it lives, and the real one back
+// even when the measured page fails outright.
+class MeasuringPass {
+ public:
+  explicit MeasuringPass(RenderContext& run)
+      : run_(run), real_(run.drawingTarget), measuring_(real_->scaleWidth(), real_->scaleHeight()) {
+    run_.drawingTarget = &measuring_;
+    run_.measuring = true;
+  }
+  ~MeasuringPass() {
+    run_.drawingTarget = real_;
+    run_.measuring = false;
+  }
+  MeasuringPass(const MeasuringPass&) = delete;
+  MeasuringPass& operator=(const MeasuringPass&) = delete;
+
+ private:
+  RenderContext& run_;
+  DrawingTarget* real_;
+  MeasuringTarget measuring_;
+};
+
 // Where the additional data's box row starts on the last DANFE page.
 int32_t measureAdditionalDataTop(RenderContext& run, int16_t lastPage) {
-  DrawingTarget* real = run.drawingTarget;
-  MeasuringTarget measuring(real->scaleWidth(), real->scaleHeight());
-  run.drawingTarget = &measuring;
+  const MeasuringPass pass(run);
   run.plan.additionalDataTop = -1;
   drawPage(run, lastPage);
-  run.drawingTarget = real;
   return run.plan.additionalDataTop;
 }
 

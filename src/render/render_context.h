@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace danfe {
 
@@ -47,15 +48,21 @@ struct RenderContext {
   // edge of the table's text columns, where the breakdown lines align.
   std::array<QStringList, kProductColumns> productCells;
   int32_t productColumnsLeft = 30;
+  // A page composed unseen to measure where its blocks fall.
+  bool measuring = false;
   // The routine of the first failure the run's blocks reported, empty while none did.
   QString firstFailedRoutine;
 };
 
 // Runs a routine of the drawing as guarded() does, and keeps the routine's name in the run
-// when it is the first to fail, so that the run can say what failed.
+// when it is the first to fail, so that the run can say what failed.  A measuring pass keeps
+// its failures to itself: the pass that draws the same page meets and reports them.
 template <class Body>
 bool guardedStep(RenderContext& run, const QString& routine, Body&& body) {
-  if (guarded(routine, std::forward<Body>(body))) return true;
+  const std::optional<Failure> failure = caughtFailure(std::forward<Body>(body));
+  if (!failure) return true;
+  if (run.measuring) return false;
+  reportFailure(*failure, routine);
   if (run.firstFailedRoutine.isEmpty()) run.firstFailedRoutine = routine;
   return false;
 }

@@ -195,6 +195,19 @@ TEST_F(RunOnDatabase, TheResultNamesWhatFailed) {
   }
 }
 
+// The plan composes the last DANFE page unseen before the run draws it: a block that fails on
+// that page reaches the operator once, from the pass that draws it.
+TEST_F(RunOnDatabase, ABlockThatFailsIsReportedOnce) {
+  fixture.addInvoice(1, 1);
+  fixture.builder().execute(
+      QStringLiteral("UPDATE Tabela_Nota2 SET Desconto = 10, Valor = -10 WHERE Link = 1"));
+  RecordingTarget paper;
+  const PrintResult result = printTo(paper);
+  EXPECT_EQ(result.outcome, PrintResult::Outcome::BlockFailed);
+  EXPECT_EQ(result.failedRoutine, QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"));
+  EXPECT_EQ(recorder.texts().size(), 1) << recorder.texts().join(u'\n').toStdString();
+}
+
 class LogoLookup : public ::testing::Test {
  protected:
   LogoLookup() : savedCurrent_(QDir::currentPath()) { QDir::setCurrent(base.path()); }
