@@ -15,7 +15,6 @@ inline const QString kFindProduct = QStringLiteral("ClassItens.Func_Pesq_Produto
 inline const QString kLoadInvoice = QStringLiteral("ClassNota.Caregar_Nota");
 inline const QString kLoadRecipient = QStringLiteral("ClassNota.Func_Get_Destinatario");
 inline const QString kLoadCarrier = QStringLiteral("ClassNota.Func_Get_Transportadora");
-inline const QString kInvoiceRowCount = QStringLiteral("ClassNota.Quantidade_Linhas");
 inline const QString kDanfePdfOpenDatabase = QStringLiteral("danfe-pdf.dbSistema");
 inline const QString kFormatCnpjOrCpf = QStringLiteral("Impressao.func_Formata_CNPJ_ou_CPF");
 inline const QString kDrawHeaderBlock = QStringLiteral("Impressao.func_Imprime_Danfe_Cabecalho");

@@ -149,9 +149,6 @@ class Invoice {
   QString Endereco_Completo_Dest() const;
   QString Endereco_Completo_Ent() const;
   QString Endereco_Completo_Transp() const;
-  // Printed lines the items' breakdowns need; 0 after a failure reported under
-  // "ClassNota.Quantidade_Linhas".
-  int32_t Quantidade_Linhas() const;
 
   // Fills this (empty) record with the invoice `vLink` of the database file; false when the
   // file is missing or the load failed (already reported).  Callers pass false and "Item".

@@ -33,9 +33,6 @@ void setPageMetrics(RenderContext& run) {
 
 // Measures and plans on the run's target, as every run starts.
 void layOut(RenderContext& run) {
-  const Invoice& nota = run.invoice();
-  run.printsPackingList = run.inputs.packingListAllowed &&
-                          nota.Quantidade_itens + nota.Quantidade_Linhas() > kItensPorPagina;
   setPageMetrics(run);
   planPrint(run);
 }

@@ -21,6 +21,8 @@ class Invoice;
 int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina);
 // Rows the item takes in the products table: one, or as many as its widest wrapped cell.
 int16_t rowsOfItem(RenderContext& run, const InvoiceItem& objItem);
+// Rows its colour/size, serial-number or carpet lines take under it, each wrapped to its room.
+int16_t breakdownRowsOfItem(RenderContext& run, const InvoiceItem& objItem);
 // One caption of the products table (column i, 0 to 14) with its left divider when asked for,
 // for the frame at y of height h; X is the column origin.
 void drawProductsHeader(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y,

@@ -1,10 +1,12 @@
 #include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
+#include "diagnostics/value.h"
 #include "invoice/invoice.h"
 #include "render/drawing_primitives.h"
 #include "render/lower_blocks.h"
 #include "render/render_context.h"
 #include "render/size_colour_texts.h"
+#include "render/text_lines.h"
 
 namespace danfe {
 namespace {
@@ -31,15 +33,21 @@ void printAtPosition(RenderContext& run, const QString& texto, int32_t x, bool l
   target.print(texto, lineBreak);
 }
 
+// The captions and the item's line; a description wider than its column goes on over the
+// following lines, under itself.
 void printItemHeading(RenderContext& run, const InvoiceItem& objItem) {
+  constexpr int32_t largura = kColunaQuantidade - kColunaDescricao;
   skipLines(run, 2);
-  newSheetUnlessItFits(run, 2);
+  const QStringList descricao = cellLines(run, objItem.Descricao, largura);
+  newSheetUnlessItFits(run, toInt32(1 + descricao.size()));
   printAtPosition(run, QStringLiteral("Código"), kColunaCodigo, false);
   printAtPosition(run, QStringLiteral("Descrição"), kColunaDescricao, false);
   printAtPosition(run, QStringLiteral("Quantidade"), kColunaQuantidade, true);
   printAtPosition(run, objItem.Codigo, kColunaCodigo, false);
-  printLeft(run, objItem.Descricao, kColunaDescricao, false, kColunaQuantidade - kColunaDescricao);
+  printLeft(run, descricao.first(), kColunaDescricao, false, largura);
   printAtPosition(run, formatQuantity(objItem.Quantidade), kColunaQuantidade, true);
+  for (const QString& linha : descricao.mid(1))
+    printLeft(run, linha, kColunaDescricao, true, largura);
 }
 
 void printSizeColour(RenderContext& run, const SizeColourLine& objGrade) {

@@ -26,40 +26,49 @@ double lineHeightAt(RenderContext& run, double points) {
   return target.lineHeight();
 }
 
-// Items in page order, 25 table rows a page; an item's rows stay together.
-QList<ItemRange> itemPagesByRows(const Invoice& nota, const QList<int16_t>& rows) {
+// Items in page order, 25 table rows a page.  An item's rows stay together, on the next page
+// when they do not fit on this one; an item taller than a page starts on a page of its own and
+// runs on over as many as it needs.
+QList<ItemRange> itemPagesByRows(const QList<int16_t>& rows) {
   QList<ItemRange> pages;
   ItemRange page;
   int32_t used = 0;
-  for (int32_t n = 1; n <= nota.Quantidade_itens; ++n) {
+  const auto turnPage = [&](int32_t n, int32_t fromRow) {
+    pages << page;
+    page = {n, n - 1, fromRow};
+    used = 0;
+  };
+  for (int32_t n = 1; n <= rows.size(); ++n) {
     const int32_t itemRows = rows.at(n - 1);
-    if (used > 0 && used + itemRows > kItensPorPagina) {
-      pages << page;
-      page = {n, n - 1};
-      used = 0;
-    }
+    if (used > 0 && used + itemRows > kItensPorPagina) turnPage(n, 0);
     page.last = n;
-    used += itemRows;
+    int32_t from = 0;
+    while (itemRows - from > kItensPorPagina) {
+      from += kItensPorPagina;
+      page.lastItemToRow = from;
+      turnPage(n, from);
+      page.last = n;
+    }
+    used += itemRows - from;
   }
   pages << page;
   return pages;
 }
 
-// The DANFE pages.  The colour/size, serial and carpet lines stay in the table only when
-// everything fits on one page; otherwise they go to the packing list (when the run prints one).
+// The DANFE pages.  The colour/size, serial and carpet lines stay in the table only when the
+// items and those lines fit one page together; otherwise the packing list follows the DANFE,
+// when the run prints one, as it always has for an invoice of more than a page.
 void planItemPages(RenderContext& run, PrintPlan& plan) {
   const Invoice& nota = run.invoice();
   QList<int16_t> rows;
-  int32_t wrappedRows = 0;
+  int32_t allRows = 0;
   for (const InvoiceItem& item : nota.itens()) {
     rows << rowsOfItem(run, item);
-    wrappedRows += rows.last() - 1;
+    allRows += rows.last() + breakdownRowsOfItem(run, item);
   }
-  const int32_t lines = nota.Quantidade_Linhas();
-  const bool onePage = nota.Quantidade_itens + lines + wrappedRows <= kItensPorPagina;
-  if (!onePage && lines > 0) run.printsPackingList = true;
-  plan.itemPages =
-      onePage ? QList<ItemRange>{{1, nota.Quantidade_itens}} : itemPagesByRows(nota, rows);
+  plan.breakdownInTable = allRows <= kItensPorPagina;
+  run.printsPackingList = run.inputs.packingListAllowed && !plan.breakdownInTable;
+  plan.itemPages = itemPagesByRows(rows);
 }
 
 // Puts a measuring target in the run's place for as long as it lives, and the real one back

@@ -143,11 +143,10 @@ int16_t cellRows(const std::array<QStringList, kColunas>& celulas) {
   return toInt16(linhas);
 }
 
-// The continuation rows of the item's wrapped cells, at the pitch of the item rows.
-void printFollowingLines(RenderContext& run, int32_t X) {
+// Rows [from, to) of the item's wrapped cells after its first, at the pitch of the item rows.
+void printFollowingLines(RenderContext& run, int32_t X, int16_t from, int16_t to) {
   DrawingTarget& target = run.target();
-  const int16_t linhas = cellRows(run.productCells);
-  for (int16_t linha = 1; linha < linhas; ++linha) {
+  for (int16_t linha = from; linha < to; ++linha) {
     target.print(QString(), true);
     const double topo = toInt32(target.currentY()) + run.margin / 2.0;
     for (int j = 0; j < kColunas; ++j) {
@@ -158,27 +157,87 @@ void printFollowingLines(RenderContext& run, int32_t X) {
   }
 }
 
-// A breakdown line keeps the pitch of the item rows.
-void newSizeColourRow(RenderContext& run) {
+// One row of the breakdown under an item: a colour/size line's quantity (null on the rows
+// without one) and a line of its text, which takes widthPercent of the usable width from the
+// description's column on.
+struct BreakdownRow {
+  QString quantity;
+  QString text;
+  int widthPercent;
+};
+
+// A breakdown text wider than its room goes on over the following rows, like a cell.
+void addWrappedRows(RenderContext& run, QList<BreakdownRow>& rows, const QString& quantity,
+                    const QString& text, int widthPercent) {
+  const QStringList lines = cellLines(run, text, toInt32(percentOfWidth(run, widthPercent)));
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    rows << BreakdownRow{i == 0 ? quantity : QString(), lines.at(i), widthPercent};
+}
+
+// A colour/size line for each grade; serial numbers and carpet pieces three to a line, over
+// the columns up to the CST, and what is left of them (or the item's own serial number) on a
+// last line as wide as the description.
+QList<BreakdownRow> breakdownRows(RenderContext& run, const InvoiceItem& objItem) {
+  QList<BreakdownRow> rows;
+  QString sAcumulado;
+  for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {
+    const SizeColourLine& objGrade = objItem.Grades.Item(toInt16(k));
+    if (objItem.UsaGrade) {
+      addWrappedRows(run, rows, plainQuantityText(objGrade.Quantidade), sizeColourText(objGrade),
+                     29);
+      continue;
+    }
+    if (objItem.UsaSerie) {
+      appendSerialNumbers(sAcumulado, objGrade);
+    } else if (objItem.UsaTapete) {
+      appendCarpetSizes(sAcumulado, objGrade);
+    }
+    if (k % 3 == 0) {
+      addWrappedRows(run, rows, QString(), sAcumulado, 38);
+      sAcumulado.clear();
+    }
+  }
+  if (objItem.UsaGrade) return rows;
+  if (objItem.Grades.Count() == 0 && !objItem.Numero_serie.trimmed().isEmpty() &&
+      sAcumulado.isEmpty()) {
+    sAcumulado = objItem.Numero_serie;
+  }
+  if (!sAcumulado.isEmpty()) addWrappedRows(run, rows, QString(), sAcumulado, 29);
+  return rows;
+}
+
+// A breakdown row keeps the pitch of the item rows.
+void printBreakdownRow(RenderContext& run, const BreakdownRow& row) {
   DrawingTarget& target = run.target();
   target.print(QString(), true);
   target.setCurrentY(target.currentY() + run.margin / 2);
+  const int32_t descricao = toInt32(run.productColumnsLeft + percentOfWidth(run, 10));
+  if (!row.quantity.isNull()) {
+    printRight(run, row.quantity, descricao - 60, false, toInt32(percentOfWidth(run, 10)));
+  }
+  printLeft(run, row.text, descricao, false, toInt32(percentOfWidth(run, row.widthPercent)));
 }
 
-void printSizeColourLine(RenderContext& run, const QString& texto, int larguraPorcento) {
-  newSizeColourRow(run);
-  printLeft(run, texto, toInt32(run.productColumnsLeft + percentOfWidth(run, 10)), false,
-            toInt32(percentOfWidth(run, larguraPorcento)));
+// The rows of item n that page's table holds: all of them but where an item taller than a page
+// runs over from the page before or on to the next.
+std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& itens, int32_t n, int16_t rows) {
+  const int16_t from = n == itens.first ? toInt16(itens.firstItemFromRow) : int16_t(0);
+  const int16_t to =
+      n == itens.last && itens.lastItemToRow >= 0 ? toInt16(itens.lastItemToRow) : rows;
+  return {from, to};
 }
 
-void printSizeColour(RenderContext& run, const SizeColourLine& objGrade) {
-  newSizeColourRow(run);
-  printRight(run, plainQuantityText(objGrade.Quantidade),
-             toInt32(run.productColumnsLeft + percentOfWidth(run, 10) - 60), false,
-             toInt32(percentOfWidth(run, 10)));
-  printLeft(run, sizeColourText(objGrade),
-            toInt32(run.productColumnsLeft + percentOfWidth(run, 10)), false,
-            toInt32(percentOfWidth(run, 29)));
+void printItemRows(RenderContext& run, const ItemRange& itens, int32_t n, int32_t X) {
+  DrawingTarget& target = run.target();
+  run.productCells = itemCells(run, run.invoice().itens().Item(toInt16(n)));
+  auto [from, to] = rowsOnPage(itens, n, cellRows(run.productCells));
+  if (from == 0) {
+    target.print(QString(), true);
+    const int32_t r = toInt32(target.currentY());
+    for (int16_t j = 0; j < kColunas; ++j) drawProductLine(run, j, X, r);
+    from = 1;
+  }
+  printFollowingLines(run, X, from, to);
 }
 
 }  // namespace
@@ -193,10 +252,14 @@ int16_t rowsOfItem(RenderContext& run, const InvoiceItem& objItem) {
   return toInt16(linhas);
 }
 
+int16_t breakdownRowsOfItem(RenderContext& run, const InvoiceItem& objItem) {
+  run.target().setFontSize(5);
+  return toInt16(breakdownRows(run, objItem).size());
+}
+
 int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawProductsBlock, [&] {
-    const Invoice& nota = run.invoice();
     const ItemRange itens = itemsOfPage(run, vPagina);
     DrawingTarget& target = run.target();
 
@@ -219,12 +282,8 @@ int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vP
 
     target.setCurrentY(y + meiaMargem);
     for (int32_t n = itens.first; n <= itens.last; ++n) {
-      target.print(QString(), true);
-      const int32_t r = toInt32(target.currentY());
-      run.productCells = itemCells(run, nota.itens().Item(toInt16(n)));
-      for (int16_t j = 0; j < kColunas; ++j) drawProductLine(run, j, X, r);
-      printFollowingLines(run, X);
-      if (!run.printsPackingList) drawProductBreakdown(run, toInt16(n));
+      printItemRows(run, itens, n, X);
+      if (run.plan.breakdownInTable) drawProductBreakdown(run, toInt16(n));
     }
     proximo = y + h + 90;
     target.setFontSize(6);
@@ -257,30 +316,8 @@ void drawProductLine(RenderContext& run, int16_t i, int32_t X, int32_t y) {
 
 void drawProductBreakdown(RenderContext& run, int16_t i) {
   guardedStep(run, routine::kDrawProductBreakdown, [&] {
-    const InvoiceItem& objItem = run.invoice().itens().Item(i);
-    QString sAcumulado;
-    for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {
-      const SizeColourLine& objGrade = objItem.Grades.Item(toInt16(k));
-      if (objItem.UsaGrade) {
-        printSizeColour(run, objGrade);
-        continue;
-      }
-      if (objItem.UsaSerie) {
-        appendSerialNumbers(sAcumulado, objGrade);
-      } else if (objItem.UsaTapete) {
-        appendCarpetSizes(sAcumulado, objGrade);
-      }
-      if (k % 3 == 0) {
-        printSizeColourLine(run, sAcumulado, 38);
-        sAcumulado.clear();
-      }
-    }
-    if (objItem.UsaGrade) return;
-    if (objItem.Grades.Count() == 0 && !objItem.Numero_serie.trimmed().isEmpty() &&
-        sAcumulado.isEmpty()) {
-      sAcumulado = objItem.Numero_serie;
-    }
-    if (!sAcumulado.isEmpty()) printSizeColourLine(run, sAcumulado, 29);
+    for (const BreakdownRow& row : breakdownRows(run, run.invoice().itens().Item(i)))
+      printBreakdownRow(run, row);
   });
 }
 

@@ -75,43 +75,6 @@ TEST(Invoice, NeverLoadedRecordHasEmptyCollections) {
   Invoice nota;
   EXPECT_EQ(nota.itens().Count(), 0);
   EXPECT_EQ(nota.Duplicatas().Count(), 0);
-  EXPECT_EQ(nota.Quantidade_Linhas(), 0);
-}
-
-struct LinhasCase {
-  bool serie;
-  bool tapete;
-  int grades;
-  int32_t linhas;
-};
-
-TEST(Invoice, BreakdownLinesPerItem) {
-  const LinhasCase cases[] = {
-      {true, false, 0, 1}, {true, false, 3, 1},  {true, false, 4, 2},  {true, false, 7, 3},
-      {false, true, 6, 2}, {false, false, 0, 0}, {false, false, 5, 5},
-  };
-  for (const LinhasCase& c : cases) {
-    Invoice nota;
-    InvoiceItem item;
-    item.UsaSerie = c.serie;
-    item.UsaTapete = c.tapete;
-    for (int i = 0; i < c.grades; ++i) item.Grades.Add(SizeColourLine{}, 0);
-    nota.itens().Add(item, 0);
-    EXPECT_EQ(nota.Quantidade_Linhas(), c.linhas)
-        << "serie " << c.serie << " tapete " << c.tapete << " grades " << c.grades;
-  }
-}
-
-TEST(Invoice, BreakdownLinesAddUpOverItems) {
-  Invoice nota;
-  InvoiceItem serie;
-  serie.UsaSerie = true;
-  for (int i = 0; i < 4; ++i) serie.Grades.Add(SizeColourLine{}, 0);
-  InvoiceItem grade;
-  for (int i = 0; i < 3; ++i) grade.Grades.Add(SizeColourLine{}, 0);
-  nota.itens().Add(serie, 0);
-  nota.itens().Add(grade, 0);
-  EXPECT_EQ(nota.Quantidade_Linhas(), 5);
 }
 
 TEST(Invoice, AddressLinesJoinTheirParts) {

@@ -45,6 +45,13 @@ class DemoDb : public ::testing::Test {
 TempBase* DemoDb::pasta = nullptr;
 
 // The check the main window applies before it lets the invoice print.
+// The colour/size lines of an invoice: one a grade.
+int32_t gradeLines(const Invoice& nota) {
+  int32_t lines = 0;
+  for (const InvoiceItem& item : nota.itens()) lines += item.Grades.Count();
+  return lines;
+}
+
 bool chaveValida(const QString& chave, int32_t numero) {
   if (chave.size() != 44 || digitsOnly(chave) != chave) return false;
   int soma = 0;
@@ -72,7 +79,7 @@ TEST_F(DemoDb, EachLinkShowsItsFeature) {
   const Invoice vitrine = carrega(1);
   EXPECT_TRUE(vitrine.Tem_Itens_Grade);
   EXPECT_EQ(vitrine.Duplicatas().Count(), 3);
-  EXPECT_LE(vitrine.Quantidade_itens + vitrine.Quantidade_Linhas(), 25);  // one page
+  EXPECT_LE(vitrine.Quantidade_itens + gradeLines(vitrine), 25);  // one page
   EXPECT_GT(vitrine.CodigoTransp, 0);
   EXPECT_EQ(carrega(2).Quantidade_itens, 26);
   EXPECT_EQ(carrega(3).Quantidade_itens, 60);
@@ -91,7 +98,7 @@ TEST_F(DemoDb, EachLinkShowsItsFeature) {
   EXPECT_EQ(carrega(9).PDO_Origem, "901, 902");
   const Invoice romaneio = carrega(12);
   EXPECT_EQ(romaneio.Quantidade_itens, 20);
-  EXPECT_EQ(romaneio.Quantidade_Linhas(), 6);
+  EXPECT_EQ(gradeLines(romaneio), 6);
 }
 
 }  // namespace

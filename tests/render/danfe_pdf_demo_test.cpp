@@ -118,7 +118,9 @@ TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
 TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingList) {
   const Invoice nota = load(12);
   ASSERT_EQ(nota.Quantidade_itens, 20);
-  ASSERT_EQ(nota.Quantidade_Linhas(), 6);
+  int32_t gradeLines = 0;
+  for (const InvoiceItem& item : nota.itens()) gradeLines += item.Grades.Count();
+  ASSERT_EQ(gradeLines, 6);
   const QStringList texts = pages(12);
 
   ASSERT_EQ(texts.size(), 2);

@@ -106,9 +106,9 @@ class PaperSheets : public ::testing::Test {
     header << std::pair<QString, QVariant>(QStringLiteral("ProtocoloNFe"), kProtocolo);
     fixture.addInvoice(link, items, header);
   }
-  // "Página n/N" on every sheet, N counting them all.
-  static void expectEverySheetNumbered(const Sheets& sheets) {
-    const auto total = sheets.pages.size();
+  // "Página n/N" on every sheet but a packing list after them, N counting them all.
+  static void expectEverySheetNumbered(const Sheets& sheets, bool packingList = false) {
+    const auto total = sheets.pages.size() - (packingList ? 1 : 0);
     for (int page = 1; page <= total; ++page) {
       EXPECT_TRUE(
           sheets.pageText(page).contains(QStringLiteral("Página %1/%2").arg(page).arg(total)))
@@ -254,6 +254,98 @@ TEST_F(PaperSheets, ALongDescriptionContinuesUnderItsItemAndPaginationKeepsEvery
   for (int item = 1; item <= 24; ++item) {
     EXPECT_EQ(sheets.count(QStringLiteral("P%1").arg(item, 3, 10, QLatin1Char('0'))), 1)
         << "item " << item;
+  }
+}
+
+// Words of the given pattern in reading order, joined by blanks, each without its trailing comma.
+QString joinedWords(const QList<Word>& words, int page = 0) {
+  QStringList texts;
+  for (const Word& word : words) {
+    if (page == 0 || word.page == page) texts << QString(word.text).remove(QLatin1Char(','));
+  }
+  return texts.join(QLatin1Char(' '));
+}
+
+// Numbered words that the sheet holds nowhere else, as many as make the text that long.
+QString numberedWords(const QString& stem, int length) {
+  QStringList words;
+  for (int i = 1; words.join(QLatin1Char(' ')).size() < length; ++i)
+    words << stem + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+  return words.join(QLatin1Char(' '));
+}
+
+TEST_F(PaperSheets, SerialNumbersAndPackingListDescriptionsContinueOnTheFollowingRows) {
+  // One page: four serial numbers that three to a line outgrow their room.
+  QStringList serials;
+  for (int k = 1; k <= 4; ++k)
+    serials << QStringLiteral("SN-%1-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789").arg(k);
+  addInvoice(9, 2);
+  ErpBuilder& b = fixture.builder();
+  b.addProduct(QStringLiteral("NB"), {{QStringLiteral("Serie"), 1}});
+  b.addItem(9, 3, QStringLiteral("NB"), {{QStringLiteral("Quantidade"), 4}});
+  for (const QString& serial : serials)
+    b.addBreakdownRow(9, QStringLiteral("NB"), {{QStringLiteral("Numero_serie"), serial}});
+  b.updateTotals(9);
+  const Sheets onePage = print(9);
+  ASSERT_EQ(onePage.pages.size(), 1);
+  EXPECT_EQ(joinedWords(onePage.matching(QRegularExpression(QStringLiteral("^SN-\\d-")))),
+            serials.join(QLatin1Char(' ')))
+      << "every serial number once, in order";
+
+  // 26 lines: the packing list follows, with the whole of a 120-character description.
+  const QString description = numberedWords(QStringLiteral("CAMISA"), 110).left(120);
+  addInvoice(10, 25);
+  b.addProduct(QStringLiteral("CAM"),
+               {{QStringLiteral("Grade"), 1}, {QStringLiteral("Descricao"), description}});
+  b.addItem(10, 26, QStringLiteral("CAM"), {{QStringLiteral("Quantidade"), 2}});
+  b.addBreakdownRow(10, QStringLiteral("CAM"),
+                    {{QStringLiteral("Cor"), QStringLiteral("01")},
+                     {QStringLiteral("Tamanho"), QStringLiteral("M")},
+                     {QStringLiteral("Quantidade"), 2}});
+  b.updateTotals(10);
+  const Sheets withList = print(10);
+  const int list = int(withList.pages.size());
+  ASSERT_EQ(list, 3) << "two DANFE pages and the packing list";
+  EXPECT_TRUE(withList.pageText(list).contains(QStringLiteral("Romaneio da NFe No. 10")));
+  EXPECT_EQ(
+      joinedWords(withList.matching(QRegularExpression(QStringLiteral("^CAMISA\\d+$"))), list),
+      description);
+  EXPECT_TRUE(withList.pageText(list).contains(QStringLiteral("COR: AZUL MARINHO TAM: M")));
+}
+
+TEST_F(PaperSheets, AnItemTallerThanAPageRunsOnOverThePagesWithItsValuesOnItsFirstRow) {
+  const QString description = numberedWords(QStringLiteral("W"), 3000);
+  addInvoice(11, 1);
+  fixture.builder().addProduct(QStringLiteral("ENORME"),
+                               {{QStringLiteral("Descricao"), description}});
+  fixture.builder().addItem(11, 2, QStringLiteral("ENORME"), {{QStringLiteral("Valor"), 777.77}});
+  fixture.builder().addItem(11, 3, QStringLiteral("P003"));
+  fixture.builder().updateTotals(11);
+  const Sheets sheets = print(11);
+  ASSERT_GE(sheets.pages.size(), 4);
+  expectEverySheetNumbered(sheets, true);
+  EXPECT_TRUE(sheets.pageText(int(sheets.pages.size()))
+                  .startsWith(QStringLiteral("Romaneio da NFe No. 11")))
+      << "more rows than a page: the packing list follows, as after any such invoice";
+
+  const QList<Word> words = sheets.matching(QRegularExpression(QStringLiteral("^W\\d{4}$")));
+  EXPECT_EQ(joinedWords(words), description) << "every word once, in order";
+  const QList<Word> code = sheets.matching(QRegularExpression(QStringLiteral("^ENORME$")));
+  ASSERT_EQ(code.size(), 1);
+  const QList<Word> total = sheets.matching(QRegularExpression(QStringLiteral("^777,77$")));
+  ASSERT_FALSE(total.isEmpty());
+  EXPECT_EQ(total.first().page, code.first().page);
+  EXPECT_NEAR(total.first().yMin, code.first().yMin, 0.5) << "the values on the item's first row";
+  EXPECT_EQ(words.first().page, code.first().page);
+  EXPECT_EQ(sheets.count(QStringLiteral("P003")), 2) << "the next item follows the tall one";
+  // Each page's rows stay inside its products frame, above the tax block's title.
+  const QList<Word> taxTitles = sheets.matching(QRegularExpression(QStringLiteral("^IMPOSTO$")));
+  ASSERT_EQ(taxTitles.size(), sheets.pages.size() - 1);
+  for (const Word& word : words) {
+    for (const Word& title : taxTitles) {
+      if (title.page != word.page) continue;
+      EXPECT_LT(word.yMax, title.yMin) << word.text.toStdString();
+    }
   }
 }
 

@@ -105,6 +105,31 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
   EXPECT_TRUE(wrapped.join(QString()).endsWith(QStringLiteral("SN000040 "))) << "nothing dropped";
 }
 
+TEST_F(PackingList, ALongDescriptionContinuesUnderItselfAndTheGradesFollowIt) {
+  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
+  QStringList words;
+  for (int n = 1; n <= 20; ++n) words << QStringLiteral("PALAVRA%1").arg(n);
+  camisa.Descricao = words.join(QLatin1Char(' '));
+  camisa.Grades.Add(makeGrade("AZUL", "M", 2));
+  drawPackingList(run);
+
+  const double l10 = lineHeightAt(10);
+  QStringList lines;
+  double below = itemLineOf(QStringLiteral("CAM01"));
+  for (const Mark& mark : target.texts()) {
+    if (!mark.text.startsWith(QLatin1String("PALAVRA"))) continue;
+    EXPECT_EQ(mark.x, 2160);
+    EXPECT_LE(mark.x + mark.width, 7200) << "clear of the quantity";
+    EXPECT_NEAR(mark.y, below, 0.01);
+    below = mark.y + l10;
+    lines << mark.text.trimmed();
+  }
+  EXPECT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(QLatin1Char(' ')), camisa.Descricao) << "every word once, in order";
+  EXPECT_NEAR(text(QStringLiteral("COR: AZUL TAM: M")).y, below + l10, 0.01)
+      << "the grade follows the description after the empty line";
+}
+
 TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
   addItem(QStringLiteral("SEM")).Numero_serie = QStringLiteral("NAO1");
   flagged("TAP1", &InvoiceItem::UsaTapete).Numero_serie = QStringLiteral("NAO2");

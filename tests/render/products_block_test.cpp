@@ -282,8 +282,8 @@ TEST_F(ProductsBreakdown, BreakdownLinesFollowTheirItemAtTheRowPitch) {
   expectLine(QStringLiteral("C04"), 10);   // a plain item adds no line
 }
 
-TEST_F(ProductsBreakdown, NoBreakdownLinesWhenThePackingListFollows) {
-  run.printsPackingList = true;
+TEST_F(ProductsBreakdown, NoBreakdownLinesWhenTheyDoNotFitThePageWithTheItems) {
+  run.plan.breakdownInTable = false;
   const int32_t top = draw(1);
 
   for (int line = 1; line <= 4; ++line) {
@@ -292,6 +292,66 @@ TEST_F(ProductsBreakdown, NoBreakdownLinesWhenThePackingListFollows) {
   for (const char* breakdown : {"COR: AZUL TAM: M", "TAM: M", "A4", "SN123"}) {
     EXPECT_FALSE(target.findText(QString::fromLatin1(breakdown))) << breakdown;
   }
+}
+
+// The rows an item's breakdown takes: colour/size lines one a grade, serial numbers and carpet
+// pieces three to a line and a last line for the rest or the item's own serial number; a line
+// wider than its room takes as many rows as it wraps into.
+TEST_F(ProductsTable, BreakdownRowsCountEveryLineItWrapsInto) {
+  const QString longSerial = QStringLiteral("SN-%1-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789");
+  struct Case {
+    bool InvoiceItem::*flag;
+    int grades;
+    const char* ownSerial;
+    bool longSerials;
+    int16_t rows;
+  } const cases[] = {
+      {&InvoiceItem::UsaGrade, 5, "", false, 5},    {&InvoiceItem::UsaSerie, 0, "", false, 0},
+      {&InvoiceItem::UsaSerie, 0, "SN1", false, 1}, {&InvoiceItem::UsaSerie, 3, "", false, 1},
+      {&InvoiceItem::UsaSerie, 4, "", false, 2},    {&InvoiceItem::UsaSerie, 7, "", false, 3},
+      {&InvoiceItem::UsaTapete, 6, "", false, 2},   {&InvoiceItem::PedeSerie, 0, "", false, 0},
+      {&InvoiceItem::UsaSerie, 3, "", true, 3},     {&InvoiceItem::UsaSerie, 4, "", true, 4},
+  };
+  for (const Case& c : cases) {
+    InvoiceItem item;
+    item.*c.flag = true;
+    item.Numero_serie = QString::fromLatin1(c.ownSerial);
+    for (int k = 1; k <= c.grades; ++k) {
+      const QString serial = c.longSerials ? longSerial.arg(k) : QStringLiteral("A%1").arg(k);
+      item.Grades.Add(test::makeGrade("AZUL", "M", 1, serial.toLatin1().constData()));
+    }
+    EXPECT_EQ(breakdownRowsOfItem(run, item), c.rows)
+        << c.grades << " grades, long " << c.longSerials;
+  }
+}
+
+TEST_F(ProductsBreakdown, ALongBreakdownLineContinuesOnTheFollowingRows) {
+  InvoiceItem& longa = addItem(QStringLiteral("C05"));
+  longa.UsaSerie = true;
+  QStringList serials;
+  for (int k = 1; k <= 4; ++k) {
+    serials << QStringLiteral("SN-%1-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789").arg(k);
+    longa.Grades.Add(makeGrade("", "", 1, serials.last().toLatin1().constData()));
+  }
+  addItem(QStringLiteral("C06"));
+  const int32_t top = draw(1);
+
+  const int first = 11;  // the rows of C01 to C04 and their breakdowns come first
+  ASSERT_EQ(row(top, first)[0], QStringLiteral("C05"));
+  // Breakdown rows keep the measured line height: their tops are near, not on, whole twips.
+  QStringList lines;
+  for (int line = first + 1; line <= first + 4; ++line) {
+    for (const Mark& mark : target.texts()) {
+      if (std::abs(mark.y - rowTop(top, line)) >= 0.1 || mark.x != leftOfBreakdown()) continue;
+      EXPECT_LE(mark.width, part(0.38));
+      lines << mark.text;
+    }
+  }
+  EXPECT_EQ(lines.size(), 4) << "three serials on two rows, the fourth on one";
+  EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')).remove(QLatin1Char(',')),
+            serials.join(QString()))
+      << "every serial once, in order";
+  EXPECT_EQ(row(top, first + 5)[0], QStringLiteral("C06"));
 }
 
 }  // namespace
