@@ -30,30 +30,6 @@ void drawFrame(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t 
   target.circle(x + width - r, y + height - r, r, kDown, 0);
 }
 
-// The length of the longest beginning of the text that is no wider than the width, found by
-// doubling a probe from the front and then halving the gap.  Widths grow with the length, so
-// this finds what dropping the last character one at a time would, but it measures the whole
-// text once and otherwise only beginnings up to twice the fitted length: a long text costs
-// its length, not its length squared.
-qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width) {
-  if (target.textWidth(text) <= width) return text.size();
-  const auto fits = [&](qsizetype length) { return target.textWidth(text.left(length)) <= width; };
-  qsizetype fitting = 0;
-  qsizetype tooWide = text.size();
-  for (qsizetype probe = 1; probe < tooWide; probe *= 2) {
-    if (!fits(probe)) {
-      tooWide = probe;
-      break;
-    }
-    fitting = probe;
-  }
-  while (tooWide - fitting > 1) {
-    const qsizetype middle = fitting + (tooWide - fitting) / 2;
-    (fits(middle) ? fitting : tooWide) = middle;
-  }
-  return fitting;
-}
-
 // Keeps the first characters of the text in proportion of the width to its measured width.
 void cutToWidth(RenderContext& run, QString& text, int32_t width) {
   if (width <= 0 || text.trimmed().isEmpty()) return;

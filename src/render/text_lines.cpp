@@ -3,6 +3,9 @@
 #include "render/drawing_primitives.h"
 #include "render/render_context.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace danfe {
 namespace {
 
@@ -20,31 +23,38 @@ QString visiblePart(const QString& line) {
   return line.left(end);
 }
 
-// The longest start of the text narrower than the width, at least one character.
-qsizetype fittingLength(const DrawingTarget& target, const QString& text, int32_t width) {
-  qsizetype low = 1;
-  qsizetype high = text.size();
-  while (low < high) {
-    const qsizetype middle = (low + high + 1) / 2;
-    if (target.textWidth(text.left(middle)) < width) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return low;
-}
-
 // Moves whole lines off the front of a line as wide as the width or wider.
 void breakLongLine(const DrawingTarget& target, QString& line, int32_t width, QStringList& lines) {
   while (line.size() > 1 && target.textWidth(visiblePart(line)) >= width) {
-    const qsizetype length = fittingLength(target, line, width);
+    // At least one character, and strictly narrower than the width: the largest double below
+    // the width turns the search's "no wider" into "narrower".
+    const qsizetype length =
+        std::max<qsizetype>(1, fittingLength(target, line, std::nextafter(double(width), 0.0)));
     lines << line.left(length);
     line.remove(0, length);
   }
 }
 
 }  // namespace
+
+qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width) {
+  if (target.textWidth(text) <= width) return text.size();
+  const auto fits = [&](qsizetype length) { return target.textWidth(text.left(length)) <= width; };
+  qsizetype fitting = 0;
+  qsizetype tooWide = text.size();
+  for (qsizetype probe = 1; probe < tooWide; probe *= 2) {
+    if (!fits(probe)) {
+      tooWide = probe;
+      break;
+    }
+    fitting = probe;
+  }
+  while (tooWide - fitting > 1) {
+    const qsizetype middle = fitting + (tooWide - fitting) / 2;
+    (fits(middle) ? fitting : tooWide) = middle;
+  }
+  return fitting;
+}
 
 bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
 

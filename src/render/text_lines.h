@@ -7,7 +7,15 @@
 
 namespace danfe {
 
+class DrawingTarget;
 struct RenderContext;
+
+// The length of the longest beginning of the text that is no wider than the width, found by
+// doubling a probe from the front and then halving the gap.  Widths grow with the length, so
+// this finds what dropping the last character one at a time would, but it measures the whole
+// text once and otherwise only beginnings up to twice the fitted length: a long text costs
+// its length, not its length squared.
+qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width);
 
 // A wrapped line ends where its text has a line feed; the line end itself is not printed.
 bool endsWithLineFeed(const QString& line);
