@@ -149,6 +149,8 @@ class Invoice {
   QString Endereco_Completo_Dest() const;
   QString Endereco_Completo_Ent() const;
   QString Endereco_Completo_Transp() const;
+  // A sale on credit (Tipo 2): the only kind whose installments are read and printed.
+  bool soldOnCredit() const { return Tipo == 2; }
 
   // Fills this (empty) record with the invoice `vLink` of the database file; false when the
   // file is missing or the load failed (already reported).  Callers pass false and "Item".

@@ -10,7 +10,6 @@ namespace danfe {
 namespace {
 
 constexpr int32_t kPermissaoDesconto = 9105;
-constexpr int32_t kTipoComDuplicatas = 2;
 constexpr int32_t kTipoUnidadePropria = 20;
 constexpr int kTamanhoNcm = 8;
 constexpr int kTamanhoPlaca = 8;
@@ -119,7 +118,7 @@ bool InvoiceLoader::carrega(const QString& sPathNameDB) {
     carregaItens();
     if (gradesSeparadas_) carregaGradesSeparadas();
     carregaNotasJuntadas();
-    if (nota_.Tipo == kTipoComDuplicatas) carregaDuplicatas();
+    if (nota_.soldOnCredit()) carregaDuplicatas();
     db_.close();
     carregou = true;
   });

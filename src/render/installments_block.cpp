@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kAlturaVazia = 420;
 constexpr int32_t kTipoAVista = 1;
-constexpr int32_t kTipoAPrazo = 2;
 constexpr int32_t kPorLinha = 3;
 constexpr int32_t kColunaVencimento = 1200;
 constexpr int32_t kColunaValor = 2400;
@@ -90,7 +89,7 @@ int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool vE
     const int32_t topo = toInt32(printTitle(run, QStringLiteral("FATURA"), X, y));
     y = topo;
     target.setFontSize(8);
-    if (nota.Duplicatas().Count() > 0 && nota.Tipo == kTipoAPrazo && !vEmBranco) {
+    if (nota.Duplicatas().Count() > 0 && nota.soldOnCredit() && !vEmBranco) {
       const int32_t total = nota.Duplicatas().Count();
       const int32_t naCaixa = installmentsInBox(total);
       const QString aviso =

@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kTopoDaFolha = 15;
 constexpr int32_t kAlturaDoCabecalho = 2610;  // what the header block takes, to its next block
 constexpr int32_t kEntreBlocos = 90;
-constexpr int32_t kTipoAPrazo = 2;
 using Kind = ContinuationPart::Kind;
 
 double lineHeightAt(RenderContext& run, double points) {
@@ -150,7 +149,7 @@ QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart
 QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) {
   const Invoice& nota = run.invoice();
   QList<ContinuationPart> pending;
-  const int32_t installments = nota.Tipo == kTipoAPrazo ? nota.Duplicatas().Count() : 0;
+  const int32_t installments = nota.soldOnCredit() ? nota.Duplicatas().Count() : 0;
   const int32_t inBox = installmentsInBox(installments);
   if (inBox < installments)
     pending << ContinuationPart{Kind::Installments, inBox + 1, installments - inBox};
