@@ -50,13 +50,20 @@ void printItemHeading(RenderContext& run, const InvoiceItem& objItem) {
     printLeft(run, linha, kColunaDescricao, true, largura);
 }
 
+// The grade's line is left open, as the next grade or item ends it; a text wider than the
+// sheet goes on over the following lines.
 void printSizeColour(RenderContext& run, const SizeColourLine& objGrade) {
+  const int32_t largura = run.usableWidth - kColunaDescricao;
+  const QStringList linhas = cellLines(run, sizeColourText(objGrade), largura);
   skipLines(run, 1);
-  newSheetUnlessItFits(run, 1);
+  newSheetUnlessItFits(run, toInt32(linhas.size()));
   printRight(run, plainQuantityText(objGrade.Quantidade), kFimDaQuantidadeDaGrade, false,
              kColunaDescricao);
-  printLeft(run, sizeColourText(objGrade), kColunaDescricao, false,
-            run.usableWidth - kColunaDescricao);
+  printLeft(run, linhas.first(), kColunaDescricao, false, largura);
+  for (const QString& linha : linhas.mid(1)) {
+    skipLines(run, 1);
+    printLeft(run, linha, kColunaDescricao, false, largura);
+  }
 }
 
 void printList(RenderContext& run, const QString& sAcumulado) {

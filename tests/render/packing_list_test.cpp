@@ -105,12 +105,14 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
   EXPECT_TRUE(wrapped.join(QString()).endsWith(QStringLiteral("SN000040 "))) << "nothing dropped";
 }
 
-TEST_F(PackingList, ALongDescriptionContinuesUnderItselfAndTheGradesFollowIt) {
+TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
   InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
   QStringList words;
   for (int n = 1; n <= 20; ++n) words << QStringLiteral("PALAVRA%1").arg(n);
   camisa.Descricao = words.join(QLatin1Char(' '));
   camisa.Grades.Add(makeGrade("AZUL", "M", 2));
+  const QString cor = QStringLiteral("AZUL ") + QStringLiteral("CELESTE ").repeated(20).trimmed();
+  camisa.Grades.Add(makeGrade(cor.toUtf8().constData(), "G", 1));
   drawPackingList(run);
 
   const double l10 = lineHeightAt(10);
@@ -128,6 +130,16 @@ TEST_F(PackingList, ALongDescriptionContinuesUnderItselfAndTheGradesFollowIt) {
   EXPECT_EQ(lines.join(QLatin1Char(' ')), camisa.Descricao) << "every word once, in order";
   EXPECT_NEAR(text(QStringLiteral("COR: AZUL TAM: M")).y, below + l10, 0.01)
       << "the grade follows the description after the empty line";
+  QStringList colour;
+  for (const Mark& mark : target.texts()) {
+    if (mark.y <= text(QStringLiteral("COR: AZUL TAM: M")).y || mark.x != 2160) continue;
+    EXPECT_LE(mark.width, W - 2160);
+    colour << mark.text.trimmed();
+  }
+  EXPECT_GT(colour.size(), 1);
+  EXPECT_EQ(colour.join(QLatin1Char(' ')),
+            QStringLiteral("COR: ") + cor + QStringLiteral(" TAM: G"))
+      << "a colour wider than the sheet goes on under itself";
 }
 
 TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
