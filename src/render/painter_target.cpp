@@ -91,36 +91,50 @@ void PainterTarget::setOrientation(int16_t orientation) {
                                                        : QPageLayout::Portrait);
 }
 
-QPen PainterTarget::pen() const {
-  QPen pen(Qt::black, drawWidth() * twipsPerDot());
-  pen.setStyle(drawStyle() == kStyleDotted ? Qt::DotLine : Qt::SolidLine);
-  pen.setCapStyle(Qt::RoundCap);
-  return pen;
+const QPen& PainterTarget::pen() {
+  if (penWidth_ == drawWidth() && penStyle_ == drawStyle()) return pen_;
+  penWidth_ = drawWidth();
+  penStyle_ = drawStyle();
+  pen_ = QPen(Qt::black, drawWidth() * twipsPerDot());
+  pen_.setStyle(drawStyle() == kStyleDotted ? Qt::DotLine : Qt::SolidLine);
+  pen_.setCapStyle(Qt::RoundCap);
+  return pen_;
 }
 
-const QList<QGlyphRun>& PainterTarget::glyphRuns(const QString& text) {
-  QHash<QString, QList<QGlyphRun>>& known = shaped_[&font()];
-  auto found = known.constFind(text);
-  if (found != known.constEnd()) return found.value();
-  QTextLayout layout(text, font());
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  return known.insert(text, layout.glyphRuns()).value();
+const QList<QGlyphRun>* PainterTarget::repeatedGlyphRuns(const QString& text) {
+  QHash<QString, std::optional<QList<QGlyphRun>>>& known = shaped_[&font()];
+  auto found = known.find(text);
+  if (found == known.end()) {
+    known.insert(text, std::nullopt);
+    return nullptr;
+  }
+  if (!found->has_value()) {
+    QTextLayout layout(text, font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    *found = layout.glyphRuns();
+  }
+  return &**found;
 }
 
 void PainterTarget::drawText(double x, double y, const QString& text) {
   QPainter& p = painter();
   // Text takes the pen's colour, and every pen here is black: leaving the pen as the lines
   // set it spares the PDF a state change around every text.
-  for (const QGlyphRun& run : glyphRuns(text)) p.drawGlyphRun(QPointF(x, y), run);
+  if (const QList<QGlyphRun>* runs = repeatedGlyphRuns(text)) {
+    for (const QGlyphRun& run : *runs) p.drawGlyphRun(QPointF(x, y), run);
+    return;
+  }
+  if (p.font() != font()) p.setFont(font());
+  p.drawText(QPointF(x, y + fontAscent()), text);
 }
 
 void PainterTarget::drawShadedText(double x, double y, const QString& text) {
   QPainter& p = painter();
   const QPen black = p.pen();
   p.setPen(QColor(200, 200, 200));
-  for (const QGlyphRun& run : glyphRuns(text)) p.drawGlyphRun(QPointF(x, y), run);
+  drawText(x, y, text);
   p.setPen(black);
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -46,15 +47,22 @@ class PainterTarget final : public DrawingTarget {
  private:
   PainterTarget(QPaintDevice& device, QPagedPaintDevice* paper);
   QPainter& painter();
-  QPen pen() const;
-  const QList<QGlyphRun>& glyphRuns(const QString& text);
+  const QPen& pen();
+  // The shaped text once it is drawn a second time in the same font; none the first time.
+  const QList<QGlyphRun>* repeatedGlyphRuns(const QString& text);
 
   QPaintDevice& device_;
   QPagedPaintDevice* paper_;
   QPainter painter_;
   bool finished_ = false;
-  // Shaped texts per font: table cells repeat the same codes, units and rates on every row.
-  QHash<const QFont*, QHash<QString, QList<QGlyphRun>>> shaped_;
+  // The pen of the last line or arc, kept while its width and style stay.
+  QPen pen_;
+  int16_t penWidth_ = -1;
+  int16_t penStyle_ = -1;
+  // Texts drawn so far per font, shaped from their second time on: table cells repeat the
+  // same codes, units and rates on every row, while most descriptions and values are drawn
+  // once, and drawing those straight costs a third of shaping them to keep.
+  QHash<const QFont*, QHash<QString, std::optional<QList<QGlyphRun>>>> shaped_;
 };
 
 // The sheet every PDF of the DANFE is written on: A4 with 5 mm margins at 600 dots per inch.

@@ -52,6 +52,35 @@ TEST(DrawingTarget, LineHeightsDoNotDependOnTheDevice) {
   }
 }
 
+// A text is drawn straight the first time and from its kept shape after that: both must put
+// every dot in the same place, in black and in the grey of the test-environment mark.
+TEST(DrawingTarget, ATextDrawnAgainLandsWhereItLandedTheFirstTime) {
+  QImage image(600, 100, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(300 / 0.0254));
+  image.setDotsPerMeterY(qRound(300 / 0.0254));
+  auto canvas = PainterTarget::forCanvas(image);
+  const auto drawn = [&](const QString& text, bool shaded) {
+    canvas->cls();
+    canvas->setFontSize(8);
+    canvas->setCurrentX(37.5);
+    canvas->setCurrentY(20.25);
+    shaded ? canvas->printShaded(text) : canvas->print(text, false);
+    return image.copy();
+  };
+  QImage blank(image.size(), image.format());
+  blank.fill(Qt::white);
+  const std::pair<QString, bool> cases[] = {{QStringLiteral("Nota Fiscal Eletrônica AV"), false},
+                                            {QStringLiteral("SEM VALOR FISCAL"), true}};
+  for (const auto& [text, shaded] : cases) {
+    const QImage first = drawn(text, shaded);
+    EXPECT_NE(first, blank) << text.toStdString();
+    canvas->setFontSize(10);
+    canvas->print(text, false);  // the same text in another font between the two
+    EXPECT_EQ(drawn(text, shaded), first) << text.toStdString();
+    EXPECT_EQ(drawn(text, shaded), first) << text.toStdString();
+  }
+}
+
 TEST(DrawingTarget, LineLeavesTheCursorAtItsEndAndArcsTurnCounterClockwise) {
   RecordingTarget target;
   target.setDrawWidth(6);
