@@ -6,6 +6,18 @@
 #include <numbers>
 
 namespace danfe {
+namespace {
+
+// Sets the part of the font; true when that changed it.  Blocks set the font before each
+// text, mostly to what it already is, and the font is looked up again only after a change.
+template <class Part>
+bool changed(Part& part, const Part& value) {
+  if (part == value) return false;
+  part = value;
+  return true;
+}
+
+}  // namespace
 
 QFont twipsFont(const QString& name, double points, bool bold, bool italic) {
   QFont font(name);
@@ -64,23 +76,19 @@ void DrawingTarget::print(const QString& text, bool lineBreak) {
 }
 
 void DrawingTarget::setFontName(const QString& name) {
-  fontName_ = name;
-  current_ = nullptr;
+  if (changed(fontName_, name)) current_ = nullptr;
 }
 
 void DrawingTarget::setFontSize(double points) {
-  fontSize_ = points;
-  current_ = nullptr;
+  if (changed(fontSize_, points)) current_ = nullptr;
 }
 
 void DrawingTarget::setFontBold(bool bold) {
-  bold_ = bold;
-  current_ = nullptr;
+  if (changed(bold_, bold)) current_ = nullptr;
 }
 
 void DrawingTarget::setFontItalic(bool italic) {
-  italic_ = italic;
-  current_ = nullptr;
+  if (changed(italic_, italic)) current_ = nullptr;
 }
 
 void DrawingTarget::line(double x1, double y1, double x2, double y2) {
