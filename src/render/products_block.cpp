@@ -227,9 +227,14 @@ std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& itens, int32_t n, int16_
   return {from, to};
 }
 
+// An item taller than a page keeps its wrapped cells from one page to the next: a description
+// of many thousand characters is wrapped once, not once a page.
 void printItemRows(RenderContext& run, const ItemRange& itens, int32_t n, int32_t X) {
   DrawingTarget& target = run.target();
-  run.productCells = itemCells(run, run.invoice().itens().Item(toInt16(n)));
+  if (run.productCellsItem != n) {
+    run.productCells = itemCells(run, run.invoice().itens().Item(toInt16(n)));
+    run.productCellsItem = n;
+  }
   auto [from, to] = rowsOnPage(itens, n, cellRows(run.productCells));
   if (from == 0) {
     target.print(QString(), true);

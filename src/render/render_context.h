@@ -47,6 +47,7 @@ struct RenderContext {
   // The item the products table is drawing, each cell as the lines it wraps into, and the left
   // edge of the table's text columns, where the breakdown lines align.
   std::array<QStringList, kProductColumns> productCells;
+  int32_t productCellsItem = 0;  // the item whose cells those are (from 1), 0 before the first
   int32_t productColumnsLeft = 30;
   // A page composed unseen to measure where its blocks fall.
   bool measuring = false;
