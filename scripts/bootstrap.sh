@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libzint-dev libgtest-dev libgmock-dev
   fonts-liberation
-  poppler-utils zbar-tools xvfb xauth sqlite3
+  poppler-utils zbar-tools qpdf xvfb xauth sqlite3
   cups cups-client printer-driver-cups-pdf
   postgresql-15
 )
