@@ -332,7 +332,7 @@ void PartReader::requireKeys(const Dictionary& dictionary,
 }
 
 bool PartReader::nameIs(const QList<Token>& tokens, qsizetype i, QByteArrayView name) const {
-  return i < tokens.size() && tokens[i].kind == TokenKind::Name &&
+  return i >= 0 && i < tokens.size() && tokens[i].kind == TokenKind::Name &&
          textOf(bytes_, tokens[i]).sliced(1) == name;
 }
 
@@ -397,6 +397,9 @@ void PartReader::readTrailer(qsizetype at, int size, ParsedPart& part) const {
   }
   part.info = reference(tokens, trailer["Info"]);
   part.root = reference(tokens, trailer["Root"]);
+  if (part.info <= 0 || part.info >= size || part.root <= 0 || part.root >= size) {
+    fail(QStringLiteral("trailer aponta para um objeto inexistente"));
+  }
   part.indexOf.fill(-1, size);
 }
 

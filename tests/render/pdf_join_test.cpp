@@ -141,7 +141,7 @@ QByteArray shiftedOffset(QByteArray pdf, int shift) {
   return pdf.replace(entry, 10, QByteArray::number(offset).rightJustified(10, '0'));
 }
 
-// Replaces the first occurrence of a text by one of the same length, keeping every offset.
+// Replaces the first occurrence of a text; one of the same length keeps every offset true.
 QByteArray overwritten(QByteArray pdf, const QByteArray& from, const QByteArray& to) {
   return pdf.replace(pdf.indexOf(from), from.size(), to);
 }
@@ -175,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                   return pdf.replace(at, 1, pdf.mid(at, 1) == "1" ? "2" : "1");
                 },
                 "startxref não aponta para a tabela xref"},
+        Refusal{"RootOutside",
+                [](QByteArray pdf) { return overwritten(pdf, "/Root 2 0 R", "/Root 99 0 R"); },
+                "trailer aponta para um objeto inexistente"},
         Refusal{"OffsetOneAfter", [](QByteArray pdf) { return shiftedOffset(pdf, 1); },
                 "objeto 5 continua depois de endobj"},
         Refusal{"OffsetOneBefore", [](QByteArray pdf) { return shiftedOffset(pdf, -1); },
