@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,37 @@ TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
   EXPECT_EQ(frame->x2 - frame->x, 11309 - 2 * 90);
   EXPECT_EQ(frame->drawWidth, 6);
   EXPECT_TRUE(footerIn(paper));
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RunOnDatabase, TwoPartsShareTheSheetsEachOnceInOrderAndTheLastEndsWithThePackingList) {
+  // Items → sheets; a part gets sheets only when each gets three at least.
+  const std::pair<int, int> cases[] = {{1, 1}, {125, 5}, {126, 6}, {175, 7}};
+  for (const auto& [items, sheets] : cases) {
+    const int32_t link = 300 + items;
+    fixture.addInvoice(link, items);
+    const DanfeDocument document = documentOf(link);
+    QStringList numbers;
+    for (int index = 0; index < 2; ++index) {
+      RecordingTarget paper;
+      const PrintResult part = document.printPart(paper, {.index = index, .count = 2});
+      ASSERT_TRUE(part.printed()) << items;
+      EXPECT_EQ(part.pages, sheets) << items;
+      EXPECT_EQ(part.drewNothing, index == 1 && sheets < 6) << items << " part " << index;
+      if (part.drewNothing) continue;
+      EXPECT_TRUE(paper.ended());
+      const qsizetype before = numbers.size();
+      static const QRegularExpression sheetNumber(QStringLiteral("^Página \\d+/\\d+$"));
+      for (const Mark& text : paper.texts())
+        if (sheetNumber.match(text.text).hasMatch()) numbers << text.text;
+      const bool lastSheet = numbers.last() == QStringLiteral("Página %1/%1").arg(sheets);
+      const int packingList = lastSheet && part.packingList ? 1 : 0;
+      EXPECT_EQ(paper.pages(), numbers.size() - before + packingList) << items << " part " << index;
+    }
+    QStringList expected;
+    for (int n = 1; n <= sheets; ++n) expected << QStringLiteral("Página %1/%2").arg(n).arg(sheets);
+    EXPECT_EQ(numbers, expected) << items;
+  }
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
 }
 
