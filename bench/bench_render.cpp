@@ -11,14 +11,13 @@
 #include "invoice/connections.h"
 #include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
-#include "render/painter_target.h"
+#include "render/pdf_output.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -71,11 +70,12 @@ int renderOnce(const QString& pdf) {
       loadPrintableInvoice(process.sPathNameDB, process.vLink);
   if (!printable) return 0;
   const DanfeDocument document(danfeInputs(std::move(*printable), process, logBaseFolder()));
-  QPdfWriter writer(pdf);
-  setUpPdfSheet(writer);
-  const auto paper = PainterTarget::forPaper(writer);
-  const PrintResult result = document.printAll(*paper);
-  if (!result.reachedEnd()) return 0;
+  const PdfRendering rendering = renderPdf(document, QStringLiteral("bench_render"));
+  QFile file(pdf);
+  if (!rendering.result.reachedEnd() || !file.open(QIODevice::WriteOnly) ||
+      file.write(rendering.pdf) != rendering.pdf.size())
+    return 0;
+  const PrintResult& result = rendering.result;
   return result.pages + (result.packingList ? 1 : 0);
 }
 

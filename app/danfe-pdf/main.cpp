@@ -12,7 +12,7 @@
 #include "invoice/printable_invoice.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "render/danfe_document.h"
-#include "render/painter_target.h"
+#include "render/pdf_output.h"
 #include "session/command_line.h"
 #include "session/invoice_session.h"
 
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -153,17 +152,26 @@ DanfeInputs entradas(PrintableInvoice nota, const Opcoes& opcoes) {
   return danfeInputs(std::move(nota), process, logBaseFolder());
 }
 
-// The writer and the target end before the file is committed, so that the PDF is complete.
-// `documento` builds the document to print, empty when it could not; true only when every
-// page came out whole.
+// The PDF of the document `documento` builds, empty when it could not be built or a page did
+// not come out whole.
 template <class Documento>
-bool imprimir(QIODevice& arquivo, Documento&& documento) {
-  QPdfWriter writer(&arquivo);
-  setUpPdfSheet(writer);
-  writer.setCreator(QStringLiteral("danfe ") + processValues().sVersaoDanfe);
-  const auto papel = PainterTarget::forPaper(writer);
+QByteArray imprimir(Documento&& documento) {
   const std::optional<DanfeDocument> pronto = documento();
-  return pronto && pronto->printAll(*papel).printed();
+  if (!pronto) return {};
+  PdfRendering pdf =
+      renderPdf(*pronto, QStringLiteral("danfe ") + processValues().sVersaoDanfe);
+  return pdf.result.printed() ? std::move(pdf.pdf) : QByteArray();
+}
+
+// A write the disk cuts short (a full disk, a size limit) answers the bytes it took without an
+// error, and the file does not remember it: the rest is written again until the disk says why.
+bool gravarTudo(QSaveFile& arquivo, const QByteArray& bytes) {
+  for (qsizetype gravados = 0; gravados < bytes.size();) {
+    const qint64 agora = arquivo.write(bytes.constData() + gravados, bytes.size() - gravados);
+    if (agora <= 0) return false;
+    gravados += agora;
+  }
+  return true;
 }
 
 void naoGravado(const QSaveFile& arquivo) {
@@ -180,12 +188,13 @@ int gravarPdf(const Opcoes& opcoes, int64_t falhasAntes, Documento&& documento) 
     naoGravado(arquivo);
     return kArquivoNaoGravavel;
   }
-  if (!imprimir(arquivo, std::forward<Documento>(documento)) || failuresReported() != falhasAntes) {
+  const QByteArray pdf = imprimir(std::forward<Documento>(documento));
+  if (pdf.isEmpty() || failuresReported() != falhasAntes) {
     arquivo.cancelWriting();
     erro(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
     return kFalhaNaImpressao;
   }
-  if (arquivo.commit()) return kSucesso;
+  if (gravarTudo(arquivo, pdf) && arquivo.commit()) return kSucesso;
   naoGravado(arquivo);
   return kArquivoNaoGravavel;
 }

@@ -48,29 +48,34 @@ class DanfePdfXml : public ::testing::Test {
 };
 
 TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalOnTheLastPage) {
-  NfeSample sample;
-  sample.goods = 60;
-  sample.installments = 3;
-  const QStringList pages = printedPages(sample);
-  ASSERT_EQ(pages.size(), 3) << "25 items a page and no packing list";
-  const QString all = pages.join(QLatin1Char('\f'));
-  for (int n = 1; n <= 60; ++n) EXPECT_EQ(all.count(NfeSample::description(n)), 1) << n;
-  for (int page = 1; page <= 3; ++page) {
-    EXPECT_EQ(test::pdfPageBarcode(pdf(), page), sample.accessKey()) << page;
-    EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kMascaraChave))) << page;
-    EXPECT_FALSE(pages[page - 1].contains(QStringLiteral("SEM VALOR FISCAL"))) << page;
+  // 25 items a page and no packing list; seven pages are drawn in two parts and joined.
+  const std::pair<int, qsizetype> cases[] = {{60, 3}, {160, 7}};
+  for (const auto& [goods, sheets] : cases) {
+    NfeSample sample;
+    sample.goods = goods;
+    sample.installments = 3;
+    const QStringList pages = printedPages(sample);
+    ASSERT_EQ(pages.size(), sheets) << goods;
+    const QString all = pages.join(QLatin1Char('\f'));
+    for (int n = 1; n <= goods; ++n) EXPECT_EQ(all.count(NfeSample::description(n)), 1) << n;
+    for (int page = 1; page <= sheets; ++page) {
+      EXPECT_EQ(test::pdfPageBarcode(pdf(), page), sample.accessKey()) << page;
+      EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kMascaraChave)))
+          << page;
+      EXPECT_FALSE(pages[page - 1].contains(QStringLiteral("SEM VALOR FISCAL"))) << page;
+    }
+    const QString& last = pages.last();
+    const NfeXmlReading reading = readNfeXml(sample.xml());
+    const QString vNF = formatNumber(reading.nota.Valor, QStringLiteral("0.00"));
+    EXPECT_TRUE(last.contains(vNF)) << vNF.toStdString();
+    EXPECT_FALSE(pages[0].contains(vNF)) << "earlier pages show no totals";
+    EXPECT_TRUE(last.contains(QStringLiteral("Protocolo: 135260004711007 15/07/2026 10:31:07")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Dup: 001"))) << "installments";
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("0480012345"))) << "IEST";
+    // No ERP printed it: the footer names this program only.
+    EXPECT_TRUE(last.contains(QStringLiteral("Impresso por Tavira.dll Versão "))) << goods;
+    EXPECT_FALSE(all.contains(QStringLiteral("Gestão Comercial")));
   }
-  const NfeXmlReading reading = readNfeXml(sample.xml());
-  const QString vNF = formatNumber(reading.nota.Valor, QStringLiteral("0.00"));
-  EXPECT_TRUE(pages[2].contains(vNF)) << vNF.toStdString();
-  EXPECT_FALSE(pages[0].contains(vNF)) << "earlier pages show no totals";
-  EXPECT_TRUE(pages[2].contains(QStringLiteral("Protocolo: 135260004711007 15/07/2026 10:31:07")));
-  EXPECT_TRUE(pages[0].contains(QStringLiteral("Dup: 001"))) << "installments";
-  EXPECT_TRUE(pages[0].contains(QStringLiteral("0480012345"))) << "IEST";
-  // No ERP printed it: the footer names this program only.
-  EXPECT_TRUE(pages[2].contains(QStringLiteral("Impresso por Tavira.dll Versão ")))
-      << pages[2].toStdString();
-  EXPECT_FALSE(all.contains(QStringLiteral("Gestão Comercial")));
 }
 
 TEST_F(DanfePdfXml, TheTestEnvironmentMarkIsOnEveryPageOfAnHomologationNfeOnly) {

@@ -1,5 +1,7 @@
 #include "support/pdf_tools.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace danfe::test {
@@ -36,6 +38,20 @@ QString pdfPageBarcode(const QString& pdf, int page, int dpi) {
   return runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
                                                 prefix + QStringLiteral(".png")})
       .out.trimmed();
+}
+
+QList<QImage> pdfPageImages(const QString& pdf, int dpi) {
+  const QString prefix = pdf + QStringLiteral(".raster");
+  runProgram(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), pdf, prefix});
+  // pdftoppm numbers the pages with as many digits as the last one needs.
+  const QFileInfo base(prefix);
+  QList<QImage> pages;
+  for (const QString& name :
+       QDir(base.path()).entryList({base.fileName() + QStringLiteral("-*.pgm")}, QDir::Files,
+                                   QDir::Name))
+    pages.append(QImage(base.path() + QLatin1Char('/') + name));
+  return pages;
 }
 
 }  // namespace danfe::test
