@@ -6,7 +6,10 @@
 #include "render/lower_blocks.h"
 #include "render/page_composition.h"
 #include "render/print_plan.h"
+#include "render/page_plan.h"
 #include "render/render_context.h"
+
+#include <algorithm>
 
 namespace danfe {
 namespace {
@@ -107,6 +110,12 @@ PrintResult DanfeDocument::printPart(DrawingTarget& paper, JobPart part) const {
       part.index == 0 ? Failures::Held : Failures::HeldAfterLayout);
   result.drewNothing = drewNothing;
   return result;
+}
+
+int DanfeDocument::partsWorthDrawing(int available) const {
+  const int32_t fewestSheets = (inputs_.invoice.itens().Count() + kItensPorPagina - 1) /
+                               kItensPorPagina;
+  return std::clamp(fewestSheets / kSheetsPerPartAtLeast, 1, std::max(available, 1));
 }
 
 PrintResult DanfeDocument::run(DrawingTarget& target, Surface surface,

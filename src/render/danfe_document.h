@@ -75,6 +75,11 @@ class DanfeDocument {
   // document out alike; the first holds the layout's failures, the others drop theirs.
   PrintResult printPart(DrawingTarget& paper, JobPart part) const;
 
+  // How many of `available` parts the paper job is worth drawing in at once: each part must
+  // get sheets enough to pay for starting it.  Told by the items alone, before anything is
+  // laid out: a sheet holds 25 items at most.
+  int partsWorthDrawing(int available) const;
+
  private:
   // How a run's failures go out: at once, or held in the result; a part after the first drops
   // those of the layout, which the first part met and holds too.

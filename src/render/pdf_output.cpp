@@ -8,9 +8,9 @@
 #include <QBuffer>
 #include <QPdfWriter>
 
-#include <array>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace danfe {
 namespace {
@@ -43,7 +43,7 @@ PartOutput drawPart(const DanfeDocument& document, const QString& creator, JobPa
 }
 
 // The parts' results as one job's: the first failure in page order names the job's.
-PrintResult jobResult(std::array<PartOutput, kParts>& parts) {
+PrintResult jobResult(std::vector<PartOutput>& parts) {
   PrintResult job = parts.front().result;
   job.heldFailures.clear();
   for (PartOutput& part : parts) {
@@ -56,7 +56,7 @@ PrintResult jobResult(std::array<PartOutput, kParts>& parts) {
   return job;
 }
 
-QByteArray joinedPdf(std::array<PartOutput, kParts>& parts) {
+QByteArray joinedPdf(std::vector<PartOutput>& parts) {
   QList<QByteArray> drawn;
   for (PartOutput& part : parts)
     if (!part.result.drewNothing) drawn.append(std::move(part.pdf));
@@ -66,22 +66,22 @@ QByteArray joinedPdf(std::array<PartOutput, kParts>& parts) {
 }  // namespace
 
 PdfRendering renderPdf(const DanfeDocument& document, const QString& creator) {
-  std::array<PartOutput, kParts> parts;
-  const auto drawSecond = [&] {
-    parts[1] = drawPart(document, creator, {.index = 1, .count = kParts});
+  const int count = document.partsWorthDrawing(kParts);
+  std::vector<PartOutput> parts(static_cast<size_t>(count));
+  const auto draw = [&](int index) {
+    parts[static_cast<size_t>(index)] = drawPart(document, creator, {index, count});
   };
-  std::thread second;
-  try {
-    second = std::thread(drawSecond);
-  } catch (const std::system_error&) {
-    // No thread to be had: the second part is drawn after the first, as fast as one job.
+  std::vector<std::thread> others;
+  for (int index = 1; index < count; ++index) {
+    try {
+      others.emplace_back(draw, index);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest are drawn after the first, as one job would be
+    }
   }
-  parts[0] = drawPart(document, creator, {.index = 0, .count = kParts});
-  if (second.joinable()) {
-    second.join();
-  } else {
-    drawSecond();
-  }
+  draw(0);
+  for (std::thread& other : others) other.join();
+  for (auto index = static_cast<int>(others.size()) + 1; index < count; ++index) draw(index);
   PdfRendering rendering{jobResult(parts), {}};
   if (!rendering.result.reachedEnd()) return rendering;
   const bool joined = guarded(routine::kPrintDanfe, [&] { rendering.pdf = joinedPdf(parts); });

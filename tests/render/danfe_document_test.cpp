@@ -131,12 +131,14 @@ TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
 }
 
 TEST_F(RunOnDatabase, TwoPartsShareTheSheetsEachOnceInOrderAndTheLastEndsWithThePackingList) {
-  // Items → sheets; a part gets sheets only when each gets three at least.
+  // Items → sheets; a part gets sheets only when each gets three at least, which the items
+  // tell before the layout.
   const std::pair<int, int> cases[] = {{1, 1}, {125, 5}, {126, 6}, {175, 7}};
   for (const auto& [items, sheets] : cases) {
     const int32_t link = 300 + items;
     fixture.addInvoice(link, items);
     const DanfeDocument document = documentOf(link);
+    EXPECT_EQ(document.partsWorthDrawing(2), sheets < 6 ? 1 : 2) << items;
     QStringList numbers;
     for (int index = 0; index < 2; ++index) {
       RecordingTarget paper;
