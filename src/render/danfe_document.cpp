@@ -5,8 +5,8 @@
 #include "diagnostics/value.h"
 #include "render/lower_blocks.h"
 #include "render/page_composition.h"
-#include "render/print_plan.h"
 #include "render/page_plan.h"
+#include "render/print_plan.h"
 #include "render/render_context.h"
 
 #include <algorithm>
