@@ -37,8 +37,8 @@ class PdfInParts : public ::testing::Test {
     inputs.packingListAllowed = false;
     return DanfeDocument(std::move(inputs));
   }
-  DanfeDocument fromDatabase(int32_t link, int items) {
-    fixture.addInvoice(link, items);
+  // The invoice of that link as the print loads it; add it to the fixture first.
+  DanfeDocument fromDatabase(int32_t link) const {
     std::optional<PrintableInvoice> printable = loadPrintableInvoice(fixture.path(), link);
     EXPECT_TRUE(printable);
     return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
@@ -88,7 +88,12 @@ TEST_F(PdfInParts, EverySheetIsTheSheetOfTheWholeJob) {
       {"seven sheets and continuation sheets of additional data",
        [&] { return fromXml(longNotes, DrawingTarget::kPortrait); }, 10},
       {"lying sideways", [&] { return fromXml(manyItems, DrawingTarget::kLandscape); }, 7},
-      {"the packing list comes with the last part", [&] { return fromDatabase(7, 160); }, 8},
+      {"the packing list comes with the last part",
+       [&] {
+         fixture.addInvoice(7, 160);
+         return fromDatabase(7);
+       },
+       8},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -107,10 +112,7 @@ TEST_F(PdfInParts, EachFailureIsReportedOnceAsTheWholeJobReportsIt) {
   fixture.addInvoice(8, 160);
   fixture.builder().execute(QStringLiteral(
       "UPDATE Tabela_Nota2 SET Desconto = 10, Valor = -10 WHERE Link = 8 AND Item IN (3, 140)"));
-  std::optional<PrintableInvoice> printable = loadPrintableInvoice(fixture.path(), 8);
-  ASSERT_TRUE(printable);
-  const DanfeDocument document(
-      danfeInputs(std::move(*printable), processValues(), logBaseFolder()));
+  const DanfeDocument document = fromDatabase(8);
   test::RecordingTarget whole;
   const PrintResult wholeJob = document.printAll(whole);
   const QStringList wholeReports = recorder.texts();
