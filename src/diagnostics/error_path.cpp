@@ -32,10 +32,7 @@ int64_t& reportedCount() {
 QString logFolder() {
   if (logBaseFolder().trimmed().isEmpty()) {
     const QString program = executableFolder();
-    const QFileInfo logs(withTrailingSeparator(program) + QStringLiteral("LOGs"));
-    const bool writable =
-        logs.exists() ? logs.isDir() && logs.isWritable() : QFileInfo(program).isWritable();
-    logBaseFolder() = defaultLogBase(program, writable);
+    logBaseFolder() = defaultLogBase(program, programFolderTakesLog(program));
     QDir().mkpath(logBaseFolder());
   }
   return withTrailingSeparator(logBaseFolder()) + QStringLiteral("LOGs/");
@@ -113,8 +110,16 @@ void appendToLog(const QString& sNomeLog, const QString& sTexto, bool bComDataHo
 
 int64_t failuresReported() { return reportedCount(); }
 
-QString defaultLogBase(const QString& programFolder, bool programFolderWritable) {
-  if (programFolderWritable) return programFolder;
+bool programFolderTakesLog(const QString& programFolder) {
+  const QString folder = withTrailingSeparator(programFolder);
+  // An installed program (share/danfe beside its bin folder) never writes into bin, even as root.
+  if (QFileInfo(folder + QStringLiteral("../share/danfe")).isDir()) return false;
+  const QFileInfo logs(folder + QStringLiteral("LOGs"));
+  return logs.exists() ? logs.isDir() && logs.isWritable() : QFileInfo(programFolder).isWritable();
+}
+
+QString defaultLogBase(const QString& programFolder, bool programFolderTakesLog) {
+  if (programFolderTakesLog) return programFolder;
   // A relative state folder is to be ignored, as for every XDG base folder.
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
   if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");

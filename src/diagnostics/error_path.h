@@ -24,10 +24,14 @@ void showAndLogError(const QString& sMensagem, const QString& sRotina);
 // compares it before and after to know whether anything went wrong on the way.
 int64_t failuresReported();
 
+// Whether the log may go under the program's folder: a folder of a build or of a copy that
+// can take it, but never an installed program's (share/danfe beside its bin folder).
+bool programFolderTakesLog(const QString& programFolder);
+
 // The base folder of the log when nobody has set logBaseFolder: the program's folder, or the
 // user's state folder ($XDG_STATE_HOME, else ~/.local/state, then "danfe") when the program's
-// folder cannot take the log (an installed program).
-QString defaultLogBase(const QString& programFolder, bool programFolderWritable);
+// folder does not take the log.
+QString defaultLogBase(const QString& programFolder, bool programFolderTakesLog);
 
 // Appends one line to LOGs/Log_<sNomeLog>.txt under logBaseFolder. Never fails outwards.
 void appendToLog(const QString& sNomeLog, const QString& sTexto, bool bComDataHora);

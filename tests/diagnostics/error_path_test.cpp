@@ -81,6 +81,19 @@ TEST_F(ErrorPath, EmptyBaseFallsBackToTheExecutableFolder) {
   QFile::remove(log);
 }
 
+// Root can write anywhere, so only the layout tells an installed program from a build.
+TEST(LogBase, AnInstalledProgramsFolderNeverTakesTheLogABuildsDoes) {
+  TempBase base;
+  const QString build = base.file("build/bin");
+  const QString installed = base.file("usr/bin");
+  QDir().mkpath(build);
+  QDir().mkpath(installed);
+  QDir().mkpath(base.file("usr/share/danfe"));
+  EXPECT_TRUE(programFolderTakesLog(build));
+  EXPECT_FALSE(programFolderTakesLog(installed));
+  EXPECT_FALSE(programFolderTakesLog(base.file("missing/bin")));
+}
+
 TEST(LogBase, ProgramFolderUnlessItCannotTakeTheLogThenTheUserStateFolder) {
   const QByteArray savedState = qgetenv("XDG_STATE_HOME");
   const QString home = QDir::homePath();
