@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the normal build (then its install and
+# its Debian package), then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,5 +20,7 @@ for kind in release asan; do
   scripts/build.sh "$kind"
   echo "== testes ($kind)"
   ctest --preset "$kind" --parallel "$(nproc)" || status=1
+  # What an admin installs: the release build under a prefix and as a Debian package.
+  if [ "$kind" = release ]; then scripts/package-test.sh build || status=1; fi
 done
 exit "$status"
