@@ -5,7 +5,6 @@
 // Usage: bench_load [repetitions] [--servidor postgresql://... (an empty database)]
 #include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
-#include "invoice/connections.h"
 #include "invoice/database.h"
 #include "invoice/invoice.h"
 
@@ -97,10 +96,10 @@ struct Medida {
   double instrucoes;  // statements sent per load
 };
 
-// Median time of one load as the document run does it (dbSistema open).
+// Median time of one load as the print run does it, through the session's open connection.
 Medida medeCarga(const QString& path, int repeticoes) {
-  danfe::dbSistema().open(
-      path, danfe::OpenOptions{.readOnly = false, .connect = danfe::erpConnectString()});
+  danfe::Database erp;
+  erp.open(path, danfe::OpenOptions{.readOnly = false, .connect = danfe::erpConnectString()});
   std::vector<double> relogio, cpu;
   const int64_t instrucoesAntes = danfe::statementsRun();
   for (int i = 0; i < repeticoes; ++i) {
@@ -108,14 +107,13 @@ Medida medeCarga(const QString& path, int repeticoes) {
     QElapsedTimer cronometro;
     const double cpuAntes = tempoDeCpuMs();
     cronometro.start();
-    const bool ok = nota.load(path, kLinkMedido, false, QStringLiteral("Item"));
+    const bool ok = nota.load(erp, kLinkMedido, false, QStringLiteral("Item"));
     relogio.push_back(static_cast<double>(cronometro.nsecsElapsed()) / 1e6);
     cpu.push_back(tempoDeCpuMs() - cpuAntes);
     if (!ok || nota.itens().Count() != kItensMedidos)
       danfe::raiseFailure(danfe::errnum::kInvalidCall);
   }
   const double instrucoes = double(danfe::statementsRun() - instrucoesAntes) / repeticoes;
-  danfe::dbSistema().close();
   return {mediana(relogio), mediana(cpu), instrucoes};
 }
 

@@ -7,11 +7,10 @@
 #include "demodata/erp_builder.h"
 #include "demodata/nfe_xml_sample.h"
 #include "diagnostics/error_path.h"
-#include "diagnostics/process_values.h"
-#include "invoice/connections.h"
 #include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
 #include "render/pdf_output.h"
+#include "session/invoice_session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,12 +63,10 @@ void buildDatabase(const QString& path) {
 
 // One print run to a PDF file, from a fresh load as the print command does; answers the
 // sheets drawn.
-int renderOnce(const QString& pdf) {
-  const ProcessValues& process = processValues();
-  std::optional<PrintableInvoice> printable =
-      loadPrintableInvoice(process.sPathNameDB, process.vLink);
-  if (!printable) return 0;
-  const DanfeDocument document(danfeInputs(std::move(*printable), process, logBaseFolder()));
+int renderOnce(InvoiceSession& session, const QString& pdf) {
+  std::optional<DanfeInputs> inputs = session.reloadForPrint(Orientation::Portrait);
+  if (!inputs) return 0;
+  const DanfeDocument document(std::move(*inputs));
   const PdfRendering rendering = renderPdf(document, QStringLiteral("bench_render"));
   QFile file(pdf);
   if (!rendering.result.reachedEnd() || !file.open(QIODevice::WriteOnly) ||
@@ -89,18 +86,17 @@ bool writeLargestNfe(const QString& path) {
 }
 
 void benchInProcess(const QString& database, const QString& folder, int rounds) {
-  processValues().sPathNameDB = database;
-  processValues().vOrientacao = 1;
-  dbSistema().open(database, OpenOptions{.readOnly = true, .connect = erpConnectString()});
   for (const Invoice& invoice : kInvoices) {
-    processValues().vLink = invoice.link;
+    InvoiceSession session(
+        {.source = database, .link = invoice.link, .erpVersion = {}, .options = {}},
+        InvoiceSession::Access::ReadOnly);
     const QString pdf = folder + QStringLiteral("/inprocess-%1.pdf").arg(invoice.link);
-    renderOnce(pdf);  // warm-up: fonts, emitter, caches
+    renderOnce(session, pdf);  // warm-up: fonts, emitter, caches
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     int sheets = 0;
-    for (int i = 0; i < rounds; ++i) sheets += renderOnce(pdf);
+    for (int i = 0; i < rounds; ++i) sheets += renderOnce(session, pdf);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     out() << QStringLiteral(
@@ -114,7 +110,6 @@ void benchInProcess(const QString& database, const QString& folder, int rounds) 
                  .arg(sheets / cpu, 0, 'f', 1)
                  .arg(QFileInfo(pdf).size() / 1024);
   }
-  dbSistema().close();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   out() << QStringLiteral("em processo  pico de memória: %1 MB\n")

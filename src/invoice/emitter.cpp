@@ -2,7 +2,7 @@
 
 #include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "invoice/connections.h"
+#include "invoice/database.h"
 #include "invoice/municipalities.h"
 
 namespace danfe {
@@ -16,9 +16,9 @@ void copiaSeNaoNulo(const Recordset& rs, const char* coluna, QString& campo) {
 
 }  // namespace
 
-void Emitter::loadFromDatabase() {
+void Emitter::loadFromDatabase(Database& erp) {
   guarded(routine::kLoadFromDatabase, [&] {
-    Recordset rs = dbSistema().openRecordset(QStringLiteral(
+    Recordset rs = erp.openRecordset(QStringLiteral(
         " SELECT Tabela_Unidade_Negocio.Razao_social AS RazaoSocial, "
         "Tabela_Unidade_Negocio.Descricao AS Nome, Tabela_Unidade_Negocio.IE AS IE, "
         "Tabela_Unidade_Negocio.CNPJ AS CNPJ, Tabela_Unidade_Negocio.InscricaoMunicipal AS IM, "
@@ -48,7 +48,7 @@ void Emitter::loadFromDatabase() {
         d_.Codigo_Cidade = codigo.toText();
       } else if (!codigo.isNull()) {
         QString pais;
-        d_.Codigo_Cidade = ibgeMunicipalityCode(d_.UF, d_.Cidade, pais);
+        d_.Codigo_Cidade = ibgeMunicipalityCode(erp, d_.UF, d_.Cidade, pais);
       }
       copiaSeNaoNulo(rs, "CEP", d_.CEP);
       copiaSeNaoNulo(rs, "Telefone", d_.Telefone);

@@ -4,6 +4,8 @@
 
 namespace danfe {
 
+class Database;
+
 // The emitter's identity and address: the business unit the installation is configured as.
 class Emitter {
  public:
@@ -29,9 +31,9 @@ class Emitter {
   Emitter() = default;
   explicit Emitter(Dados dados) : d_(std::move(dados)) {}
 
-  // Refills the texts from dbSistema; a Null column keeps what an earlier call left.  A
-  // failure is reported under "ClassGetDadosCliente.Sub_Get_Dados_Cliente".
-  void loadFromDatabase();
+  // Refills the texts from the ERP database `erp`; a Null column keeps what an earlier call
+  // left.  A failure is reported under "ClassGetDadosCliente.Sub_Get_Dados_Cliente".
+  void loadFromDatabase(Database& erp);
 
   const QString& RazaoSocial() const { return d_.RazaoSocial; }
   const QString& Nome() const { return d_.Nome; }

@@ -11,6 +11,12 @@
 
 namespace danfe {
 
+class Database;
+
+// False, after saying so, when the ERP database file is missing; a server URI is taken as it
+// is (reaching it is the connection's to report).
+bool erpDatabaseFound(const QString& sPathNameDB);
+
 // One invoice as read from the ERP database.  A new record holds 0, false and empty texts;
 // load fills it once and everybody else only reads it.
 class Invoice {
@@ -152,8 +158,12 @@ class Invoice {
   // A sale on credit (Tipo 2): the only kind whose installments are read and printed.
   bool soldOnCredit() const { return Tipo == 2; }
 
-  // Fills this (empty) record with the invoice `vLink` of the database file; false when the
-  // file is missing or the load failed (already reported).  Callers pass false and "Item".
+  // Fills this (empty) record with the invoice `vLink` read through the open connection `erp`,
+  // which also answers the discount permission; false when the load failed (already
+  // reported).  Callers pass false and "Item".
+  bool load(Database& erp, int32_t vLink, bool bTodasTransportadora, const QString& Ordenacao);
+  // The same through a read-only connection of its own to the file or server `sPathNameDB`;
+  // false also when the file is missing (said so).
   bool load(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
             const QString& Ordenacao);
 

@@ -74,11 +74,12 @@ bool carregaGradePropria(const InvoiceItem& item) {
 
 class InvoiceLoader {
  public:
-  InvoiceLoader(Invoice& nota, int32_t vLink, bool bTodasTransportadora, QString ordenacao)
+  InvoiceLoader(Database& db, Invoice& nota, int32_t vLink, bool bTodasTransportadora,
+                QString ordenacao)
       : nota_(nota), link_(vLink), todasTransportadoras_(bTodasTransportadora),
-        ordenacao_(std::move(ordenacao)) {}
+        ordenacao_(std::move(ordenacao)), db_(db) {}
 
-  bool carrega(const QString& sPathNameDB);
+  bool carrega();
 
  private:
   void carregaCabecalho();
@@ -98,31 +99,20 @@ class InvoiceLoader {
   int32_t link_;
   bool todasTransportadoras_;
   QString ordenacao_;
-  Database db_;
+  Database& db_;
   bool permiteDesconto_ = false;
   bool gradesSeparadas_ = true;  // no item carried its own breakdown yet
 };
 
-bool InvoiceLoader::carrega(const QString& sPathNameDB) {
-  bool carregou = false;
-  guarded(routine::kLoadInvoice, [&] {
-    instrucao([&] { permiteDesconto_ = hasPermission(kPermissaoDesconto, 0, false, true); });
-    if (!isServerUri(sPathNameDB) && !fileExists(sPathNameDB)) {
-      showMessage(MessageIcon::Information,
-                  QStringLiteral("O Banco de Dados não foi localizado :") + sPathNameDB);
-      return;
-    }
-    // The load only reads: the database is opened read-only so that nothing can change it.
-    db_.open(sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
+bool InvoiceLoader::carrega() {
+  return guarded(routine::kLoadInvoice, [&] {
+    instrucao([&] { permiteDesconto_ = hasPermission(db_, kPermissaoDesconto, 0, false, true); });
     carregaCabecalho();
     carregaItens();
     if (gradesSeparadas_) carregaGradesSeparadas();
     carregaNotasJuntadas();
     if (nota_.soldOnCredit()) carregaDuplicatas();
-    db_.close();
-    carregou = true;
   });
-  return carregou;
 }
 
 void InvoiceLoader::carregaCabecalho() {
@@ -566,10 +556,28 @@ void InvoiceLoader::carregaDuplicatas() {
 
 }  // namespace
 
+bool Invoice::load(Database& erp, int32_t vLink, bool bTodasTransportadora,
+                   const QString& Ordenacao) {
+  InvoiceLoader loader(erp, *this, vLink, bTodasTransportadora, Ordenacao);
+  return loader.carrega();
+}
+
+bool erpDatabaseFound(const QString& sPathNameDB) {
+  if (isServerUri(sPathNameDB) || fileExists(sPathNameDB)) return true;
+  showMessage(MessageIcon::Information,
+              QStringLiteral("O Banco de Dados não foi localizado :") + sPathNameDB);
+  return false;
+}
+
 bool Invoice::load(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
                    const QString& Ordenacao) {
-  InvoiceLoader loader(*this, vLink, bTodasTransportadora, Ordenacao);
-  return loader.carrega(sPathNameDB);
+  if (!erpDatabaseFound(sPathNameDB)) return false;
+  Database erp;
+  // Only reads: opened read-only so that nothing can change the database.
+  const bool opened = guarded(routine::kLoadInvoice, [&] {
+    erp.open(sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
+  });
+  return opened && load(erp, vLink, bTodasTransportadora, Ordenacao);
 }
 
 }  // namespace danfe

@@ -2,7 +2,7 @@
 
 #include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "invoice/connections.h"
+#include "invoice/database.h"
 #include "invoice/text_filters.h"
 
 #include <QDir>
@@ -14,12 +14,10 @@ const QString kArquivoCeps = QStringLiteral("Ceps.mdb");
 const QString kTabelaMunicipios = QStringLiteral("Tabela_Municipios_IBGE");
 const QString kCodigoBrasil = QStringLiteral("1058");
 
-// The file is looked for again at every call until it has been opened once.
-bool abreCeps() {
-  if (dbCeps().isOpen()) return true;
+bool abreCeps(Database& ceps) {
   const QString caminho = QDir::current().filePath(kArquivoCeps);
   if (!fileExists(caminho)) return false;
-  dbCeps().open(caminho, OpenOptions{.readOnly = true, .connect = {}});
+  ceps.open(caminho, OpenOptions{.readOnly = true, .connect = {}});
   return true;
 }
 
@@ -32,10 +30,9 @@ bool temTabelaMunicipios(Database& db) {
 
 // A server installation may keep the municipality table in the ERP's own database; it is read
 // there, and the "Ceps.mdb" file only otherwise.
-Database* bancoDeMunicipios() {
-  Database& erp = dbSistema();
+Database* bancoDeMunicipios(Database& erp, Database& ceps) {
   if (erp.isOpen() && erp.engine() == Engine::Server && temTabelaMunicipios(erp)) return &erp;
-  return abreCeps() ? &dbCeps() : nullptr;
+  return abreCeps(ceps) ? &ceps : nullptr;
 }
 
 QString codigoDoMunicipio(Database& db, const QString& sUF, const QString& sMunicipio) {
@@ -62,7 +59,7 @@ QString codigoDoEstado(Database& db, const QString& sUF) {
 
 }  // namespace
 
-QString ibgeMunicipalityCode(QString& sUF, QString& sMunicipio, QString& sPais) {
+QString ibgeMunicipalityCode(Database& erp, QString& sUF, QString& sMunicipio, QString& sPais) {
   sUF = sUF.trimmed().toUpper();
   sMunicipio = sMunicipio.trimmed().toUpper();
   sPais = sPais.trimmed().toUpper();
@@ -70,7 +67,8 @@ QString ibgeMunicipalityCode(QString& sUF, QString& sMunicipio, QString& sPais) 
   QString codigo;
   guarded(routine::kIbgeMunicipalityCode, [&] {
     try {
-      if (Database* db = bancoDeMunicipios())
+      Database ceps;
+      if (Database* db = bancoDeMunicipios(erp, ceps))
         codigo = sMunicipio.isEmpty() ? codigoDoEstado(*db, sUF)
                                       : codigoDoMunicipio(*db, sUF, sMunicipio);
     } catch (const Failure& failure) {

@@ -1,16 +1,17 @@
 #include "invoice/permissions.h"
 
-#include "invoice/connections.h"
+#include "invoice/database.h"
 
 namespace danfe {
 
-bool hasPermission(int32_t vCodigo, int32_t vFuncionario, bool bAtualiza, bool bValor) {
+bool hasPermission(Database& database, int32_t vCodigo, int32_t vFuncionario, bool bAtualiza,
+                   bool bValor) {
   if (vFuncionario == -1) return true;
-  KeyedTable tabela = dbSistema().openTable(QStringLiteral("Tabela_Habilita"));
+  KeyedTable tabela = database.openTable(QStringLiteral("Tabela_Habilita"));
   tabela.setIndex(QStringLiteral("id_habilita"));
   tabela.seek(QStringLiteral("="), {vCodigo, vFuncionario});
   bool habilitado = bValor;
-  if (tabela.noMatch() && dbSistema().isReadOnly()) {
+  if (tabela.noMatch() && database.isReadOnly()) {
     // A reader that may not write (the headless PDF printer) answers what the new row would
     // have held, instead of failing the whole load on the refused insert.
   } else if (tabela.noMatch()) {

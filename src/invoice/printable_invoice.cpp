@@ -2,10 +2,10 @@
 
 namespace danfe {
 
-std::optional<PrintableInvoice> loadPrintableInvoice(const QString& database, int32_t link) {
+std::optional<PrintableInvoice> loadPrintableInvoice(Database& erp, int32_t link) {
   PrintableInvoice printable;
-  if (!printable.invoice.load(database, link, false, QStringLiteral("Item"))) return std::nullopt;
-  printable.emitter.loadFromDatabase();
+  if (!printable.invoice.load(erp, link, false, QStringLiteral("Item"))) return std::nullopt;
+  printable.emitter.loadFromDatabase(erp);
   return printable;
 }
 

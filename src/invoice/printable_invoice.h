@@ -10,6 +10,11 @@
 
 namespace danfe {
 
+class Database;
+
+// How the sheet lies: the DANFE is a portrait form, landscape is asked for.
+enum class Orientation { Portrait, Landscape };
+
 // What the operator confirms in the main window (or danfe-pdf takes from the invoice itself)
 // and the DANFE prints beside the stored data: the vehicle, the volumes' marks and numbering in
 // capitals, and whether the exit date and time are printed.
@@ -27,10 +32,9 @@ struct PrintableInvoice {
   Emitter emitter;
 };
 
-// Loads the invoice of `link` from the database at `database` (the ERP's file or server URI)
-// and the emitter from the open dbSistema.  Empty when the load failed, which the loader has
-// reported; an invoice that is not found has been reported too, and comes back with
-// Encontrada false for the caller to refuse.
-std::optional<PrintableInvoice> loadPrintableInvoice(const QString& database, int32_t link);
+// Loads the invoice of `link` and the emitter through the open ERP connection `erp`.  Empty
+// when the load failed, which the loader has reported; an invoice that is not found has been
+// reported too, and comes back with Encontrada false for the caller to refuse.
+std::optional<PrintableInvoice> loadPrintableInvoice(Database& erp, int32_t link);
 
 }  // namespace danfe

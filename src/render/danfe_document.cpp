@@ -9,8 +9,6 @@
 #include "render/print_plan.h"
 #include "render/render_context.h"
 
-#include <algorithm>
-
 namespace danfe {
 namespace {
 
@@ -40,40 +38,18 @@ void layOut(RenderContext& run) {
   planPrint(run);
 }
 
-// Draws the sheets first..last, the packing list when asked, and ends the job.
-void printSheets(RenderContext& run, int16_t first, int16_t last, bool packingList) {
+// Draws every sheet, the packing list when there is one, and ends the job.
+void printEveryPage(RenderContext& run) {
   DrawingTarget& target = run.target();
-  for (run.page = first; run.page <= last; ++run.page) {
+  for (run.page = 1; run.page <= run.pageCount; ++run.page) {
     drawPage(run, run.page);
-    if (run.page < last) target.newPage();
+    if (run.page < run.pageCount) target.newPage();
   }
-  if (packingList) {
+  if (run.printsPackingList) {
     target.newPage();
     drawPackingList(run);
   }
   target.endDoc();
-}
-
-void printEveryPage(RenderContext& run) {
-  printSheets(run, 1, run.pageCount, run.printsPackingList);
-}
-
-// A part is worth drawing beside the others only when each gets this many sheets at least:
-// below that, starting a part costs more than its sheets.
-constexpr int kSheetsPerPartAtLeast = 3;
-
-struct SheetRange {
-  int16_t first = 1;
-  int16_t last = 0;  // before first: no sheet
-};
-
-SheetRange sheetsOfPart(int16_t pageCount, JobPart part) {
-  if (pageCount < kSheetsPerPartAtLeast * part.count)
-    return part.index == 0 ? SheetRange{1, pageCount} : SheetRange{};
-  const auto boundary = [&](int index) {
-    return static_cast<int16_t>(pageCount * index / part.count);
-  };
-  return {static_cast<int16_t>(boundary(part.index) + 1), boundary(part.index + 1)};
 }
 
 }  // namespace
@@ -96,48 +72,16 @@ PrintResult DanfeDocument::printAll(DrawingTarget& paper) const {
   return run(paper, Surface::Paper, printEveryPage);
 }
 
-PrintResult DanfeDocument::printPart(DrawingTarget& paper, JobPart part) const {
-  bool drewNothing = false;
-  PrintResult result = run(
-      paper, Surface::Paper,
-      [&](RenderContext& run) {
-        const SheetRange sheets = sheetsOfPart(run.pageCount, part);
-        drewNothing = sheets.last < sheets.first;
-        if (drewNothing) return;
-        const bool lastPart = sheets.last == run.pageCount;
-        printSheets(run, sheets.first, sheets.last, lastPart && run.printsPackingList);
-      },
-      part.index == 0 ? Failures::Held : Failures::HeldAfterLayout);
-  result.drewNothing = drewNothing;
-  return result;
-}
-
-int DanfeDocument::partsWorthDrawing(int available) const {
-  const int32_t fewestSheets = (inputs_.invoice.itens().Count() + kItensPorPagina - 1) /
-                               kItensPorPagina;
-  return std::clamp(fewestSheets / kSheetsPerPartAtLeast, 1, std::max(available, 1));
-}
-
 PrintResult DanfeDocument::run(DrawingTarget& target, Surface surface,
-                               const std::function<void(RenderContext&)>& draw,
-                               Failures failures) const {
+                               const std::function<void(RenderContext&)>& draw) const {
   RenderContext context(target, inputs_, surface == Surface::Canvas);
   PrintResult result;
-  if (failures != Failures::Reported) context.heldFailures = &result.heldFailures;
   std::optional<Failure> failure = caughtFailure([&] {
     if (surface == Surface::Paper) target.setOrientation(inputs_.orientation);
     layOut(context);
+    draw(context);
   });
-  if (failures == Failures::HeldAfterLayout) {
-    result.heldFailures.clear();
-    context.firstFailedRoutine.clear();
-  } else if (failure) {
-    reportRunFailure(context, *failure, routine::kPrintDanfe);
-  }
-  if (!failure) {
-    failure = caughtFailure([&] { draw(context); });
-    if (failure) reportRunFailure(context, *failure, routine::kPrintDanfe);
-  }
+  if (failure) reportFailure(*failure, routine::kPrintDanfe);
   result.pages = context.pageCount;
   result.packingList = context.printsPackingList;
   if (failure) {

@@ -117,7 +117,7 @@ void DrawingTarget::setScaleMode(int16_t mode) {
   if (mode != kScaleTwips) raiseFailure(errnum::kInvalidCall);
 }
 
-void DrawingTarget::setOrientation(int16_t) {}
+void DrawingTarget::setOrientation(Orientation) {}
 
 void DrawingTarget::newPage() {
   startNewPage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoice/printable_invoice.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -21,8 +23,6 @@ class DrawingTarget {
   static constexpr int16_t kScaleTwips = 1;
   static constexpr int16_t kStyleSolid = 0;
   static constexpr int16_t kStyleDotted = 2;
-  static constexpr int16_t kPortrait = 1;
-  static constexpr int16_t kLandscape = 2;
 
   DrawingTarget();
   virtual ~DrawingTarget() = default;
@@ -85,7 +85,7 @@ class DrawingTarget {
   int16_t scaleMode() const { return kScaleTwips; }
 
   // Paper only: orientation before the first mark, next sheet, end of the job.
-  virtual void setOrientation(int16_t orientation);
+  virtual void setOrientation(Orientation orientation);
   void newPage();
   void endDoc();
   // Canvas only: white again, cursor at the origin.

@@ -85,10 +85,10 @@ double PainterTarget::scaleWidth() const { return pageFit(device_, paper_).width
 
 double PainterTarget::scaleHeight() const { return pageFit(device_, paper_).height; }
 
-void PainterTarget::setOrientation(int16_t orientation) {
+void PainterTarget::setOrientation(Orientation orientation) {
   if (!paper_ || painter_.isActive()) return;
-  paper_->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape
-                                                       : QPageLayout::Portrait);
+  paper_->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                   : QPageLayout::Portrait);
 }
 
 const QPen& PainterTarget::pen() {

@@ -30,7 +30,7 @@ class PainterTarget final : public DrawingTarget {
   double pageScale() const override;
   double scaleWidth() const override;
   double scaleHeight() const override;
-  void setOrientation(int16_t orientation) override;
+  void setOrientation(Orientation orientation) override;
 
  protected:
   void drawText(double x, double y, const QString& text) override;

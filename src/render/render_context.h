@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace danfe {
 
@@ -55,20 +54,7 @@ struct RenderContext {
   bool measuring = false;
   // The routine of the first failure the run's blocks reported, empty while none did.
   QString firstFailedRoutine;
-  // Where a run drawn beside others keeps its failures until all are done; null reports each
-  // at once.
-  std::vector<HeldFailure>* heldFailures = nullptr;
 };
-
-// Reports the failure of a routine of the run through the error path, or holds it when the run
-// holds its failures.
-inline void reportRunFailure(RenderContext& run, const Failure& failure, const QString& routine) {
-  if (run.heldFailures) {
-    run.heldFailures->push_back({failure, routine});
-  } else {
-    reportFailure(failure, routine);
-  }
-}
 
 // Runs a routine of the drawing as guarded() does, and keeps the routine's name in the run
 // when it is the first to fail, so that the run can say what failed.  A measuring pass keeps
@@ -78,7 +64,7 @@ bool guardedStep(RenderContext& run, const QString& routine, Body&& body) {
   const std::optional<Failure> failure = caughtFailure(std::forward<Body>(body));
   if (!failure) return true;
   if (run.measuring) return false;
-  reportRunFailure(run, *failure, routine);
+  reportFailure(*failure, routine);
   if (run.firstFailedRoutine.isEmpty()) run.firstFailedRoutine = routine;
   return false;
 }

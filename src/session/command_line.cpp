@@ -1,7 +1,6 @@
 #include "session/command_line.h"
 
 #include "diagnostics/failure.h"
-#include "diagnostics/process_values.h"
 
 #include <QRegularExpression>
 
@@ -32,12 +31,14 @@ QString joinArguments(const QStringList& argumentsAfterProgramName) {
 
 bool isEmptyCommandLine(const QString& commandLine) { return commandLine.trimmed().isEmpty(); }
 
-void assignCommandLine(const QString& commandLine) {
+PrintRequest parseCommandLine(const QString& commandLine, PrintOptions options) {
   const QStringList pieces = commandLine.split(QLatin1Char(';'));
-  ProcessValues& values = processValues();
-  values.sPathNameDB = piece(pieces, 0);
-  values.vLink = parseLink(piece(pieces, 1));
-  values.sVersaoArvel = piece(pieces, 2);
+  PrintRequest request;
+  request.source = piece(pieces, 0);
+  request.link = parseLink(piece(pieces, 1));
+  request.erpVersion = piece(pieces, 2);
+  request.options = options;
+  return request;
 }
 
 }  // namespace danfe

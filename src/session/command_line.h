@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/print_request.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,9 @@ QString joinArguments(const QStringList& argumentsAfterProgramName);
 // A line of blanks names nothing, so it counts as empty.
 bool isEmptyCommandLine(const QString& commandLine);
 
-// Splits the line at every ";" and assigns, in this order, sPathNameDB (unchanged), vLink (a
-// 32-bit whole number: 13 for a text that is not one, fractions included, 6 when it does not
-// fit) and sVersaoArvel; a missing piece raises 9.  Pieces after the third are ignored; a value
-// assigned before a failure keeps its new value.
-void assignCommandLine(const QString& commandLine);
+// Splits the line at every ";" into the database (unchanged), the link (a 32-bit whole number:
+// failure 13 for a text that is not one, fractions included, 6 when it does not fit) and the
+// ERP's version; a missing piece raises 9.  Pieces after the third are ignored.
+PrintRequest parseCommandLine(const QString& commandLine, PrintOptions options = {});
 
 }  // namespace danfe

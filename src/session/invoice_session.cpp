@@ -1,9 +1,10 @@
 #include "session/invoice_session.h"
 
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
-#include "diagnostics/process_values.h"
-#include "invoice/connections.h"
-#include "invoice/database.h"
+#include "diagnostics/program_version.h"
+#include "session/logo.h"
 
 #include <cstdlib>
 
@@ -32,25 +33,32 @@ OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
                           invoice.NumeracaoVolumes, printExitTime);
 }
 
-void handToPrintRun(const OperatorEntries& entries) {
-  ProcessValues& values = processValues();
-  values.sTxPlaca = entries.vehiclePlate;
-  values.sTxUFVeiculo = entries.vehicleState;
-  values.sTxMarca = entries.volumeMarks;
-  values.sTxNumero = entries.volumeNumbering;
-  values.vImprimirSaida = entries.printExitTime;
-}
-
 QString sqlStatusImpresso(int32_t vLink) {
   return QStringLiteral("Update Tabela_Nota1 set StatusNFe = 7 Where link = ") +
          QString::number(vLink) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
 }
 
-InvoiceSession::Load InvoiceSession::load(const QString& path, int32_t link) {
-  path_ = path;
-  link_ = link;
+bool InvoiceSession::openDatabase(const QString& routine) {
+  if (database_.isOpen()) return true;
+  return guarded(routine, [this] {
+    database_.open(request_.source, OpenOptions{.readOnly = access_ == Access::ReadOnly,
+                                                .connect = erpConnectString()});
+  });
+}
+
+InvoiceSession::Load InvoiceSession::load() {
+  const bool wasOpen = database_.isOpen();
+  if (!wasOpen && !erpDatabaseFound(request_.source)) return Load::Failed;
+  const Load outcome = loadThroughDatabase();
+  // A session that opened its connection for a load that came to nothing does not keep it.
+  if (outcome != Load::Loaded && !wasOpen) database_.close();
+  return outcome;
+}
+
+InvoiceSession::Load InvoiceSession::loadThroughDatabase() {
   invoice_ = Invoice();
-  if (!invoice_.load(path, link, false, QStringLiteral("Item"))) return Load::Failed;
+  if (!openDatabase(routine::kLoadInvoice)) return Load::Failed;
+  if (!invoice_.load(database_, request_.link, false, QStringLiteral("Item"))) return Load::Failed;
   // An invoice that was not found has been reported by the load already.
   if (!invoice_.Encontrada) return Load::Refused;
   if (invoice_.Tipo_Impressao == kPrintKindElectronic) return Load::Loaded;
@@ -78,25 +86,33 @@ bool InvoiceSession::storedKeyAccepted() const {
   return false;
 }
 
-void InvoiceSession::startWriteBack() {
-  database_.open(path_, OpenOptions{.connect = erpConnectString()});
-  writeBack_.readStored(database_, link_);
-}
+void InvoiceSession::startWriteBack() { writeBack_.readStored(database_, request_.link); }
 
 void InvoiceSession::writeBack(const OperatorEntries& entries, const OperatorValues& edited) {
   keepEntries(entries);
   writeBack_.write(database_, edited);
 }
 
-void InvoiceSession::keepEntries(const OperatorEntries& entries) {
-  entries_ = entries;
-  handToPrintRun(entries);
+DanfeInputs InvoiceSession::danfeInputs(Orientation orientation) {
+  DanfeInputs inputs;
+  inputs.invoice = invoice_;
+  inputs.emitter.loadFromDatabase(database_);
+  inputs.entries = entries_;
+  inputs.erpVersion = request_.erpVersion;
+  inputs.programVersion = programVersion();
+  inputs.logo = findDanfeLogo(logBaseFolder());
+  inputs.orientation = orientation;
+  return inputs;
 }
 
-std::optional<PrintableInvoice> InvoiceSession::printable() const {
-  return loadPrintableInvoice(path_, link_);
+std::optional<DanfeInputs> InvoiceSession::reloadForPrint(Orientation orientation) {
+  // An open connection still reads a file deleted since: the ERP's database is gone, and so is
+  // the invoice.
+  if (!erpDatabaseFound(request_.source)) return std::nullopt;
+  if (load() != Load::Loaded || !storedKeyAccepted()) return std::nullopt;
+  return danfeInputs(orientation);
 }
 
-void InvoiceSession::raisePrintStatus() { database_.execute(sqlStatusImpresso(link_)); }
+void InvoiceSession::raisePrintStatus() { database_.execute(sqlStatusImpresso(request_.link)); }
 
 }  // namespace danfe

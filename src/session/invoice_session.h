@@ -1,9 +1,12 @@
 #pragma once
 
 #include "invoice/access_key.h"
+#include "invoice/database.h"
 #include "invoice/invoice.h"
 #include "invoice/invoice_write_back.h"
 #include "invoice/printable_invoice.h"
+#include "render/danfe_inputs.h"
+#include "session/print_request.h"
 
 #include <QString>
 
@@ -11,8 +14,6 @@
 #include <optional>
 
 namespace danfe {
-
-class Database;
 
 // The entries as the operator confirms them: the vehicle, the volumes' marks and numbering in
 // capitals, as the DANFE prints them.
@@ -23,18 +24,15 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 // The entries of an invoice confirmed unchanged: what its row holds.
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime);
 
-// Hands the entries to the print run, which still reads them from the process values.
-void handToPrintRun(const OperatorEntries& entries);
-
 // The statement that marks the invoice's DANFE as printed: the NF-e status goes up to 7 and
 // is never lowered (an invoice already past 7 keeps its status).
 QString sqlStatusImpresso(int32_t vLink);
 
-// One invoice as the main window and danfe-pdf work on it: loaded, refused unless it is an
-// NF-e, its access key checked, the operator's values written back and its status raised once
-// printed.  Messages go through the message presenter, failures are raised for the caller's
-// error path.  `database` is the ERP connection the session writes through (dbSistema); the
-// load reads on a connection of its own.
+// One invoice as the main window and danfe-pdf work on it: the request it was asked for, the
+// connection to the ERP database it reads and writes through, the invoice loaded, refused
+// unless it is an NF-e, its access key checked, the operator's values written back and its
+// status raised once printed; and the inputs of its DANFE, made of that same loaded invoice.
+// Messages go through the message presenter, failures are raised for the caller's error path.
 class InvoiceSession {
  public:
   enum class Load {
@@ -42,11 +40,22 @@ class InvoiceSession {
     Failed,   // the load failed and said why
     Refused,  // not found (the load said so) or not an NF-e (said here)
   };
+  // danfe-pdf opens the database read-only (a server session in read-only transactions):
+  // printing to a file must leave the ERP's data exactly as it was.
+  enum class Access { ReadOnly, ReadWrite };
 
-  explicit InvoiceSession(Database& database) : database_(database) {}
+  InvoiceSession(PrintRequest request, Access access)
+      : request_(std::move(request)), access_(access) {}
 
-  // Loads the invoice `link` of `path` (the ERP's file or server URI).
-  Load load(const QString& path, int32_t link);
+  const PrintRequest& request() const { return request_; }
+  Database& database() { return database_; }
+
+  // Opens the request's database when it is not open yet; false when it could not be opened,
+  // reported under `routine`.
+  bool openDatabase(const QString& routine);
+  // Opens the database when it is not open yet and loads the request's invoice through it; a
+  // connection opened here for a load that did not come to Loaded is closed again.
+  Load load();
   const Invoice& invoice() const { return invoice_; }
 
   // Checks a key against the loaded invoice; a key of another invoice is refused with a
@@ -55,7 +64,7 @@ class InvoiceSession {
   // The stored key must pass the same check as a typed one; says why when it does not.
   bool storedKeyAccepted() const;
 
-  // Opens the database for writing and reads the row the write-back starts from.
+  // Reads the row the write-back starts from.
   void startWriteBack();
   // The fields' values as the window filled them from the stored row.
   void setShown(const OperatorValues& shown) { writeBack_.setShown(shown); }
@@ -64,23 +73,36 @@ class InvoiceSession {
   void writeBack(const OperatorEntries& entries, const OperatorValues& edited);
 
   // Keeps the entries the document prints beside the stored data.
-  void keepEntries(const OperatorEntries& entries);
+  void keepEntries(const OperatorEntries& entries) { entries_ = entries; }
   const OperatorEntries& operatorEntries() const { return entries_; }
 
-  // The invoice and its emitter read again, as each print run takes them, so that what the
-  // ERP changed since the load comes out; empty when that load failed (reported).
-  std::optional<PrintableInvoice> printable() const;
+  // The DANFE's inputs made of the loaded invoice as it was checked, its emitter read now, the
+  // kept entries, the request's versions, the logo and `orientation`.
+  DanfeInputs danfeInputs(Orientation orientation);
+
+  // Loads the invoice again and checks it as the first load did, then answers its inputs: what
+  // the ERP changed since comes out, and a key it changed is checked again.  Empty when the
+  // load failed or refused the invoice (said so): nothing unchecked is printed.
+  std::optional<DanfeInputs> reloadForPrint(Orientation orientation);
 
   // Marks the invoice printed (status 7, never lowered).
   void raisePrintStatus();
 
+  // The orientation the operator chose for the prints of this run; nothing before the first
+  // choice.
+  std::optional<Orientation> chosenOrientation() const { return chosenOrientation_; }
+  void setChosenOrientation(Orientation orientation) { chosenOrientation_ = orientation; }
+
  private:
-  Database& database_;
-  QString path_;
-  int32_t link_ = 0;
+  Load loadThroughDatabase();
+
+  PrintRequest request_;
+  Access access_;
+  Database database_;
   Invoice invoice_;
   InvoiceWriteBack writeBack_;
   OperatorEntries entries_;
+  std::optional<Orientation> chosenOrientation_;
 };
 
 }  // namespace danfe

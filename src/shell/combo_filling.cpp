@@ -2,7 +2,7 @@
 
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
-#include "invoice/connections.h"
+#include "invoice/database.h"
 #include "styling/column_combo_box.h"
 
 #include <QApplication>
@@ -34,15 +34,16 @@ void closeQuietly(Recordset& rows) {
 
 }  // namespace
 
-void fillCombo(ColumnComboBox& lista, const QString& tabela, const QString& campoDisplay,
-               const QString& campoChave, const QString& titulo, const QString& entradaVazia) {
+void fillCombo(Database& database, ColumnComboBox& lista, const QString& tabela,
+               const QString& campoDisplay, const QString& campoChave, const QString& titulo,
+               const QString& entradaVazia) {
   Recordset rows;
   try {
     WaitCursor hourglass;
     const bool withKey = !campoChave.isEmpty();
-    rows = dbSistema().openRecordset(QStringLiteral("Select ") + campoDisplay +
-                                     (withKey ? QStringLiteral(", ") + campoChave : QString()) +
-                                     QStringLiteral(" from ") + tabela);
+    rows = database.openRecordset(QStringLiteral("Select ") + campoDisplay +
+                                  (withKey ? QStringLiteral(", ") + campoChave : QString()) +
+                                  QStringLiteral(" from ") + tabela);
     lista.removeAll();
     const QString delimiter = withKey ? lista.columnDelimiter() : QString();
     if (!entradaVazia.isEmpty())

@@ -5,13 +5,15 @@
 namespace danfe {
 
 class ColumnComboBox;
+class Database;
 
-// Fills a two-column list from a table of dbSistema: "display<delimiter>key" per row (the
+// Fills a two-column list from a table of `database`: "display<delimiter>key" per row (the
 // display trimmed, empty when Null), in the order the database returns them, after the entry
 // " (emptyEntry)" keyed -1 when emptyEntry is given, which is then selected.  keyField and
 // emptyEntry may be empty.  A failure leaves the entries added so far and shows "Ocorreu o
 // erro N e a lista de <title> não foi carregada completamente." without a log entry.
-void fillCombo(ColumnComboBox& lista, const QString& tabela, const QString& campoDisplay,
-               const QString& campoChave, const QString& titulo, const QString& entradaVazia);
+void fillCombo(Database& database, ColumnComboBox& lista, const QString& tabela,
+               const QString& campoDisplay, const QString& campoChave, const QString& titulo,
+               const QString& entradaVazia);
 
 }  // namespace danfe

@@ -3,9 +3,8 @@
 #include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
-#include "diagnostics/process_values.h"
+#include "diagnostics/program_version.h"
 #include "diagnostics/value.h"
-#include "invoice/connections.h"
 #include "invoice/invoice.h"
 #include "invoice/text_filters.h"
 #include "render/formats.h"
@@ -115,7 +114,7 @@ void centreOnScreen(QWidget* window) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(dbSistema()) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   registerShellResources();
   setObjectName(QStringLiteral("Principal"));
   setWindowTitle(QStringLiteral("Impressão da Danfe"));
@@ -244,10 +243,9 @@ bool MainWindow::Form_Load(const QString& commandLine) {
       refused = true;
       return;
     }
-    assignCommandLine(commandLine);
-    setCaption(lb_Arvel_versao_, processValues().sVersaoArvel);
-    processValues().sVersaoDanfe = programVersion();
-    setCaption(lb_Danfe_versao_, processValues().sVersaoDanfe);
+    session_.emplace(parseCommandLine(commandLine), InvoiceSession::Access::ReadWrite);
+    setCaption(lb_Arvel_versao_, session_->request().erpVersion);
+    setCaption(lb_Danfe_versao_, programVersion());
     bPrimeiraAtivacao_ = true;
   });
   return !refused;
@@ -259,17 +257,16 @@ void MainWindow::Form_Activate() {
   // The window shows "Carregando a nota ..." before the load holds the event loop.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   guarded(routine::kMainWindowFormActivate, [this] {
-    const ProcessValues& values = processValues();
-    switch (session_.load(values.sPathNameDB, values.vLink)) {
+    switch (session_->load()) {
       case InvoiceSession::Load::Failed: return;
       case InvoiceSession::Load::Refused: close(); return;
       case InvoiceSession::Load::Loaded: break;
     }
-    session_.startWriteBack();
-    const Invoice& nota = session_.invoice();
+    session_->startWriteBack();
+    const Invoice& nota = session_->invoice();
     preencherCampos(nota);
-    fillCombo(*CbTransportadora_, QStringLiteral("Tabela_Trans"), QStringLiteral("Nome"),
-              QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
+    fillCombo(session_->database(), *CbTransportadora_, QStringLiteral("Tabela_Trans"),
+              QStringLiteral("Nome"), QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
               QStringLiteral("Nenhuma"));
     selecionarTransportadora(nota);
     preencherChave(nota);
@@ -324,7 +321,7 @@ void MainWindow::preencherChave(const Invoice& nota) {
 }
 
 bool MainWindow::releasePrinting(const QString& vChave) {
-  return session_.checkKey(vChave) == AccessKeyCheck::Valid;
+  return session_->checkKey(vChave) == AccessKeyCheck::Valid;
 }
 
 void MainWindow::TxChave_Change() {
@@ -358,7 +355,7 @@ void MainWindow::rememberShownValues(const Invoice& nota) {
   static_assert(kChave < kOperatorColumns.size());
   OperatorValues shown = operatorValues();
   shown[kChave] = textOf(nota.ChaveNFe);
-  session_.setShown(shown);
+  session_->setShown(shown);
 }
 
 OperatorEntries MainWindow::operatorEntries() const {
@@ -368,17 +365,17 @@ OperatorEntries MainWindow::operatorEntries() const {
 
 bool MainWindow::writeEntriesToInvoice() {
   return guarded(routine::kWriteEntriesToInvoice, [this] {
-    session_.writeBack(operatorEntries(), operatorValues());
+    session_->writeBack(operatorEntries(), operatorValues());
     Change1_->setCaption(QStringLiteral("Branco"));
   });
 }
 
 void MainWindow::bt_Visualizar_Click() {
-  if (visualizar_) visualizar_(this, [this] { return writeEntriesToInvoice(); });
+  if (visualizar_) visualizar_(this, *session_, [this] { return writeEntriesToInvoice(); });
 }
 
 void MainWindow::bt_Imprimir_Click() {
-  if (imprimir_) imprimir_(this, session_, [this] { return writeEntriesToInvoice(); });
+  if (imprimir_) imprimir_(this, *session_, [this] { return writeEntriesToInvoice(); });
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -400,7 +397,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::Form_Unload() {
   objInicializar_.reset();
-  ignoringFailure([] { dbSistema().close(); });
+  if (session_) ignoringFailure([this] { session_->database().close(); });
 }
 
 }  // namespace danfe

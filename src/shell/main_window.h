@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -23,13 +24,11 @@ class NumericEdit;
 class FormStyling;
 
 // What one of the two buttons runs once it is pressed: the window is the parent of the
-// dialogs it opens, and writeEntriesToInvoice is the write-back to run before drawing; nothing is
-// drawn when it answers false.
-using PrincipalCommand =
-    std::function<void(QWidget* window, const std::function<bool()>& writeEntriesToInvoice)>;
-// Printing also marks the window's invoice printed, through its session.
-using PrintCommand = std::function<void(QWidget* window, InvoiceSession& session,
-                                        const std::function<bool()>& writeEntriesToInvoice)>;
+// dialogs it opens, the session is the window's invoice (printing also marks it printed), and
+// writeEntriesToInvoice is the write-back to run before drawing; nothing is drawn when it
+// answers false.
+using WindowCommand = std::function<void(QWidget* window, InvoiceSession& session,
+                                         const std::function<bool()>& writeEntriesToInvoice)>;
 
 // The main window: shows the invoice named on the command line, lets the operator complete the
 // transport data and the access key, and offers preview and print.
@@ -40,14 +39,15 @@ class MainWindow : public QWidget {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Styles the controls, reads the command line and arms the first activation.  False when
-  // the line is empty: the message is shown and the window must not be shown at all.
+  // Styles the controls, reads the command line into the window's session and arms the first
+  // activation.  False when the line is empty: the message is shown and the window must not
+  // be shown at all.
   bool Form_Load(const QString& commandLine);
   bool primeiraAtivacaoArmada() const { return bPrimeiraAtivacao_; }
 
-  // The first activation after an armed load: loads the invoice, refuses one that is not found
-  // or not electronic (closing the window), opens dbSistema and fills the fields.  Later calls
-  // do nothing.
+  // The first activation after an armed load: opens the database and loads the invoice,
+  // refuses one that is not found or not electronic (closing the window) and fills the fields.
+  // Later calls do nothing.
   void Form_Activate();
 
   // True when the access key is well formed and holds the loaded invoice's number; a key of
@@ -59,10 +59,12 @@ class MainWindow : public QWidget {
   // the failure reported and the fields still marked unsaved, when nothing could be written.
   bool writeEntriesToInvoice();
 
-  void setVisualizarCommand(PrincipalCommand command) { visualizar_ = std::move(command); }
-  void setImprimirCommand(PrintCommand command) { imprimir_ = std::move(command); }
+  void setVisualizarCommand(WindowCommand command) { visualizar_ = std::move(command); }
+  void setImprimirCommand(WindowCommand command) { imprimir_ = std::move(command); }
 
-  const InvoiceSession& session() const { return session_; }
+  // The window's invoice; there is one once the command line was read.
+  const InvoiceSession& session() const { return *session_; }
+  InvoiceSession& session() { return *session_; }
 
  signals:
   // The window was closed and released what it held; the program ends here.
@@ -114,9 +116,9 @@ class MainWindow : public QWidget {
 
   std::unique_ptr<FormStyling> objInicializar_;
   bool bPrimeiraAtivacao_ = false;
-  InvoiceSession session_;
-  PrincipalCommand visualizar_;
-  PrintCommand imprimir_;
+  std::optional<InvoiceSession> session_;
+  WindowCommand visualizar_;
+  WindowCommand imprimir_;
 };
 
 }  // namespace danfe

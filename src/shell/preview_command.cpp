@@ -1,15 +1,22 @@
 #include "shell/preview_command.h"
 
-#include "shell/current_document.h"
-#include "shell/print_command.h"
+#include "session/invoice_session.h"
 #include "windows/modal.h"
 #include "windows/preview_window.h"
 
 namespace danfe {
 
-void comandoVisualizar(QWidget* window, const std::function<bool()>& writeEntriesToInvoice) {
+void comandoVisualizar(QWidget* window, InvoiceSession& session,
+                       const std::function<bool()>& writeEntriesToInvoice) {
   if (!writeEntriesToInvoice()) return;
-  PreviewWindow visualizador(window, loadCurrentDocument, printRunOrientation());
+  const std::optional<Orientation> orientation = session.chosenOrientation();
+  const auto source = [&]() -> std::optional<DanfeDocument> {
+    std::optional<DanfeInputs> inputs =
+        session.reloadForPrint(orientation.value_or(Orientation::Portrait));
+    if (!inputs) return std::nullopt;
+    return DanfeDocument(std::move(*inputs));
+  };
+  PreviewWindow visualizador(window, source, orientation);
   visualizador.desenharPagina();
   showModal(visualizador);
 }

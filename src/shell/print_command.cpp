@@ -3,12 +3,9 @@
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/legacy_routines.h"
-#include "diagnostics/process_values.h"
 #include "render/danfe_document.h"
-#include "render/drawing_target.h"
 #include "render/painter_target.h"
 #include "session/invoice_session.h"
-#include "shell/current_document.h"
 #include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
@@ -19,9 +16,9 @@
 namespace danfe {
 namespace {
 
-// Every page on the program's current printer, from a fresh load of the invoice; true when
-// the job reached its end.
-bool imprimirNaImpressoraAtual() {
+// Every page on the program's current printer, from a fresh load of the invoice checked
+// again; true when the job reached its end.
+bool printOnCurrentPrinter(InvoiceSession& session, Orientation orientation) {
   QPrinter printer(QPrinter::HighResolution);
   const QString chosen = currentPrinterName();
   printer.setPrinterName(chosen);
@@ -30,40 +27,28 @@ bool imprimirNaImpressoraAtual() {
   if (printer.printerName() != chosen)
     raiseFailure(errnum::kPrinterError,
                  QStringLiteral("A impressora \"%1\" não está disponível").arg(chosen));
-  printer.setDocName(QStringLiteral("Danfe ") + QString::number(processValues().vLink));
-  const std::optional<DanfeDocument> document = loadCurrentDocument();
-  if (!document) return false;
+  printer.setDocName(QStringLiteral("Danfe ") + QString::number(session.request().link));
+  std::optional<DanfeInputs> inputs = session.reloadForPrint(orientation);
+  if (!inputs) return false;
+  const DanfeDocument document(std::move(*inputs));
   const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(printer);
-  return document->printAll(*paper).reachedEnd();
-}
-
-// The print run reads its orientation from the process values.
-void setPrintRunOrientation(QPageLayout::Orientation orientation) {
-  processValues().vOrientacao =
-      orientation == QPageLayout::Landscape ? DrawingTarget::kLandscape : DrawingTarget::kPortrait;
+  return document.printAll(*paper).reachedEnd();
 }
 
 }  // namespace
-
-std::optional<QPageLayout::Orientation> printRunOrientation() {
-  switch (processValues().vOrientacao) {
-    case DrawingTarget::kPortrait: return QPageLayout::Portrait;
-    case DrawingTarget::kLandscape: return QPageLayout::Landscape;
-    default: return std::nullopt;
-  }
-}
 
 void comandoImprimir(QWidget*, InvoiceSession& session,
                      const std::function<bool()>& writeEntriesToInvoice) {
   guarded(routine::kMainWindowPrintClick, [&] {
     // The first time portrait, the DANFE being a portrait form; later the run's own choice.
-    const auto orientation = choosePrinter(printRunOrientation().value_or(QPageLayout::Portrait));
+    const auto orientation =
+        choosePrinter(session.chosenOrientation().value_or(Orientation::Portrait));
     if (!orientation) return;
-    setPrintRunOrientation(*orientation);
+    session.setChosenOrientation(*orientation);
     if (!writeEntriesToInvoice()) return;
     // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
     // whose job the printer refused leaves the status as it was.
-    if (!imprimirNaImpressoraAtual()) return;
+    if (!printOnCurrentPrinter(session, *orientation)) return;
     session.raisePrintStatus();
   });
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QPageLayout>
-
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -11,13 +8,10 @@ namespace danfe {
 
 class InvoiceSession;
 
-// The orientation confirmed in the printer dialog earlier in the run, which the print run
-// prints in and the preview shows; nothing before the first confirmation.
-std::optional<QPageLayout::Orientation> printRunOrientation();
-
 // The main window's print command: the printer dialog, the write-back, every page on the
 // chosen printer and then the session's print status.  A write-back that fails ends the
-// command: nothing is printed and the status stays.
+// command: nothing is printed and the status stays.  The orientation chosen stays with the
+// session for the rest of the run.
 void comandoImprimir(QWidget* window, InvoiceSession& session,
                      const std::function<bool()>& writeEntriesToInvoice);
 

@@ -51,7 +51,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 }
 
 PreviewWindow::PreviewWindow(QWidget* parent, DocumentSource source,
-                             std::optional<QPageLayout::Orientation> orientation)
+                             std::optional<Orientation> orientation)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       source_(std::move(source)) {
@@ -79,7 +79,7 @@ PreviewWindow::PreviewWindow(QWidget* parent, DocumentSource source,
   guarded(routine::kPreviewWindowFormLoad, [&] { Form_Load(orientation); });
 }
 
-void PreviewWindow::Form_Load(std::optional<QPageLayout::Orientation> orientation) {
+void PreviewWindow::Form_Load(std::optional<Orientation> orientation) {
   fundoMenu_->setGeometry(0, 0, width(), alturaMenu());
   fundoMenu_->setAutoFillBackground(true);
   fundoMenu_->setBackgroundRole(QPalette::Window);
@@ -107,7 +107,7 @@ void PreviewWindow::Criar_Menu() {
   toolbar_->setGeometry(fundoMenu_->rect());
 }
 
-void PreviewWindow::sizeCanvasToPage(std::optional<QPageLayout::Orientation> orientation) {
+void PreviewWindow::sizeCanvasToPage(std::optional<Orientation> orientation) {
   const QSizeF page = currentPrinterPageTwips(orientation);
   tela_->move(0, alturaMenu());
   tela_->resizeSheet(

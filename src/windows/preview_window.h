@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QImage>
-#include <QPageLayout>
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +48,7 @@ class PreviewWindow final : public QDialog {
 
   // The canvas takes `orientation`, the print run's (the printer's own while none is chosen).
   explicit PreviewWindow(QWidget* parent = nullptr, DocumentSource source = {},
-                         std::optional<QPageLayout::Orientation> orientation = std::nullopt);
+                         std::optional<Orientation> orientation = std::nullopt);
 
   // The canvas handed to the document run.
   PreviewCanvas& tela() { return *tela_; }
@@ -79,9 +78,9 @@ class PreviewWindow final : public QDialog {
  private:
   // Height of the toolbar band above the canvas, in pixels.
   int alturaMenu() const;
-  void Form_Load(std::optional<QPageLayout::Orientation> orientation);
+  void Form_Load(std::optional<Orientation> orientation);
   void Criar_Menu();
-  void sizeCanvasToPage(std::optional<QPageLayout::Orientation> orientation);
+  void sizeCanvasToPage(std::optional<Orientation> orientation);
   void sizeWindowToScreen();
   void Form_Resize();
   struct Layout;

@@ -13,8 +13,7 @@
 #include <QTabWidget>
 
 namespace danfe {
-PrinterDialog::PrinterDialog(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered,
-                             QWidget* parent)
+PrinterDialog::PrinterDialog(bool vNaoMostrarOrientacao, Orientation offered, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("Impressao"));
@@ -84,16 +83,16 @@ void PrinterDialog::fillPrinters() {
   }
 }
 
-void PrinterDialog::offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered) {
+void PrinterDialog::offerOrientation(bool vNaoMostrarOrientacao, Orientation offered) {
   const bool enabled = !vNaoMostrarOrientacao;
   fraOrientacao_->setEnabled(enabled);
   optRetrato_->setEnabled(enabled);
   optPaisagem_->setEnabled(enabled);
-  if (enabled) optOrientacao(offered == QPageLayout::Landscape ? 2 : 1)->setChecked(true);
+  if (enabled) optOrientacao(offered == Orientation::Landscape ? 2 : 1)->setChecked(true);
 }
 
-QPageLayout::Orientation PrinterDialog::chosenOrientation() const {
-  return optPaisagem_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+Orientation PrinterDialog::chosenOrientation() const {
+  return optPaisagem_->isChecked() ? Orientation::Landscape : Orientation::Portrait;
 }
 
 void PrinterDialog::showEvent(QShowEvent* event) {
@@ -115,7 +114,7 @@ void PrinterDialog::botImprimir_Click() {
   accept();
 }
 
-std::optional<QPageLayout::Orientation> choosePrinter(QPageLayout::Orientation offered) {
+std::optional<Orientation> choosePrinter(Orientation offered) {
   // The print command always lets the operator choose the orientation.
   PrinterDialog dialog(false, offered);
   showModal(dialog);

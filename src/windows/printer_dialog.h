@@ -1,7 +1,8 @@
 #pragma once
 
+#include "invoice/printable_invoice.h"
+
 #include <QDialog>
-#include <QPageLayout>
 #include <QString>
 
 #include <optional>
@@ -30,14 +31,13 @@ class PrinterDialog final : public QDialog {
   static constexpr int kIconIdRole = Qt::UserRole + 1;
 
   // `offered` is ticked when the dialog opens: the choice made earlier in the run, else portrait.
-  explicit PrinterDialog(bool vNaoMostrarOrientacao,
-                         QPageLayout::Orientation offered = QPageLayout::Portrait,
+  explicit PrinterDialog(bool vNaoMostrarOrientacao, Orientation offered = Orientation::Portrait,
                          QWidget* parent = nullptr);
 
   // The result marker: "CANCELADO" while open, "OK" once confirmed.
   const QString& tag() const { return tag_; }
   // Landscape when "Paisagem" is ticked, else portrait.
-  QPageLayout::Orientation chosenOrientation() const;
+  Orientation chosenOrientation() const;
 
   QListWidget* listView() const { return listView_; }
   QGroupBox* fraOrientacao() const { return fraOrientacao_; }
@@ -53,7 +53,7 @@ class PrinterDialog final : public QDialog {
   void buildPrinterFrame(QWidget* page);
   void buildOrientationFrame(QWidget* page);
   void fillPrinters();
-  void offerOrientation(bool vNaoMostrarOrientacao, QPageLayout::Orientation offered);
+  void offerOrientation(bool vNaoMostrarOrientacao, Orientation offered);
   void botImprimir_Click();
 
   QString tag_ = kTagCancelado;
@@ -68,6 +68,6 @@ class PrinterDialog final : public QDialog {
 
 // Shows the printer dialog modally (a fresh one each time) offering `offered`; the orientation
 // the operator confirmed, nothing when the dialog was left without confirming.
-std::optional<QPageLayout::Orientation> choosePrinter(QPageLayout::Orientation offered);
+std::optional<Orientation> choosePrinter(Orientation offered);
 
 }  // namespace danfe

@@ -35,11 +35,13 @@ QString currentPrinterName() {
 
 void setCurrentPrinterName(const QString& deviceName) { chosenPrinter() = deviceName; }
 
-QSizeF currentPrinterPageTwips(std::optional<QPageLayout::Orientation> orientation) {
+QSizeF currentPrinterPageTwips(std::optional<Orientation> orientation) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(currentPrinterName());
   QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
   if (!info.isNull()) layout = QPrinter(info).pageLayout();
-  if (orientation) layout.setOrientation(*orientation);
+  if (orientation)
+    layout.setOrientation(*orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait);
   return layout.fullRect(QPageLayout::Point).size() * 20.0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoice/printable_invoice.h"
+
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
@@ -27,6 +29,6 @@ void setCurrentPrinterName(const QString& deviceName);
 
 // The full sheet of the current printer in twips, in the orientation the print run gives it
 // (the printer's own while none is chosen); an A4 sheet when no printer is there.
-QSizeF currentPrinterPageTwips(std::optional<QPageLayout::Orientation> orientation);
+QSizeF currentPrinterPageTwips(std::optional<Orientation> orientation);
 
 }  // namespace danfe

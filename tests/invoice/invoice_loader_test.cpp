@@ -1,5 +1,5 @@
 #include "diagnostics/failure.h"
-#include "invoice/connections.h"
+#include "invoice/database.h"
 #include "invoice/invoice.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
@@ -127,7 +127,6 @@ TEST(CaregarNotaArquivo, MissingDatabaseIsToldAndNotCreated) {
 }
 
 TEST_P(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
-  erp.openDbSistema();  // for the discount permission
   b.addInvoice(1);
   b.addItem(1, 1, "A", {{"Quantidade", 0}, {"Valor", 80}, {"Desconto", 20}});
   b.addItem(1, 2, "B", {{"Quantidade", QVariant()}, {"Valor", 30}});
@@ -303,45 +302,47 @@ TEST_P(CaregarNota, JoinedInvoicesAreListedByNumber) {
   EXPECT_EQ(erp.load(10).PDO_Origem, "");
 }
 
+// The permission is read through the connection the invoice is read through.
 TEST_P(CaregarNota, DiscountsNeedThePermission) {
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
   b.execute("UPDATE Tabela_Nota2 SET Desconto = 3 WHERE Link = 1");
+  Database conexao;
+  erp.open(conexao);
+  const auto load = [&] {
+    Invoice nota;
+    EXPECT_TRUE(nota.load(conexao, 1, false, "Item"));
+    return nota;
+  };
 
-  // Before the main window opens its connection there is no permission: no discounts.
-  ASSERT_FALSE(dbSistema().isOpen());
-  Invoice semConexao = erp.load(1);
-  EXPECT_EQ(semConexao.Desconto, Money());
-  EXPECT_EQ(semConexao.itens().Item(1).Desconto, Money());
-
-  // With the connection open, the missing permission is created enabled.
-  erp.openDbSistema();
-  const Invoice comConexao = erp.load(1);
-  EXPECT_EQ(comConexao.Desconto, Money::fromInteger(7));
-  EXPECT_EQ(comConexao.itens().Item(1).Desconto, Money::fromInteger(3));
-  Recordset linha = dbSistema().openRecordset(
+  // The missing permission is created enabled.
+  const Invoice criada = load();
+  EXPECT_EQ(criada.Desconto, Money::fromInteger(7));
+  EXPECT_EQ(criada.itens().Item(1).Desconto, Money::fromInteger(3));
+  Recordset linha = conexao.openRecordset(
       "SELECT Habilitado FROM Tabela_Habilita WHERE Codigo = 9105 AND Funcionario = 0");
   ASSERT_FALSE(linha.eof());
   EXPECT_TRUE(linha.field(0).toBool());
   linha.close();
 
   // A stored refusal is respected.
-  dbSistema().execute("UPDATE Tabela_Habilita SET Habilitado = 0");
-  EXPECT_EQ(erp.load(1).Desconto, Money());
+  conexao.execute("UPDATE Tabela_Habilita SET Habilitado = 0");
+  const Invoice recusada = load();
+  EXPECT_EQ(recusada.Desconto, Money());
+  EXPECT_EQ(recusada.itens().Item(1).Desconto, Money());
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
 TEST_P(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting) {
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
-  dbSistema().open(erp.path(), OpenOptions{.readOnly = true, .connect = erpConnectString()});
   bool ok = false;
   EXPECT_EQ(erp.load(1, &ok).Desconto, Money::fromInteger(7));
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty());
-  EXPECT_EQ(dbSistema().openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(),
-            0);
-  dbSistema().close();
+  Database conexao;
+  erp.open(conexao);
+  EXPECT_EQ(conexao.openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(), 0);
 }
 
 TEST_P(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {

@@ -1,4 +1,4 @@
-#include "invoice/connections.h"
+#include "invoice/database.h"
 #include "invoice/emitter.h"
 #include "invoice/invoice.h"
 #include "invoice/municipalities.h"
@@ -149,10 +149,7 @@ class Emitente : public ::testing::Test {
     anterior = QDir::currentPath();
     QDir::setCurrent(erp.base().path());
   }
-  void TearDown() override {
-    dbCeps().close();
-    QDir::setCurrent(anterior);
-  }
+  void TearDown() override { QDir::setCurrent(anterior); }
   // Writes Ceps.mdb in the working folder with a few municipalities.
   void criaCeps() {
     ErpBuilder ceps(erp.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps);
@@ -170,12 +167,13 @@ class Emitente : public ::testing::Test {
                                              {"NomeSemAcento", l[4]}});
   }
   QString codigo(QString uf, QString cidade, QString pais = {}) {
-    return ibgeMunicipalityCode(uf, cidade, pais);
+    return ibgeMunicipalityCode(semErp, uf, cidade, pais);
   }
 
   ErpFixture erp;
   MessageRecorder recorder;
   QString anterior;
+  Database semErp;  // closed: the file is the only place to look
 };
 
 TEST_F(Emitente, ReadsTheConfiguredBusinessUnit) {
@@ -188,7 +186,6 @@ TEST_F(Emitente, ReadsTheConfiguredBusinessUnit) {
   EXPECT_EQ(dados.Endereco_Complemento(), "SALA 2");
   EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
   EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
-  EXPECT_FALSE(dbCeps().isOpen());
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
@@ -197,7 +194,9 @@ TEST_F(Emitente, NullColumnsKeepWhatAnEarlierRunRead) {
   erp.builder().execute(
       "UPDATE Tabela_Unidade_Negocio SET IE = NULL, Telefones = NULL, "
       "Codigo_Cidade = NULL, Bairro = 'NOVO' WHERE Codigo = 1");
-  dados.loadFromDatabase();
+  Database conexao;
+  erp.open(conexao);
+  dados.loadFromDatabase(conexao);
   EXPECT_EQ(dados.IE(), "110.042.490.114");
   EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
   EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
@@ -217,7 +216,7 @@ TEST_F(Emitente, BlankCityCodeIsLookedUpByStateAndAccentFreeName) {
 
 TEST_F(Emitente, ReportsWhenTheConnectionIsNotOpen) {
   Emitter dados;
-  dados.loadFromDatabase();
+  dados.loadFromDatabase(semErp);
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 91 - "));
   EXPECT_TRUE(recorder.texts()[0].contains("(ClassGetDadosCliente.Sub_Get_Dados_Cliente)"));
@@ -234,7 +233,7 @@ TEST_F(Emitente, MunicipalityCodes) {
   EXPECT_EQ(codigo("", "", "Brasil"), "1058");
   EXPECT_EQ(codigo("", "", ""), "");
   QString uf = " rs", cidade = " porto alegre ", pais = " brasil";
-  EXPECT_EQ(ibgeMunicipalityCode(uf, cidade, pais), "4314902");
+  EXPECT_EQ(ibgeMunicipalityCode(semErp, uf, cidade, pais), "4314902");
   EXPECT_EQ(uf, "RS");
   EXPECT_EQ(cidade, "PORTO ALEGRE");
   EXPECT_EQ(pais, "BRASIL");
@@ -254,17 +253,16 @@ TEST(EmitenteNoServidor, MunicipalityCodesComeFromTheErpDatabase) {
                                                   {"Cod_Municipio", "50308"},
                                                   {"NomeMunicipio", QStringLiteral("SÃO PAULO")},
                                                   {"NomeSemAcento", "SAO PAULO"}});
-  erp.openDbSistema();
+  Database conexao;
+  erp.open(conexao);
   QString uf = "SP", cidade = QStringLiteral("São Paulo"), pais, estado = "SP", nenhuma;
-  EXPECT_EQ(ibgeMunicipalityCode(uf, cidade, pais), "3550308");
-  EXPECT_EQ(ibgeMunicipalityCode(estado, nenhuma, pais), "35");
-  EXPECT_FALSE(dbCeps().isOpen());
+  EXPECT_EQ(ibgeMunicipalityCode(conexao, uf, cidade, pais), "3550308");
+  EXPECT_EQ(ibgeMunicipalityCode(conexao, estado, nenhuma, pais), "35");
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
 }
 
 TEST_F(Emitente, MissingOrEmptyMunicipalityFileGivesNoCodeSilently) {
   EXPECT_EQ(codigo("SP", "São Paulo"), "");
-  EXPECT_FALSE(dbCeps().isOpen());
   ErpBuilder(erp.base().file("Ceps.mdb")).close();  // a database without the table
   EXPECT_EQ(codigo("SP", "São Paulo"), "");
   EXPECT_TRUE(recorder.texts().isEmpty());

@@ -1,16 +1,9 @@
-#include "diagnostics/error_path.h"
-#include "diagnostics/process_values.h"
-#include "invoice/printable_invoice.h"
 #include "render/danfe_document.h"
 #include "render_fixture.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
+#include "support/print_inputs.h"
 #include "support/recording_target.h"
-
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -24,23 +17,12 @@ using test::RecordingTarget;
 // print command loads them.
 class RunOnDatabase : public ::testing::Test {
  protected:
-  RunOnDatabase() : savedProcess_(processValues()) {
-    fixture.openDbSistema();
-    ProcessValues& process = processValues();
-    process.sVersaoArvel = QStringLiteral("5.20.001");
-    process.sVersaoDanfe = QStringLiteral("7.01.029");
-    process.vOrientacao = DrawingTarget::kPortrait;
+  DanfeDocument documentOf(int32_t link, Orientation orientation = Orientation::Portrait) const {
+    return DanfeDocument(test::databaseInputs(fixture.path(), link, orientation));
   }
-  ~RunOnDatabase() override { processValues() = savedProcess_; }
-
-  DanfeDocument documentOf(int32_t link) const {
-    std::optional<PrintableInvoice> printable = loadPrintableInvoice(fixture.path(), link);
-    EXPECT_TRUE(printable) << link;
-    return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
-                                     processValues(), logBaseFolder()));
-  }
-  PrintResult printTo(RecordingTarget& paper, int32_t link = 1) const {
-    return documentOf(link).printAll(paper);
+  PrintResult printTo(RecordingTarget& paper, int32_t link = 1,
+                      Orientation orientation = Orientation::Portrait) const {
+    return documentOf(link, orientation).printAll(paper);
   }
   static bool footerIn(const RecordingTarget& target) {
     return target
@@ -61,9 +43,6 @@ class RunOnDatabase : public ::testing::Test {
 
   test::ErpFixture fixture;
   test::MessageRecorder recorder;
-
- private:
-  ProcessValues savedProcess_;
 };
 
 TEST_F(RunOnDatabase, TwentyFiveItemsToAPage) {
@@ -108,14 +87,13 @@ TEST_F(RunOnDatabase, CanvasShowsAContinuationSheet) {
 
 TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
   fixture.addInvoice(1, 26);
-  processValues().vOrientacao = DrawingTarget::kLandscape;
   RecordingTarget paper;
-  const PrintResult result = printTo(paper);
+  const PrintResult result = printTo(paper, 1, Orientation::Landscape);
   EXPECT_TRUE(result.printed());
   EXPECT_TRUE(result.failedRoutine.isEmpty());
   EXPECT_EQ(paper.pages(), 3) << "two DANFE pages and the packing list";
   EXPECT_TRUE(paper.ended());
-  EXPECT_EQ(paper.orientation(), DrawingTarget::kLandscape);
+  EXPECT_EQ(paper.orientation(), Orientation::Landscape);
   EXPECT_EQ(result.pages, 2);
   EXPECT_TRUE(result.packingList);
   EXPECT_TRUE(paper.textsOnPage(1).contains(QStringLiteral("Página 1/2")));
@@ -127,39 +105,6 @@ TEST_F(RunOnDatabase, PaperGetsEveryPageThenThePackingListAndTheEndOfTheJob) {
   EXPECT_EQ(frame->x2 - frame->x, 11309 - 2 * 90);
   EXPECT_EQ(frame->drawWidth, 6);
   EXPECT_TRUE(footerIn(paper));
-  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
-}
-
-TEST_F(RunOnDatabase, TwoPartsShareTheSheetsEachOnceInOrderAndTheLastEndsWithThePackingList) {
-  // Items → sheets; a part gets sheets only when each gets three at least, which the items
-  // tell before the layout.
-  const std::pair<int, int> cases[] = {{1, 1}, {125, 5}, {126, 6}, {175, 7}};
-  for (const auto& [items, sheets] : cases) {
-    const int32_t link = 300 + items;
-    fixture.addInvoice(link, items);
-    const DanfeDocument document = documentOf(link);
-    EXPECT_EQ(document.partsWorthDrawing(2), sheets < 6 ? 1 : 2) << items;
-    QStringList numbers;
-    for (int index = 0; index < 2; ++index) {
-      RecordingTarget paper;
-      const PrintResult part = document.printPart(paper, {.index = index, .count = 2});
-      ASSERT_TRUE(part.printed()) << items;
-      EXPECT_EQ(part.pages, sheets) << items;
-      EXPECT_EQ(part.drewNothing, index == 1 && sheets < 6) << items << " part " << index;
-      if (part.drewNothing) continue;
-      EXPECT_TRUE(paper.ended());
-      const qsizetype before = numbers.size();
-      static const QRegularExpression sheetNumber(QStringLiteral("^Página \\d+/\\d+$"));
-      for (const Mark& text : paper.texts())
-        if (sheetNumber.match(text.text).hasMatch()) numbers << text.text;
-      const bool lastSheet = numbers.last() == QStringLiteral("Página %1/%1").arg(sheets);
-      const int packingList = lastSheet && part.packingList ? 1 : 0;
-      EXPECT_EQ(paper.pages(), numbers.size() - before + packingList) << items << " part " << index;
-    }
-    QStringList expected;
-    for (int n = 1; n <= sheets; ++n) expected << QStringLiteral("Página %1/%2").arg(n).arg(sheets);
-    EXPECT_EQ(numbers, expected) << items;
-  }
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -240,51 +185,6 @@ TEST_F(RunOnDatabase, ABlockThatFailsIsReportedOnce) {
   EXPECT_EQ(result.outcome, PrintResult::Outcome::BlockFailed);
   EXPECT_EQ(result.failedRoutine, QStringLiteral("Impressao.func_Imprime_Danfe_Produtos"));
   EXPECT_EQ(recorder.texts().size(), 1) << recorder.texts().join(u'\n').toStdString();
-}
-
-class LogoLookup : public ::testing::Test {
- protected:
-  LogoLookup() : savedCurrent_(QDir::currentPath()) { QDir::setCurrent(base.path()); }
-  ~LogoLookup() override { QDir::setCurrent(savedCurrent_); }
-  void writeLogo(const QString& folder, QSize size) {
-    QDir(base.path()).mkpath(folder);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(base.file(folder + QStringLiteral("/LogoDanfe.jpg")), "JPG"));
-  }
-
-  test::TempBase base;
-
- private:
-  QString savedCurrent_;
-};
-
-TEST_F(LogoLookup, DllsUnderTheWorkingFolderComesBeforeFundosUnderTheBase) {
-  writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
-  const Logo underBase = findDanfeLogo(logBaseFolder());
-  EXPECT_EQ(underBase.picture.size(), QSize(40, 20));
-  EXPECT_EQ(underBase.Width, 600);
-  EXPECT_EQ(underBase.Height, 300);
-  writeLogo(QStringLiteral("Dlls"), QSize(10, 30));
-  EXPECT_EQ(findDanfeLogo(logBaseFolder()).picture.size(), QSize(10, 30));
-}
-
-TEST_F(LogoLookup, LooksUnderTheWorkingFolderWithoutMovingTheLog) {
-  writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
-  logBaseFolder().clear();
-  const Logo logo = findDanfeLogo(logBaseFolder());
-  EXPECT_TRUE(logBaseFolder().isEmpty()) << "the log's base folder is not the logo's to choose";
-  EXPECT_EQ(logo.picture.size(), QSize(40, 20));
-}
-
-TEST_F(LogoLookup, MissingOrUnreadableLogoLeavesTheHeaderWithout) {
-  EXPECT_FALSE(findDanfeLogo(logBaseFolder()).hasPicture());
-  QDir(base.path()).mkpath(QStringLiteral("Fundos"));
-  QFile broken(base.file(QStringLiteral("Fundos/LogoDanfe.jpg")));
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write("not a picture");
-  broken.close();
-  EXPECT_FALSE(findDanfeLogo(logBaseFolder()).hasPicture());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class DanfePdfXml : public ::testing::Test {
 };
 
 TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalOnTheLastPage) {
-  // 25 items a page and no packing list; seven pages are drawn in two parts and joined.
+  // 25 items a page and no packing list.
   const std::pair<int, qsizetype> cases[] = {{60, 3}, {160, 7}};
   for (const auto& [goods, sheets] : cases) {
     NfeSample sample;
@@ -60,8 +60,7 @@ TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalO
     for (int n = 1; n <= goods; ++n) EXPECT_EQ(all.count(NfeSample::description(n)), 1) << n;
     for (int page = 1; page <= sheets; ++page) {
       EXPECT_EQ(test::pdfPageBarcode(pdf(), page), sample.accessKey()) << page;
-      EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kMascaraChave)))
-          << page;
+      EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kMascaraChave))) << page;
       EXPECT_FALSE(pages[page - 1].contains(QStringLiteral("SEM VALOR FISCAL"))) << page;
     }
     const QString& last = pages.last();

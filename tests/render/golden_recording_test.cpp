@@ -1,12 +1,11 @@
 #include "demodata/nfe_xml_sample.h"
 #include "diagnostics/error_path.h"
-#include "diagnostics/process_values.h"
-#include "invoice/connections.h"
 #include "invoice/database.h"
 #include "invoice/printable_invoice.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "render/danfe_document.h"
 #include "support/message_recorder.h"
+#include "support/print_inputs.h"
 #include "support/program_run.h"
 #include "support/recording_target.h"
 #include "support/temp_folder.h"
@@ -70,18 +69,10 @@ class Transcripts {
   QString text_;
 };
 
-// The operator's entries every run prints, as a confirmed main window would keep them.
-void setOperatorEntries(int16_t orientation) {
-  ProcessValues& process = processValues();
-  process.sVersaoArvel = QStringLiteral("5.20.001");
-  process.sVersaoDanfe = QStringLiteral("7.01.029");
-  process.sTxPlaca = QStringLiteral("ABC1D23");
-  process.sTxUFVeiculo = QStringLiteral("SP");
-  process.sTxMarca = QStringLiteral("MARCA");
-  process.sTxNumero = QStringLiteral("1 A 3");
-  process.vImprimirSaida = false;  // true would print the clock
-  process.vOrientacao = orientation;
-}
+// The operator's entries every run prints, as a confirmed main window would keep them; the
+// time of departure would print the clock.
+const OperatorEntries kEntries{QStringLiteral("ABC1D23"), QStringLiteral("SP"),
+                               QStringLiteral("MARCA"), QStringLiteral("1 A 3"), false};
 
 class GoldenRecordings : public ::testing::Test {
  protected:
@@ -97,41 +88,31 @@ class GoldenRecordings : public ::testing::Test {
   }
   static QString database() { return base_->file(QStringLiteral("demo.db")); }
 
-  GoldenRecordings() : savedProcess_(processValues()) {
-    dbSistema().open(database(), OpenOptions{.readOnly = true, .connect = {}});
-  }
-  ~GoldenRecordings() override {
-    dbSistema().close();
-    processValues() = savedProcess_;
-  }
-
   // The document of the invoice of `link`, loaded as the print command loads it.
-  static DanfeDocument documentOf(int32_t link) {
-    std::optional<PrintableInvoice> printable = loadPrintableInvoice(database(), link);
-    EXPECT_TRUE(printable) << link;
-    return DanfeDocument(danfeInputs(printable ? std::move(*printable) : PrintableInvoice{},
-                                     processValues(), logBaseFolder()));
+  static DanfeDocument documentOf(int32_t link, Orientation orientation = Orientation::Portrait) {
+    return DanfeDocument(test::databaseInputs(database(), link, orientation, kEntries));
   }
 
   // The whole paper run of the invoice of `link` in one orientation.
-  static void recordPaper(int32_t link, int16_t orientation, RecordingTarget& paper) {
-    setOperatorEntries(orientation);
-    EXPECT_TRUE(documentOf(link).printAll(paper).printed()) << link;
+  static void recordPaper(int32_t link, Orientation orientation, RecordingTarget& paper) {
+    EXPECT_TRUE(documentOf(link, orientation).printAll(paper).printed()) << link;
   }
   // Page `page` of the invoice of `link` as the preview shows it; answers the page count.
   static int16_t recordCanvas(int32_t link, int16_t page, RecordingTarget& canvas) {
-    setOperatorEntries(1);
     const PrintResult result = documentOf(link).paintPage(page, canvas);
     EXPECT_TRUE(result.printed()) << link;
     return result.pages;
   }
   // The paper run of an invoice read from an NF-e XML.
   static void recordXml(const NfeSample& sample, RecordingTarget& paper) {
-    setOperatorEntries(1);
     NfeXmlReading reading = readNfeXml(sample.xml());
     ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
-    DanfeInputs inputs = danfeInputs({std::move(reading.nota), Emitter(reading.emitente)},
-                                     processValues(), logBaseFolder());
+    DanfeInputs inputs;
+    inputs.invoice = std::move(reading.nota);
+    inputs.emitter = Emitter(reading.emitente);
+    inputs.entries = kEntries;
+    inputs.erpVersion = test::kTestErpVersion;
+    inputs.programVersion = test::kTestProgramVersion;
     inputs.packingListAllowed = false;
     EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   }
@@ -140,7 +121,6 @@ class GoldenRecordings : public ::testing::Test {
 
  private:
   static inline test::TempBase* base_ = nullptr;
-  ProcessValues savedProcess_;
 };
 
 TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
@@ -148,10 +128,10 @@ TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
     SCOPED_TRACE(link);
     Transcripts transcripts;
     RecordingTarget portrait(kPortraitWidth, kPortraitHeight);
-    recordPaper(link, 1, portrait);
+    recordPaper(link, Orientation::Portrait, portrait);
     transcripts.add(QStringLiteral("paper portrait"), portrait);
     RecordingTarget landscape(kLandscapeWidth, kLandscapeHeight);
-    recordPaper(link, 2, landscape);
+    recordPaper(link, Orientation::Landscape, landscape);
     transcripts.add(QStringLiteral("paper landscape"), landscape);
     int16_t pages = 1;
     for (int16_t page = 1; page <= pages; ++page) {

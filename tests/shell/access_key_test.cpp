@@ -151,7 +151,6 @@ TEST_F(KeyFill, LeavesTheFieldEmptyForAClipboardWithoutThisInvoicesKey) {
     EXPECT_EQ(edit("TxChave")->text(), "");
     EXPECT_FALSE(buttonsEnabled());
     EXPECT_EQ(shownTexts(), c.shown);
-    dbSistema().close();
   }
 }
 

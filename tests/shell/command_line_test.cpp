@@ -1,5 +1,5 @@
 #include "diagnostics/failure.h"
-#include "diagnostics/process_values.h"
+#include "diagnostics/program_version.h"
 #include "session/command_line.h"
 #include "shell/main_window.h"
 #include "support/message_recorder.h"
@@ -70,14 +70,7 @@ const CommandLineCase kCases[] = {
 
 class StartUp : public ::testing::TestWithParam<CommandLineCase> {
  protected:
-  void SetUp() override {
-    MessageRecorder::current().clear();
-    ProcessValues& values = processValues();
-    values.sPathNameDB = kUnset;
-    values.vLink = kUnsetLink;
-    values.sVersaoArvel = kUnset;
-    values.sVersaoDanfe.clear();
-  }
+  void SetUp() override { MessageRecorder::current().clear(); }
   QString caption(const MainWindow& window, const char* name) {
     return window.findChild<QLabel*>(name)->text();
   }
@@ -89,11 +82,14 @@ TEST_P(StartUp, AssignsTheValuesAndReportsFailuresUnderFormLoad) {
   MainWindow window;
   EXPECT_EQ(window.Form_Load(joinArguments(c.arguments)), c.windowShown);
 
-  const ProcessValues& values = processValues();
-  EXPECT_EQ(values.sPathNameDB, c.sPathNameDB);
-  EXPECT_EQ(values.vLink, c.vLink);
-  EXPECT_EQ(values.sVersaoArvel, c.sVersaoArvel);
   EXPECT_EQ(window.primeiraAtivacaoArmada(), c.armed);
+  // A line that does not parse makes no request at all.
+  if (c.armed) {
+    const PrintRequest& request = window.session().request();
+    EXPECT_EQ(request.source, c.sPathNameDB);
+    EXPECT_EQ(request.link, c.vLink);
+    EXPECT_EQ(request.erpVersion, c.sVersaoArvel);
+  }
   EXPECT_EQ(caption(window, "lb_Arvel_versao"), c.armed ? c.sVersaoArvel : "#");
   EXPECT_EQ(caption(window, "lb_Danfe_versao"), c.armed ? programVersion() : "#");
 

@@ -1,5 +1,5 @@
 #include "demodata/erp_builder.h"
-#include "diagnostics/process_values.h"
+#include "diagnostics/program_version.h"
 #include "invoice/invoice.h"
 #include "loaded_window.h"
 #include "shell/combo_filling.h"
@@ -20,7 +20,7 @@ TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   const Invoice& nota = window->session().invoice();
   ASSERT_EQ(nota.Numero, 1234);
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
-  EXPECT_TRUE(dbSistema().isOpen());
+  EXPECT_TRUE(windowDatabase().isOpen());
 
   EXPECT_EQ(caption("lb_Numero"), "Número da Nota: 001.234");
   EXPECT_EQ(caption("lb_Cfop"), nota.CFOPs + " - " + nota.Natureza);
@@ -80,7 +80,6 @@ TEST_F(FirstActivation, ReadsTheWeightsByTheirLeadingNumber) {
     open(link);
     EXPECT_EQ(edit("TxPesoBruto")->text(), c.shown) << c.stored.toString().toStdString();
     EXPECT_EQ(edit("TxPesoLiquido")->text(), c.shown) << c.stored.toString().toStdString();
-    dbSistema().close();
   }
 }
 
@@ -99,7 +98,6 @@ TEST_F(FirstActivation, ShowsTheFreightOnlyWhenThereIsOne) {
     erp.addInvoice(++link, 1, {{"Frete", c.frete}});
     open(link);
     EXPECT_EQ(caption("Valor_frete"), c.caption) << c.frete;
-    dbSistema().close();
   }
 }
 
@@ -122,7 +120,6 @@ TEST_F(FirstActivation, SelectsTheEmptyEntryWithoutACarrier) {
     open(link);
     EXPECT_EQ(carriers()->listIndex(), c.index) << c.transportadora.toString().toStdString();
     EXPECT_EQ(carriers()->currentText(), c.selected);
-    dbSistema().close();
   }
 }
 
@@ -139,7 +136,7 @@ TEST_F(FirstActivation, RefusesAnInvoiceThatIsNotElectronicAndEnds) {
   EXPECT_EQ(shownTexts()[0], "A nota número 001234 não é uma nota fiscal eletrônica.");
   EXPECT_EQ(unloaded.count(), 1);
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(dbSistema().isOpen());
+  EXPECT_FALSE(windowDatabase().isOpen());
   EXPECT_EQ(caption("lb_Numero"), "Carregando a nota ...");
   EXPECT_EQ(carriers()->count(), 0);
 }
@@ -148,7 +145,7 @@ TEST_F(FirstActivation, AMissingInvoiceLeavesTheDesignTextsAndTheDatabaseClosed)
   open(999);
   EXPECT_EQ(shownTexts(), QStringList{"A nota não foi encontrada !\nLink: 999"})
       << "one message, the true one";
-  EXPECT_FALSE(dbSistema().isOpen());
+  EXPECT_FALSE(windowDatabase().isOpen());
   EXPECT_EQ(caption("lb_Numero"), "Carregando a nota ...");
   EXPECT_TRUE(control("lb_Cfop")->isHidden());
   EXPECT_FALSE(buttonsEnabled());
@@ -161,14 +158,12 @@ TEST_F(FirstActivation, RunsOnceAndNotAfterAFailedLoad) {
   window->Form_Activate();
   EXPECT_EQ(edit("TxQuantidade")->text(), "9");
 
-  dbSistema().close();
   window = std::make_unique<MainWindow>();
   ASSERT_TRUE(window->Form_Load(erp.path() + ";abc;5.20.001"));
   MessageRecorder::current().clear();
   window->show();
   window->Form_Activate();
   EXPECT_TRUE(shownTexts().isEmpty());
-  EXPECT_FALSE(dbSistema().isOpen());
   EXPECT_EQ(caption("lb_Numero"), "Carregando a nota ...");
 }
 
@@ -185,22 +180,23 @@ TEST_F(FirstActivation, StartsOnTheFirstShowWithoutBeingCalled) {
 TEST_F(FirstActivation, ClosingTheWindowReleasesTheDatabase) {
   erp.addInvoice(1234, 1);
   open(1234);
-  ASSERT_TRUE(dbSistema().isOpen());
+  ASSERT_TRUE(windowDatabase().isOpen());
   window->close();
-  EXPECT_FALSE(dbSistema().isOpen());
+  EXPECT_FALSE(windowDatabase().isOpen());
 }
 
 class CarrierList : public LoadedWindow {
  protected:
   void SetUp() override {
     LoadedWindow::SetUp();
-    erp.openDbSistema();
+    erp.open(database);
   }
+  Database database;
   ColumnComboBox list;
 };
 
 TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
-  fillCombo(list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillCombo(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.itemText(0), " (Nenhuma)");
   EXPECT_EQ(list.listIndex(), 0);
@@ -211,7 +207,7 @@ TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
 TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
   erp.builder().addCarrier(3, {{"Nome", "  ESPAÇADA  "}});
   list.addEntry("antiga");
-  fillCombo(list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
+  fillCombo(database, list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.itemText(2), "ESPAÇADA");
   EXPECT_EQ(list.keyAt(2), "");
@@ -219,7 +215,7 @@ TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
 
 TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
   list.addEntry("antiga\t5");
-  fillCombo(list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillCombo(database, list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 3078 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
   EXPECT_EQ(list.count(), 1);
@@ -227,8 +223,8 @@ TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   MessageRecorder::current().clear();
-  dbSistema().close();
-  fillCombo(list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  database.close();
+  fillCombo(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 91 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
 }

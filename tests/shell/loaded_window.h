@@ -1,6 +1,5 @@
 #pragma once
 
-#include "invoice/connections.h"
 #include "shell/main_window.h"
 #include "styling/column_combo_box.h"
 #include "styling/numeric_edit.h"
@@ -64,6 +63,8 @@ class LoadedWindow : public ::testing::Test {
                                                                 : QPalette::Base);
   }
   QStringList shownTexts() { return MessageRecorder::current().texts(); }
+  // The window's own connection to the ERP database.
+  Database& windowDatabase() { return window->session().database(); }
 
   ErpFixture erp;
   std::unique_ptr<MainWindow> window;

@@ -3,7 +3,6 @@
 #include "render/danfe_document.h"
 #include "render/painter_target.h"
 #include "session/invoice_session.h"
-#include "shell/current_document.h"
 #include "shell/print_command.h"
 #include "support/message_recorder.h"
 #include "support/modal_answer.h"
@@ -101,7 +100,7 @@ class PrintCommand : public test::ErpDatabaseTest {
   }
 
   QVariant status(int32_t invoice) {
-    Recordset row = dbSistema().openRecordset(
+    Recordset row = connection_.openRecordset(
         QStringLiteral("SELECT StatusNFe FROM Tabela_Nota1 WHERE Link = ?"), {linkOf(invoice)});
     return row.field(QStringLiteral("StatusNFe")).variant();
   }
@@ -109,10 +108,7 @@ class PrintCommand : public test::ErpDatabaseTest {
   // The invoice as the main window holds it once loaded.
   InvoiceSession& loaded(int32_t invoice) {
     auto& session = sessions_[invoice];
-    if (!session) {
-      session = std::make_unique<InvoiceSession>(dbSistema());
-      EXPECT_EQ(session->load(database_, linkOf(invoice)), InvoiceSession::Load::Loaded);
-    }
+    if (!session) session = loadedSession(linkOf(invoice));
     return *session;
   }
 
@@ -120,7 +116,6 @@ class PrintCommand : public test::ErpDatabaseTest {
   // times the write-back ran.
   int print(int32_t invoice, const std::function<void(PrinterDialog&)>& answer) {
     InvoiceSession& session = loaded(invoice);
-    processValues().vLink = linkOf(invoice);
     int writeBacks = 0;
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<PrinterDialog&>(window)); });
     comandoImprimir(nullptr, session, [&] {
@@ -216,8 +211,9 @@ TEST_F(PrintCommand, TheJobHoldsEveryPageOfTheRun) {
 
   QPdfWriter writer(base_.file("mesma-execucao.pdf"));
   writer.setPageSize(QPageSize(QPageSize::A4));
-  const std::optional<DanfeDocument> document = loadCurrentDocument();
-  ASSERT_TRUE(document);
+  std::optional<DanfeInputs> inputs = loaded(5).reloadForPrint(Orientation::Portrait);
+  ASSERT_TRUE(inputs);
+  const std::optional<DanfeDocument> document(std::move(*inputs));
   {
     const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(writer);
     const PrintResult result = document->printAll(*paper);
@@ -227,6 +223,21 @@ TEST_F(PrintCommand, TheJobHoldsEveryPageOfTheRun) {
   }
   EXPECT_GE(pdfPages(base_.file("mesma-execucao.pdf")), 3);
   EXPECT_EQ(pdfPages(pdf), pdfPages(base_.file("mesma-execucao.pdf")));
+}
+
+// A key the ERP changed after the window loaded the invoice is checked again before the job:
+// the key of another invoice is not printed, and the status stays.
+TEST_F(PrintCommand, AKeyChangedSinceTheLoadIsCheckedAgainAndNotPrinted) {
+  REQUIRE_PDF_QUEUE();
+  loaded(2);
+  connection_.execute(QStringLiteral("UPDATE Tabela_Nota1 SET ChaveNFe = "
+                                     "(SELECT ChaveNFe FROM Tabela_Nota1 WHERE Link = ?) "
+                                     "WHERE Link = ?"),
+                      {linkOf(1), linkOf(2)});
+  EXPECT_EQ(print(2, confirmOn(kPdfQueue)), 1);
+  EXPECT_EQ(status(2), 3);
+  EXPECT_EQ(MessageRecorder::current().texts(),
+            QStringList{"A chave da NFe não pertence a esta nota."});
 }
 
 // The status only rises to 7; printing again changes nothing.

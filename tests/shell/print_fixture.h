@@ -1,19 +1,20 @@
 #pragma once
 
 #include "demodata/erp_builder.h"
-#include "diagnostics/process_values.h"
-#include "invoice/connections.h"
 #include "invoice/database.h"
+#include "session/invoice_session.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 #include "windows/printers.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace danfe::test {
 
-// A fresh ERP database with the standard rows and the test's invoices, named by the process
-// values and open as dbSistema, as the main window leaves it after its first activation.
+// A fresh ERP database with the standard rows and the test's invoices, open in `database_` for
+// the test's own reads; sessions on it are made as the main window makes its own.
 class ErpDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,17 +24,21 @@ class ErpDatabaseTest : public ::testing::Test {
     erp.addStandardRows();
     addInvoices(erp);
     erp.close();
-    ProcessValues& process = processValues();
-    process.sPathNameDB = database_;
-    process.sVersaoArvel = "5.20.001";
-    process.vOrientacao = 0;
     setCurrentPrinterName({});
-    dbSistema().open(database_, {false, erpConnectString()});
+    connection_.open(database_, {false, erpConnectString()});
   }
   void TearDown() override {
-    dbSistema().close();
+    connection_.close();
     setCurrentPrinterName({});
-    processValues().vOrientacao = 0;
+  }
+
+  // The invoice `link` as the main window holds it once loaded.
+  std::unique_ptr<InvoiceSession> loadedSession(int32_t link) {
+    auto session = std::make_unique<InvoiceSession>(
+        PrintRequest{.source = database_, .link = link, .erpVersion = "5.20.001", .options = {}},
+        InvoiceSession::Access::ReadWrite);
+    EXPECT_EQ(session->load(), InvoiceSession::Load::Loaded);
+    return session;
   }
 
   virtual void addInvoices(ErpBuilder& erp) = 0;
@@ -47,6 +52,7 @@ class ErpDatabaseTest : public ::testing::Test {
 
   TempBase base_;
   QString database_;
+  Database connection_;
 };
 
 }  // namespace danfe::test

@@ -26,9 +26,9 @@ class PreviewCommand : public test::ErpDatabaseTest {
 
   // Presses "Visualizar na tela" for the invoice; `answer` works the window while it is shown.
   void preview(int32_t link, const std::function<void(PreviewWindow&)>& answer) {
-    processValues().vLink = link;
+    const std::unique_ptr<InvoiceSession> session = loadedSession(link);
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<PreviewWindow&>(window)); });
-    comandoVisualizar(nullptr, [&] {
+    comandoVisualizar(nullptr, *session, [&] {
       ++writeBacks_;
       return true;
     });
@@ -92,17 +92,35 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
 TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
   preview(kTresPaginas, [&](PreviewWindow& window) {
     const QImage page1 = window.tela().sheet().copy();
-    dbSistema().execute(QStringLiteral("UPDATE Tabela_Nota1 SET Numero = 654321 WHERE Link = ?"),
-                        {kTresPaginas});
+    connection_.execute(
+        QStringLiteral("UPDATE Tabela_Cli SET Nome = 'OUTRO NOME' WHERE Codigo = 1"));
     window.botao(PreviewWindow::kProxima)->trigger();
     const QImage page2 = window.tela().sheet().copy();
     EXPECT_NE(page1, page2);
     EXPECT_FALSE(blank(page2));
 
-    // Page 1 again, drawn with the number stored since: not the picture it showed first.
+    // Page 1 again, drawn with the name stored since: not the picture it showed first.
     window.botao(PreviewWindow::kPrimeira)->trigger();
     EXPECT_NE(window.tela().sheet(), page1) << "page 1 drawn from the first load";
     EXPECT_FALSE(blank(window.tela().sheet()));
+  });
+}
+
+// A key the ERP changed after the window loaded the invoice is checked again: a key of another
+// invoice is not drawn.
+TEST_F(PreviewCommand, AKeyChangedSinceTheLoadIsCheckedAgain) {
+  preview(kTresPaginas, [&](PreviewWindow& window) {
+    const QImage page1 = window.tela().sheet().copy();
+    EXPECT_FALSE(blank(page1));
+    connection_.execute(QStringLiteral("UPDATE Tabela_Nota1 SET ChaveNFe = "
+                                       "(SELECT ChaveNFe FROM Tabela_Nota1 WHERE Link = ?) "
+                                       "WHERE Link = ?"),
+                        {kUmaPagina, kTresPaginas});
+    MessageRecorder::current().clear();
+    window.botao(PreviewWindow::kProxima)->trigger();
+    EXPECT_EQ(window.tela().sheet(), page1) << "the canvas stays as it was";
+    EXPECT_EQ(MessageRecorder::current().texts(),
+              QStringList{"A chave da NFe não pertence a esta nota."});
   });
 }
 

@@ -1,5 +1,4 @@
 #include "diagnostics/failure.h"
-#include "invoice/connections.h"
 #include "loaded_window.h"
 #include "session/invoice_session.h"
 
@@ -30,11 +29,12 @@ TEST_P(PrintStatus, RisesToSevenAndNeverGoesDown) {
   const std::pair<QVariant, int> cases[] = {{QVariant(), 7}, {3, 7}, {7, 7}, {9, 9}};
   int32_t link = 0;
   for (const auto& [before, after] : cases) erp.addInvoice(++link, 1, {{"StatusNFe", before}});
-  erp.openDbSistema();
-  for (int32_t l = 1; l <= link; ++l) dbSistema().execute(sqlStatusImpresso(l));
+  Database database;
+  erp.open(database);
+  for (int32_t l = 1; l <= link; ++l) database.execute(sqlStatusImpresso(l));
   link = 0;
   for (const auto& [before, after] : cases)
-    EXPECT_EQ(statusOf(dbSistema(), ++link).toInt(), after) << before.toString().toStdString();
+    EXPECT_EQ(statusOf(database, ++link).toInt(), after) << before.toString().toStdString();
 }
 
 DANFE_INSTANTIATE_FOR_ENGINES(PrintStatus);
@@ -83,8 +83,8 @@ class TwoWorkstations : public LoadedWindow, public ::testing::WithParamInterfac
   }
 
   QVariant column(const char* name) {
-    Recordset row = dbSistema().openRecordset(QStringLiteral("SELECT ") + name +
-                                              " FROM Tabela_Nota1 WHERE Link = 1");
+    Recordset row = windowDatabase().openRecordset(QStringLiteral("SELECT ") + name +
+                                                   " FROM Tabela_Nota1 WHERE Link = 1");
     return row.field(0).variant();
   }
 
@@ -104,17 +104,17 @@ TEST_P(TwoWorkstations, TheSameInvoicePrintedAtOnceEndsAtSevenAndNeverGoesDown) 
   std::thread second = workstation(printer);
   bool seenSeven = false;
   for (int i = 0; i < 40; ++i) {
-    const int status = statusOf(dbSistema(), 1).toInt();
+    const int status = statusOf(windowDatabase(), 1).toInt();
     EXPECT_TRUE(status == 7 || (status == 3 && !seenSeven)) << status;
     seenSeven = seenSeven || status == 7;
-    EXPECT_EQ(statusOf(dbSistema(), 2).toInt(), 9);
+    EXPECT_EQ(statusOf(windowDatabase(), 2).toInt(), 9);
     QThread::msleep(2);
   }
   first.join();
   second.join();
   EXPECT_EQ(failures, 0) << lastFailure;
-  EXPECT_EQ(statusOf(dbSistema(), 1).toInt(), 7);
-  EXPECT_EQ(statusOf(dbSistema(), 2).toInt(), 9);
+  EXPECT_EQ(statusOf(windowDatabase(), 1).toInt(), 7);
+  EXPECT_EQ(statusOf(windowDatabase(), 2).toInt(), 9);
 }
 
 // A short lock of the other workstation is waited for: both changes are kept.

@@ -1,6 +1,5 @@
 #include "demodata/erp_builder.h"
 #include "diagnostics/failure.h"
-#include "diagnostics/process_values.h"
 #include "loaded_window.h"
 #include "shell/preview_command.h"
 #include "shell/print_command.h"
@@ -40,8 +39,8 @@ class WriteBackFixture : public LoadedWindow {
   }
 
   QVariant stored(const QString& column) {
-    Recordset row =
-        dbSistema().openRecordset("Select " + column + " from Tabela_Nota1 where Link = ?", {4711});
+    Recordset row = windowDatabase().openRecordset(
+        "Select " + column + " from Tabela_Nota1 where Link = ?", {4711});
     return row.field(0).variant();
   }
   // Every column of the invoice rows that meet `condition`, as "name=value".
@@ -54,7 +53,7 @@ class WriteBackFixture : public LoadedWindow {
         rows << name + "=" + all.field(name).textOrEmpty();
     return rows;
   }
-  QStringList otherRows() { return invoiceRows(dbSistema(), "Link <> 4711"); }
+  QStringList otherRows() { return invoiceRows(windowDatabase(), "Link <> 4711"); }
   void setText(const char* name, const QString& text) {
     edit(name)->clear();
     QTest::keyClicks(edit(name), text);
@@ -117,11 +116,11 @@ TEST_P(WriteBack, WritesTheOperatorsValuesToThisInvoiceOnly) {
   EXPECT_EQ(stored("FreteDestinatario").toInt(), 0);
   EXPECT_EQ(otherRows(), neighbours);
 
-  const ProcessValues& values = processValues();
-  EXPECT_EQ(values.sTxPlaca, "ABC1234");
-  EXPECT_EQ(values.sTxUFVeiculo, "SP");
-  EXPECT_EQ(values.sTxMarca, "");
-  EXPECT_TRUE(values.vImprimirSaida);
+  const OperatorEntries& kept = window->session().operatorEntries();
+  EXPECT_EQ(kept.vehiclePlate, "ABC1234");
+  EXPECT_EQ(kept.vehicleState, "SP");
+  EXPECT_EQ(kept.volumeMarks, "");
+  EXPECT_TRUE(kept.printExitTime);
 }
 
 TEST_P(WriteBack, TheEmptyCarrierAndZeroWeightsStoreNull) {
@@ -151,7 +150,7 @@ TEST_P(WriteBack, StoresWhateverTheOperatorTypesByteForByte) {
   EXPECT_EQ(stored("EspecieVolumes").toString(), "';--");
   EXPECT_EQ(stored("DadosAdicionais").toString(), tricky + "\r\nsegunda linha\r\n\r\nquarta");
   EXPECT_EQ(otherRows(), neighbours);
-  EXPECT_EQ(processValues().sTxMarca, "D'ÁVILA;--");
+  EXPECT_EQ(window->session().operatorEntries().volumeMarks, "D'ÁVILA;--");
 
   const QString huge = QString(100000, QLatin1Char('x')).replace(50000, 1, "'");
   setNotes(huge);
@@ -162,7 +161,6 @@ TEST_P(WriteBack, StoresWhateverTheOperatorTypesByteForByte) {
 
 TEST_P(WriteBack, KeepsStoredLineBreaksAndLongTextsAsTheyWere) {
   window.reset();
-  dbSistema().close();
   const QString notes = "PRIMEIRA LINHA\r\nSEGUNDA LINHA";
   const QString protocol = "135260001234567 10/12/2026 14:32:05";
   erp.builder().execute(
@@ -183,7 +181,6 @@ TEST_P(WriteBack, WeightsSurviveWritingReloadingAndWritingAgain) {
   EXPECT_EQ(stored("PesoLiquidoVolumes").toString(), "1.234,50");
 
   window.reset();
-  dbSistema().close();
   open(4711);
   EXPECT_DOUBLE_EQ(control<NumericEdit>("TxPesoBruto")->value(), 12.5);
   EXPECT_DOUBLE_EQ(control<NumericEdit>("TxPesoLiquido")->value(), 1234.5);
@@ -208,13 +205,13 @@ TEST_P(WriteBack, EditedFieldsTurnYellowAndTheWriteBackTurnsThemWhite) {
 
 TEST_P(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
   setText("TxPlaca", "XYZ9A87");
-  dbSistema().close();
+  windowDatabase().close();
   window->writeEntriesToInvoice();
   ASSERT_EQ(shownTexts().size(), 1);
   EXPECT_TRUE(shownTexts()[0].startsWith("Ocorreu o erro 91 - "));
   EXPECT_TRUE(shownTexts()[0].endsWith("(Principal.sGravaDadosNaNota)"));
   EXPECT_EQ(background(control("TxPlaca")), kYellow);
-  EXPECT_EQ(processValues().sTxPlaca, "XYZ9A87");
+  EXPECT_EQ(window->session().operatorEntries().vehiclePlate, "XYZ9A87");
 }
 
 TEST_P(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwhile) {
@@ -249,7 +246,6 @@ TEST_P(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwh
 // is written, unless the ERP stored a key of its own meanwhile.
 TEST_P(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
   window.reset();
-  dbSistema().close();
   for (const bool erpStoresAKey : {false, true}) {
     SCOPED_TRACE(erpStoresAKey ? "the ERP stores a key" : "the key stays empty");
     const int32_t link = erpStoresAKey ? 4714 : 4713;
@@ -265,7 +261,7 @@ TEST_P(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
 
     EXPECT_EQ(window->writeEntriesToInvoice(), !erpStoresAKey);
     Recordset row =
-        dbSistema().openRecordset("Select ChaveNFe from Tabela_Nota1 where Link = ?", {link});
+        windowDatabase().openRecordset("Select ChaveNFe from Tabela_Nota1 where Link = ?", {link});
     EXPECT_EQ(row.field(0).toText(), erpStoresAKey ? erpKey : clipboardKey);
     row.close();
     if (erpStoresAKey) {
@@ -277,7 +273,6 @@ TEST_P(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
       expectNoMessage();
     }
     window.reset();
-    dbSistema().close();
   }
 }
 
@@ -309,7 +304,7 @@ TEST_P(WriteBack, WaitsForALockHeldForAMoment) {
 // What another workstation does to the invoice's row between the load and the button.
 struct Interference {
   const char* name;
-  std::function<void(Database& other, const QString& path)> act;
+  std::function<void(Database& other, Database& window, const QString& path)> act;
   QString messageStart;
   QString messagePart;
 };
@@ -318,19 +313,20 @@ void PrintTo(const Interference& interference, std::ostream* out) { *out << inte
 
 const Interference kInterferences[] = {
     {"LockHeldPastTheTimeout",
-     [](Database& other, const QString& path) {
+     [](Database& other, Database& window, const QString& path) {
        // A short wait keeps the test fast; the program waits kBusyTimeoutMs.
-       dbSistema().open(path, {.connect = erpConnectString(), .busyTimeoutMs = 50});
+       window.close();
+       window.open(path, {.connect = erpConnectString(), .busyTimeoutMs = 50});
        lockTheInvoiceRow(other);
      },
      "Ocorreu o erro 3218 - ", "bloqueado por outro usuário. Nada foi gravado"},
     {"RowDeleted",
-     [](Database& other, const QString&) {
+     [](Database& other, Database&, const QString&) {
        other.execute("Delete from Tabela_Nota1 where Link = 4711");
      },
      "Ocorreu o erro 3167 - ", "não existe mais no banco de dados"},
     {"FieldsChangedUnderneath",
-     [](Database& other, const QString&) {
+     [](Database& other, Database&, const QString&) {
        other.execute(
            "Update Tabela_Nota1 set PlacaVeiculo = 'ERP0A00', "
            "ProtocoloNFe = '135260009999999' where Link = 4711");
@@ -390,7 +386,7 @@ TEST_P(WriteBackFailure, StopsPrintAndPreviewAndOverwritesNothing) {
   setText("TxPlaca", "XYZ9A87");
   setText("TxProtocolo", "135260000000001");
   ASSERT_TRUE(buttonsEnabled());
-  interference().act(other, erp.path());
+  interference().act(other, windowDatabase(), erp.path());
   const QStringList rowBefore = rowAsTheOtherSeesIt();
 
   for (const char* button : {"bt_Imprimir", "bt_Visualizar"}) {

@@ -1,7 +1,5 @@
 #include "support/erp_fixture.h"
 
-#include "invoice/connections.h"
-
 namespace danfe::test {
 
 ErpFixture::ErpFixture(Rows rows, Engine engine)
@@ -14,9 +12,7 @@ ErpFixture::ErpFixture(Rows rows, Engine engine)
   }
 }
 
-ErpFixture::~ErpFixture() {
-  if (dbSistema().path() == path()) dbSistema().close();
-}
+ErpFixture::~ErpFixture() = default;
 
 void ErpFixture::addInvoice(int32_t link, int items, const ErpBuilder::Columns& header) {
   builder_.addInvoice(link, header);
@@ -31,14 +27,15 @@ Invoice ErpFixture::load(int32_t link, bool* ok) const {
   return nota;
 }
 
-void ErpFixture::openDbSistema() const {
-  dbSistema().open(path(), OpenOptions{.readOnly = false, .connect = erpConnectString()});
+void ErpFixture::open(Database& database) const {
+  database.open(path(), OpenOptions{.readOnly = false, .connect = erpConnectString()});
 }
 
 Emitter ErpFixture::emitter() const {
-  openDbSistema();
+  Database erp;
+  open(erp);
   Emitter dados;
-  dados.loadFromDatabase();
+  dados.loadFromDatabase(erp);
   return dados;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demodata/erp_builder.h"
+#include "invoice/database.h"
 #include "invoice/emitter.h"
 #include "invoice/invoice.h"
 #include "support/engines.h"
@@ -43,9 +44,9 @@ class ErpFixture {
   // items by line number).  `ok` receives the loader's answer.
   Invoice load(int32_t link, bool* ok = nullptr) const;
 
-  // Opens the process-wide dbSistema on this database; it is closed again with the fixture.
-  void openDbSistema() const;
-  // The emitter as the document run reads it (opens dbSistema first).
+  // Opens `database` on this database for reading and writing, as the main window does.
+  void open(Database& database) const;
+  // The emitter as the document run reads it, through a connection of its own.
   Emitter emitter() const;
 
  private:

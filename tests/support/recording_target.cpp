@@ -43,6 +43,12 @@ QString transcriptLine(const Mark& mark) {
   return fields.join(QLatin1Char(' '));
 }
 
+// As the transcripts have always written it: 0 unset, 1 portrait, 2 landscape.
+int orientationNumber(std::optional<Orientation> orientation) {
+  if (!orientation) return 0;
+  return *orientation == Orientation::Landscape ? 2 : 1;
+}
+
 }  // namespace
 
 QString RecordingTarget::transcript() const {
@@ -50,7 +56,7 @@ QString RecordingTarget::transcript() const {
                      .arg(page_)
                      .arg(clears_)
                      .arg(int(ended_))
-                     .arg(orientation_);
+                     .arg(orientationNumber(orientation_));
   for (const Mark& mark : marks_) text += transcriptLine(mark) + QLatin1Char('\n');
   return text;
 }

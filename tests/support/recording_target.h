@@ -38,7 +38,7 @@ class RecordingTarget final : public danfe::DrawingTarget {
 
   double scaleWidth() const override { return width_; }
   double scaleHeight() const override { return height_; }
-  void setOrientation(int16_t orientation) override { orientation_ = orientation; }
+  void setOrientation(Orientation orientation) override { orientation_ = orientation; }
 
   const QList<Mark>& marks() const { return marks_; }
   QList<Mark> marks(Mark::Kind kind) const;
@@ -51,7 +51,7 @@ class RecordingTarget final : public danfe::DrawingTarget {
   int pages() const { return page_; }
   int clears() const { return clears_; }
   bool ended() const { return ended_; }
-  int16_t orientation() const { return orientation_; }
+  std::optional<Orientation> orientation() const { return orientation_; }
   void clear() { marks_.clear(); }
   // Every mark, one per line, in the order drawn, with the state it was drawn in: what the
   // golden recordings keep, so that any change to what is drawn shows as a changed line.
@@ -76,7 +76,7 @@ class RecordingTarget final : public danfe::DrawingTarget {
   int page_ = 1;
   int clears_ = 0;
   bool ended_ = false;
-  int16_t orientation_ = 0;
+  std::optional<Orientation> orientation_;  // none until the run sets it
 };
 
 }  // namespace danfe::test

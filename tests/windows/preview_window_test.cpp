@@ -45,13 +45,13 @@ TEST_F(PreviewWindowView, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
 }
 
 TEST_F(PreviewWindowView, CanvasTakesTheOrientationOfThePrintRun) {
-  const std::pair<std::optional<QPageLayout::Orientation>, QSize> cases[] = {
+  const std::pair<std::optional<Orientation>, QSize> cases[] = {
       {std::nullopt, a4Pixels()},
-      {QPageLayout::Portrait, a4Pixels()},
-      {QPageLayout::Landscape, a4Pixels().transposed()}};
+      {Orientation::Portrait, a4Pixels()},
+      {Orientation::Landscape, a4Pixels().transposed()}};
   for (const auto& [orientation, expected] : cases)
     EXPECT_EQ(PreviewWindow(nullptr, {}, orientation).tela().size(), expected)
-        << "orientation " << orientation.value_or(QPageLayout::Orientation(-1));
+        << "orientation " << (orientation ? int(*orientation) : -1);
 }
 
 // The test screen is narrower than an A4 page plus 720 twips.

@@ -79,13 +79,13 @@ TEST_F(PrinterDialogRun, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
                   {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
   EXPECT_EQ(answer.shown(), 1);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
 TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter) {
-  std::optional<QPageLayout::Orientation> chosen;
+  std::optional<Orientation> chosen;
   {
     ModalAnswer answer([](QDialog& window) {
       PrinterDialog& dialog = asImpressao(window);
@@ -93,9 +93,9 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
       dialog.optOrientacao(2)->setChecked(true);
       dialog.botImprimir()->click();
     });
-    chosen = choosePrinter(QPageLayout::Portrait);
+    chosen = choosePrinter(Orientation::Portrait);
   }
-  ASSERT_EQ(chosen, QPageLayout::Landscape);
+  ASSERT_EQ(chosen, Orientation::Landscape);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 
   ModalAnswer answer([](QDialog& window) {
@@ -108,7 +108,7 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
     dialog.optOrientacao(1)->setChecked(true);
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(*chosen), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(*chosen), Orientation::Portrait);
   EXPECT_EQ(currentPrinterName(), "Matricial");
 }
 
@@ -135,7 +135,7 @@ TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
       leave(dialog);
       hidden = !dialog.isVisible();
     });
-    EXPECT_EQ(choosePrinter(QPageLayout::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter(Orientation::Portrait), std::nullopt);
     EXPECT_TRUE(hidden) << "the dialog must be hidden";
     EXPECT_EQ(currentPrinterName(), "Laser Fiscal");
   }
@@ -154,7 +154,7 @@ TEST_F(PrinterDialogRun, ConfirmingWithoutARowActsAsCancel) {
       EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
       dialog.botImprimir()->click();
     });
-    EXPECT_EQ(choosePrinter(QPageLayout::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter(Orientation::Portrait), std::nullopt);
     EXPECT_EQ(currentPrinterName(), "PDF");
   }
 }
@@ -166,7 +166,7 @@ TEST_F(PrinterDialogRun, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrint
     printers_.removeAll("Matricial");
     dialog.botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
   EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
@@ -178,11 +178,11 @@ TEST_F(PrinterDialogRun, WaitsModallyUntilConfirmed) {
     ASSERT_NE(dialog, nullptr);
     dialog->botImprimir()->click();
   });
-  EXPECT_EQ(choosePrinter(QPageLayout::Portrait), QPageLayout::Portrait);
+  EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
 }
 
 TEST_F(PrinterDialogRun, HiddenOrientationIsDisabledAndNotTicked) {
-  PrinterDialog dialog(true, QPageLayout::Landscape);
+  PrinterDialog dialog(true, Orientation::Landscape);
   EXPECT_FALSE(dialog.fraOrientacao()->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(1)->isEnabled());
   EXPECT_FALSE(dialog.optOrientacao(2)->isEnabled());

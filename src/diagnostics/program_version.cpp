@@ -1,11 +1,6 @@
-#include "diagnostics/process_values.h"
+#include "diagnostics/program_version.h"
 
 namespace danfe {
-
-ProcessValues& processValues() {
-  static ProcessValues values;
-  return values;
-}
 
 QString composeVersion(int major, int minor, int revision) {
   return QStringLiteral("%1.%2.%3")

@@ -1,4 +1,4 @@
-#include "render/danfe_inputs.h"
+#include "session/logo.h"
 
 #include "diagnostics/error_path.h"
 
@@ -37,20 +37,6 @@ Logo findDanfeLogo(const QString& logBase) {
   if (fileExists(inDlls)) return loadLogotipo(inDlls);
   const QString inFundos = logoUnderBase(logBase);
   return fileExists(inFundos) ? loadLogotipo(inFundos) : Logo{};
-}
-
-DanfeInputs danfeInputs(PrintableInvoice printable, const ProcessValues& process,
-                        const QString& logBase) {
-  DanfeInputs inputs;
-  inputs.invoice = std::move(printable.invoice);
-  inputs.emitter = std::move(printable.emitter);
-  inputs.entries = {process.sTxPlaca, process.sTxUFVeiculo, process.sTxMarca, process.sTxNumero,
-                    process.vImprimirSaida};
-  inputs.erpVersion = process.sVersaoArvel;
-  inputs.programVersion = process.sVersaoDanfe;
-  inputs.logo = findDanfeLogo(logBase);
-  inputs.orientation = process.vOrientacao;
-  return inputs;
 }
 
 }  // namespace danfe

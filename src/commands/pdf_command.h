@@ -1,0 +1,58 @@
+#pragma once
+
+#include "session/print_request.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace danfe {
+
+// What danfe-pdf answers the shell.
+enum PdfExitStatus : int {
+  kPdfWritten = 0,
+  kPrintFailed = 1,
+  kWrongUsage = 2,
+  kSourceUnreadable = 3,  // the database or the XML file is missing or cannot be opened
+  kInvoiceRefused = 4,
+  kOutputRefused = 5,  // the output is an input, not a plain file, or cannot be written
+};
+
+// One danfe-pdf command line as a value.
+struct PdfCommandOptions {
+  QString xmlFile;      // the NF-e's XML file; empty when the invoice comes from the ERP
+  QString commandLine;  // "<database>;<link>;<version>", for the ERP database
+  QString outputFile;
+  PrintOptions print;
+};
+
+// A command line read: the options to run, or the status the program ends with at once (help
+// shown, wrong usage said).
+struct ParsedPdfCommandLine {
+  std::optional<PdfCommandOptions> options;
+  int exitStatus = kPdfWritten;
+};
+
+// `arguments` start with the program's name.
+ParsedPdfCommandLine parsePdfCommandLine(const QStringList& arguments);
+
+// Prints one DANFE to a PDF file: from the ERP database (read-only) or from an NF-e's XML
+// file.  Messages go through the message presenter, failures also to the log; the PDF appears
+// whole or not at all.
+class PdfCommand {
+ public:
+  explicit PdfCommand(PdfCommandOptions options) : options_(std::move(options)) {}
+  PdfExitStatus execute();
+
+ private:
+  PdfExitStatus printFromDatabase();
+  PdfExitStatus printFromXml();
+
+  PdfCommandOptions options_;
+};
+
+// The whole program: the command line read, then run.
+int runPdfCommand(const QStringList& arguments);
+
+}  // namespace danfe

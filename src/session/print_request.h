@@ -1,0 +1,26 @@
+#pragma once
+
+#include "invoice/printable_invoice.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace danfe {
+
+// How one print comes out, as the caller asks for it.
+struct PrintOptions {
+  Orientation orientation = Orientation::Portrait;
+  bool printExitTime = false;  // the date and time of departure, when the invoice has none
+};
+
+// One print as the ERP asks for it: which invoice of which database, the ERP's version for the
+// footer, and the options.  Every value a run needs travels in it; nothing is kept elsewhere.
+struct PrintRequest {
+  QString source;  // the ERP database: a file path or a server URI
+  int32_t link = 0;
+  QString erpVersion;
+  PrintOptions options;
+};
+
+}  // namespace danfe
