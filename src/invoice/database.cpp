@@ -181,8 +181,11 @@ void Database::open(const QString& path, const OpenOptions& options) {
 }
 
 void Database::openServerSession(const QString& uri, const OpenOptions& options) {
+  // Every option the session was opened with is part of its key: a kept session set up with
+  // another lock timeout would wait as long as its first user asked.
   sessionKey_ = uri + QLatin1Char('\n') + options.connect + QLatin1Char('\n') +
-                QString::number(options.readOnly);
+                QString::number(options.readOnly) + QLatin1Char('\n') +
+                QString::number(options.busyTimeoutMs);
   if (const QString kept = idleSessions().take(sessionKey_); !kept.isEmpty()) {
     if (stillAnswers(kept)) {
       connectionName_ = kept;

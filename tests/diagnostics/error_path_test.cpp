@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -131,15 +132,17 @@ TEST_F(ErrorPath, EveryReportIsCountedAndNothingElse) {
   EXPECT_EQ(failuresReported(), before + 2);
 }
 
+// A regular file where the log folder goes: no user, root included, can make the folder there.
 TEST_F(ErrorPath, UnwritableBaseReportsTheLogWritersOwnMessageAndGoesOn) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempBase base;
-  QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::ExeOwner);
+  QFile blocker(base.file("LOGs"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
   showAndLogError("Ocorreu o erro 5 - x", "A.B");
-  QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_EQ(shown().size(), 2);
   EXPECT_EQ(shown()[1].text, "Ocorreu o erro 70 - Permissão negada! (Rotinas_Erros.sub_Grava_Log)");
-  EXPECT_FALSE(QFile::exists(base.path() + "/LOGs/Log_Err.txt"));
+  EXPECT_TRUE(QFileInfo(base.file("LOGs")).isFile());
+  EXPECT_EQ(QFileInfo(base.file("LOGs")).size(), 0);
 }
 
 TEST_F(ErrorPath, BaseThatIsAFileReportsTheLogWritersOwnMessage) {
