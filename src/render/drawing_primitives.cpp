@@ -142,29 +142,13 @@ void printCentred(RenderContext& run, const QString& text, bool lineBreak, int32
   printCentred(run, copy, lineBreak, width, columnLeft);
 }
 
-QString takeNextWord(RenderContext& run) {
-  QString& buffer = run.wrapBuffer;
-  const qsizetype blank = buffer.indexOf(QLatin1Char(' '));
-  const qsizetype lineFeed = buffer.indexOf(QLatin1Char('\n'));
-  // A line feed splits only when a blank follows it somewhere.
-  const qsizetype split = lineFeed >= 0 && blank >= 0 && lineFeed < blank ? lineFeed : blank;
-  QString word;
-  if (split >= 0) {
-    word = buffer.left(split + 1);
-    buffer.remove(0, split + 1);
-  } else {
-    word.swap(buffer);
-  }
-  return word;
-}
-
 int16_t countWrappedLines(RenderContext& run, const QString& text, int32_t width,
                           bool countLastLine, bool blankLineBetween) {
   const DrawingTarget& target = run.target();
-  run.wrapBuffer = text;
+  WordReader words(text);
   QString line;
   int32_t count = 0;
-  for (QString word = takeNextWord(run); !word.isEmpty(); word = takeNextWord(run)) {
+  for (QString word = words.next(); !word.isEmpty(); word = words.next()) {
     if (endsWithLineFeed(line) || target.textWidth(line + word) >= width) {
       count += blankLineBetween ? 2 : 1;
       line = word;
@@ -181,10 +165,10 @@ void printWrapped(RenderContext& run, const QString& text, int32_t& x, int32_t n
   const auto below = [maximumLines](int32_t lines) {
     return maximumLines <= 0 || lines < maximumLines;
   };
-  run.wrapBuffer = text;
+  WordReader words(text);
   QString line;
   int32_t printed = 0;
-  for (QString word = takeNextWord(run); !word.isEmpty(); word = takeNextWord(run)) {
+  for (QString word = words.next(); !word.isEmpty(); word = words.next()) {
     if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
       line += word;
       continue;

@@ -42,10 +42,6 @@ void printCentred(RenderContext& run, QString& text, bool lineBreak, int32_t wid
 void printCentred(RenderContext& run, const QString& text, bool lineBreak, int32_t width,
                   int32_t columnLeft);
 
-// Takes the next word, with its trailing blank or line end, off the front of the run's
-// word-wrap buffer.
-QString takeNextWord(RenderContext& run);
-
 // The lines printWrapped would print for the same text, width and font.
 int16_t countWrappedLines(RenderContext& run, const QString& text, int32_t width,
                           bool countLastLine, bool blankLineBetween);

@@ -57,6 +57,18 @@ double DrawingTarget::textWidth(const QString& text) const {
   return known.value();
 }
 
+double DrawingTarget::probeWidth(const QString& text) const {
+  if (text.isEmpty()) return 0.0;
+  const Measure& current = measure();
+  auto known = current.widths.constFind(text);
+  return known == current.widths.constEnd() ? current.metrics.horizontalAdvance(text)
+                                            : known.value();
+}
+
+double DrawingTarget::characterAdvance(QChar character) const {
+  return measure().metrics.horizontalAdvance(character);
+}
+
 double DrawingTarget::fontAscent() const { return measure().metrics.ascent(); }
 
 double DrawingTarget::lineHeight() const { return measure().metrics.lineSpacing(); }

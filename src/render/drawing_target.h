@@ -39,6 +39,12 @@ class DrawingTarget {
   // text; with one it goes to the left edge of the next line of the current font.
   void print(const QString& text, bool lineBreak);
   double textWidth(const QString& text) const;
+  // The same width without keeping it: the beginnings tried while breaking a long text are
+  // each measured once, and keeping them would cost memory for nothing.
+  double probeWidth(const QString& text) const;
+  // The advance of one character on its own, without shaping: a cheap estimate of where a
+  // long text reaches a width, which the exact widths then settle.
+  double characterAdvance(QChar character) const;
   double lineHeight() const;
 
   void setFontName(const QString& name);

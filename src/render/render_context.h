@@ -18,7 +18,7 @@ namespace danfe {
 inline constexpr int kProductColumns = 15;
 
 // What one drawing run keeps while it goes: its target, the inputs it draws, the page being
-// drawn, the metrics measured at its start, the plan, the word-wrap buffer and the running
+// drawn, the metrics measured at its start, the plan and the running
 // state of the products table.  Made for each run and passed down to every block; nothing of
 // it outlives the run.
 struct RenderContext {
@@ -43,8 +43,7 @@ struct RenderContext {
   int32_t lineHeight5 = 0;  // one text line at size 5
   int32_t lineHeight8 = 0;  // one text line at size 8
   bool printsPackingList = false;
-  QString wrapBuffer;  // what the word wrap has still to place
-  PrintPlan plan;      // how the invoice spreads over its sheets
+  PrintPlan plan;  // how the invoice spreads over its sheets
   // The item the products table is drawing, each cell as the lines it wraps into, and the left
   // edge of the table's text columns, where the breakdown lines align.
   std::array<QStringList, kProductColumns> productCells;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace danfe {
 namespace {
@@ -12,48 +13,102 @@ namespace {
 // Room kept between a wrapped cell line and the divider of the next column.
 constexpr int32_t kFolgaDaCelula = 60;
 
-// The line as it shows: without its trailing blanks and line end.
-QString visiblePart(const QString& line) {
+// The length of the line as it shows: without its trailing blanks and line end.
+qsizetype visibleLength(const QString& line) {
   qsizetype end = line.size();
   while (end > 0 &&
          (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\r') ||
           line.at(end - 1) == QLatin1Char('\n'))) {
     --end;
   }
-  return line.left(end);
+  return end;
 }
 
-// Moves whole lines off the front of a line as wide as the width or wider.
-void breakLongLine(const DrawingTarget& target, QString& line, int32_t width, QStringList& lines) {
-  while (line.size() > 1 && target.textWidth(visiblePart(line)) >= width) {
-    // At least one character, and strictly narrower than the width: the largest double below
-    // the width turns the search's "no wider" into "narrower".
-    const qsizetype length =
-        std::max<qsizetype>(1, fittingLength(target, line, std::nextafter(double(width), 0.0)));
-    lines << line.left(length);
-    line.remove(0, length);
+// How many characters from `from` the sum of their own advances keeps within the width.
+qsizetype estimatedLength(const DrawingTarget& target, const QString& text, double width,
+                          qsizetype from) {
+  double reached = 0;
+  for (qsizetype i = from; i < text.size(); ++i) {
+    reached += target.characterAdvance(text.at(i));
+    if (reached > width) return i - from;
   }
+  return text.size() - from;
+}
+
+// Moves whole lines off the front of a line as wide as the width or wider.  The line is cut
+// once at the end, so a long word is not moved again for every line taken off it.
+void breakLongLine(const DrawingTarget& target, QString& line, int32_t width, QStringList& lines) {
+  // Strictly narrower than the width: the largest double below the width turns the search's
+  // "no wider" into "narrower".
+  const double narrower = std::nextafter(double(width), 0.0);
+  const qsizetype visibleEnd = visibleLength(line);
+  qsizetype start = 0;
+  while (line.size() - start > 1) {
+    const qsizetype fitting = fittingLength(target, line, narrower, start);
+    if (fitting >= visibleEnd - start) break;  // what is left shows within the width
+    const qsizetype length = std::max<qsizetype>(1, fitting);
+    lines << line.mid(start, length);
+    start += length;
+  }
+  line.remove(0, start);
 }
 
 }  // namespace
 
-qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width) {
-  if (target.textWidth(text) <= width) return text.size();
-  const auto fits = [&](qsizetype length) { return target.textWidth(text.left(length)) <= width; };
-  qsizetype fitting = 0;
-  qsizetype tooWide = text.size();
-  for (qsizetype probe = 1; probe < tooWide; probe *= 2) {
-    if (!fits(probe)) {
-      tooWide = probe;
-      break;
+qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width,
+                        qsizetype from) {
+  const qsizetype available = text.size() - from;
+  const auto fits = [&](qsizetype length) {
+    return target.probeWidth(text.mid(from, length)) <= width;
+  };
+  // The bracket: the piece of `fitting` characters fits (none always does), the one of
+  // `tooWide` does not (one past the text never does).
+  qsizetype fitting = std::min(estimatedLength(target, text, width, from), available);
+  qsizetype tooWide = available + 1;
+  if (fitting == 0 || fits(fitting)) {
+    for (qsizetype step = 1; fitting + step <= available; step *= 2) {
+      if (!fits(fitting + step)) {
+        tooWide = fitting + step;
+        break;
+      }
+      fitting += step;
     }
-    fitting = probe;
+  } else {
+    tooWide = fitting;
+    fitting = 0;
+    for (qsizetype step = 1; tooWide - step > 0; step *= 2) {
+      if (fits(tooWide - step)) {
+        fitting = tooWide - step;
+        break;
+      }
+      tooWide -= step;
+    }
   }
   while (tooWide - fitting > 1) {
     const qsizetype middle = fitting + (tooWide - fitting) / 2;
     (fits(middle) ? fitting : tooWide) = middle;
   }
   return fitting;
+}
+
+WordReader::WordReader(QString text)
+    : text_(std::move(text)), blank_(text_.indexOf(QLatin1Char(' '))),
+      lineFeed_(text_.indexOf(QLatin1Char('\n'))) {}
+
+qsizetype WordReader::following(QChar character, qsizetype& known) const {
+  if (known >= 0 && known < position_) known = text_.indexOf(character, position_);
+  return known;
+}
+
+QString WordReader::next() {
+  if (position_ >= text_.size()) return {};
+  const qsizetype blank = following(QLatin1Char(' '), blank_);
+  const qsizetype lineFeed = following(QLatin1Char('\n'), lineFeed_);
+  const qsizetype split = lineFeed >= 0 && blank >= 0 && lineFeed < blank ? lineFeed : blank;
+  const qsizetype end = split >= 0 ? split + 1 : text_.size();
+  QString word = text_.mid(position_, end - position_);
+  position_ = end;
+  return word;
 }
 
 bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
@@ -67,10 +122,10 @@ QString withoutLineEnd(QString line) {
 
 QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width) {
   const DrawingTarget& target = run.target();
-  run.wrapBuffer = text;
+  WordReader words(text);
   QStringList lines;
   QString line;
-  for (QString word = takeNextWord(run); !word.isEmpty(); word = takeNextWord(run)) {
+  for (QString word = words.next(); !word.isEmpty(); word = words.next()) {
     if (!endsWithLineFeed(line) && target.textWidth(line + word) < width) {
       line += word;
       continue;

@@ -10,12 +10,32 @@ namespace danfe {
 class DrawingTarget;
 struct RenderContext;
 
-// The length of the longest beginning of the text that is no wider than the width, found by
-// doubling a probe from the front and then halving the gap.  Widths grow with the length, so
-// this finds what dropping the last character one at a time would, but it measures the whole
-// text once and otherwise only beginnings up to twice the fitted length: a long text costs
+// The length of the longest piece of the text from the position `from` that is no wider than
+// the width.  The characters' own advances, summed from `from`, tell roughly where the piece
+// ends; exact widths of pieces near that estimate, in steps that double, then settle it.  Only
+// pieces about as long as the answer are measured, so breaking a long text into lines costs
 // its length, not its length squared.
-qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width);
+qsizetype fittingLength(const DrawingTarget& target, const QString& text, double width,
+                        qsizetype from = 0);
+
+// Reads a text word by word, each word with its trailing blank or line end.  A line feed ends a
+// word only when a blank follows it somewhere.  Reading never moves the text, so a text of any
+// length is read in one pass.
+class WordReader {
+ public:
+  explicit WordReader(QString text);
+  // The next word; empty after the last.
+  QString next();
+
+ private:
+  // Where the character next occurs from the reading position, -1 when it no longer does.
+  qsizetype following(QChar character, qsizetype& known) const;
+
+  QString text_;
+  qsizetype position_ = 0;
+  qsizetype blank_;
+  qsizetype lineFeed_;
+};
 
 // A wrapped line ends where its text has a line feed; the line end itself is not printed.
 bool endsWithLineFeed(const QString& line);

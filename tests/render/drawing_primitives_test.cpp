@@ -1,4 +1,5 @@
 #include "render/drawing_primitives.h"
+#include "render/text_lines.h"
 #include "render_fixture.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -158,9 +159,11 @@ TEST_F(Primitives, WrapSplitsAtLineFeedsFollowedByABlank) {
   ASSERT_EQ(target.texts().size(), 2);
   EXPECT_EQ(target.texts()[0].text, QStringLiteral("linha")) << "a bare line feed costs no letter";
 
-  run.wrapBuffer = QStringLiteral("a\nb");
-  EXPECT_EQ(takeNextWord(run), QStringLiteral("a\nb")) << "no blank after the line feed";
-  EXPECT_TRUE(run.wrapBuffer.isEmpty());
+  WordReader words(QStringLiteral("a\nb c\nd"));
+  EXPECT_EQ(words.next(), QStringLiteral("a\n"));
+  EXPECT_EQ(words.next(), QStringLiteral("b "));
+  EXPECT_EQ(words.next(), QStringLiteral("c\nd")) << "no blank after the line feed";
+  EXPECT_EQ(words.next(), QString());
 }
 
 TEST_F(Primitives, WrapStopsAtItsMaximumAndCountsWhatItWouldPrint) {

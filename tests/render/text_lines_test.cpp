@@ -2,6 +2,8 @@
 #include "render/text_lines.h"
 #include "render_fixture.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace danfe {
@@ -41,6 +43,27 @@ TEST_F(TextLines, AWordLongerThanALineIsBrokenNotCut) {
   EXPECT_EQ(lines.mid(1, lines.size() - 2).join(QString()).trimmed(), word);
   for (const QString& line : lines)
     EXPECT_LT(target.textWidth(line.trimmed()), kWidth) << line.toStdString();
+}
+
+// Wrapping costs the text's length: a 200 KB word took minutes when every line it was broken
+// into measured the whole rest of it, and a megabyte of short words was moved once per word.
+TEST_F(TextLines, LongTextsWrapInTimeThatFollowsTheirLength) {
+  const QString word = QStringLiteral("XQZKWmiil").repeated(22'000);
+  const QString words = QStringLiteral("PALAVRA ").repeated(130'000);
+  for (const QString& text : {word, words}) {
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList lines = wrappedLines(run, text, kWidth);
+    EXPECT_LT(timer.elapsed(), 10'000) << text.size();
+    EXPECT_EQ(lines.join(QString()), text);
+  }
+  // Each line of the broken word is the longest beginning of the rest that fits.
+  const QStringList lines = wrappedLines(run, word, kWidth);
+  qsizetype start = 0;
+  for (qsizetype i = 0; i + 1 < lines.size(); start += lines.at(i).size(), ++i) {
+    ASSERT_LT(target.textWidth(lines.at(i)), kWidth) << i;
+    ASSERT_GE(target.textWidth(word.mid(start, lines.at(i).size() + 1)), kWidth) << i;
+  }
 }
 
 TEST_F(TextLines, ACellWrapsOnlyWhenWiderThanItsColumn) {
