@@ -4,8 +4,11 @@
 #include "nfexml/access_key_parts.h"
 #include "nfexml/xml_tree.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
+#include <initializer_list>
 #include <set>
 
 namespace danfe {
@@ -22,6 +25,8 @@ const QString kAuthorizedStates[] = {QStringLiteral("100"), QStringLiteral("150"
 // Contingency emission types of model 55: the DANFE may go out before the authorization.
 const QString kContingencyTypes[] = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                      QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
+// The most items an NF-e may have.
+constexpr std::size_t kMaximumItems = 990;
 
 template <class List>
 bool among(const QString& value, const List& list) {
@@ -39,6 +44,38 @@ QString requiredText(const XmlElement& parent, const QString& path) {
   if (!element || element->text.isEmpty())
     refuse(QStringLiteral("falta o campo %1 em %2.").arg(path, parent.name));
   return element->text;
+}
+
+// Elements the layout allows once under their parent: a second one would leave the printed
+// value to whichever came first.
+struct SingleElements {
+  const char* parent;
+  std::initializer_list<const char*> names;
+};
+const SingleElements kSingleElements[] = {
+    {"nfeProc", {"NFe", "protNFe"}},
+    {"NFe", {"infNFe"}},
+    {"infNFe", {"ide", "emit", "dest", "total", "transp", "cobr", "infAdic"}},
+    {"ide",
+     {"cUF", "cNF", "natOp", "mod", "serie", "nNF", "dhEmi", "dhSaiEnt", "tpNF", "idDest", "cMunFG",
+      "tpImp", "tpEmis", "cDV", "tpAmb", "finNFe", "indFinal", "indPres"}},
+    {"total", {"ICMSTot", "ISSQNtot"}},
+    {"ICMSTot",
+     {"vBC", "vICMS", "vBCST", "vST", "vProd", "vFrete", "vSeg", "vDesc", "vIPI", "vPIS", "vCOFINS",
+      "vOutro", "vNF"}},
+};
+
+void refuseRepeatedBelow(const XmlElement& element) {
+  for (const SingleElements& single : kSingleElements) {
+    if (element.name != QLatin1String(single.parent)) continue;
+    for (const char* name : single.names) {
+      const QString wanted = QString::fromLatin1(name);
+      if (element.all(wanted).size() > 1)
+        refuse(QStringLiteral("o elemento %1 aparece mais de uma vez em %2; o leiaute permite um.")
+                   .arg(wanted, element.name));
+    }
+  }
+  for (const auto& child : element.children) refuseRepeatedBelow(*child);
 }
 
 // A decimal of the layout ("1234.56", never negative): read as text into money, never
@@ -87,6 +124,12 @@ int32_t wholeNumber(const XmlElement& parent, const QString& path, bool required
   return value;
 }
 
+// The layout's date and time always say their zone: without it the moment is not known.
+bool endsWithZone(const QString& text) {
+  static const QRegularExpression zone(QStringLiteral("(Z|[+-][0-9]{2}:[0-9]{2})$"));
+  return text.size() > 19 && zone.match(text).hasMatch();
+}
+
 // "2026-07-15T10:30:00-03:00": the date and time as the emitter wrote them, in its own zone.
 QDateTime wallTime(const XmlElement& parent, const QString& path) {
   const QString text = parent.textAt(path);
@@ -94,10 +137,19 @@ QDateTime wallTime(const XmlElement& parent, const QString& path) {
   const QDateTime withZone = QDateTime::fromString(text, Qt::ISODate);
   const QDateTime wall =
       QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-  if (!withZone.isValid() || !wall.isValid())
+  if (!withZone.isValid() || !wall.isValid() || !endsWithZone(text))
     refuse(QStringLiteral("o campo %1 de %2 não é uma data e hora: \"%3\".")
                .arg(path, parent.name, text));
   return wall;
+}
+
+// A date of the layout ("2026-08-15"), kept as written once it is a day of the calendar.
+QString dateText(const XmlElement& parent, const QString& path) {
+  const QString text = parent.textAt(path);
+  if (!text.isEmpty() &&
+      (text.size() != 10 || !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()))
+    refuse(QStringLiteral("o campo %1 de %2 não é uma data: \"%3\".").arg(path, parent.name, text));
+  return text;
 }
 
 QString cnpjMask(const QString& cnpj) {
@@ -131,6 +183,7 @@ class Reader {
   explicit Reader(const XmlElement& root) : root_(root) {}
 
   NfeXmlReading read() {
+    refuseRepeatedBelow(root_);
     locateDocument();
     readIdentification();
     checkKey();
@@ -188,6 +241,9 @@ class Reader {
           QStringLiteral("tpAmb \"%1\" não é produção (1) nem homologação (2).").arg(environment_));
     nota.Fiscal.Homologacao = environment_ == QLatin1String("2");
     emissionType_ = requiredText(*ide_, QStringLiteral("tpEmis"));
+    if (emissionType_ != QLatin1String("1") && !among(emissionType_, kContingencyTypes))
+      refuse(QStringLiteral("tpEmis \"%1\" não é um tipo de emissão da NF-e (1 a 7).")
+                 .arg(emissionType_));
   }
 
   void checkKey() {
@@ -293,6 +349,10 @@ class Reader {
   void readItems() {
     const auto details = infNFe_->all(QStringLiteral("det"));
     if (details.empty()) refuse(QStringLiteral("a NF-e não tem itens (det)."));
+    if (details.size() > kMaximumItems)
+      refuse(QStringLiteral("a NF-e tem %1 itens (det); o leiaute permite no máximo %2.")
+                 .arg(details.size())
+                 .arg(kMaximumItems));
     InvoiceItems items;
     for (const XmlElement* detail : details) items.Add(readItem(*detail));
     reading_.nota.setItens(std::move(items));
@@ -313,10 +373,21 @@ class Reader {
     item.Valor_Unitario_Bruto = requiredDecimal(product, QStringLiteral("vUnCom"));
     item.Valor_Bruto = requiredDecimal(product, QStringLiteral("vProd"));
     item.Desconto = decimal(product, QStringLiteral("vDesc"));
+    refuseDiscountAboveValue(product, item);
     item.Valor = item.Valor_Bruto - item.Desconto;
     readItemTaxes(detail, item);
     countItem(product, item);
     return item;
+  }
+
+  // A discount is a part of the item's value: more than all of it (or any of a value of zero)
+  // is no price at all, and its percentage would divide by zero.
+  static void refuseDiscountAboveValue(const XmlElement& product, const InvoiceItem& item) {
+    if (item.Desconto <= item.Valor_Bruto) return;
+    refuse(QStringLiteral("o desconto (vDesc %1) do item %2 é maior que o seu valor (vProd %3).")
+               .arg(product.textAt(QStringLiteral("vDesc")))
+               .arg(item.Item)
+               .arg(product.textAt(QStringLiteral("vProd"))));
   }
 
   // The item's additional information goes under its description, on the rows that a long
@@ -469,7 +540,7 @@ class Reader {
     for (const XmlElement* dup : billing->all(QStringLiteral("dup"))) {
       Installment installment;
       installment.Duplicata = dup->textAt(QStringLiteral("nDup"));
-      installment.Vencimento = dup->textAt(QStringLiteral("dVenc"));
+      installment.Vencimento = dateText(*dup, QStringLiteral("dVenc"));
       installment.Prazo = requiredDecimal(*dup, QStringLiteral("vDup")).toDouble();
       installments.Add(installment);
     }

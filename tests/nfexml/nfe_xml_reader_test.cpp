@@ -320,6 +320,83 @@ INSTANTIATE_TEST_SUITE_P(
                          QByteArray("<x/>").repeated(400000) + "</NFe>";
                 },
                 "mais de 400000 elementos"},
+        Refusal{"second vNF",
+                [] { return edited(NfeSample{}, "</vNF>", "</vNF><vNF>99999.99</vNF>"); },
+                "o elemento vNF aparece mais de uma vez em ICMSTot"},
+        Refusal{"second ide",
+                [] { return edited(NfeSample{}, "</ide>", "</ide><ide><mod>65</mod></ide>"); },
+                "o elemento ide aparece mais de uma vez em infNFe"},
+        Refusal{"second NFe", [] { return edited(NfeSample{}, "</NFe>", "</NFe><NFe/>"); },
+                "o elemento NFe aparece mais de uma vez em nfeProc"},
+        Refusal{"second total", [] { return edited(NfeSample{}, "</total>", "</total><total/>"); },
+                "o elemento total aparece mais de uma vez em infNFe"},
+        Refusal{"unknown emission type",
+                [] { return with([](NfeSample& s) { s.tpEmis = 0; }).xml(); },
+                "tpEmis \"0\" não é um tipo de emissão da NF-e"},
+        Refusal{"emission without zone",
+                [] { return with([](NfeSample& s) { s.dhEmi = "2026-07-15T10:30:00"; }).xml(); },
+                "o campo dhEmi de ide não é uma data e hora: \"2026-07-15T10:30:00\""},
+        Refusal{"impossible due date",
+                [] {
+                  return edited(with([](NfeSample& s) { s.installments = 2; }),
+                                "<dVenc>2026-08-15</dVenc>", "<dVenc>2026-02-30</dVenc>");
+                },
+                "o campo dVenc de dup não é uma data: \"2026-02-30\""},
+        Refusal{"due date not a date",
+                [] {
+                  return edited(with([](NfeSample& s) { s.installments = 2; }),
+                                "<dVenc>2026-08-15</dVenc>", "<dVenc>nao-e-data</dVenc>");
+                },
+                "o campo dVenc de dup não é uma data: \"nao-e-data\""},
+        Refusal{"discount above the value",
+                [] {
+                  return edited(NfeSample{}, "<indTot>1</indTot>",
+                                "<vDesc>99.00</vDesc><indTot>1</indTot>");
+                },
+                "o desconto (vDesc 99.00) do item 1 é maior que o seu valor (vProd 22.50)"},
+        Refusal{"discount on a value of zero",
+                [] {
+                  return edited(NfeSample{}, "<vProd>22.50</vProd><indTot>",
+                                "<vProd>0</vProd><vDesc>1</vDesc><indTot>");
+                },
+                "o desconto (vDesc 1) do item 1 é maior que o seu valor (vProd 0)"},
+        Refusal{"more than 990 items",
+                [] { return with([](NfeSample& s) { s.goods = 991; }).xml(); },
+                "a NF-e tem 991 itens (det); o leiaute permite no máximo 990"},
+        Refusal{"too many attributes",
+                [] {
+                  QByteArray tag = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe";
+                  for (int i = 0; i < 17; ++i) tag += " a" + QByteArray::number(i) + "=\"1\"";
+                  return tag + "/></NFe>";
+                },
+                "elemento com mais de 16 atributos (linha 1, coluna 49)"},
+        Refusal{"forty thousand attributes",
+                [] {
+                  QByteArray tag = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe";
+                  for (int i = 0; i < 40000; ++i) tag += " a" + QByteArray::number(i) + "=\"1\"";
+                  return tag + "/></NFe>";
+                },
+                "marcação de início com mais de 4096 bytes (linha 1, coluna 49)"},
+        Refusal{"long start tag",
+                [] {
+                  return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n<infNFe Id=\"" +
+                         QByteArray(5000, 'x') + "\"/></NFe>";
+                },
+                "marcação de início com mais de 4096 bytes (linha 2, coluna 1)"},
+        Refusal{
+            "too many foreign elements",
+            [] {
+              return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><f:x xmlns:f=\"urn:f\">" +
+                     QByteArray("<f:y/>").repeated(400000) + "</f:x></NFe>";
+            },
+            "mais de 400000 elementos"},
+        Refusal{
+            "too deep in a foreign namespace",
+            [] {
+              return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><f:x xmlns:f=\"urn:f\">" +
+                     QByteArray("<f:y>").repeated(40);
+            },
+            "elementos aninhados demais"},
         Refusal{"too deep",
                 [] {
                   return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
@@ -333,11 +410,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(NfeXmlReader, MalformedXmlIsPlacedByLineAndColumn) {
-  const QByteArray xml =
-      "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n  <NFe>\n  </nfe>\n</nfeProc>";
-  EXPECT_TRUE(readNfeXml(xml).refusal.contains("(linha 3, coluna"))
-      << readNfeXml(xml).refusal.toStdString();
+// The XML reader's own errors come in Portuguese, placed by line and column; an encoding error
+// at the offending byte, not where the decoding began.
+TEST(NfeXmlReader, XmlErrorsArePortugueseAndPlacedWhereTheyAre) {
+  const QByteArray open = "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n  <NFe>\n";
+  const struct {
+    QByteArray xml;
+    const char* message;
+  } cases[] = {
+      {open + "  </nfe>\n</nfeProc>",
+       "XML inválido: a marcação de fim não corresponde à de início (linha 3, coluna"},
+      {open + "  <x>&foo;</x>", "XML inválido: entidade 'foo' não declarada (linha 3, coluna"},
+      {open + "  <x>caf\xe9</x>\n</NFe></nfeProc>",
+       "XML inválido: byte inválido em UTF-8 (linha 3, coluna 9)"},
+      {open, "XML inválido: o documento termina antes do fim (linha"},
+  };
+  for (const auto& c : cases) {
+    const QString refusal = readNfeXml(c.xml).refusal;
+    EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.message))) << refusal.toStdString();
+  }
 }
 
 }  // namespace
