@@ -4,6 +4,7 @@
 #include "invoice/invoice.h"
 #include "invoice/printable_invoice.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -30,6 +31,9 @@ struct DanfeInputs {
   // A packing list may follow the DANFE pages: not for a record without colour/size lines of
   // its own to list (an NF-e read from XML).
   bool packingListAllowed = true;
+  // The moment of printing, taken once when the inputs are gathered: every page (and each
+  // part of a document drawn in parts) prints the same departure time.
+  QDateTime printedAt = QDateTime::currentDateTime();
 };
 
 }  // namespace danfe

@@ -25,9 +25,9 @@ QString documentoDoDestinatario(const Invoice& nota) {
 }
 
 // The departure the document states, else the moment of printing when the operator asks.
-QDateTime exitDateTime(const Invoice& nota, bool saida) {
-  if (nota.Fiscal.DataHoraSaida.isValid()) return nota.Fiscal.DataHoraSaida;
-  return saida ? QDateTime::currentDateTime() : QDateTime();
+QDateTime exitDateTime(const DanfeInputs& inputs) {
+  if (inputs.invoice.Fiscal.DataHoraSaida.isValid()) return inputs.invoice.Fiscal.DataHoraSaida;
+  return inputs.entries.printExitTime ? inputs.printedAt : QDateTime();
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
     y = topo;
     const int32_t direita = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
     const int32_t larguraDireita = fracaoDaLargura(run, 0.15);
-    const QDateTime saida = exitDateTime(nota, run.inputs.entries.printExitTime);
+    const QDateTime saida = exitDateTime(run.inputs);
     drawBoxRow(
         run, topo, kAlturaCaixa,
         {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(run, 0.62)},

@@ -6,7 +6,6 @@
 #include "support/temp_folder.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +310,7 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
                    {"", "123.456.789-01", "123.456.789-01"},
                    {"", "", ""}};
   inputs.entries.printExitTime = true;
+  inputs.printedAt = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
   for (const auto& d : documents) {
     target.clear();
     inputs.invoice.CNPJDest = QString::fromLatin1(d.cnpj);
@@ -324,13 +324,10 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
       EXPECT_FALSE(target.findText(QStringLiteral(".   ."), false)) << "no mask without a document";
     }
     EXPECT_TRUE(target.findText(QStringLiteral("amanhã"))) << "a date that is none stays as it is";
-    EXPECT_TRUE(target.findText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    bool time = false;
-    for (const Mark& text : target.texts()) {
-      time =
-          time || QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text.text).hasMatch();
-    }
-    EXPECT_TRUE(time);
+    // The moment of the run, never the clock's: a run that crosses a minute (or midnight)
+    // prints one departure on every page.
+    EXPECT_TRUE(target.findText(QStringLiteral("31/12/2026")));
+    EXPECT_TRUE(target.findText(QStringLiteral("23:59")));
   }
   inputs.entries.printExitTime = false;
 }
