@@ -146,8 +146,10 @@ void reportFailure(const Failure& failure, const QString& sRotina) {
   showAndLogError(failure.message(), sRotina);
 }
 
+// Only a regular file counts: opening a FIFO or a device to see whether it opens would wait
+// for a writer.
 bool fileExists(const QString& sCaminho) {
-  if (sCaminho.isEmpty() || QFileInfo(sCaminho).isDir()) return false;
+  if (!QFileInfo(sCaminho).isFile()) return false;
   QFile file(sCaminho);
   const bool opened = file.open(QIODevice::ReadOnly);
   file.close();

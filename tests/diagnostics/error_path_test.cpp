@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace danfe {
 namespace {
@@ -183,6 +184,9 @@ TEST(FileChecks, TellFilesFromFolders) {
   EXPECT_FALSE(fileExists(base.path()));
   EXPECT_FALSE(fileExists(base.file("b.txt")));
   EXPECT_FALSE(fileExists(""));
+  // A FIFO is no file to read: answered at once, never waiting for a writer.
+  ASSERT_EQ(mkfifo(QFile::encodeName(base.file("fila")).constData(), 0600), 0);
+  EXPECT_FALSE(fileExists(base.file("fila")));
   EXPECT_TRUE(folderExists(base.path()));
   EXPECT_FALSE(folderExists(base.file("a.txt")));
   createFolder(base.file("nova"));
