@@ -43,8 +43,17 @@ class SampleWriter {
     writeNfe();
     if (s_.protocol) {
       writeProtocol();
+      for (const NfeSampleEvent& event : s_.events) writeEvent(event);
       w_.writeEndElement();
     }
+    w_.writeEndDocument();
+    return out_;
+  }
+
+  QByteArray writeEventDocument(const NfeSampleEvent& event) {
+    w_.writeStartDocument();
+    w_.writeDefaultNamespace(QLatin1String(kNfeNamespace));
+    writeEvent(event);
     w_.writeEndDocument();
     return out_;
   }
@@ -91,11 +100,13 @@ class SampleWriter {
                   {"tpNF", QString::number(s_.tpNF)},
                   {"idDest", QStringLiteral("1")},
                   {"cMunFG", QStringLiteral("3550308")},
-                  {"tpImp", QStringLiteral("1")},
+                  {"tpImp", QString::number(s_.tpImp)},
                   {"tpEmis", QString::number(s_.tpEmis)},
                   {"cDV", s_.accessKey().right(1)},
                   {"tpAmb", QString::number(s_.tpAmb)},
-                  {"finNFe", QStringLiteral("1")}});
+                  {"finNFe", QStringLiteral("1")},
+                  {"dhCont", s_.dhCont},
+                  {"xJust", s_.xJust}});
   }
 
   void writeEmitter() {
@@ -221,18 +232,18 @@ class SampleWriter {
     group("ICMSTot", {{"vBC", twoDecimals(goods_)},
                       {"vICMS", twoDecimals(icms_)},
                       {"vICMSDeson", QStringLiteral("0.00")},
-                      {"vFCP", QStringLiteral("0.00")},
+                      {"vFCP", since400(QStringLiteral("0.00"))},
                       {"vBCST", QStringLiteral("0.00")},
                       {"vST", QStringLiteral("0.00")},
-                      {"vFCPST", QStringLiteral("0.00")},
-                      {"vFCPSTRet", QStringLiteral("0.00")},
+                      {"vFCPST", since400(QStringLiteral("0.00"))},
+                      {"vFCPSTRet", since400(QStringLiteral("0.00"))},
                       {"vProd", twoDecimals(goods)},
                       {"vFrete", QStringLiteral("0.00")},
                       {"vSeg", QStringLiteral("0.00")},
                       {"vDesc", QStringLiteral("0.00")},
                       {"vII", QStringLiteral("0.00")},
                       {"vIPI", twoDecimals(ipi_)},
-                      {"vIPIDevol", QStringLiteral("0.00")},
+                      {"vIPIDevol", since400(QStringLiteral("0.00"))},
                       {"vPIS", QStringLiteral("0.00")},
                       {"vCOFINS", QStringLiteral("0.00")},
                       {"vOutro", QStringLiteral("0.00")},
@@ -242,6 +253,11 @@ class SampleWriter {
                          {"vBC", twoDecimals(services_)},
                          {"vISS", twoDecimals(iss_)}});
     w_.writeEndElement();
+  }
+
+  // Fields that layout 3.10 does not have.
+  QString since400(const QString& value) const {
+    return s_.version == QLatin1String("3.10") ? QString() : value;
   }
 
   Money vNF() const { return s_.statedGoodsTotal.value_or(goods_) + ipi_ + services_; }
@@ -306,6 +322,46 @@ class SampleWriter {
     w_.writeEndElement();
   }
 
+  void writeEvent(const NfeSampleEvent& event) {
+    const QString key = event.key.isEmpty() ? s_.accessKey() : event.key;
+    const bool whole = event.form == NfeSampleEvent::Form::ProcEvento;
+    if (whole) {
+      w_.writeStartElement(QStringLiteral("procEventoNFe"));
+      w_.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
+      w_.writeStartElement(QStringLiteral("evento"));
+      w_.writeStartElement(QStringLiteral("infEvento"));
+      w_.writeAttribute(QStringLiteral("Id"),
+                        QStringLiteral("ID") + event.type + key + QStringLiteral("01"));
+      fields({{"cOrgao", s_.cUF},
+              {"tpAmb", QString::number(s_.tpAmb)},
+              {"CNPJ", s_.emitterCnpj},
+              {"chNFe", key},
+              {"dhEvento", QStringLiteral("2026-07-16T09:15:00-03:00")},
+              {"tpEvento", event.type},
+              {"nSeqEvento", QStringLiteral("1")},
+              {"verEvento", QStringLiteral("1.00")}});
+      group("detEvento", {{"descEvento", QStringLiteral("Cancelamento")},
+                          {"nProt", QStringLiteral("135260004711007")},
+                          {"xJust", QStringLiteral("PEDIDO DESFEITO PELO CLIENTE")}});
+      w_.writeEndElement();
+      w_.writeEndElement();
+    }
+    w_.writeStartElement(QStringLiteral("retEvento"));
+    w_.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
+    group("infEvento", {{"tpAmb", QString::number(s_.tpAmb)},
+                        {"verAplic", QStringLiteral("SP_EVENTOS_PL_100")},
+                        {"cOrgao", s_.cUF},
+                        {"cStat", event.cStat},
+                        {"xMotivo", QStringLiteral("Evento registrado e vinculado a NF-e")},
+                        {"chNFe", key},
+                        {"tpEvento", event.type},
+                        {"nSeqEvento", QStringLiteral("1")},
+                        {"dhRegEvento", event.registered},
+                        {"nProt", event.protocol}});
+    w_.writeEndElement();
+    if (whole) w_.writeEndElement();
+  }
+
   const NfeSample& s_;
   QByteArray out_;
   QXmlStreamWriter w_;
@@ -330,5 +386,9 @@ QString NfeSample::description(int n) {
 }
 
 QByteArray NfeSample::xml() const { return SampleWriter(*this).write(); }
+
+QByteArray NfeSample::eventXml(const NfeSampleEvent& event) const {
+  return SampleWriter(*this).writeEventDocument(event);
+}
 
 }  // namespace danfe

@@ -7,8 +7,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace danfe {
+
+// An event of a sample's note as the authority registers it.
+struct NfeSampleEvent {
+  enum class Form { ProcEvento, RetEvento };  // with the emitter's request, or the answer alone
+  Form form = Form::ProcEvento;
+  QString type = QStringLiteral("110111");
+  QString cStat = QStringLiteral("135");
+  QString key;  // empty: the note's own
+  QString protocol = QStringLiteral("135260004799123");
+  QString registered = QStringLiteral("2026-07-16T09:15:42-03:00");
+};
 
 // A made-up NF-e of layout 4.00, as small or as large as asked: the tests, the fuzz seeds and
 // the benchmark write theirs with it.  Every field that a case may need to get wrong is here.
@@ -28,6 +40,9 @@ struct NfeSample {
   int tpNF = 1;
   int tpAmb = 1;
   int tpEmis = 1;
+  int tpImp = 1;
+  QString dhCont;  // the contingency's start, with xJust its reason
+  QString xJust;
   Recipient recipient = Recipient::Cnpj;
   int goods = 1;
   int services = 0;
@@ -42,13 +57,16 @@ struct NfeSample {
   QString key;                            // empty: the key of the fields above
   std::optional<Money> statedGoodsTotal;  // empty: the sum of the goods
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
-  QString itemInfo;  // every item's infAdProd, when not empty
+  QString itemInfo;                    // every item's infAdProd, when not empty
+  std::vector<NfeSampleEvent> events;  // kept in the nfeProc beside the protocol
 
   // The key of the fields above (or the one given), without the "NFe" prefix.
   QString accessKey() const;
   // The description of the n-th item (1-based): unique, and no description holds another.
   static QString description(int n);
   QByteArray xml() const;
+  // The event alone, as a file of its own holds it.
+  QByteArray eventXml(const NfeSampleEvent& event) const;
 };
 
 }  // namespace danfe

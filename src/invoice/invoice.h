@@ -2,6 +2,7 @@
 
 #include "diagnostics/money.h"
 #include "invoice/collections.h"
+#include "invoice/fiscal_state.h"
 
 #include <QDateTime>
 #include <QString>
@@ -137,12 +138,15 @@ class Invoice {
   // What an authorized NF-e XML states and the ERP's tables do not hold.  The database load
   // leaves it empty, and the blocks then show what they derive, as always.
   struct DocumentoFiscal {
-    std::optional<Money> ValorTotalProdutos;  // the document's own total of the goods
-    std::optional<Money> ValorTotalServicos;  // the document's own total of the services
-    QDateTime DataHoraSaida;                  // departure or entry, as the emitter wrote it
-    QString FretePorConta;                    // who pays the freight, as printed
-    QString IdEstrangeiroDest;                // a foreign recipient's document
-    bool Homologacao = false;                 // test environment: the pages carry no fiscal value
+    std::optional<Money> ValorTotalProdutos;   // the document's own total of the goods
+    std::optional<Money> ValorTotalServicos;   // the document's own total of the services
+    QDateTime DataHoraSaida;                   // departure or entry, as the emitter wrote it
+    QString FretePorConta;                     // who pays the freight, as printed
+    QString IdEstrangeiroDest;                 // a foreign recipient's document
+    bool Homologacao = false;                  // test environment: the pages carry no fiscal value
+    std::optional<Cancellation> cancellation;  // a registered cancellation event
+    std::optional<Contingency> contingency;    // issued outside the normal authorization
+    bool landscapeRequested = false;           // the emitter asked for a sideways sheet (tpImp 2)
   } Fiscal;
 
   InvoiceItems& itens() { return itens_; }

@@ -1,7 +1,9 @@
 #include "nfexml/nfe_xml_reader.h"
 
 #include "diagnostics/failure.h"
+#include "invoice/access_key.h"
 #include "nfexml/access_key_parts.h"
+#include "nfexml/nfe_events.h"
 #include "nfexml/xml_tree.h"
 
 #include <QDate>
@@ -27,6 +29,12 @@ const QString kContingencyTypes[] = {QStringLiteral("2"), QStringLiteral("3"), Q
                                      QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
 // The most items an NF-e may have.
 constexpr std::size_t kMaximumItems = 990;
+// Authorized online by a virtual authority: without its protocol such a note is no document.
+const QString kVirtualAuthorityTypes[] = {QStringLiteral("6"), QStringLiteral("7")};
+// Printed on security paper before any authorization.
+const QString kSecurityFormTypes[] = {QStringLiteral("2"), QStringLiteral("5")};
+// The layouts of authorized notes that are still reprinted.
+const QString kLayoutVersions[] = {QStringLiteral("4.00"), QStringLiteral("3.10")};
 
 template <class List>
 bool among(const QString& value, const List& list) {
@@ -195,6 +203,8 @@ class Reader {
     readCarrier();
     readInstallments();
     readAdditionalData();
+    readContingency();
+    readEvents();
     return std::move(reading_);
   }
 
@@ -216,9 +226,10 @@ class Reader {
     if (model != QLatin1String("55"))
       refuse(QStringLiteral("o modelo %1 não é de NF-e (modelo 55).").arg(model));
     const QString version = infNFe_->attribute(QStringLiteral("versao"));
-    if (version != QLatin1String("4.00"))
-      refuse(QStringLiteral("a versão do leiaute é \"%1\"; só a versão 4.00 é impressa.")
-                 .arg(version));
+    if (!among(version, kLayoutVersions))
+      refuse(
+          QStringLiteral("a versão do leiaute é \"%1\"; só as versões 4.00 e 3.10 são impressas.")
+              .arg(version));
   }
 
   void readIdentification() {
@@ -244,6 +255,7 @@ class Reader {
     if (emissionType_ != QLatin1String("1") && !among(emissionType_, kContingencyTypes))
       refuse(QStringLiteral("tpEmis \"%1\" não é um tipo de emissão da NF-e (1 a 7).")
                  .arg(emissionType_));
+    nota.Fiscal.landscapeRequested = ide_->textAt(QStringLiteral("tpImp")) == QLatin1String("2");
   }
 
   void checkKey() {
@@ -293,8 +305,14 @@ class Reader {
   // Without its protocol an NF-e of production is no document yet, unless it was issued in
   // contingency; a test-environment one prints with its mark.
   void checkPrintableWithoutProtocol() {
-    contingency_ = among(emissionType_, kContingencyTypes);
-    if (environment_ == QLatin1String("1") && !contingency_)
+    if (environment_ != QLatin1String("1")) return;
+    if (among(emissionType_, kVirtualAuthorityTypes))
+      refuse(
+          QStringLiteral("NF-e de produção emitida em contingência SVC (tpEmis %1) sem protocolo "
+                         "de autorização: a SVC autoriza on-line, e sem o protocolo a nota não "
+                         "está autorizada; use o XML autorizado (nfeProc).")
+              .arg(emissionType_));
+    if (!among(emissionType_, kContingencyTypes))
       refuse(QStringLiteral("NF-e de produção (tpAmb 1) sem protocolo de autorização e sem emissão "
                             "em contingência (tpEmis %1): use o XML autorizado (nfeProc).")
                  .arg(emissionType_));
@@ -551,7 +569,6 @@ class Reader {
 
   void readAdditionalData() {
     QStringList parts;
-    if (contingency_) parts << QStringLiteral("DANFE em contingência");
     if (const XmlElement* additional = infNFe_->find(QStringLiteral("infAdic"))) {
       for (const QString& field : {QStringLiteral("infAdFisco"), QStringLiteral("infCpl")}) {
         const QString text = additional->textAt(field);
@@ -561,6 +578,47 @@ class Reader {
     reading_.nota.DadosAdicionais = parts.join(QStringLiteral("\r\n"));
   }
 
+  // How the note was issued outside the normal authorization, and for security paper the
+  // second barcode's data.
+  void readContingency() {
+    if (!among(emissionType_, kContingencyTypes)) return;
+    Contingency contingency;
+    contingency.entered = wallTime(*ide_, QStringLiteral("dhCont"));
+    contingency.reason = ide_->textAt(QStringLiteral("xJust"));
+    if (emissionType_ == QLatin1String("4")) contingency.kind = Contingency::Kind::Epec;
+    if (among(emissionType_, kSecurityFormTypes)) {
+      contingency.kind = Contingency::Kind::SecurityForm;
+      contingency.dataCode = contingencyDataCode();
+    }
+    reading_.nota.Fiscal.contingency = std::move(contingency);
+  }
+
+  // cUF and CNPJ/CPF of the other party (99 and zeros abroad), vNF in cents, whether own ICMS
+  // and ICMS ST are charged, the day of issue, and the key's check digit over all of it.
+  QString contingencyDataCode() const {
+    const Invoice& n = reading_.nota;
+    const bool abroad = n.UFDest == QLatin1String("EX") || !n.Fiscal.IdEstrangeiroDest.isEmpty();
+    const QString state = abroad ? QStringLiteral("99") : n.IBGEDest.left(2);
+    const QString party = abroad ? QString() : n.CNPJDest.isEmpty() ? n.CPFDest : n.CNPJDest;
+    const auto charged = [](Money value) {
+      return value.raw() > 0 ? QLatin1Char('1') : QLatin1Char('2');
+    };
+    const QString body = state.rightJustified(2, QLatin1Char('0')) + emissionType_ +
+                         party.rightJustified(14, QLatin1Char('0')) +
+                         QString::number(n.Valor.raw() / 100).rightJustified(14, QLatin1Char('0')) +
+                         charged(n.Valor_ICM) + charged(n.Valor_ICM_ST) + n.Dia.right(2);
+    return body + modulo11CheckDigit(body);
+  }
+
+  // Events the authority registered, kept beside the protocol.
+  void readEvents() {
+    for (const QString& form : {QStringLiteral("procEventoNFe"), QStringLiteral("retEvento")})
+      for (const XmlElement* event : root_.all(form)) {
+        const QString refusal = applyNfeEvent(*event, reading_.nota, reading_.warnings);
+        if (!refusal.isEmpty()) refuse(refusal);
+      }
+  }
+
   const XmlElement& root_;
   const XmlElement* nfe_ = nullptr;
   const XmlElement* infNFe_ = nullptr;
@@ -568,7 +626,6 @@ class Reader {
   const XmlElement* protocol_ = nullptr;
   QString environment_;
   QString emissionType_;
-  bool contingency_ = false;
   Money goodsSum_;
   Money servicesSum_;
   NfeXmlReading reading_;

@@ -20,8 +20,11 @@ constexpr int16_t kLinhasMinimas = 10;
 const QString kSemValor = QStringLiteral("x-x-x-x-x");
 const QString kFimDeLinha = QStringLiteral("\r\n");
 
+// The contingency and cancellation notices come first: they say what the sheet is worth.
 QString lastPageText(const Invoice& nota) {
-  QString texto = nota.DadosAdicionais;
+  QStringList partes = fiscalNotices(nota);
+  if (!nota.DadosAdicionais.isEmpty()) partes << nota.DadosAdicionais;
+  QString texto = partes.join(kFimDeLinha);
   if (!nota.ProtocoloNFe.isEmpty()) {
     if (!texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
     texto += QStringLiteral("Protocolo: ") + nota.ProtocoloNFe;

@@ -142,11 +142,28 @@ void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alar
               1080);
 }
 
+// A note printed on security paper carries its data in a second barcode, beside the nature of
+// the operation and right under the key's barcode.
+void drawContingencyData(RenderContext& run, int32_t X, int32_t y, const QString& code) {
+  const int32_t esquerda = X + fracaoDaLargura(run, 0.5);
+  const int32_t largura = fracaoDaLargura(run, 0.5);
+  drawValueBox(run, QStringLiteral("Dados da NF-e"), QString(), kAlinhaEsquerda, esquerda, y,
+               largura, kAlturaLinhas);
+  DrawingTarget& target = run.target();
+  target.setScaleMode(DrawingTarget::kScaleTwips);
+  const double silencio = kFolgaDaLinha + 10 * barcodeNeeds(target, code).module;
+  drawBarcode(target, code, esquerda + silencio, y + 180, largura - 2 * silencio, 215);
+}
+
 void drawNatureAndRegistrations(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& nota = run.invoice();
   const Emitter& emitente = run.emitter();
+  const auto& contingency = nota.Fiscal.contingency;
+  const QString dados = contingency ? contingency->dataCode : QString();
   drawBoxRow(run, y + kAlturaLinha1, kAlturaLinhas,
-             {{QStringLiteral("Natureza da Operação"), nota.Natureza, X, run.usableWidth}});
+             {{QStringLiteral("Natureza da Operação"), nota.Natureza, X,
+               dados.isEmpty() ? run.usableWidth : fracaoDaLargura(run, 0.5)}});
+  if (!dados.isEmpty()) drawContingencyData(run, X, y + kAlturaLinha1, dados);
   drawBoxRow(run, y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
              {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(run, 0.15)},
               {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(),

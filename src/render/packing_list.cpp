@@ -4,6 +4,7 @@
 #include "invoice/invoice.h"
 #include "render/drawing_primitives.h"
 #include "render/lower_blocks.h"
+#include "render/page_composition.h"
 #include "render/render_context.h"
 #include "render/size_colour_texts.h"
 #include "render/text_lines.h"
@@ -24,7 +25,9 @@ bool goesOnPackingList(const InvoiceItem& objItem) {
 // the bottom of this one.
 void newSheetUnlessItFits(RenderContext& run, int32_t linhas) {
   DrawingTarget& target = run.target();
-  if (target.currentY() + linhas * target.lineHeight() > target.scaleHeight()) target.newPage();
+  if (target.currentY() + linhas * target.lineHeight() <= target.scaleHeight()) return;
+  target.newPage();
+  drawSheetMarks(run);
 }
 
 void printAtPosition(RenderContext& run, const QString& texto, int32_t x, bool lineBreak) {
@@ -94,6 +97,7 @@ void drawPackingList(RenderContext& run) {
   guardedStep(run, routine::kDrawPackingList, [&] {
     const Invoice& nota = run.invoice();
     DrawingTarget& target = run.target();
+    drawSheetMarks(run);
     target.setFontItalic(false);
     target.setFontSize(12);
     target.setFontBold(true);

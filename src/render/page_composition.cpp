@@ -12,25 +12,38 @@ namespace {
 
 constexpr int32_t kMargemEsquerda = 15;
 
-// A document of the test environment carries no fiscal value, and every page says so.  Drawn
-// first, in light grey, so that the blocks stay readable over it.
-void printTestEnvironmentMark(RenderContext& run) {
-  if (!run.invoice().Fiscal.Homologacao) return;
+}  // namespace
+
+// A note of the test environment or a cancelled one has no fiscal value, and every sheet says
+// so.  Drawn first, in light grey, so that the blocks stay readable over it; a second mark
+// goes under the first.
+void drawSheetMarks(RenderContext& run) {
+  const QStringList marks = sheetMarks(run.invoice());
+  if (marks.isEmpty()) return;
   DrawingTarget& target = run.target();
   const double size = target.fontSize();
   const bool bold = target.fontBold();
   const bool italic = target.fontItalic();
-  const QString mark = QStringLiteral("SEM VALOR FISCAL");
+  const double x = target.currentX();
+  const double y = target.currentY();
   target.setFontSize(44);
   target.setFontBold(true);
   target.setFontItalic(false);
-  target.setCurrentX((target.scaleWidth() - target.textWidth(mark)) / 2);
-  target.setCurrentY((target.scaleHeight() - target.lineHeight()) / 2);
-  target.printShaded(mark);
+  double top = (target.scaleHeight() - target.lineHeight() * marks.size()) / 2;
+  for (const QString& mark : marks) {
+    target.setCurrentX((target.scaleWidth() - target.textWidth(mark)) / 2);
+    target.setCurrentY(top);
+    target.printShaded(mark);
+    top += target.lineHeight();
+  }
   target.setFontSize(size);
   target.setFontBold(bold);
   target.setFontItalic(italic);
+  target.setCurrentX(x);
+  target.setCurrentY(y);
 }
+
+namespace {
 
 // The ERP names itself with the version it passed; a DANFE printed from an NF-e's XML file
 // was not printed by the ERP, so it gets no ERP part rather than an empty version.
@@ -56,10 +69,10 @@ void printFooter(RenderContext& run, int32_t y) {
 void drawPage(RenderContext& run, int16_t vPagina) {
   guardedStep(run, routine::kDrawPage, [&] {
     const int32_t X = kMargemEsquerda;
+    drawSheetMarks(run);
     if (vPagina > danfePages(run)) return printFooter(run, drawContinuationSheet(run, X, vPagina));
     const bool naoUltima = vPagina != danfePages(run);
     int32_t y = kMargemEsquerda;
-    printTestEnvironmentMark(run);
     y = drawReceiptBlock(run, X, y, false);
     y = drawHeaderBlock(run, X, y, vPagina);
     y = drawRecipientBlock(run, X, y);

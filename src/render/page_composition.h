@@ -10,4 +10,7 @@ struct RenderContext;
 // pages is a continuation sheet.
 void drawPage(RenderContext& run, int16_t vPagina);
 
+// The marks across a sheet of a note without fiscal value (test environment, cancelled).
+void drawSheetMarks(RenderContext& run);
+
 }  // namespace danfe

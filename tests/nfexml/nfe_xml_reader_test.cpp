@@ -191,7 +191,8 @@ TEST(NfeXmlReader, PrintsWithoutProtocolOnlyInTheTestEnvironmentOrInContingency)
   r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
   EXPECT_FALSE(r.nota.Fiscal.Homologacao);
-  EXPECT_TRUE(r.nota.DadosAdicionais.startsWith("DANFE em contingência\r\n"));
+  ASSERT_TRUE(r.nota.Fiscal.contingency);
+  EXPECT_EQ(r.nota.Fiscal.contingency->kind, Contingency::Kind::SecurityForm);
 }
 
 TEST(NfeXmlReader, AnAlphanumericCnpjKeepsItsLettersInTheKeyAndTheMask) {
@@ -241,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"nfce", [] { return with([](NfeSample& s) { s.model = "65"; }).xml(); },
                 "o modelo 65 é uma NFC-e"},
-        Refusal{"version", [] { return with([](NfeSample& s) { s.version = "3.10"; }).xml(); },
-                "a versão do leiaute é \"3.10\""},
+        Refusal{"version", [] { return with([](NfeSample& s) { s.version = "2.00"; }).xml(); },
+                "a versão do leiaute é \"2.00\"; só as versões 4.00 e 3.10"},
         Refusal{"check digit",
                 [] {
                   return with([](NfeSample& s) {
