@@ -3,6 +3,7 @@
 #include "invoice/access_key.h"
 #include "nfexml/nfe_xml_reader.h"
 
+#include <QDate>
 #include <QXmlStreamWriter>
 
 #include <initializer_list>
@@ -302,7 +303,7 @@ class SampleWriter {
       const Money value = i == s_.installments ? rest : share;
       rest -= value;
       group("dup", {{"nDup", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))},
-                    {"dVenc", QStringLiteral("2026-%1-15").arg(7 + i, 2, 10, QLatin1Char('0'))},
+                    {"dVenc", QDate(2026, 7, 15).addMonths(i).toString(Qt::ISODate)},
                     {"vDup", twoDecimals(value)}});
     }
     w_.writeEndElement();
