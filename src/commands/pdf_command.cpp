@@ -1,19 +1,15 @@
 #include "commands/pdf_command.h"
 
-#include "commands/pdf_output_file.h"
+#include "commands/batch_command.h"
+#include "commands/document_print.h"
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
-#include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
-#include "diagnostics/program_version.h"
-#include "invoice/database.h"
-#include "nfexml/nfe_xml_reader.h"
 #include "session/command_line.h"
 #include "session/invoice_session.h"
 #include "session/logo.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <cstdio>
 
@@ -22,7 +18,9 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] SAIDA.pdf");
+    "     danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] SAIDA.pdf\n"
+    "     danfe-pdf [--paisagem] [--saida] --lote PASTA NOTA.xml... | - | "
+    "\"<banco de dados>;<links>;<versão>\"");
 
 void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
 
@@ -40,6 +38,11 @@ void addOptions(QCommandLineParser& parser) {
       {QStringLiteral("xml"),
        QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
        QStringLiteral("NOTA.xml")},
+      {QStringLiteral("lote"),
+       QStringLiteral("Imprime muitas notas de uma vez, cada uma em PASTA/<nome>.pdf: arquivos "
+                      "XML, - (a lista na entrada padrão) ou \"<banco de dados>;1,2,7-9;"
+                      "<versão>\"."),
+       QStringLiteral("PASTA")},
   });
 }
 
@@ -54,6 +57,14 @@ PrintOptions printOptions(const QCommandLineParser& parser) {
 std::optional<PdfCommandOptions> commandOptions(const QCommandLineParser& parser) {
   const QStringList positional = parser.positionalArguments();
   const bool xml = parser.isSet(QStringLiteral("xml"));
+  if (parser.isSet(QStringLiteral("lote"))) {
+    if (xml || positional.isEmpty()) return std::nullopt;
+    PdfCommandOptions options;
+    options.batchFolder = parser.value(QStringLiteral("lote"));
+    options.batchSources = positional;
+    options.print = printOptions(parser);
+    return options;
+  }
   if (positional.size() != (xml ? 1 : 2)) return std::nullopt;
   PdfCommandOptions options;
   options.xmlFile = parser.value(QStringLiteral("xml"));
@@ -71,20 +82,6 @@ std::optional<PrintRequest> printRequest(const QString& commandLine, const Print
              QStringLiteral("): ") + commandLine);
     return std::nullopt;
   }
-}
-
-// The inputs of the DANFE of an NF-e read from XML: the stored values as the entries, no ERP
-// version, and no packing list (the record has no colour/size lines of its own to list).
-DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print) {
-  DanfeInputs inputs;
-  inputs.entries = storedEntries(reading.nota, print.printExitTime);
-  inputs.invoice = std::move(reading.nota);
-  inputs.emitter = Emitter(std::move(reading.emitente));
-  inputs.programVersion = programVersion();
-  inputs.logo = findDanfeLogo(logBaseFolder());
-  inputs.orientation = print.orientation;
-  inputs.packingListAllowed = false;
-  return inputs;
 }
 
 }  // namespace
@@ -113,51 +110,24 @@ PdfExitStatus PdfCommand::execute() {
   return options_.xmlFile.isEmpty() ? printFromDatabase() : printFromXml();
 }
 
-// Refuses what the main window refuses, and takes the stored values as if the main window had
-// been confirmed unchanged.  The invoice is loaded once: the key checked is the key printed.
 PdfExitStatus PdfCommand::printFromDatabase() {
   const std::optional<PrintRequest> request = printRequest(options_.commandLine, options_.print);
   if (!request) return kWrongUsage;
-  if (!isServerUri(request->source) && !fileExists(request->source)) {
-    sayError(QStringLiteral("Banco de dados não encontrado: ") + request->source);
-    return kSourceUnreadable;
-  }
-  if (!outputAllowed(options_.outputFile, request->source)) return kOutputRefused;
-  const int64_t failuresBefore = failuresReported();
   InvoiceSession session(*request, InvoiceSession::Access::ReadOnly);
-  if (!session.openDatabase(routine::kDanfePdfOpenDatabase)) return kSourceUnreadable;
-  if (session.load() != InvoiceSession::Load::Loaded || !session.storedKeyAccepted())
-    return kInvoiceRefused;
-  session.keepEntries(storedEntries(session.invoice(), request->options.printExitTime));
-  return writePdfFile(options_.outputFile, failuresBefore, [&]() -> std::optional<DanfeDocument> {
-    return DanfeDocument(session.danfeInputs(request->options.orientation));
-  });
+  const PdfExitStatus opened = openForPrint(session);
+  return opened == kPdfWritten ? printInvoiceToPdf(session, options_.outputFile) : opened;
 }
 
-// The NF-e of an XML file: nothing of the ERP is opened.  The file is read only up to just
-// beyond the size an NF-e can have, so that a huge file is refused without filling memory.
 PdfExitStatus PdfCommand::printFromXml() {
-  QFile file(options_.xmlFile);
-  if (!file.open(QIODevice::ReadOnly)) {
-    sayError(QStringLiteral("Arquivo XML não encontrado ou ilegível: ") + options_.xmlFile);
-    return kSourceUnreadable;
-  }
-  if (!outputAllowed(options_.outputFile, options_.xmlFile)) return kOutputRefused;
-  const int64_t failuresBefore = failuresReported();
-  NfeXmlReading reading = readNfeXml(file.read(kNfeXmlMaximumBytes + 1));
-  if (!reading.accepted()) {
-    sayError(reading.refusal + QStringLiteral(" (") + options_.xmlFile + QLatin1Char(')'));
-    return kInvoiceRefused;
-  }
-  for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
-  return writePdfFile(options_.outputFile, failuresBefore, [&]() -> std::optional<DanfeDocument> {
-    return DanfeDocument(xmlDanfeInputs(std::move(reading), options_.print));
-  });
+  return printXmlToPdf(options_.xmlFile, options_.outputFile, options_.print,
+                       findDanfeLogo(logBaseFolder()));
 }
 
 int runPdfCommand(const QStringList& arguments) {
   ParsedPdfCommandLine parsed = parsePdfCommandLine(arguments);
   if (!parsed.options) return parsed.exitStatus;
+  if (!parsed.options->batchFolder.isEmpty())
+    return BatchCommand(std::move(*parsed.options)).execute();
   return PdfCommand(std::move(*parsed.options)).execute();
 }
 

@@ -25,6 +25,10 @@ struct PdfCommandOptions {
   QString commandLine;  // "<database>;<link>;<version>", for the ERP database
   QString outputFile;
   PrintOptions print;
+  // Many documents at once: the folder their PDFs go to, and the XML files, "-" (their list on
+  // standard input) or one "<database>;<links>;<version>".
+  QString batchFolder;
+  QStringList batchSources;
 };
 
 // A command line read: the options to run, or the status the program ends with at once (help

@@ -23,6 +23,24 @@ int32_t parseLink(const QString& text) {
   return link;
 }
 
+constexpr qsizetype kMostLinksInABatch = 100000;
+
+// "7" or "7-9": a link or a range of them, each a whole number as above.
+void appendLinks(const QString& piece, QList<int32_t>& links) {
+  static const QRegularExpression range(
+      QStringLiteral("^\\s*([+-]?[0-9]+)\\s*-\\s*([+-]?[0-9]+)\\s*$"));
+  const QRegularExpressionMatch match = range.match(piece);
+  if (!match.hasMatch()) {
+    links.append(parseLink(piece));
+    return;
+  }
+  const int32_t first = parseLink(match.captured(1));
+  const int32_t last = parseLink(match.captured(2));
+  if (last < first || last - int64_t(first) >= kMostLinksInABatch - links.size())
+    raiseFailure(errnum::kOverflow);
+  for (int64_t link = first; link <= last; ++link) links.append(int32_t(link));
+}
+
 }  // namespace
 
 QString joinArguments(const QStringList& argumentsAfterProgramName) {
@@ -30,6 +48,17 @@ QString joinArguments(const QStringList& argumentsAfterProgramName) {
 }
 
 bool isEmptyCommandLine(const QString& commandLine) { return commandLine.trimmed().isEmpty(); }
+
+QList<PrintRequest> parseBatchLine(const QString& batchLine, PrintOptions options) {
+  const QStringList pieces = batchLine.split(QLatin1Char(';'));
+  QList<int32_t> links;
+  for (const QString& item : piece(pieces, 1).split(QLatin1Char(','))) appendLinks(item, links);
+  if (links.size() > kMostLinksInABatch) raiseFailure(errnum::kOverflow);
+  QList<PrintRequest> requests;
+  for (const int32_t link : links)
+    requests.append({piece(pieces, 0), link, piece(pieces, 2), options});
+  return requests;
+}
 
 PrintRequest parseCommandLine(const QString& commandLine, PrintOptions options) {
   const QStringList pieces = commandLine.split(QLatin1Char(';'));

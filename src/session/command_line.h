@@ -2,6 +2,7 @@
 
 #include "session/print_request.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,10 @@ bool isEmptyCommandLine(const QString& commandLine);
 // failure 13 for a text that is not one, fractions included, 6 when it does not fit) and the
 // ERP's version; a missing piece raises 9.  Pieces after the third are ignored.
 PrintRequest parseCommandLine(const QString& commandLine, PrintOptions options = {});
+
+// "<database>;<links>;<version>" of many invoices at once: the links separated by commas, each
+// a link or a range ("1,2,7-9"), read as above; one request per link, in the order given.  A
+// range that runs backwards or more than 100 000 links in all raise 6.
+QList<PrintRequest> parseBatchLine(const QString& batchLine, PrintOptions options = {});
 
 }  // namespace danfe

@@ -48,6 +48,8 @@ class InvoiceSession {
       : request_(std::move(request)), access_(access) {}
 
   const PrintRequest& request() const { return request_; }
+  // The next load reads the invoice `link` of the same database, through the same connection.
+  void moveTo(int32_t link) { request_.link = link; }
   Database& database() { return database_; }
 
   // Opens the request's database when it is not open yet; false when it could not be opened,

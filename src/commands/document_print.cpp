@@ -1,0 +1,72 @@
+#include "commands/document_print.h"
+
+#include "commands/pdf_output_file.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
+#include "diagnostics/message_box.h"
+#include "diagnostics/program_version.h"
+#include "invoice/database.h"
+
+#include <QFile>
+
+namespace danfe {
+namespace {
+
+void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
+
+}  // namespace
+
+DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo) {
+  DanfeInputs inputs;
+  inputs.entries = storedEntries(reading.nota, print.printExitTime);
+  inputs.invoice = std::move(reading.nota);
+  inputs.emitter = Emitter(std::move(reading.emitente));
+  inputs.programVersion = programVersion();
+  inputs.logo = std::move(logo);
+  inputs.orientation = print.orientation;
+  inputs.packingListAllowed = false;
+  return inputs;
+}
+
+PdfExitStatus printXmlToPdf(const QString& xml, const QString& output, const PrintOptions& print,
+                            const Logo& logo) {
+  QFile file(xml);
+  if (!file.open(QIODevice::ReadOnly)) {
+    sayError(QStringLiteral("Arquivo XML não encontrado ou ilegível: ") + xml);
+    return kSourceUnreadable;
+  }
+  if (!outputAllowed(output, xml)) return kOutputRefused;
+  const int64_t failuresBefore = failuresReported();
+  NfeXmlReading reading = readNfeXml(file.read(kNfeXmlMaximumBytes + 1));
+  if (!reading.accepted()) {
+    sayError(reading.refusal + QStringLiteral(" (") + xml + QLatin1Char(')'));
+    return kInvoiceRefused;
+  }
+  for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
+  return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+    return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
+  });
+}
+
+PdfExitStatus openForPrint(InvoiceSession& session) {
+  const QString& source = session.request().source;
+  if (!isServerUri(source) && !fileExists(source)) {
+    sayError(QStringLiteral("Banco de dados não encontrado: ") + source);
+    return kSourceUnreadable;
+  }
+  return session.openDatabase(routine::kDanfePdfOpenDatabase) ? kPdfWritten : kSourceUnreadable;
+}
+
+PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output) {
+  if (!outputAllowed(output, session.request().source)) return kOutputRefused;
+  const int64_t failuresBefore = failuresReported();
+  if (session.load() != InvoiceSession::Load::Loaded || !session.storedKeyAccepted())
+    return kInvoiceRefused;
+  const PrintOptions& print = session.request().options;
+  session.keepEntries(storedEntries(session.invoice(), print.printExitTime));
+  return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+    return DanfeDocument(session.danfeInputs(print.orientation));
+  });
+}
+
+}  // namespace danfe

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "commands/pdf_command.h"
+#include "nfexml/nfe_xml_reader.h"
+#include "render/danfe_inputs.h"
+#include "session/invoice_session.h"
+
+#include <QString>
+
+namespace danfe {
+
+// One DANFE printed to one PDF file: the steps a single run and a batch share.  Each says why
+// when it does not print, and the PDF appears whole or not at all.
+
+// The inputs of the DANFE of an NF-e read from XML: the stored values as the entries, no ERP
+// version, and no packing list (the record has no colour/size lines of its own to list).
+DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo);
+
+// Prints the NF-e of the XML file `xml` to `output`: nothing of the ERP is opened.  The file is
+// read only up to just beyond the size an NF-e can have, so that a huge file is refused
+// without filling memory.
+PdfExitStatus printXmlToPdf(const QString& xml, const QString& output, const PrintOptions& print,
+                            const Logo& logo);
+
+// Opens the session's database read-only: kPdfWritten when it is open, else kSourceUnreadable.
+PdfExitStatus openForPrint(InvoiceSession& session);
+
+// Prints the session's invoice to `output`, refusing what the main window refuses and taking
+// the stored values as if the main window had been confirmed unchanged.  The invoice is
+// loaded once: the key checked is the key printed.
+PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output);
+
+}  // namespace danfe
