@@ -118,7 +118,12 @@ TEST_F(Batch, InvoicesOfTheDatabaseByLinksAndRanges) {
   EXPECT_EQ(run({erp.path() + ";1,2,7-10;5.20.001"}), kPrintFailed);
   EXPECT_EQ(report.lines().size(), 6) << report.lines().join('\n').toStdString();
   EXPECT_EQ(pdfsWritten(), (QStringList{"1.pdf", "2.pdf", "7.pdf", "9.pdf"}));
-  EXPECT_EQ(test::pdfPageTexts(folder() + "/9.pdf").size(), 1);
+  // Each PDF is its own invoice (the number is the link), not one left over in the session.
+  for (const int link : {1, 2, 7, 9}) {
+    const QStringList pages = test::pdfPageTexts(folder() + QStringLiteral("/%1.pdf").arg(link));
+    ASSERT_EQ(pages.size(), 1) << link;
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("000.00%1").arg(link))) << link;
+  }
   EXPECT_EQ(lineOf("link 1"), "link 1: impresso em " + folder() + "/1.pdf");
   EXPECT_TRUE(lineOf("link 8").startsWith("link 8: não impresso (saída 4): A chave da NFe"))
       << lineOf("link 8").toStdString();
