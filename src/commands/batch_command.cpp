@@ -21,35 +21,41 @@
 namespace danfe {
 namespace {
 
-// What became of one document of the batch.
-struct BatchLine {
-  QString name;    // as the caller named it: the XML file, or "link N"
-  QString output;  // the PDF
-  int status = kPdfWritten;
-  QString reason;  // why it was not printed
-};
-
 // One line per document on the report as it ends and, on a terminal, a progress line on
-// standard error once the run has taken a second.
-class BatchReport {
+// standard error once the run has taken a second.  Every message of the run passes through it
+// on its way to the presenter in force: the last error says why a document was not printed,
+// and the progress line is cleared first, so that a message never runs on from it.
+class BatchReport final : public MessagePresenter {
  public:
   BatchReport(std::FILE* report, qsizetype total)
-      : report_(report), total_(total), terminal_(::isatty(STDERR_FILENO) == 1) {
+      : report_(report), total_(total), terminal_(::isatty(STDERR_FILENO) == 1),
+        shown_(setMessagePresenter(this)) {
     clock_.start();
   }
-  ~BatchReport() { clearProgress(); }
+  ~BatchReport() override {
+    clearProgress();
+    setMessagePresenter(shown_);
+  }
   BatchReport(const BatchReport&) = delete;
   BatchReport& operator=(const BatchReport&) = delete;
 
-  void add(const BatchLine& line) {
+  void show(const MessageRequest& request) override {
+    clearProgress();
+    if (request.icon == MessageIcon::Error) lastError_ = request.text;
+    shown_->show(request);
+  }
+
+  // The document `name` ended with `status`, as a single run would have ended.
+  void add(const QString& name, const QString& output, int status) {
+    const QString reason = std::exchange(lastError_, QString());
     clearProgress();
     ++done_;
-    if (line.status != kPdfWritten) ++failed_;
+    if (status != kPdfWritten) ++failed_;
     const QString text =
-        line.status == kPdfWritten
-            ? line.name + QStringLiteral(": impresso em ") + line.output
-            : line.name + QStringLiteral(": não impresso (saída %1): ").arg(line.status) +
-                  (line.reason.isEmpty() ? QStringLiteral("falha na impressão") : line.reason);
+        status == kPdfWritten
+            ? name + QStringLiteral(": impresso em ") + output
+            : name + QStringLiteral(": não impresso (saída %1): ").arg(status) +
+                  (reason.isEmpty() ? QStringLiteral("falha na impressão") : reason);
     std::fprintf(report_, "%s\n", qUtf8Printable(text.simplified()));
     std::fflush(report_);
     showProgress();
@@ -79,26 +85,8 @@ class BatchReport {
   bool terminal_;
   bool progressShown_ = false;
   QElapsedTimer clock_;
-};
-
-// Passes every message on to the presenter in force and keeps the last error: it says why a
-// document was not printed.
-class ReasonKept final : public MessagePresenter {
- public:
-  ReasonKept() : shown_(setMessagePresenter(this)) {}
-  ~ReasonKept() override { setMessagePresenter(shown_); }
-  ReasonKept(const ReasonKept&) = delete;
-  ReasonKept& operator=(const ReasonKept&) = delete;
-
-  void show(const MessageRequest& request) override {
-    if (request.icon == MessageIcon::Error) last_ = request.text;
-    shown_->show(request);
-  }
-  QString take() { return std::exchange(last_, QString()); }
-
- private:
   MessagePresenter* shown_;
-  QString last_;
+  QString lastError_;
 };
 
 // "NOTA.xml" prints to NOTA.pdf.
@@ -140,10 +128,9 @@ class BatchRun {
     QSet<QString> outputs;
     for (const QString& xml : files) {
       const QString output = outputOf(pdfNameOf(xml));
-      const int status = claimOutput(outputs, output)
-                             ? printXmlToPdf(xml, output, options_.print, logo)
-                             : kOutputRefused;
-      report.add(lineOf(xml, output, status));
+      report.add(xml, output,
+                 claimOutput(outputs, output) ? printXmlToPdf(xml, output, options_.print, logo)
+                                              : kOutputRefused);
     }
     return report.exitStatus();
   }
@@ -156,8 +143,8 @@ class BatchRun {
     for (const PrintRequest& request : requests) {
       const QString output = outputOf(QStringLiteral("%1.pdf").arg(request.link));
       session.moveTo(request.link);
-      report.add(lineOf(QStringLiteral("link %1").arg(request.link), output,
-                        printInvoiceToPdf(session, output)));
+      report.add(QStringLiteral("link %1").arg(request.link), output,
+                 printInvoiceToPdf(session, output));
     }
     return report.exitStatus();
   }
@@ -178,14 +165,8 @@ class BatchRun {
     return false;
   }
 
-  BatchLine lineOf(const QString& name, const QString& output, int status) {
-    const QString reason = reasons_.take();
-    return {name, output, status, status == kPdfWritten ? QString() : reason};
-  }
-
   const PdfCommandOptions& options_;
   std::FILE* report_;
-  ReasonKept reasons_;
 };
 
 }  // namespace
