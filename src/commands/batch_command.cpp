@@ -4,6 +4,7 @@
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
+#include "invoice/engine.h"
 #include "session/command_line.h"
 #include "session/invoice_session.h"
 #include "session/logo.h"
@@ -185,7 +186,8 @@ int BatchCommand::execute() {
     requests = parseBatchLine(options_.batchSources.first(), options_.print);
   } catch (const Failure& failure) {
     showMessage(MessageIcon::Error, QStringLiteral("Lote inválido (") + failure.message() +
-                                        QStringLiteral("): ") + options_.batchSources.first());
+                                        QStringLiteral("): ") +
+                                        shownUri(options_.batchSources.first()));
     return kWrongUsage;
   }
   return run.printInvoices(requests);

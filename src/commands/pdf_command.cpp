@@ -79,7 +79,7 @@ std::optional<PrintRequest> printRequest(const QString& commandLine, const Print
     return parseCommandLine(commandLine, print);
   } catch (const Failure& failure) {
     sayError(QStringLiteral("Linha de comando inválida (") + failure.message() +
-             QStringLiteral("): ") + commandLine);
+             QStringLiteral("): ") + shownUri(commandLine));
     return std::nullopt;
   }
 }

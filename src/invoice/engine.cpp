@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <utility>
 
 namespace danfe {
@@ -31,8 +32,91 @@ const std::pair<const char*, const char*> kDefaultOptions[] = {
 };
 
 const QString kPasswordPlaces = QStringLiteral(
-    "a variável de ambiente DANFE_ERP_PASSWORD, o arquivo ~/.pgpass, a variável PGPASSWORD ou "
-    "um arquivo de serviço do PostgreSQL (service=...)");
+    "na variável de ambiente DANFE_ERP_PASSWORD, no arquivo ~/.pgpass, na variável PGPASSWORD ou "
+    "num arquivo de serviço do PostgreSQL (service=...)");
+const QString kHidden = QStringLiteral("***");
+
+// Where the pieces of a server URI lie in the text as written: after the scheme, the user
+// part up to the last '@' before the query (so that a password holding '/' or '@' stays in
+// it), the query after '?', up to the first of the `stops` or the end.
+struct UriPieces {
+  qsizetype start = 0;  // after "://"
+  qsizetype at = -1;    // the '@' closing the user part, -1 without one
+  qsizetype query = 0;  // the '?', or `end` without a query
+  qsizetype end = 0;
+};
+
+UriPieces piecesOf(const QString& uri, QStringView stops) {
+  UriPieces pieces;
+  pieces.start = uri.indexOf(QStringLiteral("://")) + 3;
+  pieces.end = uri.size();
+  for (const QChar stop : stops)
+    if (const qsizetype found = uri.indexOf(stop, pieces.start); found >= 0)
+      pieces.end = std::min(pieces.end, found);
+  const qsizetype question = uri.indexOf(QLatin1Char('?'), pieces.start);
+  pieces.query = question >= 0 && question < pieces.end ? question : pieces.end;
+  const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), pieces.query - 1);
+  if (at >= pieces.start) pieces.at = at;
+  return pieces;
+}
+
+QStringView userPart(const QString& uri, const UriPieces& pieces) {
+  if (pieces.at < 0) return {};
+  return QStringView(uri).mid(pieces.start, pieces.at - pieces.start);
+}
+
+// The query's items; `separators` are '&' and, where the URI stands alone, ';' too, which
+// some drivers take as '&'.
+QStringList queryItems(const QString& uri, const UriPieces& pieces, const char* separators) {
+  if (pieces.query >= pieces.end) return {};
+  return uri.mid(pieces.query + 1, pieces.end - pieces.query - 1)
+      .split(QRegularExpression(QStringLiteral("[%1]").arg(QLatin1String(separators))),
+             Qt::SkipEmptyParts);
+}
+
+QStringView optionKey(QStringView item) {
+  const qsizetype equals = item.indexOf(QLatin1Char('='));
+  return equals < 0 ? item : item.left(equals);
+}
+
+// An option name as the driver knows them: lower-case letters and '_' as written, so that no
+// encoding can turn it into something else.
+bool plainOptionKey(QStringView key) {
+  if (key.isEmpty()) return false;
+  for (const QChar c : key)
+    if (!(c >= QLatin1Char('a') && c <= QLatin1Char('z')) && c != QLatin1Char('_')) return false;
+  return true;
+}
+
+bool namesPassword(QStringView key) {
+  return QUrl::fromPercentEncoding(key.toUtf8())
+      .contains(QStringLiteral("password"), Qt::CaseInsensitive);
+}
+
+[[noreturn]] void raisePasswordInUri() {
+  raiseFailure(errnum::kDbCannotOpen,
+               QStringLiteral("O endereço do servidor de banco de dados não pode conter a senha, "
+                              "que qualquer usuário do computador leria na linha de comando. "
+                              "Informe a senha ") +
+                   kPasswordPlaces + QLatin1Char('.'));
+}
+
+// Read on the text as written, before anything parses the URI or shows it: a password in the
+// user part or in an option, and an option name that is not plain (an encoded one could
+// carry a password or another option into the driver's connection string).
+void refuseSecrets(const QString& uri) {
+  const UriPieces pieces = piecesOf(uri, u"#");
+  if (userPart(uri, pieces).contains(QLatin1Char(':'))) raisePasswordInUri();
+  for (const QString& item : queryItems(uri, pieces, "&;")) {
+    const QStringView key = optionKey(item);
+    if (namesPassword(key)) raisePasswordInUri();
+    if (!plainOptionKey(key))
+      raiseFailure(errnum::kDbCannotOpen,
+                   QStringLiteral("O endereço do servidor de banco de dados tem uma opção de nome "
+                                  "inválido: os nomes das opções são escritos só com letras "
+                                  "minúsculas e '_' (como sslmode=require)."));
+  }
+}
 
 QString afterColon(const QString& text) {
   const qsizetype colon = text.indexOf(QLatin1Char(':'));
@@ -112,20 +196,15 @@ QString optionValue(const QString& value) {
 [[noreturn]] void raiseCannotConnect(const QString& uri, const QString& reason) {
   raiseFailure(errnum::kDbCannotOpen,
                QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1: %2")
-                   .arg(uri, reason));
+                   .arg(shownUri(uri), reason));
 }
 
 // The server's address parts and its connection options; refuses a URI that holds a password.
 void configure(QSqlDatabase& db, const QString& uri) {
+  refuseSecrets(uri);
   const QUrl url(uri, QUrl::StrictMode);
   if (!url.isValid()) raiseCannotConnect(uri, QStringLiteral("endereço inválido"));
   QUrlQuery query(url);
-  if (!url.password().isEmpty() || query.hasQueryItem(QStringLiteral("password")))
-    raiseFailure(errnum::kDbCannotOpen,
-                 QStringLiteral("O endereço do servidor de banco de dados não pode conter a senha, "
-                                "que qualquer usuário do computador leria na linha de comando. "
-                                "Informe a senha em ") +
-                     kPasswordPlaces + QLatin1Char('.'));
   db.setHostName(url.host());
   db.setPort(url.port());
   db.setUserName(url.userName());
@@ -148,7 +227,7 @@ QString connectFailureReason(const QSqlError& error) {
   QString reason = error.databaseText().trimmed();
   if (reason.isEmpty()) reason = error.text().trimmed();
   if (reason.contains(QStringLiteral("password"), Qt::CaseInsensitive))
-    reason += QStringLiteral(" (a senha vem de ") + kPasswordPlaces + QLatin1Char(')');
+    reason += QStringLiteral(" (informe a senha ") + kPasswordPlaces + QLatin1Char(')');
   return reason;
 }
 
@@ -167,6 +246,33 @@ void openConfigured(QSqlDatabase& db, const QString& uri, const ServerSession& s
 bool isServerUri(const QString& name) {
   return name.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
          name.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+QString shownUri(const QString& text) {
+  if (!isServerUri(text)) return text;
+  // A ';' ends the URI on the command line, where the invoice's link follows it.
+  const UriPieces pieces = piecesOf(text, u";#");
+  QString shown = text.left(pieces.start);
+  const QStringView user = userPart(text, pieces);
+  const qsizetype colon = user.indexOf(QLatin1Char(':'));
+  if (pieces.at >= 0)
+    shown +=
+        (colon < 0 ? user.toString() : user.left(colon).toString() + QLatin1Char(':') + kHidden) +
+        QLatin1Char('@');
+  const qsizetype host = pieces.at >= 0 ? pieces.at + 1 : pieces.start;
+  shown += text.mid(host, pieces.query - host);
+  QStringList items;
+  for (const QString& item : queryItems(text, pieces, "&")) {
+    const QStringView key = optionKey(item);
+    if (!plainOptionKey(key))
+      items << kHidden;
+    else if (namesPassword(key))
+      items << key.toString() + QLatin1Char('=') + kHidden;
+    else
+      items << item;
+  }
+  if (pieces.query < pieces.end) shown += QLatin1Char('?') + items.join(QLatin1Char('&'));
+  return shown + text.mid(pieces.end);
 }
 
 void openServer(const QString& connectionName, const QString& uri, const ServerSession& session) {

@@ -24,8 +24,14 @@ struct ServerSession {
   int lockTimeoutMs = 0;  // waiting for another connection's lock gives up after this
 };
 
+// The text with the password of the server URI it begins with (in the user part or an option)
+// and any option of an unusual name replaced by "***": what messages and the log show of a
+// URI.  Any other text comes back as it is.
+QString shownUri(const QString& text);
+
 // Adds and opens the connection `connectionName` to the server that `uri` names.  A URI that
-// carries a password is refused (failure 3051, saying where the password goes); so is a server
+// carries a password, or an option whose name is not plain lower-case letters and '_', is
+// refused (failure 3051, saying where the password goes) before it is parsed; so is a server
 // that cannot be reached within the connect timeout (a few seconds unless the URI says).  The
 // session is read-only (every transaction) when asked.  On failure no connection is left.
 void openServer(const QString& connectionName, const QString& uri, const ServerSession& session);

@@ -51,5 +51,24 @@ TEST_P(DatabaseOnEngine, AReadOnlyConnectionRefusesEveryWrite) {
 
 DANFE_INSTANTIATE_FOR_ENGINES(DatabaseOnEngine);
 
+// What messages show of a server URI: every password and any option of an unusual name hidden,
+// the rest as written (a command line goes on after its ';').
+TEST(ServerUri, ShownWithoutItsSecrets) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"postgresql://erp@db:5432/erp?sslmode=require",
+       "postgresql://erp@db:5432/erp?sslmode=require"},
+      {"postgresql://erp:segredo@db/erp", "postgresql://erp:***@db/erp"},
+      {"postgres://erp:seg@r/edo@db/erp", "postgres://erp:***@db/erp"},
+      {"postgresql://erp@db/erp?sslmode=disable&password=segredo",
+       "postgresql://erp@db/erp?sslmode=disable&password=***"},
+      {"postgresql://erp@db/erp?password%3D%27segredo%27=x&port=5",
+       "postgresql://erp@db/erp?***&port=5"},
+      {"postgresql://erp:segredo@db/erp;um;5.20", "postgresql://erp:***@db/erp;um;5.20"},
+      {"/srv/erp/Dados.db", "/srv/erp/Dados.db"},
+  };
+  for (const auto& [uri, shown] : cases)
+    EXPECT_EQ(shownUri(QString::fromUtf8(uri)), QString::fromUtf8(shown)) << uri;
+}
+
 }  // namespace
 }  // namespace danfe

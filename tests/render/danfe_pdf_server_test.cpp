@@ -4,6 +4,7 @@
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -184,6 +185,54 @@ TEST_F(BadServer, AServerGoneMidRunIsAFailureNotAHang) {
   }
   EXPECT_LT(clock.elapsed(), 5000);
   db.close();
+}
+
+// Server addresses that hold a secret, in the user part, in an option or in an encoded option
+// name, for one invoice and for a batch: each is refused before it is parsed or shown, and
+// neither the output nor the log holds the secret.  No server is needed: nothing is ever sent
+// to one.
+TEST(ServerUriSecrets, NoSecretReachesTheOutputOrTheLog) {
+  const QString secret = QStringLiteral("Secret4");
+  const struct {
+    const char* line;
+    int exit;
+    const char* message;
+  } cases[] = {
+      {"postgresql://erp:TopSecret4@localhost:99999/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp:TopSecret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"POSTGRES://erp:Top%40Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp:Top/Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?sslmode=disable&password=TopSecret4;1;x", 3,
+       "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?PassWord=TopSecret4;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?sslpassword=TopSecret4;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?password%3D%27TopSecret4%27%20sslmode=disable;1;x", 3,
+       "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?sslmode%3Ddisable%20user%3DTopSecret4=x;1;x", 3,
+       "opção de nome inválido"},
+      {"postgresql://erp:TopSecret4@127.0.0.1:1/erp;um;x", 2, "Linha de comando inválida"},
+  };
+  test::TempBase base;
+  const QString folder = base.file(QStringLiteral("lote"));
+  for (const auto& c : cases) {
+    const QString line = QString::fromUtf8(c.line);
+    const QString pdf = base.file(QStringLiteral("saida.pdf"));
+    const test::ProgramRun single = test::runProgram(program("danfe-pdf"), {line, pdf});
+    const test::ProgramRun batch =
+        test::runProgram(program("danfe-pdf"), {QStringLiteral("--lote"), folder, line});
+    EXPECT_EQ(single.exitCode, c.exit) << c.line << ": " << single.err.toStdString();
+    EXPECT_TRUE(single.err.contains(QString::fromUtf8(c.message)))
+        << c.line << ": " << single.err.toStdString();
+    EXPECT_NE(batch.exitCode, 0) << c.line;
+    for (const test::ProgramRun& run : {single, batch}) {
+      const QString said = run.out + run.err;
+      EXPECT_FALSE(said.contains(secret)) << c.line << ": " << said.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf)) << c.line;
+  }
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.pdf")}).isEmpty());
+  EXPECT_FALSE(base.logLines().join("\n").contains(secret))
+      << base.logLines().join("\n").toStdString();
 }
 
 }  // namespace
