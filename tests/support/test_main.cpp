@@ -9,7 +9,7 @@
 
 namespace {
 
-// Every test runs headless, in the same locale, time zone and font resolution, however its
+// Every test runs headless, in the same locale, time zone, font resolution and fonts, however its
 // program was started: by ctest, by hand, or by ctest listing its cases.  This is the one place
 // that sets them; the programs the tests start inherit them.
 void fixTestEnvironment() {
@@ -17,6 +17,7 @@ void fixTestEnvironment() {
   qputenv("LC_ALL", "C.UTF-8");
   qputenv("TZ", "America/Sao_Paulo");
   qputenv("QT_FONT_DPI", "96");
+  qputenv("FONTCONFIG_FILE", DANFE_SOURCE_DIR "/tests/support/fonts/fonts.conf");
 }
 
 }  // namespace
