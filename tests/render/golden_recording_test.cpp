@@ -9,6 +9,7 @@
 #include "support/program_run.h"
 #include "support/recording_target.h"
 #include "support/temp_folder.h"
+#include "support/transcript_diff.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,10 @@
 #include <cstdint>
 
 // Every mark of every demo invoice, on paper in both orientations and on the preview canvas
-// page by page, against a transcript kept in the tree.  A change to the code that draws must
-// leave these files byte for byte as they are; a change meant to alter the sheet rewrites them
-// (DANFE_UPDATE_GOLDEN=1) and the diff shows what moved.
+// page by page, against a transcript kept in the tree: one labelled line per box, line, text or
+// bar, in whole twips.  A change to the code that draws must leave these files byte for byte as
+// they are; a change meant to alter the sheet rewrites them (DANFE_UPDATE_GOLDEN=1) and the
+// diff shows what moved.
 namespace danfe {
 namespace {
 
@@ -44,7 +46,7 @@ class Transcripts {
   void add(const QString& heading, const RecordingTarget& target) {
     text_ += QStringLiteral("== ") + heading + QLatin1Char('\n') + target.transcript();
   }
-  // Compares with the golden file, or rewrites it when asked; names the first line that differs.
+  // Compares with the golden file, or rewrites it when asked; tells which pages changed and how.
   void check(const QString& name) const {
     const QString path = goldenFolder() + QLatin1Char('/') + name + QStringLiteral(".txt");
     if (qEnvironmentVariableIsSet("DANFE_UPDATE_GOLDEN")) {
@@ -56,13 +58,12 @@ class Transcripts {
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no golden file " << path.toStdString();
-    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    const QStringList actual = text_.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i) {
-      ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString())
-          << name.toStdString() << " line " << i + 1;
-    }
-    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
+    const QString recorded = QString::fromUtf8(file.readAll());
+    if (recorded == text_) return;
+    ADD_FAILURE() << name.toStdString()
+                  << " no longer draws as recorded (DANFE_UPDATE_GOLDEN=1 records it again and "
+                     "the diff shows what moved):\n"
+                  << test::describeChanges(recorded, text_).toStdString();
   }
 
  private:
