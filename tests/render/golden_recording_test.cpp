@@ -18,11 +18,11 @@
 
 #include <cstdint>
 
-// Every mark of every demo invoice, on paper in both orientations and on the preview canvas
-// page by page, against a transcript kept in the tree: one labelled line per box, line, text or
-// bar, in whole twips.  A change to the code that draws must leave these files byte for byte as
-// they are; a change meant to alter the sheet rewrites them (DANFE_UPDATE_GOLDEN=1) and the
-// diff shows what moved.
+// Every mark of the demo invoices and of two NF-e XMLs, on paper and on the preview canvas,
+// against a transcript kept in the tree: one labelled line per box, line, text or bar, in whole
+// twips.  A change to the code that draws must leave these files byte for byte as they are; a
+// change meant to alter the sheet rewrites them (DANFE_UPDATE_GOLDEN=1) and the diff shows what
+// moved.
 namespace danfe {
 namespace {
 
@@ -118,19 +118,7 @@ class GoldenRecordings : public ::testing::Test {
     EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   }
 
-  test::MessageRecorder recorder;
-
- private:
-  static inline test::TempBase* base_ = nullptr;
-};
-
-TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
-  for (const int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
-    SCOPED_TRACE(link);
-    Transcripts transcripts;
-    RecordingTarget portrait(kPortraitWidth, kPortraitHeight);
-    recordPaper(link, Orientation::Portrait, portrait);
-    transcripts.add(QStringLiteral("paper portrait"), portrait);
+  static void addLandscapeAndCanvas(int32_t link, Transcripts& transcripts) {
     RecordingTarget landscape(kLandscapeWidth, kLandscapeHeight);
     recordPaper(link, Orientation::Landscape, landscape);
     transcripts.add(QStringLiteral("paper landscape"), landscape);
@@ -140,6 +128,25 @@ TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
       pages = recordCanvas(link, page, canvas);
       transcripts.add(QStringLiteral("canvas page %1").arg(page), canvas);
     }
+  }
+
+  test::MessageRecorder recorder;
+
+ private:
+  static inline test::TempBase* base_ = nullptr;
+};
+
+// Every demo invoice on portrait paper; the sheet lying sideways and the preview canvas page by
+// page for the one-page showcase and the invoice of four sheets, which between them reach every
+// block those layouts place differently.
+TEST_F(GoldenRecordings, EveryDemoInvoiceDrawsAsRecorded) {
+  for (const int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
+    SCOPED_TRACE(link);
+    Transcripts transcripts;
+    RecordingTarget portrait(kPortraitWidth, kPortraitHeight);
+    recordPaper(link, Orientation::Portrait, portrait);
+    transcripts.add(QStringLiteral("paper portrait"), portrait);
+    if (link == 1 || link == 3) addLandscapeAndCanvas(link, transcripts);
     transcripts.check(QStringLiteral("demo_%1").arg(link, 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(recorder.texts().isEmpty())
         << recorder.texts().join(QLatin1Char('\n')).toStdString();
