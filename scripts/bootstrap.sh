@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config dpkg-dev
   clang libclang-rt-14-dev
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
   libzint-dev libgtest-dev libgmock-dev
   fonts-liberation
   poppler-utils zbar-tools qpdf xvfb xauth sqlite3

@@ -57,8 +57,9 @@ PdfExitStatus openForPrint(InvoiceSession& session) {
   return session.openDatabase(routine::kDanfePdfOpenDatabase) ? kPdfWritten : kSourceUnreadable;
 }
 
-PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output) {
-  if (!outputAllowed(output, session.request().source)) return kOutputRefused;
+namespace {
+
+PdfExitStatus printLoadedInvoice(InvoiceSession& session, const QString& output) {
   const int64_t failuresBefore = failuresReported();
   if (session.load() != InvoiceSession::Load::Loaded || !session.storedKeyAccepted())
     return kInvoiceRefused;
@@ -67,6 +68,17 @@ PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output) 
   return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(session.danfeInputs(print.orientation));
   });
+}
+
+}  // namespace
+
+// A server that went away or fell silent on the way is one that cannot be reached, whatever
+// step it stopped.
+PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output) {
+  if (!outputAllowed(output, session.request().source)) return kOutputRefused;
+  const int64_t lossesBefore = serverLosses();
+  const PdfExitStatus status = printLoadedInvoice(session, output);
+  return status != kPdfWritten && serverLosses() > lossesBefore ? kSourceUnreadable : status;
 }
 
 }  // namespace danfe

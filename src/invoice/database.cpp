@@ -1,6 +1,7 @@
 #include "invoice/database.h"
 
 #include "diagnostics/failure.h"
+#include "invoice/server_deadline.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -55,9 +56,12 @@ void dropConnection(const QString& name) {
   QSqlDatabase::removeDatabase(name);
 }
 
-// A kept session that still answers, else none (a server restarted meanwhile).
+// A kept session that still answers, else none (a server restarted meanwhile, or one that no
+// longer answers at all).
 bool stillAnswers(const QString& name) {
-  QSqlQuery ping(QSqlDatabase::database(name, false));
+  const QSqlDatabase db = QSqlDatabase::database(name, false);
+  const ServerDeadline deadline(db.driver(), QString());
+  QSqlQuery ping(db);
   return ping.exec(QStringLiteral("SELECT 1"));
 }
 
@@ -85,8 +89,8 @@ QString adaptDialect(const QString& sql) {
 
 // ---- Recordset
 
-Recordset::Recordset(QSqlQuery query, Engine engine)
-    : query_(std::move(query)), engine_(engine), open_(true) {
+Recordset::Recordset(QSqlQuery query, Engine engine, QString server)
+    : query_(std::move(query)), server_(std::move(server)), engine_(engine), open_(true) {
   const QSqlRecord record = query_.record();
   for (int i = 0; i < record.count(); ++i) names_.append(record.fieldName(i));
   // The first of two same-named columns answers, as the old engine did.  Names as written
@@ -97,8 +101,11 @@ Recordset::Recordset(QSqlQuery query, Engine engine)
 }
 
 void Recordset::fetch() {
+  const ServerDeadline deadline(query_.driver(), server_);
   atRow_ = query_.next();
-  if (!atRow_ && query_.lastError().isValid()) raiseEngineFailure(query_.lastError(), engine_);
+  if (atRow_ || !query_.lastError().isValid()) return;
+  deadline.raiseIfExpired();
+  raiseEngineFailure(query_.lastError(), engine_);
 }
 
 bool Recordset::eof() const {
@@ -134,11 +141,30 @@ QStringList Recordset::fieldNames() const {
   return names_;
 }
 
+// Finishing reads what the server still has to send of the rows.
 void Recordset::close() {
-  query_.finish();
-  query_ = QSqlQuery();  // lets go of the connection, which may be closed next
+  {
+    const ServerDeadline deadline(query_.driver(), server_);
+    query_.finish();
+    query_ = QSqlQuery();  // lets go of the connection, which may be closed next
+  }
   open_ = false;
   atRow_ = false;
+}
+
+void Recordset::swap(Recordset& other) noexcept {
+  query_.swap(other.query_);
+  server_.swap(other.server_);
+  names_.swap(other.names_);
+  positions_.swap(other.positions_);
+  std::swap(engine_, other.engine_);
+  std::swap(open_, other.open_);
+  std::swap(atRow_, other.atRow_);
+}
+
+Recordset::~Recordset() {
+  const ServerDeadline deadline(query_.driver(), server_);
+  query_ = QSqlQuery();
 }
 
 // ---- Database
@@ -251,13 +277,21 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& parameters) {
   // A statement without parameters goes straight to the server: preparing it first would cost
   // two more round trips.
   const bool direct = engine_ == Engine::Server && parameters.isEmpty();
-  if (direct ? !query.exec(adaptDialect(sql)) : !runPrepared(query, adaptDialect(sql), parameters))
+  const ServerDeadline deadline(query.driver(), serverName());
+  if (direct ? !query.exec(adaptDialect(sql))
+             : !runPrepared(query, adaptDialect(sql), parameters)) {
+    deadline.raiseIfExpired();
     raiseEngineFailure(query.lastError(), engine_);
+  }
   return query;
 }
 
+QString Database::serverName() const {
+  return engine_ == Engine::Server ? shownUri(path_) : QString();
+}
+
 Recordset Database::openRecordset(const QString& sql, const QVariantList& parameters) {
-  return Recordset(run(sql, parameters), engine_);
+  return Recordset(run(sql, parameters), engine_, serverName());
 }
 
 int Database::execute(const QString& sql, const QVariantList& parameters) {

@@ -53,8 +53,17 @@ QString adaptDialect(const QString& sql);
 class Recordset {
  public:
   Recordset() = default;
-  // An executed query, positioned before its first row.
-  explicit Recordset(QSqlQuery query, Engine engine = Engine::File);
+  // An executed query, positioned before its first row; `server` names the server it reads
+  // from (empty for a file).
+  explicit Recordset(QSqlQuery query, Engine engine = Engine::File, QString server = {});
+  // Letting go of the rows may wait for the server to send the rest: within its deadline.
+  // A moved-from recordset is "none", never a query without its state.
+  ~Recordset();
+  Recordset(Recordset&& other) noexcept { swap(other); }
+  Recordset& operator=(Recordset&& other) noexcept {
+    swap(other);
+    return *this;
+  }
 
   bool isOpen() const { return open_; }
   bool eof() const;
@@ -69,7 +78,9 @@ class Recordset {
  private:
   void requireRow() const;
   void fetch();
+  void swap(Recordset& other) noexcept;
   QSqlQuery query_;
+  QString server_;
   QStringList names_;
   QHash<QString, int> positions_;  // name, as written and lower-cased -> its first column
   Engine engine_ = Engine::File;
@@ -149,6 +160,8 @@ class Database {
   friend class KeyedTable;
   QSqlQuery run(const QString& sql, const QVariantList& parameters);
   void requireOpen() const;
+  // The server as messages name it (its URI without a password), empty for a file.
+  QString serverName() const;
   void openFile(const QString& path, const OpenOptions& options);
   void openServerSession(const QString& uri, const OpenOptions& options);
   bool parkServerSession();

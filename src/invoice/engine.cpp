@@ -1,6 +1,7 @@
 #include "invoice/engine.h"
 
 #include "diagnostics/failure.h"
+#include "invoice/server_deadline.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace danfe {
@@ -170,6 +172,23 @@ bool isLostConnection(const QString& state, const QString& text) {
                               text.contains(QStringLiteral("no connection to the server"))));
 }
 
+// The server's message on one line, without the "(state)" the driver appends to it: empty
+// when the connection broke, which left "()" before the error path's "!".
+QString serverText(const QString& text, const QSqlError& error) {
+  QString line = text.simplified();
+  const QString state = QLatin1Char('(') + error.nativeErrorCode() + QLatin1Char(')');
+  if (line.endsWith(state)) line.chop(state.size());
+  return line.trimmed();
+}
+
+std::atomic<int64_t> serverLossCount{0};
+
+[[noreturn]] void raiseServerLost(const QString& text) {
+  countServerLoss();
+  raiseFailure(errnum::kDbGeneric,
+               QStringLiteral("A conexão com o servidor de banco de dados foi perdida: ") + text);
+}
+
 [[noreturn]] void raiseServerFailure(const QSqlError& error, const QString& text) {
   const QString state = error.nativeErrorCode();
   if (state == QStringLiteral("42P01")) raiseTableNotFound(quotedName(text));
@@ -179,9 +198,14 @@ bool isLostConnection(const QString& state, const QString& text) {
     raiseLocked();
   if (state.startsWith(QStringLiteral("42")))
     raiseFailure(errnum::kDbSyntax, QStringLiteral("Erro na instrução SQL: ") + text);
-  if (isLostConnection(state, text))
-    raiseFailure(errnum::kDbGeneric,
-                 QStringLiteral("A conexão com o servidor de banco de dados foi perdida: ") + text);
+  if (isLostConnection(state, text)) raiseServerLost(text);
+  if (state == QStringLiteral("57014"))
+    raiseFailure(
+        errnum::kDbGeneric,
+        QStringLiteral("O servidor de banco de dados cancelou uma instrução que passou "
+                       "de %1 segundos")
+            .arg(
+                std::chrono::duration_cast<std::chrono::seconds>(kServerStatementTimeout).count()));
   raiseFailure(errnum::kDbGeneric, QStringLiteral("Falha no banco de dados: ") + text);
 }
 
@@ -218,9 +242,12 @@ void configure(QSqlDatabase& db, const QString& uri) {
   db.setConnectOptions(options.join(QLatin1Char(';')));
 }
 
-void runSetting(QSqlDatabase& db, const QString& statement) {
+void runSetting(QSqlDatabase& db, const QString& uri, const QString& statement) {
+  const ServerDeadline deadline(db.driver(), shownUri(uri));
   QSqlQuery query(db);
-  if (!query.exec(statement)) raiseServerFailure(query.lastError(), query.lastError().text());
+  if (query.exec(statement)) return;
+  deadline.raiseIfExpired();
+  raiseServerFailure(query.lastError(), query.lastError().text());
 }
 
 QString connectFailureReason(const QSqlError& error) {
@@ -235,10 +262,14 @@ void openConfigured(QSqlDatabase& db, const QString& uri, const ServerSession& s
   configure(db, uri);
   if (!session.password.isEmpty()) db.setPassword(session.password);
   if (!db.open()) raiseCannotConnect(uri, connectFailureReason(db.lastError()));
+  // The server ends a statement of its own after this; a server that no longer answers at all
+  // is left by the deadline around every call.
+  runSetting(db, uri,
+             QStringLiteral("SET statement_timeout = %1").arg(kServerStatementTimeout.count()));
   if (session.readOnly)
-    runSetting(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    runSetting(db, uri, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
   if (session.lockTimeoutMs > 0)
-    runSetting(db, QStringLiteral("SET lock_timeout = %1").arg(session.lockTimeoutMs));
+    runSetting(db, uri, QStringLiteral("SET lock_timeout = %1").arg(session.lockTimeoutMs));
 }
 
 }  // namespace
@@ -247,6 +278,10 @@ bool isServerUri(const QString& name) {
   return name.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
          name.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
 }
+
+int64_t serverLosses() { return serverLossCount.load(std::memory_order_relaxed); }
+
+void countServerLoss() { serverLossCount.fetch_add(1, std::memory_order_relaxed); }
 
 QString shownUri(const QString& text) {
   if (!isServerUri(text)) return text;
@@ -348,7 +383,7 @@ void raiseTableNotFound(const QString& table) {
 void raiseEngineFailure(const QSqlError& error, Engine engine) {
   const QString text =
       error.databaseText().isEmpty() ? error.text() : error.databaseText().trimmed();
-  if (engine == Engine::Server) raiseServerFailure(error, text);
+  if (engine == Engine::Server) raiseServerFailure(error, serverText(text, error));
   raiseFileFailure(error, text);
 }
 

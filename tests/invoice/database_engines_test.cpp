@@ -1,5 +1,6 @@
 #include "diagnostics/failure.h"
 #include "invoice/database.h"
+#include "support/engines.h"
 #include "support/erp_fixture.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,16 @@ TEST_P(DatabaseOnEngine, AReadOnlyConnectionRefusesEveryWrite) {
 }
 
 DANFE_INSTANTIATE_FOR_ENGINES(DatabaseOnEngine);
+
+// A server session leaves no statement waiting without end: the server cancels it past the
+// limit (a peer that stops answering at all is the process tests' concern).
+TEST(ServerSession, LimitsEveryStatement) {
+  DANFE_SKIP_WITHOUT_SERVER();
+  Database db;
+  db.open(test::serverUri(), OpenOptions{.readOnly = true, .connect = {}});
+  EXPECT_EQ(db.openRecordset("SHOW statement_timeout").field(0).toText(), "10s");
+  db.close();
+}
 
 // What messages show of a server URI: every password and any option of an unusual name hidden,
 // the rest as written (a command line goes on after its ';').

@@ -2,6 +2,7 @@
 #include "invoice/database.h"
 #include "support/engines.h"
 #include "support/program_run.h"
+#include "support/silent_proxy.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -185,6 +186,41 @@ TEST_F(BadServer, AServerGoneMidRunIsAFailureNotAHang) {
   }
   EXPECT_LT(clock.elapsed(), 5000);
   db.close();
+}
+
+// A server that stops answering without closing (a proxy in front of it goes silent), before
+// the session starts, at its first statement or at the items' query: each run should end
+// within the deadline with exit 3, naming the server without its password, and write no PDF.
+TEST_F(BadServer, ASilentServerEndsTheRunInTime) {
+  ServerDatabase server;
+  const test::ProgramRun made = test::runProgram(program("danfe-demo-db"), {server.uri()});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  const struct {
+    const char* name;
+    QByteArray silentFrom;
+    const char* message;
+  } cases[] = {
+      {"connect", "", "Não foi possível conectar ao servidor de banco de dados"},
+      {"first statement", "statement_timeout", "não respondeu em 12 segundos"},
+      {"items", "Tabela_Nota2", "não respondeu em 12 segundos"},
+  };
+  test::TempBase base;
+  for (const auto& c : cases) {
+    test::SilentProxy proxy(test::testServerSocket(), c.silentFrom);
+    const QString pdf = base.file(QStringLiteral("saida.pdf"));
+    QElapsedTimer clock;
+    clock.start();
+    const test::ProgramRun result = test::runProgram(
+        program("danfe-pdf"), {proxy.uri(server.name()) + QStringLiteral(";1;5.20.001"), pdf});
+    EXPECT_LT(clock.elapsed(), 16000) << c.name;
+    EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message)))
+        << c.name << ": " << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("127.0.0.1:%1").arg(proxy.port())))
+        << c.name << ": " << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("()!"))) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+  }
 }
 
 // Server addresses that hold a secret, in the user part, in an option or in an encoded option
