@@ -8,11 +8,27 @@
 #include "invoice/database.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace danfe {
 namespace {
 
 void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
+
+// Only a regular file is read: a FIFO would hold the run in open() until someone wrote to it.
+// `what` names it in the messages ("Arquivo XML", "Banco de dados").
+bool regularFile(const QString& what, const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists())
+    sayError(QStringLiteral("%1 não encontrado: %2").arg(what, path));
+  else if (!file.isFile())
+    sayError(QStringLiteral("%1 %2 não é um arquivo comum.").arg(what, path));
+  else if (!file.isReadable())
+    sayError(QStringLiteral("Sem permissão para ler o arquivo %1").arg(path));
+  else
+    return true;
+  return false;
+}
 
 }  // namespace
 
@@ -30,9 +46,11 @@ DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Log
 
 PdfExitStatus printXmlToPdf(const QString& xml, const QString& output, const PrintOptions& print,
                             const Logo& logo) {
+  if (!regularFile(QStringLiteral("Arquivo XML"), xml)) return kSourceUnreadable;
   QFile file(xml);
   if (!file.open(QIODevice::ReadOnly)) {
-    sayError(QStringLiteral("Arquivo XML não encontrado ou ilegível: ") + xml);
+    sayError(
+        QStringLiteral("Não foi possível ler o arquivo XML %1: %2").arg(xml, file.errorString()));
     return kSourceUnreadable;
   }
   if (!outputAllowed(output, xml)) return kOutputRefused;
@@ -50,10 +68,8 @@ PdfExitStatus printXmlToPdf(const QString& xml, const QString& output, const Pri
 
 PdfExitStatus openForPrint(InvoiceSession& session) {
   const QString& source = session.request().source;
-  if (!isServerUri(source) && !fileExists(source)) {
-    sayError(QStringLiteral("Banco de dados não encontrado: ") + source);
+  if (!isServerUri(source) && !regularFile(QStringLiteral("Banco de dados"), source))
     return kSourceUnreadable;
-  }
   return session.openDatabase(routine::kDanfePdfOpenDatabase) ? kPdfWritten : kSourceUnreadable;
 }
 

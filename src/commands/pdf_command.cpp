@@ -101,6 +101,14 @@ ParsedPdfCommandLine parsePdfCommandLine(const QStringList& arguments) {
     std::fputs(qUtf8Printable(parser.helpText()), stdout);
     return {std::nullopt, kPdfWritten};
   }
+  for (const char* option : {"xml", "lote"}) {
+    if (parser.isSet(QLatin1String(option)) && parser.value(QLatin1String(option)).isEmpty()) {
+      sayError(QStringLiteral("A opção --%1 pede um caminho, e veio vazia.\n")
+                   .arg(QLatin1String(option)) +
+               kUsage);
+      return {std::nullopt, kWrongUsage};
+    }
+  }
   std::optional<PdfCommandOptions> options = commandOptions(parser);
   if (!options) sayError(kUsage);
   return {std::move(options), options ? kPdfWritten : kWrongUsage};

@@ -22,6 +22,7 @@ namespace {
 // SQLite's primary result codes that have an operator-facing meaning of their own.
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
@@ -155,6 +156,15 @@ QString quotedName(const QString& text) {
     case kSqliteCantOpen:
       raiseFailure(errnum::kDbCannotOpen,
                    QStringLiteral("Não foi possível abrir o banco de dados"));
+    // Also what reading a file says when it holds the journal of a write that was cut off,
+    // which only a connection allowed to write can undo.
+    case kSqliteReadOnly:
+      raiseFailure(
+          errnum::kDbGeneric,
+          QStringLiteral("O banco de dados não pode ser gravado: está aberto só para "
+                         "leitura, ou tem uma gravação interrompida (o arquivo -journal ao "
+                         "lado dele) que só se desfaz com permissão de gravação na pasta; "
+                         "abra-o no ERP e tente de novo"));
     default: break;
   }
   if (text.startsWith(QStringLiteral("no such table"))) raiseTableNotFound(afterColon(text));

@@ -102,7 +102,7 @@ TEST_F(Batch, GoodFilesPrintWholeBesideBadOnesAndEachIsNamed) {
   } refusals[] = {
       {malformed, "não impresso (saída 4): NF-e recusada:"},
       {refused, "não impresso (saída 4): NF-e recusada:"},
-      {missing, "não impresso (saída 3): Arquivo XML não encontrado ou ilegível"},
+      {missing, "não impresso (saída 3): Arquivo XML não encontrado"},
       {sameName, "não impresso (saída 5): Outro arquivo deste lote"},
       {outputIsAFolder, "não impresso (saída 5): O arquivo de saída"},
   };

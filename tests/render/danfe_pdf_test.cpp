@@ -7,10 +7,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +26,31 @@ const QString kMascaraChave =
     QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 
 QString danfePdf() { return test::builtProgram(QStringLiteral("danfe-pdf")); }
+
+// A copy of the database taken in the middle of a write, with the journal that write left
+// beside it, as a crash would leave them.
+QString copyWithHotJournal(const QString& database, const QString& copy) {
+  const QString name = QStringLiteral("gravacao-interrompida");
+  {
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    writer.setDatabaseName(database);
+    EXPECT_TRUE(writer.open());
+    QSqlQuery query(writer);
+    // A cache of one page spills the write into the file, so that the journal is needed.
+    query.exec(QStringLiteral("PRAGMA cache_size = 1"));
+    query.exec(QStringLiteral("BEGIN"));
+    query.exec(QStringLiteral("CREATE TABLE lixo (x)"));
+    for (int i = 0; i < 300; ++i)
+      query.exec(QStringLiteral("INSERT INTO lixo VALUES (hex(randomblob(2000)))"));
+    QDir().mkpath(QFileInfo(copy).path());
+    EXPECT_TRUE(QFile::copy(database, copy));
+    EXPECT_TRUE(
+        QFile::copy(database + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+    query.exec(QStringLiteral("ROLLBACK"));
+  }
+  QSqlDatabase::removeDatabase(name);
+  return copy;
+}
 
 QByteArray digest(const QString& path) {
   QFile file(path);
@@ -135,6 +164,10 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
                    QFile::encodeName(fixture.base().file("vinculo.pdf")).constData()),
             0);
   { ErpBuilder ceps(fixture.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps); }
+  const QString interrupted =
+      copyWithHotJournal(db, fixture.base().file(QStringLiteral("interrompida/erp.db")));
+  const QString fifo = fixture.base().file("fila");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const QStringList kept = {db, dashDb, fixture.base().file("Ceps.mdb"), withoutEmitter.path(),
                             withoutRecipients.path()};
   QList<QByteArray> keptDigests;
@@ -181,6 +214,14 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
        {nota(fixture.base().file("nada.db"), "1"), pdf()},
        3,
        "Banco de dados não encontrado"},
+      {"database is a FIFO", {nota(fifo, "1"), pdf()}, 3, "não é um arquivo comum"},
+      {"database with an interrupted write",
+       {nota(interrupted, "1"), pdf()},
+       3,
+       "tem uma gravação interrompida (o arquivo -journal ao lado dele)"},
+      {"XML is a FIFO", {"--xml", fifo, pdf()}, 3, "não é um arquivo comum"},
+      {"empty XML path", {"--xml", "", pdf()}, 2, "A opção --xml pede um caminho, e veio vazia"},
+      {"empty batch folder", {"--lote", "", "nota.xml"}, 2, "A opção --lote pede um caminho"},
       {"unknown link",
        {nota(db, "99"), pdf()},
        4,
