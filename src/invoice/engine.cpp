@@ -101,7 +101,7 @@ bool namesPassword(QStringView key) {
                QStringLiteral("O endereço do servidor de banco de dados não pode conter a senha, "
                               "que qualquer usuário do computador leria na linha de comando. "
                               "Informe a senha ") +
-                   kPasswordPlaces + QLatin1Char('.'));
+                   kPasswordPlaces);
 }
 
 // Read on the text as written, before anything parses the URI or shows it: a password in the
@@ -117,7 +117,7 @@ void refuseSecrets(const QString& uri) {
       raiseFailure(errnum::kDbCannotOpen,
                    QStringLiteral("O endereço do servidor de banco de dados tem uma opção de nome "
                                   "inválido: os nomes das opções são escritos só com letras "
-                                  "minúsculas e '_' (como sslmode=require)."));
+                                  "minúsculas e '_' (como sslmode=require)"));
   }
 }
 
