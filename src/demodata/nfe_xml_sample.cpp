@@ -24,6 +24,17 @@ QString decimalText(Money value, int decimals) {
 
 QString twoDecimals(Money value) { return decimalText(value, 2); }
 
+// Words "Z<tag>01 Z<tag>02 ..." filling the length: found on the sheet word by word.
+QString longText(const char* tag, int length) {
+  QString text;
+  for (int n = 1;; ++n) {
+    const QString word = QStringLiteral("Z%1%2").arg(QLatin1String(tag)).arg(n, 2, 10, QLatin1Char('0'));
+    const QString longer = text.isEmpty() ? word : text + QLatin1Char(' ') + word;
+    if (longer.size() > length) return text;
+    text = longer;
+  }
+}
+
 // Rounded to whole cents, as the layout's values are.
 Money percentOf(Money base, int64_t percent) {
   const Money exact = base * Money::fromInteger(percent) / Money::fromInteger(100);
@@ -79,6 +90,8 @@ class SampleWriter {
     writeIdentification();
     writeEmitter();
     writeRecipient();
+    writeGoodsPlace("retirada", s_.pickup, "R");
+    writeGoodsPlace("entrega", s_.delivery, "G");
     for (int n = 1; n <= s_.goods + s_.services; ++n) writeItem(n);
     writeTotals();
     writeCarrier();
@@ -87,6 +100,11 @@ class SampleWriter {
                       {"infCpl", s_.infCpl}});
     w_.writeEndElement();
     w_.writeEndElement();
+  }
+
+  // The field's usual text, or words filling its largest length.
+  QString text(const QString& usual, const char* tag, int length = 60) const {
+    return s_.longTexts ? longText(tag, length) : usual;
   }
 
   void writeIdentification() {
@@ -114,13 +132,14 @@ class SampleWriter {
     w_.writeStartElement(QStringLiteral("emit"));
     fields({{"CNPJ", s_.emitterCnpj},
             {"CPF", s_.emitterCnpj.isEmpty() ? s_.emitterCpf : QString()},
-            {"xNome", QStringLiteral("MALHARIA EXEMPLO & FILHOS LTDA")},
+            {"xNome", text(QStringLiteral("MALHARIA EXEMPLO & FILHOS LTDA"), "EN")},
             {"xFant", QStringLiteral("MALHAS EXEMPLO")}});
-    group("enderEmit", {{"xLgr", QStringLiteral("RUA DAS TECELAGENS")},
-                        {"nro", QStringLiteral("120")},
-                        {"xBairro", QStringLiteral("BRAS")},
+    group("enderEmit", {{"xLgr", text(QStringLiteral("RUA DAS TECELAGENS"), "EL")},
+                        {"nro", text(QStringLiteral("120"), "EO")},
+                        {"xCpl", text(QString(), "EC")},
+                        {"xBairro", text(QStringLiteral("BRAS"), "EB")},
                         {"cMun", QStringLiteral("3550308")},
-                        {"xMun", QStringLiteral("SAO PAULO")},
+                        {"xMun", text(QStringLiteral("SAO PAULO"), "EM")},
                         {"UF", QStringLiteral("SP")},
                         {"CEP", QStringLiteral("03012000")},
                         {"fone", QStringLiteral("1133334444")}});
@@ -136,7 +155,7 @@ class SampleWriter {
     switch (s_.recipient) {
       case NfeSample::Recipient::Cnpj:
         fields({{"CNPJ", QStringLiteral("45723174000110")},
-                {"xNome", QStringLiteral("LOJA DESTINO COMERCIO LTDA")}});
+                {"xNome", text(QStringLiteral("LOJA DESTINO COMERCIO LTDA"), "DN")}});
         break;
       case NfeSample::Recipient::Cpf:
         fields(
@@ -149,12 +168,12 @@ class SampleWriter {
     }
     const bool foreign = s_.recipient == NfeSample::Recipient::Foreign;
     group("enderDest",
-          {{"xLgr", QStringLiteral("AVENIDA DO COMERCIO")},
-           {"nro", QStringLiteral("55")},
-           {"xCpl", QStringLiteral("SALA 2")},
-           {"xBairro", QStringLiteral("CENTRO")},
+          {{"xLgr", text(QStringLiteral("AVENIDA DO COMERCIO"), "DL")},
+           {"nro", text(QStringLiteral("55"), "DO")},
+           {"xCpl", text(QStringLiteral("SALA 2"), "DC")},
+           {"xBairro", text(QStringLiteral("CENTRO"), "DB")},
            {"cMun", foreign ? QStringLiteral("9999999") : QStringLiteral("4314902")},
-           {"xMun", foreign ? QStringLiteral("EXTERIOR") : QStringLiteral("PORTO ALEGRE")},
+           {"xMun", text(foreign ? QStringLiteral("EXTERIOR") : QStringLiteral("PORTO ALEGRE"), "DM")},
            {"UF", foreign ? QStringLiteral("EX") : QStringLiteral("RS")},
            {"CEP", foreign ? QString() : QStringLiteral("90010000")},
            {"xPais", foreign ? QStringLiteral("ARGENTINA") : QStringLiteral("BRASIL")},
@@ -164,6 +183,26 @@ class SampleWriter {
     w_.writeEndElement();
   }
 
+  // A warehouse of the emitter's group; its words begin with its tag ("R" pickup, "G" delivery)
+  // when the texts are long.
+  void writeGoodsPlace(const char* name, bool wanted, const char* tag) {
+    if (!wanted) return;
+    const auto tagged = [tag](const char* field) { return QByteArray(tag) + field; };
+    group(name, {{"CNPJ", QStringLiteral("60701190000104")},
+                 {"xNome", text(QStringLiteral("DEPOSITO %1 LTDA").arg(QString::fromLatin1(name).toUpper()),
+                                tagged("N").constData())},
+                 {"xLgr", text(QStringLiteral("RUA DO ARMAZEM"), tagged("L").constData())},
+                 {"nro", text(QStringLiteral("900"), tagged("O").constData())},
+                 {"xCpl", text(QStringLiteral("GALPAO 3"), tagged("C").constData())},
+                 {"xBairro", text(QStringLiteral("DISTRITO INDUSTRIAL"), tagged("B").constData())},
+                 {"cMun", QStringLiteral("3509502")},
+                 {"xMun", text(QStringLiteral("CAMPINAS"), tagged("M").constData())},
+                 {"UF", QStringLiteral("SP")},
+                 {"CEP", QStringLiteral("13069000")},
+                 {"fone", QStringLiteral("1932105000")},
+                 {"IE", QStringLiteral("244123456119")}});
+  }
+
   void writeItem(int n) {
     const bool service = n > s_.goods;
     const Money quantity = Money::fromInteger(n % 3 + 1);
@@ -171,15 +210,16 @@ class SampleWriter {
     const Money value = quantity * unit;
     w_.writeStartElement(QStringLiteral("det"));
     w_.writeAttribute(QStringLiteral("nItem"), QString::number(n));
-    group("prod", {{"cProd", QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'))},
+    group("prod", {{"cProd", text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC")},
                    {"cEAN", QStringLiteral("SEM GTIN")},
                    {"xProd", NfeSample::description(n)},
                    {"NCM", service ? QStringLiteral("00") : QStringLiteral("61091000")},
                    {"CFOP", service ? QStringLiteral("5933") : QStringLiteral("5102")},
-                   {"uCom", service ? QStringLiteral("HR") : QStringLiteral("UN")},
+                   {"uCom", text(service ? QStringLiteral("HR") : QStringLiteral("UN"), "U", 6)},
                    {"qCom", decimalText(quantity, 4)},
                    {"vUnCom", decimalText(unit, 10)},
                    {"vProd", twoDecimals(value)},
+                   {"vDesc", service ? QString() : discountText()},
                    {"indTot", QStringLiteral("1")}});
     w_.writeStartElement(QStringLiteral("imposto"));
     if (service) {
@@ -191,6 +231,7 @@ class SampleWriter {
     fields({{"infAdProd", s_.itemInfo}});
     w_.writeEndElement();
     (service ? services_ : goods_) += value;
+    if (!service) discounts_ += s_.itemDiscount;
   }
 
   void writeGoodsTaxes(Money value) {
@@ -227,61 +268,105 @@ class SampleWriter {
     iss_ += iss;
   }
 
+  QString discountText() const {
+    return s_.itemDiscount > Money() ? twoDecimals(s_.itemDiscount) : QString();
+  }
+
+  QString stated(const char* total) const {
+    return twoDecimals(s_.icmsTotals.value(QLatin1String(total)));
+  }
+
   void writeTotals() {
     const Money goods = s_.statedGoodsTotal.value_or(goods_);
     w_.writeStartElement(QStringLiteral("total"));
     group("ICMSTot", {{"vBC", twoDecimals(goods_)},
                       {"vICMS", twoDecimals(icms_)},
-                      {"vICMSDeson", QStringLiteral("0.00")},
-                      {"vFCP", since400(QStringLiteral("0.00"))},
-                      {"vBCST", QStringLiteral("0.00")},
-                      {"vST", QStringLiteral("0.00")},
-                      {"vFCPST", since400(QStringLiteral("0.00"))},
-                      {"vFCPSTRet", since400(QStringLiteral("0.00"))},
+                      {"vICMSDeson", stated("vICMSDeson")},
+                      {"vFCPUFDest", stated("vFCPUFDest")},
+                      {"vICMSUFDest", stated("vICMSUFDest")},
+                      {"vICMSUFRemet", stated("vICMSUFRemet")},
+                      {"vFCP", since400(stated("vFCP"))},
+                      {"vBCST", stated("vBCST")},
+                      {"vST", stated("vST")},
+                      {"vFCPST", since400(stated("vFCPST"))},
+                      {"vFCPSTRet", since400(stated("vFCPSTRet"))},
                       {"vProd", twoDecimals(goods)},
-                      {"vFrete", QStringLiteral("0.00")},
-                      {"vSeg", QStringLiteral("0.00")},
-                      {"vDesc", QStringLiteral("0.00")},
-                      {"vII", QStringLiteral("0.00")},
+                      {"vFrete", stated("vFrete")},
+                      {"vSeg", stated("vSeg")},
+                      {"vDesc", twoDecimals(discounts_)},
+                      {"vII", stated("vII")},
                       {"vIPI", twoDecimals(ipi_)},
-                      {"vIPIDevol", since400(QStringLiteral("0.00"))},
-                      {"vPIS", QStringLiteral("0.00")},
-                      {"vCOFINS", QStringLiteral("0.00")},
-                      {"vOutro", QStringLiteral("0.00")},
-                      {"vNF", twoDecimals(vNF())}});
+                      {"vIPIDevol", since400(stated("vIPIDevol"))},
+                      {"vPIS", stated("vPIS")},
+                      {"vCOFINS", stated("vCOFINS")},
+                      {"vOutro", stated("vOutro")},
+                      {"vNF", twoDecimals(vNF())},
+                      {"vTotTrib", stated("vTotTrib")}});
     if (s_.services > 0)
       group("ISSQNtot", {{"vServ", twoDecimals(services_)},
                          {"vBC", twoDecimals(services_)},
                          {"vISS", twoDecimals(iss_)}});
+    writeReformTotals();
     w_.writeEndElement();
   }
 
-  // Fields that layout 3.10 does not have.
-  QString since400(const QString& value) const {
-    return s_.version == QLatin1String("3.10") ? QString() : value;
+  // Made-up reform totals: 1 % of IBS to the state, none to the municipality, 9 % of CBS.
+  void writeReformTotals() {
+    if (!s_.reformTotals) return;
+    const Money base = goods_ + services_;
+    const Money ibs = percentOf(base, 1);
+    const Money cbs = percentOf(base, 9);
+    group("ISTot", {{"vIS", QStringLiteral("0.00")}});
+    w_.writeStartElement(QStringLiteral("IBSCBSTot"));
+    fields({{"vBCIBSCBS", twoDecimals(base)}});
+    w_.writeStartElement(QStringLiteral("gIBS"));
+    group("gIBSUF", {{"vDif", QStringLiteral("0.00")},
+                     {"vDevTrib", QStringLiteral("0.00")},
+                     {"vIBSUF", twoDecimals(ibs)}});
+    group("gIBSMun", {{"vDif", QStringLiteral("0.00")},
+                      {"vDevTrib", QStringLiteral("0.00")},
+                      {"vIBSMun", QStringLiteral("0.00")}});
+    fields({{"vIBS", twoDecimals(ibs)},
+            {"vCredPres", QStringLiteral("0.00")},
+            {"vCredPresCondSus", QStringLiteral("0.00")}});
+    w_.writeEndElement();
+    group("gCBS", {{"vDif", QStringLiteral("0.00")},
+                   {"vDevTrib", QStringLiteral("0.00")},
+                   {"vCBS", twoDecimals(cbs)},
+                   {"vCredPres", QStringLiteral("0.00")},
+                   {"vCredPresCondSus", QStringLiteral("0.00")}});
+    w_.writeEndElement();
+    fields({{"vNFTot", twoDecimals(vNF() + ibs + cbs)}});
   }
 
-  Money vNF() const { return s_.statedGoodsTotal.value_or(goods_) + ipi_ + services_; }
+  // What the layout adds up to the note's total; the other ICMSTot values only inform.
+  Money vNF() const {
+    Money added;
+    for (const char* total : {"vST", "vFCPST", "vFrete", "vSeg", "vOutro", "vII", "vIPIDevol"})
+      added += s_.icmsTotals.value(QLatin1String(total));
+    return s_.statedGoodsTotal.value_or(goods_) - discounts_ + added + ipi_ + services_;
+  }
 
   void writeCarrier() {
     w_.writeStartElement(QStringLiteral("transp"));
-    fields({{"modFrete", s_.carrier ? QStringLiteral("1") : QStringLiteral("9")}});
+    const int mode = s_.modFrete >= 0 ? s_.modFrete : s_.carrier ? 1 : 9;
+    fields({{"modFrete", QString::number(mode)}});
     if (s_.carrier) {
       group("transporta",
             {{"CNPJ", s_.carrierCpf.isEmpty() ? QStringLiteral("33000167000101") : QString()},
              {"CPF", s_.carrierCpf},
-             {"xNome", QStringLiteral("TRANSPORTES RAPIDOS LTDA")},
+             {"xNome", text(QStringLiteral("TRANSPORTES RAPIDOS LTDA"), "TN")},
              {"IE", QStringLiteral("0960012345")},
-             {"xEnder", QStringLiteral("RODOVIA BR-116, KM 12")},
-             {"xMun", QStringLiteral("CANOAS")},
+             {"xEnder", text(QStringLiteral("RODOVIA BR-116, KM 12"), "TL")},
+             {"xMun", text(QStringLiteral("CANOAS"), "TM")},
              {"UF", QStringLiteral("RS")}});
       group("veicTransp", {{"placa", QStringLiteral("ABC1D23")}, {"UF", QStringLiteral("RS")}});
     }
     for (int v = 1; v <= s_.volumes; ++v) {
       group("vol", {{"qVol", QString::number(v + 1)},
-                    {"esp", v == 1 ? QStringLiteral("CAIXA") : QStringLiteral("FARDO")},
-                    {"marca", QStringLiteral("EXEMPLO")},
-                    {"nVol", QStringLiteral("V%1").arg(v)},
+                    {"esp", text(v == 1 ? QStringLiteral("CAIXA") : QStringLiteral("FARDO"), "VE")},
+                    {"marca", text(QStringLiteral("EXEMPLO"), "VM")},
+                    {"nVol", text(QStringLiteral("V%1").arg(v), "VN")},
                     {"pesoL", QStringLiteral("%1.250").arg(v * 10)},
                     {"pesoB", QStringLiteral("%1.500").arg(v * 10 + 1)}});
     }
@@ -302,7 +387,7 @@ class SampleWriter {
     for (int i = 1; i <= s_.installments; ++i) {
       const Money value = i == s_.installments ? rest : share;
       rest -= value;
-      group("dup", {{"nDup", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))},
+      group("dup", {{"nDup", text(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), "NP")},
                     {"dVenc", QDate(2026, 7, 15).addMonths(i).toString(Qt::ISODate)},
                     {"vDup", twoDecimals(value)}});
     }
@@ -366,7 +451,7 @@ class SampleWriter {
   const NfeSample& s_;
   QByteArray out_;
   QXmlStreamWriter w_;
-  Money goods_, services_, icms_, ipi_, iss_;
+  Money goods_, services_, icms_, ipi_, iss_, discounts_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "diagnostics/money.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <cstdint>
@@ -59,6 +60,17 @@ struct NfeSample {
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
   std::vector<NfeSampleEvent> events;  // kept in the nfeProc beside the protocol
+  int modFrete = -1;  // -1: 1 with a carrier, 9 without
+  bool pickup = false;    // a retirada group
+  bool delivery = false;  // an entrega group
+  Money itemDiscount;     // every good's vDesc, when above zero
+  // ICMSTot values other than the items' sums (vII, vFCPST, vTotTrib, ...); those that count
+  // toward it are added to vNF.
+  QMap<QString, Money> icmsTotals;
+  bool reformTotals = false;  // IBSCBSTot, ISTot and vNFTot
+  // Every free text the DANFE prints (names, address parts, carrier, volumes, product code and
+  // unit, installment numbers) at its largest length, of words "Z..." found nowhere else.
+  bool longTexts = false;
 
   // The key of the fields above (or the one given), without the "NFe" prefix.
   QString accessKey() const;

@@ -149,6 +149,12 @@ struct InvoiceItem {
   bool PedeSerie = false;
   bool UsaTapete = false;
   SizeColourLines Grades;
+
+  // What an NF-e XML states of the item; the database load keeps the defaults.
+  struct Stated {
+    bool withoutIcms = false;       // a service under ISSQN alone: it has no CST nor ICMS values
+    bool discountAsAmount = false;  // the document states the discount in R$ (vDesc)
+  } stated;
 };
 
 class InvoiceItems : public OrderedCollection<InvoiceItem> {

@@ -149,6 +149,48 @@ class Invoice {
     bool landscapeRequested = false;           // the emitter asked for a sideways sheet (tpImp 2)
   } Fiscal;
 
+  // A place the goods are picked up from or delivered to when it is not a party's address.
+  struct GoodsPlace {
+    QString name;
+    QString document;  // CNPJ or CPF, masked
+    QString stateRegistration;
+    QString street;
+    QString number;
+    QString complement;
+    QString district;
+    QString municipality;
+    QString state;
+    QString postalCode;  // masked
+    QString phone;
+    bool present() const { return !street.isEmpty() || !name.isEmpty() || !document.isEmpty(); }
+  };
+
+  // More that an NF-e XML states and the ERP's tables do not hold; the database load leaves it
+  // empty and nothing of it is printed then.
+  struct StatedByDocument {
+    GoodsPlace pickup;
+    GoodsPlace delivery;
+    // ICMSTot values beyond the tax block's boxes.
+    Money approximateTaxes;            // vTotTrib
+    Money exemptedIcms;                // vICMSDeson
+    Money importTax;                   // vII
+    Money povertyFund;                 // vFCP
+    Money povertyFundSt;               // vFCPST
+    Money destinationStateIcms;        // vICMSUFDest
+    Money originStateIcms;             // vICMSUFRemet
+    Money destinationStatePovertyFund; // vFCPUFDest
+    Money returnedIpi;                 // vIPIDevol
+    // The tax reform's totals, each only when the document holds it.
+    bool hasReformTotals = false;
+    std::optional<Money> reformBase;          // vBCIBSCBS
+    std::optional<Money> stateIbs;            // gIBS/gIBSUF/vIBSUF
+    std::optional<Money> municipalIbs;        // gIBS/gIBSMun/vIBSMun
+    std::optional<Money> ibs;                 // gIBS/vIBS
+    std::optional<Money> cbs;                 // gCBS/vCBS
+    std::optional<Money> selectiveTax;        // ISTot/vIS
+    std::optional<Money> totalWithReformTaxes;  // vNFTot
+  } stated;
+
   InvoiceItems& itens() { return itens_; }
   const InvoiceItems& itens() const { return itens_; }
   void setItens(InvoiceItems value) { itens_ = std::move(value); }

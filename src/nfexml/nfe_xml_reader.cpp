@@ -2,6 +2,7 @@
 
 #include "diagnostics/failure.h"
 #include "invoice/access_key.h"
+#include "invoice/stated_notes.h"
 #include "nfexml/access_key_parts.h"
 #include "nfexml/nfe_events.h"
 #include "nfexml/xml_tree.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <initializer_list>
+#include <optional>
 #include <set>
 
 namespace danfe {
@@ -198,8 +200,10 @@ class Reader {
     checkProtocol();
     readEmitter();
     readRecipient();
+    readGoodsPlaces();
     readItems();
     readTotals();
+    readReformTotals();
     readCarrier();
     readInstallments();
     readAdditionalData();
@@ -364,6 +368,29 @@ class Reader {
     n.FoneDest = address->textAt(QStringLiteral("fone"));
   }
 
+  void readGoodsPlaces() {
+    readGoodsPlace(QStringLiteral("retirada"), reading_.nota.stated.pickup);
+    readGoodsPlace(QStringLiteral("entrega"), reading_.nota.stated.delivery);
+  }
+
+  void readGoodsPlace(const QString& group, Invoice::GoodsPlace& place) const {
+    const XmlElement* element = infNFe_->find(group);
+    if (!element) return;
+    const QString cnpj = element->textAt(QStringLiteral("CNPJ"));
+    place.name = element->textAt(QStringLiteral("xNome"));
+    place.document =
+        cnpj.isEmpty() ? cpfMask(element->textAt(QStringLiteral("CPF"))) : cnpjMask(cnpj);
+    place.stateRegistration = element->textAt(QStringLiteral("IE"));
+    place.street = element->textAt(QStringLiteral("xLgr"));
+    place.number = element->textAt(QStringLiteral("nro"));
+    place.complement = element->textAt(QStringLiteral("xCpl"));
+    place.district = element->textAt(QStringLiteral("xBairro"));
+    place.municipality = element->textAt(QStringLiteral("xMun"));
+    place.state = element->textAt(QStringLiteral("UF"));
+    place.postalCode = cepMask(element->textAt(QStringLiteral("CEP")));
+    place.phone = element->textAt(QStringLiteral("fone"));
+  }
+
   void readItems() {
     const auto details = infNFe_->all(QStringLiteral("det"));
     if (details.empty()) refuse(QStringLiteral("a NF-e não tem itens (det)."));
@@ -392,6 +419,7 @@ class Reader {
     item.Valor_Bruto = requiredDecimal(product, QStringLiteral("vProd"));
     item.Desconto = decimal(product, QStringLiteral("vDesc"));
     refuseDiscountAboveValue(product, item);
+    item.stated.discountAsAmount = product.find(QStringLiteral("vDesc")) != nullptr;
     item.Valor = item.Valor_Bruto - item.Desconto;
     readItemTaxes(detail, item);
     countItem(product, item);
@@ -438,6 +466,7 @@ class Reader {
     }
     if (const XmlElement* issqn = taxes->find(QStringLiteral("ISSQN"))) {
       item.Tipo_do_Produto = 1;
+      item.stated.withoutIcms = !icmsGroup;
       item.Base_ISS = decimal(*issqn, QStringLiteral("vBC"));
       item.Aliquota_ISS = decimal(*issqn, QStringLiteral("vAliq"));
       item.Valor_ISS = decimal(*issqn, QStringLiteral("vISSQN"));
@@ -471,6 +500,7 @@ class Reader {
     n.Valor_Cofins = decimal(icms, QStringLiteral("vCOFINS"));
     n.DespAcess = decimal(icms, QStringLiteral("vOutro"));
     n.Valor = requiredDecimal(icms, QStringLiteral("vNF"));
+    readOtherIcmsTotals(icms);
     warnWhenItemsDisagree(QStringLiteral("ICMSTot/vProd"), goodsSum_, *n.Fiscal.ValorTotalProdutos);
     if (const XmlElement* issqn = infNFe_->find(QStringLiteral("total/ISSQNtot"))) {
       n.Fiscal.ValorTotalServicos = decimal(*issqn, QStringLiteral("vServ"));
@@ -479,6 +509,40 @@ class Reader {
       warnWhenItemsDisagree(QStringLiteral("ISSQNtot/vServ"), servicesSum_,
                             *n.Fiscal.ValorTotalServicos);
     }
+  }
+
+  // The totals the tax block has no box for; they print in the additional data.
+  void readOtherIcmsTotals(const XmlElement& icms) {
+    Invoice::StatedByDocument& s = reading_.nota.stated;
+    s.approximateTaxes = decimal(icms, QStringLiteral("vTotTrib"));
+    s.exemptedIcms = decimal(icms, QStringLiteral("vICMSDeson"));
+    s.importTax = decimal(icms, QStringLiteral("vII"));
+    s.povertyFund = decimal(icms, QStringLiteral("vFCP"));
+    s.povertyFundSt = decimal(icms, QStringLiteral("vFCPST"));
+    s.destinationStateIcms = decimal(icms, QStringLiteral("vICMSUFDest"));
+    s.originStateIcms = decimal(icms, QStringLiteral("vICMSUFRemet"));
+    s.destinationStatePovertyFund = decimal(icms, QStringLiteral("vFCPUFDest"));
+    s.returnedIpi = decimal(icms, QStringLiteral("vIPIDevol"));
+  }
+
+  static std::optional<Money> statedDecimal(const XmlElement* parent, const QString& path) {
+    if (!parent || !parent->find(path)) return std::nullopt;
+    return decimal(*parent, path);
+  }
+
+  void readReformTotals() {
+    const XmlElement* reform = infNFe_->find(QStringLiteral("total/IBSCBSTot"));
+    if (!reform) return;
+    Invoice::StatedByDocument& s = reading_.nota.stated;
+    const XmlElement* total = infNFe_->find(QStringLiteral("total"));
+    s.hasReformTotals = true;
+    s.reformBase = statedDecimal(reform, QStringLiteral("vBCIBSCBS"));
+    s.stateIbs = statedDecimal(reform, QStringLiteral("gIBS/gIBSUF/vIBSUF"));
+    s.municipalIbs = statedDecimal(reform, QStringLiteral("gIBS/gIBSMun/vIBSMun"));
+    s.ibs = statedDecimal(reform, QStringLiteral("gIBS/vIBS"));
+    s.cbs = statedDecimal(reform, QStringLiteral("gCBS/vCBS"));
+    s.selectiveTax = statedDecimal(total, QStringLiteral("ISTot/vIS"));
+    s.totalWithReformTaxes = statedDecimal(total, QStringLiteral("vNFTot"));
   }
 
   void warnWhenItemsDisagree(const QString& total, Money sum, Money stated) {
@@ -493,7 +557,7 @@ class Reader {
     const XmlElement& transport = requiredElement(*infNFe_, QStringLiteral("transp"));
     Invoice& n = reading_.nota;
     const QString mode = requiredText(transport, QStringLiteral("modFrete"));
-    n.Fiscal.FretePorConta = freightPayer(mode);
+    n.Fiscal.FretePorConta = freightModeText(mode);
     n.FreteDestinatario = mode == QLatin1String("1") || mode == QLatin1String("4");
     if (const XmlElement* carrier = transport.find(QStringLiteral("transporta"))) {
       n.CodigoTransp = 1;
@@ -513,12 +577,14 @@ class Reader {
     readVolumes(transport);
   }
 
-  static QString freightPayer(const QString& mode) {
-    static const std::pair<const char*, const char*> kPayers[] = {
-        {"0", "EMITENTE"},     {"1", "DESTINATÁRIO"},  {"2", "TERCEIROS"},
-        {"3", "PRÓPRIO REM."}, {"4", "PRÓPRIO DEST."}, {"9", "SEM FRETE"}};
-    for (const auto& [code, payer] : kPayers)
-      if (mode == QLatin1String(code)) return QString::fromUtf8(payer);
+  // The modes of layout 4.00 name the sender and the recipient, not the emitter: on an entry
+  // note the sender is the other party.
+  static QString freightModeText(const QString& mode) {
+    static const std::pair<const char*, const char*> kModes[] = {
+        {"0", "REMETENTE"},         {"1", "DESTINATÁRIO"},         {"2", "TERCEIROS"},
+        {"3", "PRÓPRIO REMETENTE"}, {"4", "PRÓPRIO DESTINATÁRIO"}, {"9", "SEM FRETE"}};
+    for (const auto& [code, meaning] : kModes)
+      if (mode == QLatin1String(code)) return mode + QStringLiteral(" - ") + QString::fromUtf8(meaning);
     refuse(QStringLiteral("modFrete \"%1\" não é uma modalidade de frete do leiaute.").arg(mode));
   }
 
@@ -569,6 +635,7 @@ class Reader {
 
   void readAdditionalData() {
     QStringList parts;
+    parts << statedNotes(reading_.nota);
     if (const XmlElement* additional = infNFe_->find(QStringLiteral("infAdic"))) {
       for (const QString& field : {QStringLiteral("infAdFisco"), QStringLiteral("infCpl")}) {
         const QString text = additional->textAt(field);

@@ -71,8 +71,10 @@ QString unitValue(const InvoiceItem& objItem) {
                       reproduz ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
 }
 
-QString discountPercent(const InvoiceItem& objItem) {
+// The amount where the document states it; the ERP's invoices show the share of the gross value.
+QString discountText(const InvoiceItem& objItem) {
   if (objItem.Desconto <= Money()) return {};
+  if (objItem.stated.discountAsAmount) return standardText(objItem.Desconto);
   const double bruto = (objItem.Desconto + objItem.Valor).toDouble();
   if (bruto == 0) raiseFailure(errnum::kDivisionByZero);
   return formatNumber(objItem.Desconto.toDouble() / bruto * 100, QStringLiteral("standard")) +
@@ -94,13 +96,23 @@ static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(),
                             return quebra == (coluna.alinhamento == kAlinhaEsquerda);
                           }));
 
+// A service under ISSQN alone has no ICMS: its CST and ICMS cells stay empty.
+QString taxSituationText(const InvoiceItem& objItem) {
+  if (objItem.stated.withoutIcms) return {};
+  return QString::number(objItem.Procedencia) +
+         formatNumber(double(objItem.Situacao_Tributaria_ICM), QStringLiteral("00"));
+}
+
+QString icmsText(const InvoiceItem& objItem, Money value) {
+  return objItem.stated.withoutIcms ? QString() : standardText(value);
+}
+
 std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const InvoiceItem& objItem) {
   return {
       objItem.Codigo,
       objItem.Descricao,
       objItem.NCM,
-      QString::number(objItem.Procedencia) +
-          formatNumber(double(objItem.Situacao_Tributaria_ICM), QStringLiteral("00")),
+      taxSituationText(objItem),
       objItem.Cfop,
       objItem.Unidade,
       formatQuantity(objItem.Quantidade),
@@ -111,11 +123,11 @@ std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const InvoiceI
   return {
       unitValue(objItem),
       standardText(objItem.Valor_Bruto),
-      discountPercent(objItem),
-      standardText(objItem.Base_ICM),
-      standardText(objItem.Valor_ICM),
+      discountText(objItem),
+      icmsText(objItem, objItem.Base_ICM),
+      icmsText(objItem, objItem.Valor_ICM),
       objItem.Valor_IPI > Money() ? standardText(objItem.Valor_IPI) : QString(),
-      ratePercent(objItem.Aliquota_ICM),
+      objItem.stated.withoutIcms ? QString() : ratePercent(objItem.Aliquota_ICM),
       objItem.Aliquota_IPI > Money() ? ratePercent(objItem.Aliquota_IPI) : QString(),
   };
 }

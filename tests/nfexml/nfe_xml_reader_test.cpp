@@ -75,7 +75,7 @@ TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
 
   EXPECT_EQ(n.Fiscal.ValorTotalProdutos, Money::fromText("59.25"));
   EXPECT_EQ(n.Valor, Money::fromText("62.22")) << "vNF: goods 59.25 and IPI 1.13 + 1.84";
-  EXPECT_EQ(n.Fiscal.FretePorConta, "DESTINATÁRIO");
+  EXPECT_EQ(n.Fiscal.FretePorConta, "1 - DESTINATÁRIO");
   EXPECT_EQ(n.NomeTransp, "TRANSPORTES RAPIDOS LTDA");
   EXPECT_EQ(n.PlacaVeiculo, "ABC1D23");
   EXPECT_EQ(n.QuantidadeVolumes, "5") << "two and three volumes";
@@ -120,7 +120,7 @@ TEST(NfeXmlReader, NoCarrierNoVolumesAndNoInstallmentsLeaveTheirFieldsEmpty) {
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
   EXPECT_EQ(r.nota.CodigoTransp, 0);
   EXPECT_TRUE(r.nota.NomeTransp.isEmpty());
-  EXPECT_EQ(r.nota.Fiscal.FretePorConta, "SEM FRETE");
+  EXPECT_EQ(r.nota.Fiscal.FretePorConta, "9 - SEM FRETE");
   EXPECT_TRUE(r.nota.QuantidadeVolumes.isEmpty());
   EXPECT_EQ(r.nota.Duplicatas().Count(), 0);
   EXPECT_EQ(r.nota.Tipo, 0) << "neither installments nor a cash sale the XML does not state";
@@ -139,6 +139,75 @@ TEST(NfeXmlReader, ServicesCountApartWithTheirOwnTotal) {
   EXPECT_EQ(r.nota.Fiscal.ValorTotalServicos, Money::fromText("13.25"));
   EXPECT_EQ(r.nota.Valor_ISS, Money::fromText("0.66"));
   EXPECT_EQ(r.nota.Fiscal.ValorTotalProdutos, Money::fromText("59.25"));
+}
+
+// Layout 4.00 names the sender (CIF) where the older layout named the emitter: on an entry
+// note the sender is the other party, whatever the direction.
+TEST(NfeXmlReader, FreightModeIsItsCodeAndItsMeaningInBothDirections) {
+  const std::pair<int, const char*> modes[] = {
+      {0, "0 - REMETENTE"},         {1, "1 - DESTINATÁRIO"},         {2, "2 - TERCEIROS"},
+      {3, "3 - PRÓPRIO REMETENTE"}, {4, "4 - PRÓPRIO DESTINATÁRIO"}, {9, "9 - SEM FRETE"}};
+  for (const int direction : {0, 1}) {
+    for (const auto& [mode, text] : modes) {
+      NfeSample sample;
+      sample.tpNF = direction;
+      sample.modFrete = mode;
+      const NfeXmlReading r = read(sample);
+      ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+      EXPECT_EQ(r.nota.Fiscal.FretePorConta.toStdString(), text) << direction;
+    }
+  }
+  NfeSample unknown;
+  unknown.modFrete = 5;
+  EXPECT_TRUE(read(unknown).refusal.contains("modFrete \"5\""));
+}
+
+TEST(NfeXmlReader, AServiceWithoutIcmsAndADiscountInReaisAreMarkedOnTheirItems) {
+  NfeSample sample;
+  sample.services = 1;
+  sample.itemDiscount = Money::fromText("1.00");
+  const NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  const InvoiceItem& good = r.nota.itens().Item(1);
+  const InvoiceItem& service = r.nota.itens().Item(2);
+  EXPECT_FALSE(good.stated.withoutIcms);
+  EXPECT_TRUE(good.stated.discountAsAmount);
+  EXPECT_EQ(good.Desconto, Money::fromText("1.00"));
+  EXPECT_TRUE(service.stated.withoutIcms);
+  EXPECT_FALSE(service.stated.discountAsAmount) << "the service states no vDesc";
+  EXPECT_EQ(r.nota.Desconto, Money::fromText("1.00"));
+}
+
+// Pickup and delivery places, the ICMS totals the tax block has no box for and the reform's
+// totals come first in the additional data, labelled, each only when the document states it.
+TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
+  NfeSample sample;
+  sample.pickup = true;
+  sample.delivery = true;
+  sample.reformTotals = true;
+  sample.icmsTotals = {{"vTotTrib", Money::fromText("9.87")}, {"vII", Money::fromText("4.00")},
+                       {"vFCPST", Money::fromText("0.50")}, {"vIPIDevol", Money::fromText("1.25")},
+                       {"vICMSUFDest", Money::fromText("2.10")}};
+  const NfeXmlReading r = read(sample);
+  ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
+  const QStringList lines = r.nota.DadosAdicionais.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 6) << r.nota.DadosAdicionais.toStdString();
+  EXPECT_EQ(lines[0].toStdString(),
+            "LOCAL DE RETIRADA: Nome: DEPOSITO RETIRADA LTDA; CNPJ/CPF: 60.701.190/0001-04; "
+            "IE: 244123456119; Endereço: RUA DO ARMAZEM, 900/GALPAO 3; Bairro: DISTRITO "
+            "INDUSTRIAL; Município: CAMPINAS; UF: SP; CEP: 13069-000; Fone: 1932105000");
+  EXPECT_TRUE(lines[1].startsWith("LOCAL DE ENTREGA: Nome: DEPOSITO ENTREGA LTDA;"));
+  EXPECT_EQ(lines[2].toStdString(),
+            "OUTROS TOTAIS DA NF-e (R$): Valor Aproximado dos Tributos: 9,87; Imposto de "
+            "Importação: 4,00; FCP ST: 0,50; ICMS UF Destino: 2,10; IPI Devolvido: 1,25");
+  EXPECT_EQ(lines[3].toStdString(),
+            "IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: "
+            "0,00; IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 31,64");
+  EXPECT_EQ(lines[4], "DOCUMENTO EMITIDO POR ME OU EPP.");
+  const Invoice::StatedByDocument& s = r.nota.stated;
+  EXPECT_EQ(s.importTax, Money::fromText("4.00"));
+  EXPECT_EQ(s.delivery.municipality, "CAMPINAS");
+  EXPECT_EQ(r.nota.Valor, Money::fromText("29.38")) << "22,50 + 1,13 IPI + 4,00 + 0,50 + 1,25";
 }
 
 TEST(NfeXmlReader, DecimalsAreReadAsTextAndATotalThatDisagreesIsKeptAndWarned) {

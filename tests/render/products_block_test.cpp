@@ -200,6 +200,30 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
   EXPECT_EQ(row(top, 2)[3], QStringLiteral("060"));
 }
 
+// What an NF-e states of an item: its discount in R$ (never a rounded share: 1,00 on 1 950,00
+// is not "0,05%"), and a service under ISSQN alone, which has no CST and no ICMS.
+TEST_F(ProductsTable, AStatedDiscountShowsInReaisAndAServiceWithoutIcmsShowsNoIcmsCells) {
+  InvoiceItem& discounted = addItem(QStringLiteral("X"));
+  discounted.Valor_Bruto = Money::fromText("1950");
+  discounted.Desconto = Money::fromText("1");
+  discounted.Valor = discounted.Valor_Bruto - discounted.Desconto;
+  discounted.Aliquota_ICM = Money::fromInteger(18);
+  discounted.stated.discountAsAmount = true;
+  InvoiceItem& service = addItem(QStringLiteral("S"));
+  service.Tipo_do_Produto = 1;
+  service.Valor_Bruto = service.Valor = Money::fromText("13.25");
+  service.stated.withoutIcms = true;
+  const int32_t top = draw(1);
+  const auto first = row(top, 1);
+  EXPECT_EQ(first[9], QStringLiteral("1,00"));
+  EXPECT_EQ(first[3], QStringLiteral("000"));
+  EXPECT_EQ(first[13], QStringLiteral("18"));
+  const auto second = row(top, 2);
+  for (const int column : {3, 10, 11, 13})
+    EXPECT_EQ(second[column], QString()) << "column " << column;
+  EXPECT_EQ(second[8], QStringLiteral("13,25"));
+}
+
 TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
   InvoiceItem& item = addItem(QStringLiteral("C01"));
   item.Valor_Bruto = Money::fromInteger(10);
