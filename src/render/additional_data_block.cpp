@@ -20,11 +20,17 @@ constexpr int16_t kLinhasMinimas = 10;
 const QString kSemValor = QStringLiteral("x-x-x-x-x");
 const QString kFimDeLinha = QStringLiteral("\r\n");
 
-// The contingency and cancellation notices come first: they say what the sheet is worth.
-QString lastPageText(const Invoice& nota) {
+// The contingency and cancellation notices come first: they say what the sheet is worth. Then
+// the invoice's text, the rests of the boxes that could not hold their texts, the protocol.
+QString lastPageText(RenderContext& run) {
+  const Invoice& nota = run.invoice();
   QStringList partes = fiscalNotices(nota);
   if (!nota.DadosAdicionais.isEmpty()) partes << nota.DadosAdicionais;
   QString texto = partes.join(kFimDeLinha);
+  for (const QString& rest : run.plan.continuedTexts) {
+    if (!texto.isEmpty() && !texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
+    texto += rest;
+  }
   if (!nota.ProtocoloNFe.isEmpty()) {
     if (!texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
     texto += QStringLiteral("Protocolo: ") + nota.ProtocoloNFe;
@@ -38,7 +44,7 @@ QString continuedText(RenderContext& run, int16_t vPagina) {
 
 // The trailing blank lets the wrap reach the line end before the last line.
 QString boxText(RenderContext& run, bool ultima, int16_t vPagina) {
-  return (ultima ? lastPageText(run.invoice()) : continuedText(run, vPagina)) + QLatin1Char(' ');
+  return (ultima ? lastPageText(run) : continuedText(run, vPagina)) + QLatin1Char(' ');
 }
 
 int32_t textWidthOf(RenderContext& run) { return toInt32(run.usableWidth * 0.5 - 2 * run.margin); }

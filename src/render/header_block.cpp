@@ -5,8 +5,10 @@
 #include "invoice/invoice.h"
 #include "render/barcode.h"
 #include "render/box_rows.h"
+#include "render/cell_fit.h"
 #include "render/formats.h"
 #include "render/render_context.h"
+#include "render/text_lines.h"
 #include "render/top_blocks.h"
 
 #include <algorithm>
@@ -60,6 +62,34 @@ QString enderecoDoEmitente(const Emitter& emitente) {
          QLatin1Char(' ');
 }
 
+std::pair<int16_t, int16_t> linesAtSize(RenderContext& run, const Emitter& emitente,
+                                        const QString& endereco, int32_t largura, double size) {
+  DrawingTarget& target = run.target();
+  target.setFontSize(size);
+  target.setFontBold(true);
+  const int16_t nome = countWrappedLines(run, emitente.RazaoSocial(), largura, true, false);
+  target.setFontBold(false);
+  return {nome, countWrappedLines(run, endereco, largura, true, false)};
+}
+
+// The lines of the name and of the address at the largest size, down to the smallest, that
+// holds them in seven lines together; at the smallest, the address lines beyond the seventh
+// continue in the additional data.
+std::pair<int16_t, int16_t> emitterLines(RenderContext& run, const Emitter& emitente,
+                                         const QString& endereco, int32_t largura) {
+  for (double size = 8; size > kSmallestTextSize; size -= 0.5) {
+    const auto lines = linesAtSize(run, emitente, endereco, largura, size);
+    if (lines.first + lines.second <= kLinhasEmitente) return lines;
+  }
+  auto [nome, linhas] = linesAtSize(run, emitente, endereco, largura, kSmallestTextSize);
+  if (nome + linhas <= kLinhasEmitente) return {nome, linhas};
+  const int16_t mostradas = int16_t(std::max(0, kLinhasEmitente - nome));
+  const QStringList todas = wrappedLines(run, endereco, largura);
+  noteContinuation(run, QStringLiteral("Endereço do emitente"),
+                   todas.mid(mostradas).join(QLatin1Char(' ')).simplified());
+  return {nome, mostradas};
+}
+
 // Name in bold and address, at most seven lines together, centred in the emitter box.
 void drawEmitter(RenderContext& run, int32_t y, int32_t alargamento) {
   DrawingTarget& target = run.target();
@@ -70,13 +100,9 @@ void drawEmitter(RenderContext& run, int32_t y, int32_t alargamento) {
   const int32_t largura =
       comLogo ? fracaoDaLargura(run, 0.21) : fracaoDaLargura(run, 0.42) - alargamento;
   const QString endereco = enderecoDoEmitente(emitente);
-  target.setFontBold(true);
-  const int16_t linhasNome = countWrappedLines(run, emitente.RazaoSocial(), largura, true, false);
-  target.setFontBold(false);
-  int16_t linhasEndereco = countWrappedLines(run, endereco, largura, true, false);
-  if (linhasNome + linhasEndereco > kLinhasEmitente)
-    linhasEndereco = int16_t(kLinhasEmitente - linhasNome);
-  target.setCurrentY(y + (kAlturaLinha1 - run.lineHeight8 * (linhasNome + linhasEndereco)) / 2.0);
+  const auto [linhasNome, linhasEndereco] = emitterLines(run, emitente, endereco, largura);
+  const double altura = target.fontSize() == 8 ? run.lineHeight8 : target.lineHeight();
+  target.setCurrentY(y + (kAlturaLinha1 - altura * (linhasNome + linhasEndereco)) / 2.0);
   target.setFontBold(true);
   printWrapped(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false, linhasNome);
   target.setFontBold(false);

@@ -4,6 +4,7 @@
 #include "diagnostics/value.h"
 #include "invoice/invoice.h"
 #include "render/box_rows.h"
+#include "render/cell_fit.h"
 #include "render/formats.h"
 #include "render/print_plan.h"
 #include "render/render_context.h"
@@ -17,6 +18,7 @@ constexpr int32_t kTipoAVista = 1;
 constexpr int32_t kPorLinha = 3;
 constexpr int32_t kColunaVencimento = 1200;
 constexpr int32_t kColunaValor = 2400;
+constexpr int32_t kFolga = 60;
 // The box keeps at most four rows (a year of monthly installments) so that the blocks below
 // it keep their places; the rest goes on a continuation sheet.
 constexpr int32_t kLinhasNaCaixa = 4;
@@ -34,11 +36,40 @@ void printIn(RenderContext& run, double x, const QString& text) {
   run.target().print(text, false);
 }
 
+QString numberText(const Installment& duplicata) {
+  return QStringLiteral("Dup: ") + duplicata.Duplicata;
+}
+
+QString numberCaption(int32_t index) { return QStringLiteral("Duplicata %1").arg(index); }
+
+// The number keeps to its place before the due date: shrunk, and what one line cannot hold
+// continues in the additional data.
+FittedText fittedNumber(RenderContext& run, const Installment& duplicata) {
+  return fitText(run, numberText(duplicata), 8, kColunaVencimento - kFolga, 1);
+}
+
+void printNumber(RenderContext& run, double x, const Installment& duplicata) {
+  const FittedText fit = fittedNumber(run, duplicata);
+  printIn(run, x, fit.lines.value(0));
+  run.target().setFontSize(8);
+}
+
 }  // namespace
 
 int32_t installmentsInBox(int32_t total) {
   const int32_t lugares = kPorLinha * kLinhasNaCaixa;
   return total <= lugares ? total : lugares - 1;
+}
+
+void noteLongInstallmentNumbers(RenderContext& run) {
+  const Installments& duplicatas = run.invoice().Duplicatas();
+  if (!run.invoice().soldOnCredit()) return;
+  run.target().setFontSize(8);
+  for (int32_t i = 1; i <= duplicatas.Count(); ++i) {
+    const Installment& duplicata = duplicatas.Item(toInt16(i));
+    if (duplicata.Duplicata.isEmpty()) continue;
+    noteContinuation(run, numberCaption(i), fittedNumber(run, duplicata).rest);
+  }
 }
 
 int32_t installmentGridHeight(RenderContext& run, int32_t places) {
@@ -64,7 +95,7 @@ int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t
     const Installment& duplicata = duplicatas.Item(toInt16(first + i - 1));
     const bool semNumero = duplicata.Duplicata.isEmpty();
     if (semNumero) coluna -= kColunaVencimento;
-    if (!semNumero) printIn(run, coluna, QStringLiteral("Dup: ") + duplicata.Duplicata);
+    if (!semNumero) printNumber(run, coluna, duplicata);
     printIn(
         run, coluna + kColunaVencimento,
         QStringLiteral("Venc: ") + formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yy")));

@@ -40,6 +40,9 @@ struct PrintPlan {
   QStringList additionalData;       // lines of additional data the last DANFE page cannot hold
   int32_t additionalDataTop = -1;   // top of the additional data box row of the page last drawn
   QList<ContinuationSheet> sheets;  // after the last DANFE page
+  // The rests of the texts their cells could not hold, each naming its cell: they close the
+  // additional data.
+  QStringList continuedTexts;
 };
 
 }  // namespace danfe

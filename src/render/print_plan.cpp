@@ -92,6 +92,14 @@ class MeasuringPass {
   MeasuringTarget measuring_;
 };
 
+// Every installment, in its box or on a continuation sheet, says what of its number its place
+// cannot hold before the additional data are measured; the other boxes say it while the last
+// page is measured, as every page shows them.
+void noteInstallmentNumbers(RenderContext& run) {
+  const MeasuringPass pass(run);
+  noteLongInstallmentNumbers(run);
+}
+
 // Where the additional data's box row starts on the last DANFE page.
 int32_t measureAdditionalDataTop(RenderContext& run, int16_t lastPage) {
   const MeasuringPass pass(run);
@@ -187,6 +195,7 @@ void planPrint(RenderContext& run) {
   PrintPlan& plan = run.plan;
   planItemPages(run, plan);
   run.pageCount = toInt16(plan.itemPages.size());
+  noteInstallmentNumbers(run);
   const int32_t top = measureAdditionalDataTop(run, run.pageCount);
   if (top > 0) plan.additionalData = continuedAdditionalData(run, top);
   plan.sheets = layOutSheets(run, pendingParts(run, plan));

@@ -139,8 +139,16 @@ QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width)
 }
 
 QStringList cellLines(RenderContext& run, const QString& text, int32_t width) {
-  if (!text.contains(QLatin1Char('\n')) && run.target().textWidth(text) <= width) return {text};
-  return wrappedLines(run, text, width - kFolgaDaCelula);
+  const bool lineFeeds = text.contains(QLatin1Char('\n'));
+  if (!lineFeeds && run.target().textWidth(text) <= width) return {text};
+  // The wrap splits at a line feed only when a blank follows it: without the trailing blank an
+  // item's one-word information would join its description's last word.
+  QStringList lines =
+      wrappedLines(run, lineFeeds ? text + QLatin1Char(' ') : text, width - kFolgaDaCelula);
+  if (!lineFeeds) return lines;
+  lines.last().chop(1);
+  if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 }  // namespace danfe

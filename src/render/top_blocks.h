@@ -36,5 +36,7 @@ int32_t installmentGridHeight(RenderContext& run, int32_t places);
 // when there is one; answers its height.
 int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t top, int32_t first,
                             int32_t count, const QString& note);
+// Keeps for the additional data what of each installment's number its place cannot hold.
+void noteLongInstallmentNumbers(RenderContext& run);
 
 }  // namespace danfe

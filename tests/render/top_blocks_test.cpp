@@ -1,4 +1,5 @@
 #include "invoice/invoice.h"
+#include "render/cell_fit.h"
 #include "render/drawing_primitives.h"
 #include "render/top_blocks.h"
 #include "render_fixture.h"
@@ -227,25 +228,39 @@ TEST_F(TopBlocks, ExitInvoiceWithoutLogoStartsTheEmitterNearTheEdge) {
   EXPECT_TRUE(target.marks(Mark::Kind::Picture).isEmpty());
 }
 
-TEST_F(TopBlocks, EmitterKeepsSevenLinesDroppingTheLastAddressLines) {
+// Name and address keep to seven lines by shrinking; only at the smallest size do the last
+// address lines go on in the additional data, which the plan learns while it measures.
+TEST_F(TopBlocks, EmitterShrinksToKeepNameAndAddressInSevenLines) {
   const int32_t column = 4750;
-  for (const auto& [nameLines, addressLines] :
-       {std::pair{2, 5}, std::pair{3, 4}, std::pair{7, 0}}) {
+  const struct {
+    int nameLines;
+    double size;
+    const char* continued;
+  } cases[] = {{2, 8, ""}, {3, 7.5, ""}, {7, 5, "CEP FONE"}};
+  for (const auto& c : cases) {
     target.clear();
-    setEmitter(nameOfLines(int16_t(nameLines), column), QStringLiteral("RUA A"));
+    run.plan.continuedTexts.clear();
+    setEmitter(nameOfLines(int16_t(c.nameLines), column), QStringLiteral("RUA A"));
+    run.measuring = true;
     drawHeaderBlock(run, X, 1041, 1);
-    int bold = 0;
-    QStringList address;
+    QString shown;
+    int lines = 0;
     for (const Mark& text : target.texts()) {
       if (text.x != 113) continue;
-      if (text.bold)
-        ++bold;
-      else
-        address.append(text.text);
+      ++lines;
+      shown += text.text + QLatin1Char(' ');
+      EXPECT_EQ(text.fontSize, c.size) << c.nameLines;
     }
-    EXPECT_EQ(bold, nameLines);
-    EXPECT_EQ(address.size(), addressLines) << nameLines;
-    EXPECT_EQ(address.contains(QStringLiteral("FONE ")), addressLines == 5) << nameLines;
+    EXPECT_LE(lines, 7) << c.nameLines;
+    const QString continued = QString::fromLatin1(c.continued);
+    const QString all = shown.simplified() + QLatin1Char(' ') + continued;
+    EXPECT_TRUE(all.trimmed().endsWith(QStringLiteral("RUA A BAIRRO CIDADE-UF CEP FONE")))
+        << c.nameLines << ": " << all.toStdString();
+    EXPECT_EQ(run.plan.continuedTexts,
+              continued.isEmpty()
+                  ? QStringList()
+                  : QStringList{QStringLiteral("Endereço do emitente (continuação do quadro): ") +
+                                continued});
   }
 }
 

@@ -1,0 +1,48 @@
+#include "render/cell_fit.h"
+
+#include "render/render_context.h"
+#include "render/text_lines.h"
+
+#include <algorithm>
+
+namespace danfe {
+namespace {
+
+constexpr double kSizeStep = 0.5;
+
+bool fitsOneLine(const DrawingTarget& target, const QString& text, int32_t width) {
+  return !text.contains(QLatin1Char('\n')) && target.textWidth(text) <= width;
+}
+
+// The text after its first wrapped lines, as it is written (a word broken between two lines
+// goes on in the rest where the cell left it).
+QString textAfter(const QString& text, const QStringList& lines) {
+  qsizetype end = 0;
+  for (const QString& line : lines) end = text.indexOf(line, end) + line.size();
+  return text.mid(end).trimmed();
+}
+
+}  // namespace
+
+FittedText fitText(RenderContext& run, const QString& text, double size, int32_t width,
+                   int32_t maxLines) {
+  DrawingTarget& target = run.target();
+  for (double points = size; points >= kSmallestTextSize; points -= kSizeStep) {
+    target.setFontSize(points);
+    if (fitsOneLine(target, text, width)) return {points, {text}, {}};
+  }
+  target.setFontSize(kSmallestTextSize);
+  QStringList lines = wrappedLines(run, text + QLatin1Char(' '), width);
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  const qsizetype shown = std::max<qsizetype>(1, maxLines);
+  if (lines.size() <= shown) return {kSmallestTextSize, lines, {}};
+  return {kSmallestTextSize, lines.first(shown), textAfter(text, lines.first(shown))};
+}
+
+void noteContinuation(RenderContext& run, const QString& caption, const QString& rest) {
+  if (!run.measuring || rest.isEmpty()) return;
+  const QString note = caption + QStringLiteral(" (continuação do quadro): ") + rest;
+  if (!run.plan.continuedTexts.contains(note)) run.plan.continuedTexts << note;
+}
+
+}  // namespace danfe

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace danfe {
+
+struct RenderContext;
+
+// The smallest size a text of the DANFE is shrunk to before it wraps.
+inline constexpr double kSmallestTextSize = 5;
+
+// A text as a cell of fixed width and number of lines shows it.
+struct FittedText {
+  double size = 0;
+  QStringList lines;  // what the cell shows
+  QString rest;       // what it cannot show, empty when it shows all
+};
+
+// Nothing of a text is ever cut: at its own size when it fits one line; else at the largest size
+// down to kSmallestTextSize that fits it on one line; else wrapped at that smallest size into at
+// most maxLines lines, and what still does not fit is the rest, which continues in the
+// additional data (noteContinuation).  Measured in the target's current font.
+FittedText fitText(RenderContext& run, const QString& text, double size, int32_t width,
+                   int32_t maxLines);
+
+// While the plan measures the pages, keeps the rest of a cell's text for the additional data,
+// saying which cell it continues; once, however many pages show the cell.
+void noteContinuation(RenderContext& run, const QString& caption, const QString& rest);
+
+}  // namespace danfe
