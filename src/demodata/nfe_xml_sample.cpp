@@ -28,7 +28,8 @@ QString twoDecimals(Money value) { return decimalText(value, 2); }
 QString longText(const char* tag, int length) {
   QString text;
   for (int n = 1;; ++n) {
-    const QString word = QStringLiteral("Z%1%2").arg(QLatin1String(tag)).arg(n, 2, 10, QLatin1Char('0'));
+    const QString word =
+        QStringLiteral("Z%1%2").arg(QLatin1String(tag)).arg(n, 2, 10, QLatin1Char('0'));
     const QString longer = text.isEmpty() ? word : text + QLatin1Char(' ') + word;
     if (longer.size() > length) return text;
     text = longer;
@@ -173,7 +174,8 @@ class SampleWriter {
            {"xCpl", text(QStringLiteral("SALA 2"), "DC")},
            {"xBairro", text(QStringLiteral("CENTRO"), "DB")},
            {"cMun", foreign ? QStringLiteral("9999999") : QStringLiteral("4314902")},
-           {"xMun", text(foreign ? QStringLiteral("EXTERIOR") : QStringLiteral("PORTO ALEGRE"), "DM")},
+           {"xMun",
+            text(foreign ? QStringLiteral("EXTERIOR") : QStringLiteral("PORTO ALEGRE"), "DM")},
            {"UF", foreign ? QStringLiteral("EX") : QStringLiteral("RS")},
            {"CEP", foreign ? QString() : QStringLiteral("90010000")},
            {"xPais", foreign ? QStringLiteral("ARGENTINA") : QStringLiteral("BRASIL")},
@@ -189,8 +191,9 @@ class SampleWriter {
     if (!wanted) return;
     const auto tagged = [tag](const char* field) { return QByteArray(tag) + field; };
     group(name, {{"CNPJ", QStringLiteral("60701190000104")},
-                 {"xNome", text(QStringLiteral("DEPOSITO %1 LTDA").arg(QString::fromLatin1(name).toUpper()),
-                                tagged("N").constData())},
+                 {"xNome",
+                  text(QStringLiteral("DEPOSITO %1 LTDA").arg(QString::fromLatin1(name).toUpper()),
+                       tagged("N").constData())},
                  {"xLgr", text(QStringLiteral("RUA DO ARMAZEM"), tagged("L").constData())},
                  {"nro", text(QStringLiteral("900"), tagged("O").constData())},
                  {"xCpl", text(QStringLiteral("GALPAO 3"), tagged("C").constData())},

@@ -60,10 +60,10 @@ struct NfeSample {
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
   std::vector<NfeSampleEvent> events;  // kept in the nfeProc beside the protocol
-  int modFrete = -1;  // -1: 1 with a carrier, 9 without
-  bool pickup = false;    // a retirada group
-  bool delivery = false;  // an entrega group
-  Money itemDiscount;     // every good's vDesc, when above zero
+  int modFrete = -1;                   // -1: 1 with a carrier, 9 without
+  bool pickup = false;                 // a retirada group
+  bool delivery = false;               // an entrega group
+  Money itemDiscount;                  // every good's vDesc, when above zero
   // ICMSTot values other than the items' sums (vII, vFCPST, vTotTrib, ...); those that count
   // toward it are added to vNF.
   QMap<QString, Money> icmsTotals;

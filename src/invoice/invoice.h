@@ -171,23 +171,23 @@ class Invoice {
     GoodsPlace pickup;
     GoodsPlace delivery;
     // ICMSTot values beyond the tax block's boxes.
-    Money approximateTaxes;            // vTotTrib
-    Money exemptedIcms;                // vICMSDeson
-    Money importTax;                   // vII
-    Money povertyFund;                 // vFCP
-    Money povertyFundSt;               // vFCPST
-    Money destinationStateIcms;        // vICMSUFDest
-    Money originStateIcms;             // vICMSUFRemet
-    Money destinationStatePovertyFund; // vFCPUFDest
-    Money returnedIpi;                 // vIPIDevol
+    Money approximateTaxes;             // vTotTrib
+    Money exemptedIcms;                 // vICMSDeson
+    Money importTax;                    // vII
+    Money povertyFund;                  // vFCP
+    Money povertyFundSt;                // vFCPST
+    Money destinationStateIcms;         // vICMSUFDest
+    Money originStateIcms;              // vICMSUFRemet
+    Money destinationStatePovertyFund;  // vFCPUFDest
+    Money returnedIpi;                  // vIPIDevol
     // The tax reform's totals, each only when the document holds it.
     bool hasReformTotals = false;
-    std::optional<Money> reformBase;          // vBCIBSCBS
-    std::optional<Money> stateIbs;            // gIBS/gIBSUF/vIBSUF
-    std::optional<Money> municipalIbs;        // gIBS/gIBSMun/vIBSMun
-    std::optional<Money> ibs;                 // gIBS/vIBS
-    std::optional<Money> cbs;                 // gCBS/vCBS
-    std::optional<Money> selectiveTax;        // ISTot/vIS
+    std::optional<Money> reformBase;            // vBCIBSCBS
+    std::optional<Money> stateIbs;              // gIBS/gIBSUF/vIBSUF
+    std::optional<Money> municipalIbs;          // gIBS/gIBSMun/vIBSMun
+    std::optional<Money> ibs;                   // gIBS/vIBS
+    std::optional<Money> cbs;                   // gCBS/vCBS
+    std::optional<Money> selectiveTax;          // ISTot/vIS
     std::optional<Money> totalWithReformTaxes;  // vNFTot
   } stated;
 

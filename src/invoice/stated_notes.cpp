@@ -30,16 +30,16 @@ QString labelledLine(const char* title, std::initializer_list<Labelled> values) 
 
 QString placeLine(const char* title, const Invoice::GoodsPlace& place) {
   if (!place.present()) return {};
-  return labelledLine(
-      title, {{"Nome", place.name},
-              {"CNPJ/CPF", place.document},
-              {"IE", place.stateRegistration},
-              {"Endereço", formatAddress(place.street, place.number, place.complement)},
-              {"Bairro", place.district},
-              {"Município", place.municipality},
-              {"UF", place.state},
-              {"CEP", place.postalCode},
-              {"Fone", place.phone}});
+  return labelledLine(title,
+                      {{"Nome", place.name},
+                       {"CNPJ/CPF", place.document},
+                       {"IE", place.stateRegistration},
+                       {"Endereço", formatAddress(place.street, place.number, place.complement)},
+                       {"Bairro", place.district},
+                       {"Município", place.municipality},
+                       {"UF", place.state},
+                       {"CEP", place.postalCode},
+                       {"Fone", place.phone}});
 }
 
 QString whenNotZero(Money value) { return value == Money() ? QString() : moneyText(value); }
@@ -63,14 +63,14 @@ QString otherTotalsLine(const Invoice::StatedByDocument& s) {
 
 QString reformTotalsLine(const Invoice::StatedByDocument& s) {
   if (!s.hasReformTotals) return {};
-  return labelledLine("IBS/CBS/IS (R$)", {{"Base de Cálculo do IBS/CBS", whenStated(s.reformBase)},
-                                       {"IBS UF", whenStated(s.stateIbs)},
-                                       {"IBS Município", whenStated(s.municipalIbs)},
-                                       {"IBS", whenStated(s.ibs)},
-                                       {"CBS", whenStated(s.cbs)},
-                                       {"IS", whenStated(s.selectiveTax)},
-                                       {"Valor Total da NF-e com IBS/CBS/IS",
-                                        whenStated(s.totalWithReformTaxes)}});
+  return labelledLine("IBS/CBS/IS (R$)",
+                      {{"Base de Cálculo do IBS/CBS", whenStated(s.reformBase)},
+                       {"IBS UF", whenStated(s.stateIbs)},
+                       {"IBS Município", whenStated(s.municipalIbs)},
+                       {"IBS", whenStated(s.ibs)},
+                       {"CBS", whenStated(s.cbs)},
+                       {"IS", whenStated(s.selectiveTax)},
+                       {"Valor Total da NF-e com IBS/CBS/IS", whenStated(s.totalWithReformTaxes)}});
 }
 
 }  // namespace

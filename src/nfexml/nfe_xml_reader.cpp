@@ -174,6 +174,12 @@ QString cpfMask(const QString& cpf) {
          QLatin1Char('-') + cpf.mid(9, 2);
 }
 
+// The party's CNPJ, else its CPF, with its mask.
+QString maskedDocument(const XmlElement& party) {
+  const QString cnpj = party.textAt(QStringLiteral("CNPJ"));
+  return cnpj.isEmpty() ? cpfMask(party.textAt(QStringLiteral("CPF"))) : cnpjMask(cnpj);
+}
+
 QString cepMask(const QString& cep) {
   return cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep;
 }
@@ -331,8 +337,7 @@ class Reader {
     e.IE = emitter.textAt(QStringLiteral("IE"));
     e.IEST = emitter.textAt(QStringLiteral("IEST"));
     e.IM = emitter.textAt(QStringLiteral("IM"));
-    const QString cnpj = emitter.textAt(QStringLiteral("CNPJ"));
-    e.CNPJ = cnpj.isEmpty() ? cpfMask(emitter.textAt(QStringLiteral("CPF"))) : cnpjMask(cnpj);
+    e.CNPJ = maskedDocument(emitter);
     e.Endereco_Logradouro = address.textAt(QStringLiteral("xLgr"));
     e.Endereco_Numero = address.textAt(QStringLiteral("nro"));
     e.Endereco_Complemento = address.textAt(QStringLiteral("xCpl"));
@@ -376,10 +381,8 @@ class Reader {
   void readGoodsPlace(const QString& group, Invoice::GoodsPlace& place) const {
     const XmlElement* element = infNFe_->find(group);
     if (!element) return;
-    const QString cnpj = element->textAt(QStringLiteral("CNPJ"));
     place.name = element->textAt(QStringLiteral("xNome"));
-    place.document =
-        cnpj.isEmpty() ? cpfMask(element->textAt(QStringLiteral("CPF"))) : cnpjMask(cnpj);
+    place.document = maskedDocument(*element);
     place.stateRegistration = element->textAt(QStringLiteral("IE"));
     place.street = element->textAt(QStringLiteral("xLgr"));
     place.number = element->textAt(QStringLiteral("nro"));
@@ -584,7 +587,8 @@ class Reader {
         {"0", "REMETENTE"},         {"1", "DESTINATÁRIO"},         {"2", "TERCEIROS"},
         {"3", "PRÓPRIO REMETENTE"}, {"4", "PRÓPRIO DESTINATÁRIO"}, {"9", "SEM FRETE"}};
     for (const auto& [code, meaning] : kModes)
-      if (mode == QLatin1String(code)) return mode + QStringLiteral(" - ") + QString::fromUtf8(meaning);
+      if (mode == QLatin1String(code))
+        return mode + QStringLiteral(" - ") + QString::fromUtf8(meaning);
     refuse(QStringLiteral("modFrete \"%1\" não é uma modalidade de frete do leiaute.").arg(mode));
   }
 

@@ -185,8 +185,10 @@ TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
   sample.pickup = true;
   sample.delivery = true;
   sample.reformTotals = true;
-  sample.icmsTotals = {{"vTotTrib", Money::fromText("9.87")}, {"vII", Money::fromText("4.00")},
-                       {"vFCPST", Money::fromText("0.50")}, {"vIPIDevol", Money::fromText("1.25")},
+  sample.icmsTotals = {{"vTotTrib", Money::fromText("9.87")},
+                       {"vII", Money::fromText("4.00")},
+                       {"vFCPST", Money::fromText("0.50")},
+                       {"vIPIDevol", Money::fromText("1.25")},
                        {"vICMSUFDest", Money::fromText("2.10")}};
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();

@@ -14,8 +14,9 @@ class CellFit : public test::OnRecordingTarget {};
 // One rule for every text that may outgrow its cell: its own size, a smaller one down to the
 // floor, wrapped at the floor, and the rest, as written, for the additional data.
 TEST_F(CellFit, ShrinksThenWrapsThenLeavesTheRestWhole) {
-  const QString words = QStringLiteral("PALAVRA01 PALAVRA02 PALAVRA03 PALAVRA04 PALAVRA05 "
-                                       "PALAVRA06 PALAVRA07 PALAVRA08 PALAVRA09 PALAVRA10");
+  const QString words = QStringLiteral(
+      "PALAVRA01 PALAVRA02 PALAVRA03 PALAVRA04 PALAVRA05 "
+      "PALAVRA06 PALAVRA07 PALAVRA08 PALAVRA09 PALAVRA10");
   const struct {
     const char* name;
     QString text;
@@ -27,8 +28,8 @@ TEST_F(CellFit, ShrinksThenWrapsThenLeavesTheRestWhole) {
       {"fits", QStringLiteral("CURTO"), 2000, 8, 1, false},
       {"shrinks", words.left(29), 2500, 0, 1, false},
       {"wraps", words, 1500, kSmallestTextSize, 2, true},
-      {"one word wider than the cell", QStringLiteral("X").repeated(80), 600, kSmallestTextSize,
-       2, true},
+      {"one word wider than the cell", QStringLiteral("X").repeated(80), 600, kSmallestTextSize, 2,
+       true},
       {"line feed", QStringLiteral("A\r\nB"), 2000, kSmallestTextSize, 2, false},
   };
   for (const auto& c : cases) {
@@ -71,7 +72,8 @@ TEST_F(CellFit, ABoxKeepsItsValueInsideAndNotesTheRestOnce) {
   const QString& note = run.plan.continuedTexts[0];
   ASSERT_TRUE(note.startsWith(QStringLiteral("Endereço (continuação do quadro): LOGRADOURO")));
   const QString rest = note.section(QStringLiteral(": "), 1);
-  EXPECT_EQ(QString(shown + rest).remove(QLatin1Char(' ')), QString(value).remove(QLatin1Char(' ')));
+  EXPECT_EQ(QString(shown + rest).remove(QLatin1Char(' ')),
+            QString(value).remove(QLatin1Char(' ')));
 }
 
 }  // namespace

@@ -233,7 +233,8 @@ Money labelled(const QString& text, const char* label) {
 // additions that only the labelled line shows.
 std::pair<Money, Money> printedSumAndTotal(const QStringList& pages) {
   const QStringList lines = pages.last().split(QLatin1Char('\n'));
-  const QStringList first = valuesUnder(lines, {"Base de Cálculo do ICMS", "Valor Total dos Produtos"});
+  const QStringList first =
+      valuesUnder(lines, {"Base de Cálculo do ICMS", "Valor Total dos Produtos"});
   const QStringList second = valuesUnder(lines, {"Desconto", "Valor Total da Nota"});
   const QStringList services = valuesUnder(lines, {"Valor Total dos Serviços"});
   EXPECT_EQ(first.size(), 5);
@@ -265,8 +266,7 @@ TEST_F(DanfePdfXml, EveryStatedValueIsPrintedAndThePrintedTotalsAddUpToTheNote) 
        },
        {"0 - REMETENTE"},
        {"EMITENTE "}},
-      {"own transport of the recipient", [](NfeSample& s) { s.modFrete = 4; },
-       {"4 - PRÓPRIO"}, {}},
+      {"own transport of the recipient", [](NfeSample& s) { s.modFrete = 4; }, {"4 - PRÓPRIO"}, {}},
       {"service without ICMS, discount in reais",
        [](NfeSample& s) {
          s.services = 1;
@@ -276,19 +276,16 @@ TEST_F(DanfePdfXml, EveryStatedValueIsPrintedAndThePrintedTotalsAddUpToTheNote) 
        {"%"}},
       {"totals without a box",
        [](NfeSample& s) {
-         s.icmsTotals = {{"vTotTrib", Money::fromText("9.87")},
-                         {"vII", Money::fromText("4.00")},
-                         {"vFCP", Money::fromText("0.20")},
-                         {"vFCPST", Money::fromText("0.50")},
-                         {"vIPIDevol", Money::fromText("1.25")},
-                         {"vICMSUFDest", Money::fromText("2.10")},
-                         {"vICMSUFRemet", Money::fromText("0.40")},
-                         {"vFCPUFDest", Money::fromText("0.30")},
-                         {"vFrete", Money::fromText("7.00")}};
+         s.icmsTotals = {
+             {"vTotTrib", Money::fromText("9.87")},     {"vII", Money::fromText("4.00")},
+             {"vFCP", Money::fromText("0.20")},         {"vFCPST", Money::fromText("0.50")},
+             {"vIPIDevol", Money::fromText("1.25")},    {"vICMSUFDest", Money::fromText("2.10")},
+             {"vICMSUFRemet", Money::fromText("0.40")}, {"vFCPUFDest", Money::fromText("0.30")},
+             {"vFrete", Money::fromText("7.00")}};
        },
        {"Valor Aproximado dos Tributos: 9,87", "Imposto de Importação: 4,00", "FCP: 0,20",
-        "FCP ST: 0,50", "IPI Devolvido: 1,25", "ICMS UF Destino: 2,10",
-        "ICMS UF Remetente: 0,40", "FCP UF Destino: 0,30"},
+        "FCP ST: 0,50", "IPI Devolvido: 1,25", "ICMS UF Destino: 2,10", "ICMS UF Remetente: 0,40",
+        "FCP UF Destino: 0,30"},
        {}},
       {"pickup and delivery",
        [](NfeSample& s) {
@@ -300,9 +297,12 @@ TEST_F(DanfePdfXml, EveryStatedValueIsPrintedAndThePrintedTotalsAddUpToTheNote) 
         "Município: CAMPINAS; UF: SP; CEP: 13069-000; Fone: 1932105000",
         "LOCAL DE ENTREGA: Nome: DEPOSITO ENTREGA LTDA"},
        {}},
-      {"one-word item information", [](NfeSample& s) { s.itemInfo = "LOTE123"; },
-       {"LOTE123"}, {"ALGODAOLOTE123"}},
-      {"tax reform totals", [](NfeSample& s) { s.reformTotals = true; },
+      {"one-word item information",
+       [](NfeSample& s) { s.itemInfo = "LOTE123"; },
+       {"LOTE123"},
+       {"ALGODAOLOTE123"}},
+      {"tax reform totals",
+       [](NfeSample& s) { s.reformTotals = true; },
        {"IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: 0,00; "
         "IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 25,89"},
        {}},
