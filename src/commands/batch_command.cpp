@@ -130,7 +130,7 @@ class BatchRun {
     for (const QString& xml : files) {
       const QString output = outputOf(pdfNameOf(xml));
       report.add(xml, output,
-                 claimOutput(outputs, output) ? printXmlToPdf(xml, output, options_.print, logo)
+                 claimOutput(outputs, output) ? printXmlToPdf(xml, {}, output, options_.print, logo)
                                               : kOutputRefused);
     }
     return report.exitStatus();

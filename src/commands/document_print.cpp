@@ -6,6 +6,7 @@
 #include "diagnostics/message_box.h"
 #include "diagnostics/program_version.h"
 #include "invoice/database.h"
+#include "nfexml/nfe_events.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,36 +31,67 @@ bool regularFile(const QString& what, const QString& path) {
   return false;
 }
 
+// The bytes of a source file, read only up to just beyond the size an NF-e or event can have,
+// so that a huge file is refused without filling memory; nothing when it cannot be read (said).
+std::optional<QByteArray> readSourceFile(const QString& what, const QString& path) {
+  if (!regularFile(what, path)) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    sayError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
+    return std::nullopt;
+  }
+  return file.read(kNfeXmlMaximumBytes + 1);
+}
+
+Orientation xmlOrientation(const Invoice& nota, const PrintOptions& print) {
+  if (print.orientationGiven || !nota.Fiscal.landscapeRequested) return print.orientation;
+  return Orientation::Landscape;
+}
+
+// Each event file read as the note's file is; the status to end with when one cannot be read
+// or is refused.
+std::optional<PdfExitStatus> applyEventFiles(const QStringList& eventFiles,
+                                             NfeXmlReading& reading) {
+  for (const QString& eventFile : eventFiles) {
+    const std::optional<QByteArray> event =
+        readSourceFile(QStringLiteral("Arquivo de evento"), eventFile);
+    if (!event) return kSourceUnreadable;
+    addNfeEventDocument(reading, *event);
+    if (!reading.accepted()) {
+      sayError(reading.refusal + QStringLiteral(" (") + eventFile + QLatin1Char(')'));
+      return kInvoiceRefused;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo) {
   DanfeInputs inputs;
+  inputs.orientation = xmlOrientation(reading.nota, print);
   inputs.entries = storedEntries(reading.nota, print.printExitTime);
   inputs.invoice = std::move(reading.nota);
   inputs.emitter = Emitter(std::move(reading.emitente));
   inputs.programVersion = programVersion();
   inputs.logo = std::move(logo);
-  inputs.orientation = print.orientation;
   inputs.packingListAllowed = false;
   return inputs;
 }
 
-PdfExitStatus printXmlToPdf(const QString& xml, const QString& output, const PrintOptions& print,
-                            const Logo& logo) {
-  if (!regularFile(QStringLiteral("Arquivo XML"), xml)) return kSourceUnreadable;
-  QFile file(xml);
-  if (!file.open(QIODevice::ReadOnly)) {
-    sayError(
-        QStringLiteral("Não foi possível ler o arquivo XML %1: %2").arg(xml, file.errorString()));
-    return kSourceUnreadable;
-  }
+PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                            const QString& output, const PrintOptions& print, const Logo& logo) {
+  const std::optional<QByteArray> document = readSourceFile(QStringLiteral("Arquivo XML"), xml);
+  if (!document) return kSourceUnreadable;
   if (!outputAllowed(output, xml)) return kOutputRefused;
   const int64_t failuresBefore = failuresReported();
-  NfeXmlReading reading = readNfeXml(file.read(kNfeXmlMaximumBytes + 1));
+  NfeXmlReading reading = readNfeXml(*document);
   if (!reading.accepted()) {
     sayError(reading.refusal + QStringLiteral(" (") + xml + QLatin1Char(')'));
     return kInvoiceRefused;
   }
+  if (const std::optional<PdfExitStatus> refused = applyEventFiles(eventFiles, reading))
+    return *refused;
   for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
   return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));

@@ -13,14 +13,16 @@ namespace danfe {
 // when it does not print, and the PDF appears whole or not at all.
 
 // The inputs of the DANFE of an NF-e read from XML: the stored values as the entries, no ERP
-// version, and no packing list (the record has no colour/size lines of its own to list).
+// version, no packing list (the record has no colour/size lines of its own to list), and the
+// sheet the emitter asked for in tpImp unless the command line chose one.
 DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo);
 
 // Prints the NF-e of the XML file `xml` to `output`: nothing of the ERP is opened.  The file is
 // read only up to just beyond the size an NF-e can have, so that a huge file is refused
 // without filling memory.
-PdfExitStatus printXmlToPdf(const QString& xml, const QString& output, const PrintOptions& print,
-                            const Logo& logo);
+// Events of the note kept in files of their own (`eventFiles`) are applied to it first.
+PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                            const QString& output, const PrintOptions& print, const Logo& logo);
 
 // Opens the session's database read-only: kPdfWritten when it is open, else kSourceUnreadable.
 PdfExitStatus openForPrint(InvoiceSession& session);

@@ -17,9 +17,11 @@ namespace danfe {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Uso: danfe-pdf [--paisagem] [--saida] [--] \"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem] [--saida] --xml NOTA.xml [--] SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem] [--saida] --lote PASTA NOTA.xml... | - | "
+    "Uso: danfe-pdf [--paisagem|--retrato] [--saida] [--] \"<banco de dados>;<link>;<versão>\" "
+    "SAIDA.pdf\n"
+    "     danfe-pdf [--paisagem|--retrato] [--saida] --xml NOTA.xml [--evento EVENTO.xml ...] "
+    "[--] SAIDA.pdf\n"
+    "     danfe-pdf [--paisagem|--retrato] [--saida] --lote PASTA NOTA.xml... | - | "
     "\"<banco de dados>;<links>;<versão>\"");
 
 void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
@@ -33,11 +35,16 @@ void addOptions(QCommandLineParser& parser) {
                                QStringLiteral("\"<banco de dados>;<link>;<versão>\""));
   parser.addPositionalArgument(QStringLiteral("saida"), QStringLiteral("arquivo PDF a gravar"));
   parser.addOptions({
-      {QStringLiteral("paisagem"), QStringLiteral("Folha A4 deitada (padrão: em pé).")},
+      {QStringLiteral("paisagem"),
+       QStringLiteral("Folha A4 deitada (padrão: em pé; na NF-e em XML, a do seu tpImp).")},
+      {QStringLiteral("retrato"), QStringLiteral("Folha A4 em pé, mesmo que a NF-e peça deitada.")},
       {QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")},
       {QStringLiteral("xml"),
        QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
        QStringLiteral("NOTA.xml")},
+      {QStringLiteral("evento"),
+       QStringLiteral("Aplica à NF-e de --xml o evento deste arquivo XML (pode repetir)."),
+       QStringLiteral("EVENTO.xml")},
       {QStringLiteral("lote"),
        QStringLiteral("Imprime muitas notas de uma vez, cada uma em PASTA/<nome>.pdf: arquivos "
                       "XML, - (a lista na entrada padrão) ou \"<banco de dados>;1,2,7-9;"
@@ -49,14 +56,19 @@ void addOptions(QCommandLineParser& parser) {
 PrintOptions printOptions(const QCommandLineParser& parser) {
   PrintOptions print;
   if (parser.isSet(QStringLiteral("paisagem"))) print.orientation = Orientation::Landscape;
+  print.orientationGiven =
+      parser.isSet(QStringLiteral("paisagem")) || parser.isSet(QStringLiteral("retrato"));
   print.printExitTime = parser.isSet(QStringLiteral("saida"));
   return print;
 }
 
-// The options of a parsed line, or nothing when its positional arguments do not fit.
+// The options of a parsed line, or nothing when they do not fit together.
 std::optional<PdfCommandOptions> commandOptions(const QCommandLineParser& parser) {
   const QStringList positional = parser.positionalArguments();
   const bool xml = parser.isSet(QStringLiteral("xml"));
+  if (parser.isSet(QStringLiteral("paisagem")) && parser.isSet(QStringLiteral("retrato")))
+    return std::nullopt;
+  if (!xml && parser.isSet(QStringLiteral("evento"))) return std::nullopt;
   if (parser.isSet(QStringLiteral("lote"))) {
     if (xml || positional.isEmpty()) return std::nullopt;
     PdfCommandOptions options;
@@ -68,6 +80,7 @@ std::optional<PdfCommandOptions> commandOptions(const QCommandLineParser& parser
   if (positional.size() != (xml ? 1 : 2)) return std::nullopt;
   PdfCommandOptions options;
   options.xmlFile = parser.value(QStringLiteral("xml"));
+  options.eventFiles = parser.values(QStringLiteral("evento"));
   if (!xml) options.commandLine = positional.first();
   options.outputFile = positional.last();
   options.print = printOptions(parser);
@@ -127,7 +140,7 @@ PdfExitStatus PdfCommand::printFromDatabase() {
 }
 
 PdfExitStatus PdfCommand::printFromXml() {
-  return printXmlToPdf(options_.xmlFile, options_.outputFile, options_.print,
+  return printXmlToPdf(options_.xmlFile, options_.eventFiles, options_.outputFile, options_.print,
                        findDanfeLogo(logBaseFolder()));
 }
 

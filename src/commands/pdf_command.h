@@ -21,8 +21,9 @@ enum PdfExitStatus : int {
 
 // One danfe-pdf command line as a value.
 struct PdfCommandOptions {
-  QString xmlFile;      // the NF-e's XML file; empty when the invoice comes from the ERP
-  QString commandLine;  // "<database>;<link>;<version>", for the ERP database
+  QString xmlFile;         // the NF-e's XML file; empty when the invoice comes from the ERP
+  QString commandLine;     // "<database>;<link>;<version>", for the ERP database
+  QStringList eventFiles;  // events of the XML's note kept in files of their own
   QString outputFile;
   PrintOptions print;
   // Many documents at once: the folder their PDFs go to, and the XML files, "-" (their list on

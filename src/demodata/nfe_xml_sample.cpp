@@ -313,6 +313,11 @@ class SampleWriter {
     w_.writeEndElement();
   }
 
+  // Fields that layout 3.10 does not have.
+  QString since400(const QString& value) const {
+    return s_.version == QLatin1String("3.10") ? QString() : value;
+  }
+
   // Made-up reform totals: 1 % of IBS to the state, none to the municipality, 9 % of CBS.
   void writeReformTotals() {
     if (!s_.reformTotals) return;

@@ -11,7 +11,8 @@ namespace danfe {
 // How one print comes out, as the caller asks for it.
 struct PrintOptions {
   Orientation orientation = Orientation::Portrait;
-  bool printExitTime = false;  // the date and time of departure, when the invoice has none
+  bool orientationGiven = false;  // --paisagem or --retrato: an NF-e's tpImp yields to it
+  bool printExitTime = false;     // the date and time of departure, when the invoice has none
 };
 
 // One print as the ERP asks for it: which invoice of which database, the ERP's version for the

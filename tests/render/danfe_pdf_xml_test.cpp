@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -205,121 +204,6 @@ TEST_F(DanfePdfXml, ATotalThatDisagreesWithItsItemsIsPrintedAsStatedAndWarnedAbo
   EXPECT_TRUE(run.err.contains(QStringLiteral("difere de ICMSTot/vProd (99,99)")))
       << run.err.toStdString();
   EXPECT_TRUE(test::pdfPageTexts(pdf()).value(0).contains(QStringLiteral("99,99")));
-}
-
-// Money as the sheet prints it: "1.234,56".
-Money printedMoney(const QString& text) {
-  return Money::fromText(QString(text).remove(QLatin1Char('.')).replace(QLatin1Char(','), '.'));
-}
-
-// The values on the line under the caption line that holds every caption given.
-QStringList valuesUnder(const QStringList& lines, const QStringList& captions) {
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-    if (std::all_of(captions.begin(), captions.end(),
-                    [&](const QString& caption) { return lines[i].contains(caption); }))
-      return lines[i + 1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  }
-  return {};
-}
-
-Money labelled(const QString& text, const char* label) {
-  const QRegularExpression value(QString::fromUtf8(label) + QStringLiteral(": ([\\d.]+,\\d\\d)"));
-  const QRegularExpressionMatch match = value.match(text);
-  return match.hasMatch() ? printedMoney(match.captured(1)) : Money();
-}
-
-// What the printed boxes and labelled totals add up to, and the printed note's total: the goods,
-// less the discount, plus ICMS ST, freight, insurance, other costs, IPI, the services and the
-// additions that only the labelled line shows.
-std::pair<Money, Money> printedSumAndTotal(const QStringList& pages) {
-  const QStringList lines = pages.last().split(QLatin1Char('\n'));
-  const QStringList first =
-      valuesUnder(lines, {"Base de Cálculo do ICMS", "Valor Total dos Produtos"});
-  const QStringList second = valuesUnder(lines, {"Desconto", "Valor Total da Nota"});
-  const QStringList services = valuesUnder(lines, {"Valor Total dos Serviços"});
-  EXPECT_EQ(first.size(), 5);
-  EXPECT_EQ(second.size(), 6);
-  if (first.size() != 5 || second.size() != 6) return {};
-  Money sum = printedMoney(first[4]) - printedMoney(second[0]) + printedMoney(first[3]);
-  for (int i = 1; i <= 4; ++i) sum += printedMoney(second[i]);
-  if (services.size() >= 3) sum += printedMoney(services[services.size() - 3]);
-  const QString all = pages.join(QLatin1Char(' ')).simplified();
-  for (const char* added : {"Imposto de Importação", "FCP ST", "IPI Devolvido"})
-    sum += labelled(all, added);
-  return {sum - labelled(all, "ICMS Desonerado"), printedMoney(second[5])};
-}
-
-// What an NF-e states beyond the ERP's fields is on the sheet, and the sheet's totals add up to
-// the note's.
-TEST_F(DanfePdfXml, EveryStatedValueIsPrintedAndThePrintedTotalsAddUpToTheNote) {
-  const struct {
-    const char* name;
-    std::function<void(NfeSample&)> change;
-    std::vector<const char*> shown;
-    std::vector<const char*> absent;
-  } cases[] = {
-      {"plain", [](NfeSample&) {}, {"1 - DESTINATÁRIO"}, {"OUTROS TOTAIS", "IBS/CBS", "LOCAL DE"}},
-      {"entry note, freight by the sender",
-       [](NfeSample& s) {
-         s.tpNF = 0;
-         s.modFrete = 0;
-       },
-       {"0 - REMETENTE"},
-       {"EMITENTE "}},
-      {"own transport of the recipient", [](NfeSample& s) { s.modFrete = 4; }, {"4 - PRÓPRIO"}, {}},
-      {"service without ICMS, discount in reais",
-       [](NfeSample& s) {
-         s.services = 1;
-         s.itemDiscount = Money::fromText("1.00");
-       },
-       {"1,00"},
-       {"%"}},
-      {"totals without a box",
-       [](NfeSample& s) {
-         s.icmsTotals = {
-             {"vTotTrib", Money::fromText("9.87")},     {"vII", Money::fromText("4.00")},
-             {"vFCP", Money::fromText("0.20")},         {"vFCPST", Money::fromText("0.50")},
-             {"vIPIDevol", Money::fromText("1.25")},    {"vICMSUFDest", Money::fromText("2.10")},
-             {"vICMSUFRemet", Money::fromText("0.40")}, {"vFCPUFDest", Money::fromText("0.30")},
-             {"vFrete", Money::fromText("7.00")}};
-       },
-       {"Valor Aproximado dos Tributos: 9,87", "Imposto de Importação: 4,00", "FCP: 0,20",
-        "FCP ST: 0,50", "IPI Devolvido: 1,25", "ICMS UF Destino: 2,10", "ICMS UF Remetente: 0,40",
-        "FCP UF Destino: 0,30"},
-       {}},
-      {"pickup and delivery",
-       [](NfeSample& s) {
-         s.pickup = true;
-         s.delivery = true;
-       },
-       {"LOCAL DE RETIRADA: Nome: DEPOSITO RETIRADA LTDA; CNPJ/CPF: 60.701.190/0001-04; IE: "
-        "244123456119; Endereço: RUA DO ARMAZEM, 900/GALPAO 3; Bairro: DISTRITO INDUSTRIAL; "
-        "Município: CAMPINAS; UF: SP; CEP: 13069-000; Fone: 1932105000",
-        "LOCAL DE ENTREGA: Nome: DEPOSITO ENTREGA LTDA"},
-       {}},
-      {"one-word item information",
-       [](NfeSample& s) { s.itemInfo = "LOTE123"; },
-       {"LOTE123"},
-       {"ALGODAOLOTE123"}},
-      {"tax reform totals",
-       [](NfeSample& s) { s.reformTotals = true; },
-       {"IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: 0,00; "
-        "IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 25,89"},
-       {}},
-  };
-  for (const auto& c : cases) {
-    NfeSample sample;
-    c.change(sample);
-    const QStringList pages = printedPages(sample);
-    const QString all = pages.join(QLatin1Char(' ')).simplified();
-    for (const char* text : c.shown)
-      EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << c.name << ": " << text;
-    for (const char* text : c.absent)
-      EXPECT_FALSE(all.contains(QString::fromUtf8(text))) << c.name << ": " << text;
-    const auto [sum, total] = printedSumAndTotal(pages);
-    EXPECT_EQ(total, readNfeXml(sample.xml()).nota.Valor) << c.name;
-    EXPECT_EQ(sum, total) << c.name << ": " << sum.toPlainText().toStdString();
-  }
 }
 
 // Every free text at its largest length (names, address parts, carrier, volumes, product code

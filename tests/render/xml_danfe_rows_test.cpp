@@ -2,10 +2,12 @@
 // made-up note through danfe-pdf --xml and reads the PDF back as a user would, with pdftotext
 // and zbarimg.
 #include "demodata/nfe_xml_sample.h"
+#include "nfexml/nfe_xml_reader.h"
 #include "support/pdf_tools.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,49 @@ QString continuingText() {
   return words.join(QLatin1Char(' '));
 }
 
+// Money as the sheet prints it: "1.234,56".
+Money printedMoney(const QString& text) {
+  return Money::fromText(QString(text).remove(QLatin1Char('.')).replace(QLatin1Char(','), '.'));
+}
+
+// The values on the line under the last caption line that holds every caption given (earlier
+// sheets show the boxes with "x-x-x-x-x").
+QStringList valuesUnder(const QStringList& lines, const QStringList& captions) {
+  for (qsizetype i = lines.size() - 2; i >= 0; --i) {
+    if (std::all_of(captions.begin(), captions.end(),
+                    [&](const QString& caption) { return lines[i].contains(caption); }))
+      return lines[i + 1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  }
+  return {};
+}
+
+Money labelled(const QString& text, const char* label) {
+  const QRegularExpression value(QString::fromUtf8(label) + QStringLiteral(": ([\\d.]+,\\d\\d)"));
+  const QRegularExpressionMatch match = value.match(text);
+  return match.hasMatch() ? printedMoney(match.captured(1)) : Money();
+}
+
+// What the printed boxes and labelled totals add up to, and the printed note's total: the goods,
+// less the discount, plus ICMS ST, freight, insurance, other costs, IPI, the services and the
+// additions that only the labelled line shows.
+std::pair<Money, Money> printedSumAndTotal(const QStringList& pages) {
+  const QStringList lines = pages.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+  const QStringList first =
+      valuesUnder(lines, {"Base de Cálculo do ICMS", "Valor Total dos Produtos"});
+  const QStringList second = valuesUnder(lines, {"Desconto", "Valor Total da Nota"});
+  const QStringList services = valuesUnder(lines, {"Valor Total dos Serviços"});
+  EXPECT_EQ(first.size(), 5);
+  EXPECT_EQ(second.size(), 6);
+  if (first.size() != 5 || second.size() != 6) return {};
+  Money sum = printedMoney(first[4]) - printedMoney(second[0]) + printedMoney(first[3]);
+  for (int i = 1; i <= 4; ++i) sum += printedMoney(second[i]);
+  if (services.size() >= 3) sum += printedMoney(services[services.size() - 3]);
+  const QString all = pages.join(QLatin1Char(' ')).simplified();
+  for (const char* added : {"Imposto de Importação", "FCP ST", "IPI Devolvido"})
+    sum += labelled(all, added);
+  return {sum - labelled(all, "ICMS Desonerado"), printedMoney(second[5])};
+}
+
 struct Row {
   const char* name = "";
   std::function<void(NfeSample&)> change{};
@@ -38,6 +83,8 @@ struct Row {
   std::vector<NfeSampleEvent> eventFiles{};  // given with --evento
   QStringList options{};
   int sheetsAtLeast = 1;
+  bool landscape = false;         // the first sheet lies on its side
+  bool eventFileMissing = false;  // the last --evento names no file
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -53,6 +100,8 @@ class XmlDanfeRows : public ::testing::TestWithParam<Row> {
       write(event, sample.eventXml(row.eventFiles[n]));
       arguments << QStringLiteral("--evento") << event;
     }
+    if (row.eventFileMissing)
+      arguments << QStringLiteral("--evento") << base.file(QStringLiteral("nenhum.xml"));
     return test::runProgram(test::danfePdfProgram(), arguments + row.options + QStringList{pdf()});
   }
 
@@ -89,6 +138,11 @@ TEST_P(XmlDanfeRows, PrintsWhatTheNoteHolds) {
           << text << " on sheet " << page + 1;
   for (const char* text : row.shown) EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
   for (const char* text : row.notShown) EXPECT_FALSE(all.contains(QString::fromUtf8(text))) << text;
+  const QImage sheet = test::pdfPageImages(pdf(), 10).value(0);
+  EXPECT_EQ(sheet.width() > sheet.height(), row.landscape);
+  const auto [sum, total] = printedSumAndTotal(pages);
+  EXPECT_EQ(total, readNfeXml(sample.xml()).nota.Valor);
+  EXPECT_EQ(sum, total) << sum.toPlainText().toStdString();
   QStringList expected = row.barcodes ? row.barcodes(sample) : QStringList{sample.accessKey()};
   QStringList read = test::pdfPageBarcode(pdf(), 1).split(QLatin1Char('\n'));
   expected.sort();
@@ -116,6 +170,14 @@ void cancelledInFile(NfeSample& s) {
   s.events = {eventOf("110111", "135", kWhole)};
 }
 
+NfeSampleEvent anotherNotesCancellation() {
+  NfeSampleEvent other = eventOf("110111", "135", kWhole);
+  NfeSample another;
+  another.numero = 4712;
+  other.key = another.accessKey();
+  return other;
+}
+
 void bareContingency(NfeSample& s, int type) {
   s.protocol = false;
   s.tpEmis = type;
@@ -137,19 +199,24 @@ const Row kRows[] = {
      .change = [](NfeSample& s) { s.events = {eventOf("110111", "573", kAnswer)}; },
      .notShown = {"CANCELADA"},
      .told = {"cancelamento (tpEvento 110111, cStat 573"}},
+    {.name = "CancelledByAnEventFileGiven",
+     .onEverySheet = {"NF-e CANCELADA"},
+     .shown = {kCancelledLine},
+     .eventFiles = {eventOf("110111", "135", kWhole), eventOf("110110", "135", kAnswer)}},
+    {.name = "AnEventFileOfAnotherKeyIsRefused",
+     .exitCode = 4,
+     .told = {"Evento recusado: ", "não da chave desta NF-e", "evento0.xml"},
+     .eventFiles = {anotherNotesCancellation()}},
+    {.name = "AMissingEventFileIsSaid",
+     .exitCode = 3,
+     .told = {"Arquivo de evento não encontrado: ", "nenhum.xml"},
+     .eventFileMissing = true},
     {.name = "ACorrectionLetterIsToldAndNotPrinted",
      .change = [](NfeSample& s) { s.events = {eventOf("110110", "135", kWhole)}; },
      .notShown = {"CANCELADA", "135260004799123"},
      .told = {"carta de correção (tpEvento 110110"}},
     {.name = "AnEventOfAnotherKeyInTheFileIsRefused",
-     .change =
-         [](NfeSample& s) {
-           NfeSampleEvent other = eventOf("110111", "135", kWhole);
-           NfeSample another;
-           another.numero = 4712;
-           other.key = another.accessKey();
-           s.events = {other};
-         },
+     .change = [](NfeSample& s) { s.events = {anotherNotesCancellation()}; },
      .exitCode = 4,
      .told = {"não da chave desta NF-e"}},
     {.name = "SvcAnWithoutProtocolIsRefused",
@@ -228,6 +295,71 @@ const Row kRows[] = {
          },
      .exitCode = 4,
      .told = {"cStat 110 - Uso Denegado"}},
+    {.name = "FreightByTheRecipientReadsCodeAndMeaning",
+     .shown = {"1 - DESTINATÁRIO"},
+     .notShown = {"OUTROS TOTAIS", "IBS/CBS", "LOCAL DE"}},
+    {.name = "FreightOfAnEntryNoteByTheSender",
+     .change =
+         [](NfeSample& s) {
+           s.tpNF = 0;
+           s.modFrete = 0;
+         },
+     .shown = {"0 - REMETENTE"},
+     .notShown = {"EMITENTE "}},
+    {.name = "OwnTransportOfTheRecipient",
+     .change = [](NfeSample& s) { s.modFrete = 4; },
+     .shown = {"4 - PRÓPRIO"}},
+    {.name = "AServiceHasNoIcmsAndADiscountPrintsInReais",
+     .change =
+         [](NfeSample& s) {
+           s.services = 1;
+           s.itemDiscount = Money::fromText("1.00");
+         },
+     .shown = {"1,00"},
+     .notShown = {"%"}},
+    {.name = "TotalsWithoutABoxAreLabelled",
+     .change =
+         [](NfeSample& s) {
+           s.icmsTotals = {
+               {"vTotTrib", Money::fromText("9.87")},     {"vII", Money::fromText("4.00")},
+               {"vFCP", Money::fromText("0.20")},         {"vFCPST", Money::fromText("0.50")},
+               {"vIPIDevol", Money::fromText("1.25")},    {"vICMSUFDest", Money::fromText("2.10")},
+               {"vICMSUFRemet", Money::fromText("0.40")}, {"vFCPUFDest", Money::fromText("0.30")},
+               {"vFrete", Money::fromText("7.00")}};
+         },
+     .shown = {"Valor Aproximado dos Tributos: 9,87", "Imposto de Importação: 4,00", "FCP: 0,20",
+               "FCP ST: 0,50", "IPI Devolvido: 1,25", "ICMS UF Destino: 2,10",
+               "ICMS UF Remetente: 0,40", "FCP UF Destino: 0,30"}},
+    {.name = "PickupAndDeliveryPlaces",
+     .change =
+         [](NfeSample& s) {
+           s.pickup = true;
+           s.delivery = true;
+         },
+     .shown = {"LOCAL DE RETIRADA: Nome: DEPOSITO RETIRADA LTDA; CNPJ/CPF: 60.701.190/0001-04; IE: "
+               "244123456119; Endereço: RUA DO ARMAZEM, 900/GALPAO 3; Bairro: DISTRITO "
+               "INDUSTRIAL; Município: CAMPINAS; UF: SP; CEP: 13069-000; Fone: 1932105000",
+               "LOCAL DE ENTREGA: Nome: DEPOSITO ENTREGA LTDA"}},
+    {.name = "AOneWordItemInformationStartsItsOwnLine",
+     .change = [](NfeSample& s) { s.itemInfo = "LOTE123"; },
+     .shown = {"LOTE123"},
+     .notShown = {"ALGODAOLOTE123"}},
+    {.name = "TaxReformTotals",
+     .change = [](NfeSample& s) { s.reformTotals = true; },
+     .shown = {"IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: "
+               "0,00; IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 25,89"}},
+    {.name = "TpImp2PrintsLandscape",
+     .change = [](NfeSample& s) { s.tpImp = 2; },
+     .shown = {"CAMISETA MALHA 0001 ALGODAO"},
+     .landscape = true},
+    {.name = "RetratoWinsOverTpImp2",
+     .change = [](NfeSample& s) { s.tpImp = 2; },
+     .options = {"--retrato"}},
+    {.name = "PaisagemWinsOverTpImp1", .options = {"--paisagem"}, .landscape = true},
+    {.name = "PaisagemAndRetratoTogetherAreRefused",
+     .exitCode = 2,
+     .told = {"Uso: danfe-pdf"},
+     .options = {"--paisagem", "--retrato"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(, XmlDanfeRows, ::testing::ValuesIn(kRows),
