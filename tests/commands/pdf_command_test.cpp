@@ -39,6 +39,12 @@ TEST(PdfCommandLine, ReadsTheOptionsIntoAValue) {
       {"output missing", {"db;1;v"}, kWrongUsage, "", "", "", {}, false},
       {"xml with a database too", {"--xml", "n.xml", "db;1;v", "o.pdf"}, kWrongUsage, "", "", "",
        {}, false},
+      {"portrait chosen over the note's own", {"--retrato", "--xml", "n.xml", "o.pdf"},
+       kPdfWritten, "n.xml", "", "o.pdf", Orientation::Portrait, false},
+      {"both orientations", {"--paisagem", "--retrato", "db;1;v", "o.pdf"}, kWrongUsage, "", "",
+       "", {}, false},
+      {"an event without the xml", {"--evento", "e.xml", "db;1;v", "o.pdf"}, kWrongUsage, "", "",
+       "", {}, false},
       // clang-format on
   };
   for (const auto& c : cases) {
@@ -55,6 +61,8 @@ TEST(PdfCommandLine, ReadsTheOptionsIntoAValue) {
     EXPECT_EQ(parsed.options->outputFile, c.output);
     EXPECT_EQ(parsed.options->print.orientation, c.orientation);
     EXPECT_EQ(parsed.options->print.printExitTime, c.exitTime);
+    EXPECT_EQ(parsed.options->print.orientationGiven,
+              c.arguments.contains("--paisagem") || c.arguments.contains("--retrato"));
   }
 }
 
