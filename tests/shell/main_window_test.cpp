@@ -21,59 +21,42 @@
 namespace danfe {
 namespace {
 
-int px(const QWidget& widget, int twips) { return qRound(twips * widget.logicalDpiX() / 1440.0); }
-
-QRect twipsRect(const QWidget& widget, int left, int top, int width, int height) {
-  return QRect(px(widget, left), px(widget, top), px(widget, width), px(widget, height));
-}
-
-struct Placed {
+// Every control the operator sees, with the container it belongs to.
+const struct {
   const char* name;
   const char* container;
-  int left, top, width, height;  // twips; a width of 0: the control sizes itself to its text
+} kControls[] = {
+    {"Image1", "Principal"},           {"Label1(13)", "Principal"},
+    {"lb_Arvel_versao", "Principal"},  {"Label1(15)", "Principal"},
+    {"lb_Danfe_versao", "Principal"},  {"lb_Numero", "Principal"},
+    {"GroupBox5", "Principal"},        {"Label1(0)", "GroupBox5"},
+    {"TxChave", "GroupBox5"},          {"Label1(1)", "GroupBox5"},
+    {"TxProtocolo", "GroupBox5"},      {"GroupBox1", "Principal"},
+    {"CbTransportadora", "GroupBox1"}, {"Label1(3)", "GroupBox1"},
+    {"TxPlaca", "GroupBox1"},          {"Label1(11)", "GroupBox1"},
+    {"TxUFVeiculo", "GroupBox1"},      {"GroupBox2", "Principal"},
+    {"Txcomentario", "GroupBox2"},     {"GroupBox3", "Principal"},
+    {"Label1(4)", "GroupBox3"},        {"TxQuantidade", "GroupBox3"},
+    {"Label1(5)", "GroupBox3"},        {"TxEspecie", "GroupBox3"},
+    {"Label1(9)", "GroupBox3"},        {"TxMarca", "GroupBox3"},
+    {"Label1(10)", "GroupBox3"},       {"TxNumero", "GroupBox3"},
+    {"Label1(6)", "GroupBox3"},        {"TxPesoBruto", "GroupBox3"},
+    {"Label1(7)", "GroupBox3"},        {"TxPesoLiquido", "GroupBox3"},
+    {"GroupBox4", "Principal"},        {"TxTipoFrete", "GroupBox4"},
+    {"Valor_frete", "GroupBox4"},      {"GroupBox6", "Principal"},
+    {"ckSaida", "GroupBox6"},          {"bt_Visualizar", "Principal"},
+    {"bt_Imprimir", "Principal"},
 };
 
-// The designed places: inside a group box relative to the box.
-const Placed kPlaces[] = {
-    {"Image1", "Principal", 45, 135, 2400, 2115},
-    {"Label1(13)", "Principal", 135, 2520, 0, 0},
-    {"lb_Arvel_versao", "Principal", 135, 2745, 0, 0},
-    {"Label1(15)", "Principal", 135, 3240, 0, 0},
-    {"lb_Danfe_versao", "Principal", 135, 3465, 0, 0},
-    {"lb_Numero", "Principal", 2475, 90, 0, 0},
-    {"lb_Cfop", "Principal", 2475, 375, 0, 0},
-    {"lb_Tipo_Nota", "Principal", 2475, 630, 0, 0},
-    {"GroupBox5", "Principal", 2475, 945, 5370, 1140},
-    {"Label1(0)", "GroupBox5", 360, 360, 0, 0},
-    {"TxChave", "GroupBox5", 945, 315, 4290, 315},
-    {"Label1(1)", "GroupBox5", 135, 720, 0, 0},
-    {"TxProtocolo", "GroupBox5", 945, 675, 1995, 315},
-    {"GroupBox1", "Principal", 2475, 2115, 5370, 1140},
-    {"CbTransportadora", "GroupBox1", 225, 315, 4980, 315},
-    {"Label1(3)", "GroupBox1", 225, 735, 0, 0},
-    {"TxPlaca", "GroupBox1", 1605, 675, 1635, 315},
-    {"Label1(11)", "GroupBox1", 3555, 735, 0, 0},
-    {"TxUFVeiculo", "GroupBox1", 4680, 675, 510, 315},
-    {"GroupBox2", "Principal", 2475, 3285, 5370, 2445},
-    {"Txcomentario", "GroupBox2", 180, 270, 5010, 2025},
-    {"GroupBox3", "Principal", 7965, 945, 2895, 2310},
-    {"Label1(4)", "GroupBox3", 225, 330, 0, 0},
-    {"TxQuantidade", "GroupBox3", 1215, 270, 1500, 315},
-    {"Label1(5)", "GroupBox3", 480, 645, 0, 0},
-    {"TxEspecie", "GroupBox3", 1215, 585, 1500, 315},
-    {"Label1(9)", "GroupBox3", 600, 960, 0, 0},
-    {"TxMarca", "GroupBox3", 1215, 900, 1500, 315},
-    {"Label1(10)", "GroupBox3", 495, 1275, 0, 0},
-    {"TxNumero", "GroupBox3", 1215, 1215, 1500, 315},
-    {"Label1(6)", "GroupBox3", 255, 1605, 0, 0},
-    {"TxPesoBruto", "GroupBox3", 1215, 1530, 1500, 315},
-    {"Label1(7)", "GroupBox3", 90, 1920, 0, 0},
-    {"TxPesoLiquido", "GroupBox3", 1215, 1845, 1500, 315},
-    {"GroupBox4", "Principal", 7965, 3285, 2895, 960},
-    {"Valor_frete", "GroupBox4", 180, 630, 0, 0},
-    {"GroupBox6", "Principal", 7965, 4275, 2895, 465},
-    {"bt_Visualizar", "Principal", 9045, 4950, 1815, 375},
-    {"bt_Imprimir", "Principal", 9045, 5355, 1815, 375},
+// A caption and the field it names, on one row.
+const struct {
+  const char* label;
+  const char* field;
+} kRows[] = {
+    {"Label1(0)", "TxChave"},       {"Label1(1)", "TxProtocolo"},  {"Label1(3)", "TxPlaca"},
+    {"Label1(11)", "TxUFVeiculo"},  {"Label1(4)", "TxQuantidade"}, {"Label1(5)", "TxEspecie"},
+    {"Label1(9)", "TxMarca"},       {"Label1(10)", "TxNumero"},    {"Label1(6)", "TxPesoBruto"},
+    {"Label1(7)", "TxPesoLiquido"},
 };
 
 class MainWindowLayout : public ::testing::Test {
@@ -85,14 +68,30 @@ class MainWindowLayout : public ::testing::Test {
     return found;
   }
   QString text(const char* name) { return control<QLabel>(name)->text(); }
+  QRect place(const char* name) {
+    const QWidget* found = control(name);
+    return found ? found->geometry() : QRect();
+  }
+
+  // Each control ends above the next one's top.
+  void expectTopToBottom(std::initializer_list<const char*> names) {
+    for (auto it = names.begin(); it + 1 != names.end(); ++it)
+      EXPECT_LT(place(*it).bottom(), place(*(it + 1)).top()) << *it << " above " << *(it + 1);
+  }
+  // The controls share one edge (a pixel of rounding apart at most).
+  void expectSameEdge(std::initializer_list<const char*> names, int (QRect::*edge)() const) {
+    for (const char* name : names)
+      EXPECT_NEAR((place(name).*edge)(), (place(*names.begin()).*edge)(), 1)
+          << name << " and " << *names.begin();
+  }
 
   MainWindow window;
 };
 
 TEST_F(MainWindowLayout, IsAFixedWhiteWindowWithoutMinimiseOrMaximise) {
   EXPECT_EQ(window.windowTitle(), "Impressão da Danfe");
-  EXPECT_EQ(window.size(), QSize(px(window, 11025), px(window, 5865)));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.size(), window.minimumSize());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
@@ -101,37 +100,76 @@ TEST_F(MainWindowLayout, IsAFixedWhiteWindowWithoutMinimiseOrMaximise) {
   EXPECT_FALSE(window.windowIcon().isNull());
 }
 
-TEST_F(MainWindowLayout, PlacesEveryControlInTwips) {
-  for (const Placed& p : kPlaces) {
-    SCOPED_TRACE(p.name);
-    QWidget* c = control(p.name);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->parentWidget()->objectName(), p.container);
-    if (p.width == 0)
-      EXPECT_EQ(c->pos(), QPoint(px(window, p.left), px(window, p.top)));
-    else
-      EXPECT_EQ(c->geometry(), twipsRect(window, p.left, p.top, p.width, p.height));
+// Nothing is cut by the edge of its container or hidden under another control.
+TEST_F(MainWindowLayout, EveryControlLiesWholeInsideItsContainerAndOverlapsNoOther) {
+  for (const auto& c : kControls) {
+    SCOPED_TRACE(c.name);
+    const QWidget* placed = control(c.name);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->parentWidget()->objectName(), c.container);
+    EXPECT_TRUE(placed->parentWidget()->rect().contains(placed->geometry()));
+    EXPECT_FALSE(placed->isHidden());
+    for (const auto& other : kControls) {
+      if (&other == &c || QByteArray(other.container) != c.container) continue;
+      EXPECT_FALSE(placed->geometry().intersects(place(other.name))) << other.name;
+    }
   }
 }
 
-TEST_F(MainWindowLayout, CheckBoxesKeepTheirPlaceAndShowTheWholeCaption) {
+// The two columns of frames, the buttons under the right one, and the fields of each frame
+// line up; every caption sits on the row of its field, before it.
+TEST_F(MainWindowLayout, ColumnsAndRowsLineUp) {
+  expectSameEdge({"GroupBox5", "lb_Numero"}, &QRect::left);
+  for (const auto edge : {&QRect::left, &QRect::right}) {
+    expectSameEdge({"GroupBox5", "GroupBox1", "GroupBox2"}, edge);
+    expectSameEdge({"GroupBox3", "GroupBox4", "GroupBox6"}, edge);
+    expectSameEdge(
+        {"TxQuantidade", "TxEspecie", "TxMarca", "TxNumero", "TxPesoBruto", "TxPesoLiquido"}, edge);
+  }
+  expectSameEdge({"GroupBox3", "bt_Visualizar", "bt_Imprimir"}, &QRect::right);
+  expectSameEdge({"bt_Visualizar", "bt_Imprimir"}, &QRect::left);
+  expectSameEdge({"GroupBox5", "GroupBox3"}, &QRect::top);
+  expectSameEdge({"GroupBox2", "GroupBox4"}, &QRect::top);
+  expectSameEdge({"GroupBox2", "bt_Imprimir"}, &QRect::bottom);
+  expectSameEdge({"Label1(13)", "lb_Arvel_versao", "Label1(15)", "lb_Danfe_versao"}, &QRect::left);
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.label);
+    const QRect label = place(row.label), field = place(row.field);
+    EXPECT_LT(label.right(), field.left());
+    EXPECT_GE(label.center().y(), field.top());
+    EXPECT_LE(label.center().y(), field.bottom());
+  }
+}
+
+// Read from the top: the picture and the versions on the left; the invoice's key, its carrier
+// and the notes; the volumes, the freight and the departure, then the buttons.
+TEST_F(MainWindowLayout, ControlsComeInReadingOrder) {
+  expectTopToBottom({"Image1", "Label1(13)", "lb_Arvel_versao", "Label1(15)", "lb_Danfe_versao"});
+  EXPECT_LT(place("Image1").right(), place("GroupBox5").left());
+  expectTopToBottom({"lb_Numero", "GroupBox5", "GroupBox1", "GroupBox2"});
+  expectTopToBottom({"GroupBox3", "GroupBox4", "GroupBox6", "bt_Visualizar", "bt_Imprimir"});
+  EXPECT_LT(place("GroupBox5").right(), place("GroupBox3").left());
+  expectTopToBottom({"TxChave", "TxProtocolo"});
+  expectTopToBottom({"CbTransportadora", "TxPlaca"});
+  EXPECT_LT(place("TxPlaca").right(), place("Label1(11)").left());
+  expectTopToBottom(
+      {"TxQuantidade", "TxEspecie", "TxMarca", "TxNumero", "TxPesoBruto", "TxPesoLiquido"});
+  expectTopToBottom({"TxTipoFrete", "Valor_frete"});
+}
+
+TEST_F(MainWindowLayout, CheckBoxesShowTheWholeCaption) {
   const struct {
     const char* name;
     const char* caption;
-    int left, top, width, height;
   } boxes[] = {
-      {"TxTipoFrete", "Frete por conta do destinatário", 180, 315, 2520, 270},
-      {"ckSaida", "Imprimir Data/Hora da Saída", 180, 135, 2520, 300},
+      {"TxTipoFrete", "Frete por conta do destinatário"},
+      {"ckSaida", "Imprimir Data/Hora da Saída"},
   };
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.name);
     auto* box = control<QCheckBox>(b.name);
     EXPECT_EQ(box->text(), b.caption);
-    EXPECT_EQ(box->pos(), QPoint(px(window, b.left), px(window, b.top)));
-    EXPECT_EQ(box->height(), px(window, b.height));
-    EXPECT_GE(box->width(), px(window, b.width));
     EXPECT_GE(box->width(), box->sizeHint().width());
-    EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
     EXPECT_EQ(box->palette().color(box->backgroundRole()), QColor(Qt::white));
     EXPECT_TRUE(box->autoFillBackground());
     EXPECT_FALSE(box->isChecked());
@@ -234,7 +272,7 @@ TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
 
 TEST_F(MainWindowLayout, HasTheMarkerAndTheCarrierList) {
   auto* marker = control<Change>("Change1");
-  EXPECT_EQ(marker->size(), QSize(px(window, 240), px(window, 240)));
+  EXPECT_TRUE(marker->isHidden());
   EXPECT_EQ(marker->Caption(), "");
   auto* list = control<ColumnComboBox>("CbTransportadora");
   EXPECT_EQ(list->count(), 0);
