@@ -36,6 +36,8 @@ TEST(CheckDigit, ANonDigitGoesThroughTheErrorPathAndGivesNothing) {
   EXPECT_TRUE(base.logLines()[0].endsWith(":Rotinas_NFe.Func_Calcula_DV_Modulo11)"));
 }
 
+// The one table of the keys judged: the window, the commands and the programs keep one case
+// for each outcome.
 TEST(AccessKeyCheck, JudgesLengthCheckDigitAndInvoiceNumber) {
   test::TempBase base;
   const QString key = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 1234);
@@ -56,6 +58,9 @@ TEST(AccessKeyCheck, JudgesLengthCheckDigitAndInvoiceNumber) {
       {"letter as check digit", key.left(43) + "X", 1234, AccessKeyCheck::WrongCheckDigit},
       {"letter among the digits", "A" + key.mid(1), 1234, AccessKeyCheck::WrongCheckDigit},
       {"another invoice", key, 1235, AccessKeyCheck::OtherInvoice},
+      {"another emitter, model and series",
+       chaveAcesso("43", QDate(2025, 1, 5), "99888777000166", 7, 1234), 1234,
+       AccessKeyCheck::Valid},
       {"alphanumeric CNPJ", chaveAcesso("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234), 1234,
        AccessKeyCheck::Valid},
   };

@@ -141,11 +141,7 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   const struct {
     int32_t link;
     QString chave;
-  } storedKeys[] = {{3, chave.left(43)},
-                    {4, chave + "0"},
-                    {5, QString(10000, '3')},
-                    {6, chave.left(10) + "abc" + chave.mid(13)},
-                    {7, chave}};
+  } storedKeys[] = {{3, chave.left(43)}, {6, chave.left(10) + "abc" + chave.mid(13)}, {7, chave}};
   for (const auto& k : storedKeys) fixture.addInvoice(k.link, 1, {{"ChaveNFe", k.chave}});
   test::ErpFixture withoutEmitter;
   withoutEmitter.addInvoice(1, 1);
@@ -236,14 +232,6 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
        4,
        "A chave da NFe da nota número 000003 não é válida: são 44 caracteres, o último o dígito "
        "verificador."},
-      {"stored key of 45 digits",
-       {nota(db, "4"), pdf()},
-       4,
-       "A chave da NFe da nota número 000004 não é válida"},
-      {"stored key of 10 000 digits",
-       {nota(db, "5"), pdf()},
-       4,
-       "A chave da NFe da nota número 000005 não é válida"},
       {"stored key with letters",
        {nota(db, "6"), pdf()},
        4,

@@ -53,20 +53,18 @@ TEST_F(AccessKey, TypingTheKeyEnablesTheButtonsAtTheRightLastDigit) {
   EXPECT_EQ(key.mid(25, 9), "000001234");
 }
 
-TEST_F(AccessKey, JudgesEachKeyOnlyByCheckDigitAndNumber) {
+// One key for each outcome of the check (the keys judged are tabled with the check itself):
+// accepted, refused quietly in red, refused with a word to the operator.
+TEST_F(AccessKey, ShowsEachOutcomeOfTheCheck) {
   const struct {
     const char* name;
     QString key;
     bool accepted;
     QStringList shown;
   } cases[] = {
+      {"this invoice's key", keyFor(1234), true, {}},
       {"wrong check digit", withWrongDigit(keyFor(1234)), false, {}},
       {"another invoice", keyFor(1235), false, {kOtherInvoice}},
-      {"another emitter, model and series",
-       chaveAcesso("43", QDate(2025, 1, 5), "99888777000166", 7, 1234),
-       true,
-       {}},
-      {"letter in the last place", keyFor(1234).left(43) + "X", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,9 +134,7 @@ TEST_F(KeyFill, LeavesTheFieldEmptyForAClipboardWithoutThisInvoicesKey) {
     QString clipboard;
     QStringList shown;
   } cases[] = {
-      {"nothing", "", {}},
       {"a text", "bom dia", {}},
-      {"43 digits", keyFor(1234).left(43), {}},
       {"another invoice", keyFor(1235), {kOtherInvoice}},
   };
   int32_t link = 1233;
