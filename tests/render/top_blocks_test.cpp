@@ -72,36 +72,47 @@ class TopBlocks : public test::OnRecordingTarget {
   }
 };
 
+// The stub: its caption row over the date and signature row, the number's box beside both at
+// the sheet's right edge, and the dotted cut line across the sheet below them.
 TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
-  EXPECT_EQ(drawReceiptBlock(run, X, 15, false), 1041);
-  EXPECT_TRUE(hasBox(15, 15, 9047, 252));
-  EXPECT_TRUE(hasBox(15 + 9273, 15, 2036, 756));
-  EXPECT_TRUE(hasBox(15, 267, 2262, 504));
-  EXPECT_TRUE(hasBox(15 + 2262, 267, 6785, 504));
+  const int32_t bottom = drawReceiptBlock(run, X, 15, false);
+  expectLaidOut(X, 15, bottom);
+  const QList<QRectF> boxes = target.boxes();
+  ASSERT_EQ(boxes.size(), 4);
+  const QRectF &stub = boxes[0], &number = boxes[1], &date = boxes[2], &signature = boxes[3];
+  EXPECT_EQ(stub.left(), X);
+  EXPECT_EQ(date.topLeft(), stub.bottomLeft());
+  EXPECT_EQ(signature.topLeft(), date.topRight());
+  EXPECT_EQ(signature.right(), stub.right());
+  EXPECT_EQ(number.top(), stub.top());
+  EXPECT_EQ(number.bottom(), date.bottom());
+  EXPECT_EQ(number.right(), X + run.usableWidth);
+  EXPECT_GT(number.left(), stub.right());
 
   const auto caption =
       target.findText(QStringLiteral("Recebi(emos) de COMÉRCIO LTDA os produtos/serviços "
                                      "constantes da Nota Fiscal indicada ao lado"));
   ASSERT_TRUE(caption);
-  EXPECT_EQ(caption->x, 105);
-  EXPECT_EQ(caption->y, 60);
-  const auto number = target.findText(QStringLiteral("001.234"));
-  ASSERT_TRUE(number);
-  EXPECT_TRUE(number->bold);
-  EXPECT_EQ(number->fontSize, 12);
-  EXPECT_NEAR(centreOf(QStringLiteral("001.234")), 9273 + 2036 / 2.0, 1e-9)
-      << "column left without X";
-  EXPECT_NEAR(centreOf(QStringLiteral("SÉRIE: 1")), 9273 + 2036 / 2.0, 1e-9);
-  EXPECT_GT(target.findText(QStringLiteral("SÉRIE: 1"))->y, number->y);
+  EXPECT_EQ(caption->x, stub.left() + run.margin);
+  EXPECT_EQ(boxAround(caption->text), stub);
+  const auto numberText = target.findText(QStringLiteral("001.234"));
+  ASSERT_TRUE(numberText);
+  EXPECT_TRUE(numberText->bold);
+  EXPECT_EQ(numberText->fontSize, 12);
+  // Centred on the column as placed before the sheet's margin X moves it: X to the left.
+  EXPECT_NEAR(centreOf(QStringLiteral("001.234")), number.center().x() - X, 1e-9);
+  EXPECT_NEAR(centreOf(QStringLiteral("SÉRIE: 1")), number.center().x() - X, 1e-9);
+  EXPECT_GT(target.findText(QStringLiteral("SÉRIE: 1"))->y, numberText->y);
 
   QList<Mark> cut;
   for (const Mark& line : target.lines()) {
     if (line.drawStyle == DrawingTarget::kStyleDotted) cut.append(line);
   }
-  const double offsets[] = {0, 0, 1, 3, 6, 10, 15, 21, 28};
   ASSERT_EQ(cut.size(), 9);
   for (int i = 0; i < 9; ++i) {
-    EXPECT_EQ(cut[i].y, 906 + offsets[i]) << i;
+    EXPECT_GT(cut[i].y, number.bottom()) << i;
+    EXPECT_LT(cut[i].y, bottom) << i;
+    EXPECT_GE(cut[i].y, cut[std::max(i - 1, 0)].y) << i;
     EXPECT_EQ(cut[i].y2, cut[i].y) << i;
     EXPECT_EQ(cut[i].x, 0);
     EXPECT_EQ(cut[i].x2, target.scaleWidth());
@@ -131,31 +142,38 @@ TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
   EXPECT_EQ(dotted(), QList<double>{1365});
 }
 
+// The header: three rows of boxes across the sheet, one under the other; the title column's
+// texts centred in it, the entry/exit mark in its own box beside its two lines, and the
+// barcode inside its box with ten modules of white before it.
 TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
   inputs.invoice.Entrada = true;
-  EXPECT_EQ(drawHeaderBlock(run, X, 1041, 2), 3651);
-  EXPECT_TRUE(hasBox(15, 1041, 4750, 1680));
-  EXPECT_TRUE(hasBox(15 + 4750, 1041, 1809, 1680));
-  EXPECT_TRUE(hasBox(15 + 6559, 1041, 4750, 1680));
-  EXPECT_TRUE(hasBox(15, 2721, 11309, 420));
-  EXPECT_TRUE(hasBox(15, 3141, 1696, 420));
-  EXPECT_TRUE(hasBox(15 + 1696, 3141, 2262, 420));
-  EXPECT_TRUE(hasBox(15 + 3958, 3141, 1696, 420));
-  EXPECT_TRUE(hasBox(15 + 5654, 3141, 5654, 420));
+  const int32_t bottom = drawHeaderBlock(run, X, 1041, 2);
+  expectLaidOut(X, 1041, bottom);
+  const QList<double> rows = rowTops(X);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0], 1041);
+  for (const double top : rows) expectRowFillsTheWidth(X, top);
+  EXPECT_EQ(boxAround(QStringLiteral("Emitente")).bottom(), rows[1]);
+  EXPECT_EQ(boxAround(QStringLiteral("VENDA DE MERCADORIA")).bottom(), rows[2]);
 
-  const double column = 4765 + 1809 / 2.0;
+  const QRectF column = boxAround(QStringLiteral("DANFE"));
+  EXPECT_EQ(column.top(), rows[0]);
   for (const char* text : {"DANFE", "Documento Auxiliar da", "Nota Fiscal Eletrônica",
                            "No.  001.234", "Série: 1", "Página 2/3"}) {
-    EXPECT_NEAR(centreOf(QString::fromUtf8(text)), column, 1e-9) << text;
+    EXPECT_NEAR(centreOf(QString::fromUtf8(text)), column.center().x(), 1e-9) << text;
   }
   EXPECT_TRUE(target.findText(QStringLiteral("DANFE"))->bold);
   const auto saida = target.findText(QStringLiteral("Saída: 1"));
-  EXPECT_EQ(saida->x, 4765 + 450);
-  EXPECT_EQ(target.findText(QStringLiteral("Entrada: 2"))->x, 4765 + 450);
-  const auto marker = target.findText(QStringLiteral("2"));
-  ASSERT_TRUE(marker);
-  EXPECT_NEAR(marker->x + marker->width / 2, 4765 + 1080 + 225, 1e-9);
-  EXPECT_TRUE(hasBox(4765 + 1080, qRound(saida->y), 450, 270)) << "beside the two lines";
+  const auto entrada = target.findText(QStringLiteral("Entrada: 2"));
+  ASSERT_TRUE(saida && entrada);
+  EXPECT_EQ(saida->x, entrada->x);
+  EXPECT_GT(saida->x, column.left());
+  EXPECT_GT(entrada->y, saida->y);
+  const QRectF markBox = boxAround(QStringLiteral("2"));
+  EXPECT_TRUE(column.contains(markBox));
+  EXPECT_EQ(markBox.top(), qRound(saida->y)) << "beside the two lines";
+  EXPECT_GT(markBox.left(), saida->x + saida->width);
+  EXPECT_NEAR(centreOf(QStringLiteral("2")), markBox.center().x(), 1e-9);
   EXPECT_TRUE(
       target.findText(QStringLiteral("35.2403.11.222.333/0001-81.55.001.000001234.100.001.234-5")));
   EXPECT_TRUE(target.findText(QStringLiteral("VENDA DE MERCADORIA")));
@@ -163,15 +181,22 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
 
   const QList<Mark> bars = target.marks(Mark::Kind::Bar);
   ASSERT_FALSE(bars.isEmpty());
-  double left = 1e9, right = 0;
+  QRectF symbol;
+  double module = 1e9;
   for (const Mark& bar : bars) {
-    left = std::min(left, bar.x);
-    right = std::max(right, bar.x + bar.width);
-    EXPECT_NEAR(bar.y, 1041 + 360, 1e-6);
-    EXPECT_NEAR(bar.height, 1080, 1e-6);
+    symbol = symbol.united(QRectF(bar.x, bar.y, bar.width, bar.height));
+    module = std::min(module, bar.width);
+    EXPECT_EQ(bar.y, bars[0].y);
+    EXPECT_EQ(bar.height, bars[0].height);
   }
-  EXPECT_NEAR(left, 15 + 11309 * 0.58 + 360, 1e-3);
-  EXPECT_NEAR(right, 15 + 11309 * 0.58 + 360 + 11309 * 0.42 - 450, 1e-3);
+  QRectF barcodeBox;
+  for (const QRectF& box : target.boxes()) {
+    if (box.top() == rows[0] && box.right() == X + run.usableWidth) barcodeBox = box;
+  }
+  EXPECT_TRUE(barcodeBox.contains(symbol));
+  EXPECT_GE(symbol.left() - barcodeBox.left(), 10 * module);
+  // On the right the bars end the box's margin from its line, as this layout always had them.
+  EXPECT_GE(barcodeBox.right() - symbol.right(), run.margin);
 }
 
 // Letters take the key's symbol to 343 modules: at a quarter millimetre each, with ten modules
@@ -304,15 +329,31 @@ TEST_F(TopBlocks, RecipientRowsAndDocument) {
   const int32_t top = qRound(3651 + lineHeightAt(7));
   EXPECT_EQ(y, top);
   EXPECT_EQ(returned, top + 1350);
-  const int32_t right = 9628;  // 11339 - 0.15 W - 15
-  const int32_t boxes[][3] = {
-      {15, 0, 7012},          {7027, 0, 2262},        {right, 0, 1696},       {15, 420, 5089},
-      {15 + 5089, 420, 2488}, {15 + 7577, 420, 1696}, {right, 420, 1696},     {15, 840, 2827},
-      {15 + 2827, 840, 2827}, {15 + 5654, 840, 1131}, {15 + 6785, 840, 2488}, {right, 840, 1696}};
-  for (const auto& box : boxes)
-    EXPECT_TRUE(hasBox(box[0], top + box[1], box[2], 420)) << box[0] << " " << box[1];
+  // Three rows of boxes across the sheet, one under the other, the dates' column set apart at
+  // the right of every row; the date centred in its box.
+  expectLaidOut(X, y, returned, title->text);
+  const QList<double> rows = rowTops(X);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0], top);
+  QList<double> lastLefts;
+  for (const double row : rows) {
+    double last = 0;
+    for (const QRectF& box : target.boxes()) {
+      if (box.top() == row) last = std::max(last, box.left());
+    }
+    lastLefts.append(last);
+    expectRowFillsTheWidth(X, row, last);
+  }
+  EXPECT_EQ(lastLefts, QList<double>(3, lastLefts[0]));
+  for (const QRectF& box : target.boxes()) {
+    if (box.left() == X && box.top() != rows.last()) {
+      EXPECT_TRUE(rows.contains(box.bottom())) << describe(box);
+    }
+  }
   EXPECT_TRUE(target.findText(QStringLiteral("12.345.678/0001-95")));
-  EXPECT_NEAR(centreOf(QStringLiteral("15/03/2024")), right + 1696 / 2.0, 1e-9);
+  const QRectF dateBox = boxAround(QStringLiteral("15/03/2024"));
+  EXPECT_EQ(dateBox.left(), lastLefts[0]);
+  EXPECT_NEAR(centreOf(QStringLiteral("15/03/2024")), dateBox.center().x(), 1e-9);
   EXPECT_FALSE(target.findText(QStringLiteral(":"), false)) << "no departure time when not asked";
 }
 

@@ -164,6 +164,15 @@ QString RecordingTarget::transcript() const {
   return text;
 }
 
+QList<QRectF> RecordingTarget::boxes() const {
+  QList<QRectF> found;
+  for (qsizetype i = 0; i < marks_.size(); ++i) {
+    if (const std::optional<Frame> frame = frameAt(marks_, i))
+      found.append(QRectF(frame->x, frame->y, frame->width, frame->height));
+  }
+  return found;
+}
+
 QList<Mark> RecordingTarget::marks(Mark::Kind kind) const {
   QList<Mark> found;
   for (const Mark& mark : marks_) {

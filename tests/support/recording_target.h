@@ -3,6 +3,7 @@
 #include "render/drawing_target.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -48,6 +49,8 @@ class RecordingTarget final : public danfe::DrawingTarget {
   // The first text mark equal to the text, or that contains it when exact is false.
   std::optional<Mark> findText(const QString& text, bool exact = true) const;
   QStringList textsOnPage(int page) const;
+  // The frames with rounded corners drawn so far, in the order drawn.
+  QList<QRectF> boxes() const;
   int pages() const { return page_; }
   int clears() const { return clears_; }
   bool ended() const { return ended_; }
