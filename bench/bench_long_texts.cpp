@@ -4,6 +4,7 @@
 // wall time, processor time and peak memory of each run.  Long texts must cost their length,
 // not its square.
 // Usage: bench_long_texts [kilobytes]
+#include "child_cost.h"
 #include "demodata/erp_builder.h"
 #include "demodata/nfe_xml_sample.h"
 
@@ -13,11 +14,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <iterator>
 #include <vector>
@@ -94,27 +90,12 @@ struct Measure {
   double peakMb = 0;
 };
 
-// One run of the program with its own resource usage, which wait4 gives per child.
+// One run of the program, timed, with its own resource usage.
 Measure runOnce(const QString& program, const QStringList& arguments) {
-  std::vector<QByteArray> texts{QFile::encodeName(program)};
-  for (const QString& argument : arguments) texts.push_back(QFile::encodeName(argument));
-  std::vector<char*> argv;
-  for (QByteArray& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  Measure measure;
   QElapsedTimer timer;
   timer.start();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return measure;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  measure.seconds = timer.nsecsElapsed() / 1e9;
-  measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  measure.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  measure.peakMb = usage.ru_maxrss / 1024.0;
-  return measure;
+  const bench::ChildCost cost = bench::runChild(program, arguments, QStringLiteral("/dev/null"));
+  return {cost.status, timer.nsecsElapsed() / 1e9, cost.cpuSeconds, cost.peakMegabytes};
 }
 
 struct Case {
