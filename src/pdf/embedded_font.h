@@ -1,0 +1,49 @@
+#pragma once
+
+#include "pdf/font_face.h"
+#include "pdf/pdf_file.h"
+#include "pdf/text_shaping.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace danfe {
+
+// One font of one PDF document: the glyphs its texts use, shown by glyph number (Identity-H)
+// and embedded at the end as a subset holding only those glyphs, with their widths and the
+// characters each glyph stands for, so that copying or searching the PDF gives the text back.
+class EmbeddedFont {
+ public:
+  // `object` is the number the font is written under; pages name it before it is written.
+  EmbeddedFont(const FontFace& face, int object);
+
+  int object() const { return object_; }
+  const FontFace& face() const { return face_; }
+
+  // Appends the shaped `text` as one text-showing operator: "(...) Tj", or "[...] TJ" where
+  // kerning moves a glyph from where its own width would put it.
+  void appendShow(QByteArray& out, const ShapedText& shaped, QStringView text);
+
+  // The font's objects: the composite font, its CID font, descriptor, subset file and the
+  // map back to characters.
+  void write(PdfFile& file) const;
+
+ private:
+  void use(hb_codepoint_t glyph, QStringView characters);
+  QByteArray subsetName() const;
+  QByteArray widths() const;
+  QByteArray toUnicode() const;
+  QByteArray subsetFile() const;
+  QByteArray descriptor(const QByteArray& name, int fontFile) const;
+
+  const FontFace& face_;
+  int object_;
+  std::vector<bool> used_;
+  QHash<hb_codepoint_t, QString> characters_;
+};
+
+}  // namespace danfe

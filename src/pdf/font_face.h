@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <hb.h>
+
+#include <array>
+#include <memory>
+
+namespace danfe {
+
+// The four styles of the DANFE's one family.
+enum class FontStyle { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
+
+FontStyle fontStyle(bool bold, bool italic);
+
+// One font file, loaded once, as HarfBuzz shapes with it and as a PDF embeds it.  Metrics are
+// in font units (unitsPerEm to the em).
+class FontFace {
+ public:
+  // Raises failure 53 naming the file when it cannot be read as a font.
+  explicit FontFace(const QString& path);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  hb_face_t* face() const { return face_; }
+  // Scaled to font units: advances and offsets come out in font units.
+  hb_font_t* font() const { return font_; }
+  unsigned unitsPerEm() const { return unitsPerEm_; }
+  unsigned glyphCount() const { return glyphCount_; }
+  int ascender() const { return ascender_; }
+  int descender() const { return descender_; }  // negative: below the baseline
+  int lineGap() const { return lineGap_; }
+  // The advance of a glyph on its own, as its width in the font says.
+  int advance(hb_codepoint_t glyph) const;
+  // The glyph a character maps to; 0 (the missing glyph) when the font has none.
+  hb_codepoint_t glyphOf(char32_t character) const;
+  // The name the font gives itself for PostScript ("LiberationSans-Bold").
+  const QByteArray& postScriptName() const { return postScriptName_; }
+  bool italic() const { return italic_; }
+
+ private:
+  hb_face_t* face_ = nullptr;
+  hb_font_t* font_ = nullptr;
+  unsigned unitsPerEm_ = 1000;
+  unsigned glyphCount_ = 0;
+  int ascender_ = 0;
+  int descender_ = 0;
+  int lineGap_ = 0;
+  QByteArray postScriptName_;
+  bool italic_ = false;
+};
+
+// The family every DANFE text is drawn in, in its four styles: Liberation Sans, which has the
+// widths of the Arial the layout was made for.  Loaded from the first folder that holds it;
+// the files are read once for the whole process and never change, as a system font database
+// would hold them.
+class FontFaces {
+ public:
+  static const FontFaces& installed();
+  // From a folder holding LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf.
+  explicit FontFaces(const QString& folder);
+
+  const FontFace& face(FontStyle style) const { return *faces_[static_cast<int>(style)]; }
+
+ private:
+  std::array<std::unique_ptr<FontFace>, 4> faces_;
+};
+
+}  // namespace danfe

@@ -1,0 +1,259 @@
+#include "pdf/pdf_document.h"
+
+#include "diagnostics/failure.h"
+#include "pdf/pdf_syntax.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace danfe {
+namespace {
+
+// The grey of the shaded marks, as light as on paper.
+constexpr double kShadedGrey = 200.0 / 255.0;
+
+QByteArray reference(int object) { return QByteArray::number(object) + " 0 R"; }
+
+QByteArray references(const QList<int>& objects) {
+  QByteArray out("[");
+  for (const int object : objects) out.append(reference(object)).append(' ');
+  out.append(']');
+  return out;
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument(const FontFaces& faces, PdfInfo info)
+    : faces_(faces), info_(std::move(info)) {
+  catalog_ = file_.reserve();
+  pages_ = file_.reserve();
+  resources_ = file_.reserve();
+}
+
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::beginPage(const PageFrame& frame) {
+  if (page_) endPage();
+  page_.emplace(frame);
+  QByteArray& content = page_->content;
+  appendNumber(content, frame.unit, 6);
+  content.append("0 0 ");
+  appendNumber(content, -frame.unit, 6);
+  appendNumber(content, frame.originX, 4);
+  appendNumber(content, frame.height - frame.originY, 4);
+  content.append("cm\n");
+}
+
+PdfDocument::Page& PdfDocument::page() {
+  if (!page_) raiseFailure(errnum::kInvalidCall);
+  return *page_;
+}
+
+void PdfDocument::enter(Mode mode) {
+  Page& current = page();
+  if (current.mode == mode) return;
+  switch (current.mode) {
+    case Mode::Stroke: current.content.append("S\n"); break;
+    case Mode::Fill: current.content.append("f\n"); break;
+    case Mode::Text: current.content.append("ET\n"); break;
+    case Mode::None: break;
+  }
+  if (mode == Mode::Text) current.content.append("BT\n");
+  current.mode = mode;
+}
+
+void PdfDocument::setGrey(double grey) {
+  Page& current = page();
+  if (current.grey == grey) return;
+  current.grey = grey;
+  appendNumber(current.content, grey, 3);
+  current.content.append("g\n");
+}
+
+void PdfDocument::endPage() {
+  Page& current = page();
+  enter(Mode::None);
+  const int content = file_.reserve();
+  file_.writeStream(content, {}, current.content);
+  const int object = file_.reserve();
+  QByteArray dictionary("<< /Type /Page /Parent ");
+  dictionary.append(reference(pages_)).append(" /MediaBox [0 0 ");
+  appendNumber(dictionary, current.frame.width, 3);
+  appendNumber(dictionary, current.frame.height, 3);
+  dictionary.append("] /Resources ").append(reference(resources_));
+  dictionary.append(" /Contents ").append(reference(content)).append(" >>");
+  file_.write(object, dictionary);
+  pageObjects_.append(object);
+  page_.reset();
+}
+
+EmbeddedFont& PdfDocument::font(FontStyle style) {
+  std::unique_ptr<EmbeddedFont>& font = fonts_[static_cast<int>(style)];
+  if (!font) font = std::make_unique<EmbeddedFont>(faces_.face(style), file_.reserve());
+  return *font;
+}
+
+void PdfDocument::showText(double x, double baseline, FontStyle style, double size,
+                           QStringView text, bool shaded) {
+  Page& current = page();
+  enter(Mode::Text);
+  setGrey(shaded ? kShadedGrey : 0);
+  EmbeddedFont& shown = font(style);
+  QByteArray& content = current.content;
+  if (current.font != static_cast<int>(style) || current.fontSize != size) {
+    current.font = static_cast<int>(style);
+    current.fontSize = size;
+    content.append("/F").append(char('0' + current.font)).append(' ');
+    appendNumber(content, size);
+    content.append("Tf\n");
+  }
+  // The units run down the page: the text matrix turns the glyphs upright again.
+  content.append("1 0 0 -1 ");
+  appendNumber(content, x);
+  appendNumber(content, baseline);
+  content.append("Tm ");
+  shown.appendShow(content, shaper_.shape(shown.face(), text), text);
+}
+
+void PdfDocument::moveTo(double x, double y, const PdfPen& pen) {
+  Page& current = page();
+  if (current.pen != pen) {
+    enter(Mode::None);
+    current.pen = pen;
+    QByteArray& content = current.content;
+    appendNumber(content, pen.width);
+    // Round ends, and dots as long as the line is wide with two widths between them.
+    content.append("w 1 J [");
+    if (pen.dotted) {
+      appendNumber(content, pen.width);
+      appendNumber(content, 2 * pen.width);
+    }
+    content.append("] 0 d\n");
+  }
+  // Each line or arc is stroked on its own: readers snap a lone line to whole device pixels,
+  // and the paper job's lines come out so.
+  enter(Mode::None);
+  enter(Mode::Stroke);
+  appendNumber(current.content, x);
+  appendNumber(current.content, y);
+  current.content.append("m ");
+}
+
+void PdfDocument::strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen) {
+  moveTo(x1, y1, pen);
+  QByteArray& content = page().content;
+  appendNumber(content, x2);
+  appendNumber(content, y2);
+  content.append("l\n");
+}
+
+void PdfDocument::strokeArc(double cx, double cy, double radius, double start, double span,
+                            const PdfPen& pen) {
+  // Bézier pieces of at most a quarter turn each, within 0.03 % of the radius of the circle.
+  const int pieces =
+      std::max(1, static_cast<int>(std::ceil(span / (std::numbers::pi / 2) - 1e-9)));
+  const double step = span / pieces;
+  const double handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
+  moveTo(cx + radius * std::cos(start), cy - radius * std::sin(start), pen);
+  QByteArray& content = page().content;
+  for (int piece = 1; piece <= pieces; ++piece) {
+    const double from = start + (piece - 1) * step;
+    const double to = start + piece * step;
+    // The points run as (cos t, -sin t) and their tangent as (-sin t, -cos t).
+    appendNumber(content, cx + radius * std::cos(from) - handle * std::sin(from));
+    appendNumber(content, cy - radius * std::sin(from) - handle * std::cos(from));
+    appendNumber(content, cx + radius * std::cos(to) + handle * std::sin(to));
+    appendNumber(content, cy - radius * std::sin(to) + handle * std::cos(to));
+    appendNumber(content, cx + radius * std::cos(to));
+    appendNumber(content, cy - radius * std::sin(to));
+    content.append("c\n");
+  }
+}
+
+void PdfDocument::fillRect(double x, double y, double width, double height) {
+  enter(Mode::Fill);
+  setGrey(0);
+  QByteArray& content = page().content;
+  appendNumber(content, x);
+  appendNumber(content, y);
+  appendNumber(content, width);
+  appendNumber(content, height);
+  content.append("re\n");
+}
+
+int PdfDocument::pictureObject(const PdfPicture& picture) {
+  QByteArray entries("/Type /XObject /Subtype /Image /Width ");
+  entries.append(QByteArray::number(picture.width)).append(" /Height ");
+  entries.append(QByteArray::number(picture.height)).append(" /BitsPerComponent 8 ");
+  if (!picture.alpha.isEmpty()) {
+    const int mask = file_.reserve();
+    file_.writeStream(mask, entries + "/ColorSpace /DeviceGray ", picture.alpha);
+    entries.append("/SMask ").append(reference(mask)).append(' ');
+  }
+  const int object = file_.reserve();
+  file_.writeStream(object, entries + "/ColorSpace /DeviceRGB ", picture.rgb);
+  return object;
+}
+
+void PdfDocument::drawPicture(qint64 key, const std::function<PdfPicture()>& pixels, double x,
+                              double y, double width, double height) {
+  Page& current = page();
+  auto known = pictures_.constFind(key);
+  if (known == pictures_.constEnd()) {
+    pictureObjects_.append(pictureObject(pixels()));
+    known = pictures_.insert(key, static_cast<int>(pictureObjects_.size() - 1));
+  }
+  enter(Mode::None);
+  // The picture's unit square, its top row at y.
+  QByteArray& content = current.content;
+  content.append("q ");
+  appendNumber(content, width);
+  content.append("0 0 ");
+  appendNumber(content, -height);
+  appendNumber(content, x);
+  appendNumber(content, y + height);
+  content.append("cm /Im").append(QByteArray::number(known.value())).append(" Do Q\n");
+}
+
+QByteArray PdfDocument::resources() const {
+  QByteArray out("<< /Font << ");
+  for (int style = 0; style < 4; ++style) {
+    if (!fonts_[style]) continue;
+    out.append("/F").append(char('0' + style)).append(' ');
+    out.append(reference(fonts_[style]->object())).append(' ');
+  }
+  out.append(">> ");
+  if (!pictureObjects_.isEmpty()) {
+    out.append("/XObject << ");
+    for (qsizetype i = 0; i < pictureObjects_.size(); ++i)
+      out.append("/Im").append(QByteArray::number(i)).append(' ').append(
+          reference(pictureObjects_[i])).append(' ');
+    out.append(">> ");
+  }
+  out.append(">>");
+  return out;
+}
+
+QByteArray PdfDocument::information() const {
+  const QDateTime utc = info_.created.toUTC();
+  QByteArray out("<< /Title ");
+  out.append(textString(info_.title)).append(" /Producer ").append(textString(info_.producer));
+  out.append(" /Creator ").append(textString(info_.producer)).append(" /CreationDate (D:");
+  out.append(utc.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()).append("Z) >>");
+  return out;
+}
+
+QByteArray PdfDocument::finish() {
+  if (page_) endPage();
+  for (const auto& font : fonts_)
+    if (font) font->write(file_);
+  file_.write(resources_, resources());
+  file_.write(pages_, "<< /Type /Pages /Kids " + references(pageObjects_) + " /Count " +
+                          QByteArray::number(pageObjects_.size()) + " >>");
+  file_.write(catalog_, "<< /Type /Catalog /Pages " + reference(pages_) + " >>");
+  const int info = file_.reserve();
+  file_.write(info, information());
+  return file_.finish(catalog_, info);
+}
+
+}  // namespace danfe

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "pdf/embedded_font.h"
+#include "pdf/font_face.h"
+#include "pdf/pdf_file.h"
+#include "pdf/text_shaping.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace danfe {
+
+// A sheet and where the drawing lands on it.  The drawing's units run right and down from
+// its origin.
+struct PageFrame {
+  double width = 0;    // the sheet's, in points
+  double height = 0;
+  double originX = 0;  // the drawing's origin, in points from the sheet's top-left corner
+  double originY = 0;
+  double unit = 1;     // points per drawing unit
+};
+
+struct PdfInfo {
+  QString title;
+  QString producer;
+  QDateTime created = QDateTime::currentDateTimeUtc();
+};
+
+struct PdfPen {
+  double width = 1;
+  bool dotted = false;
+  bool operator==(const PdfPen&) const = default;
+};
+
+// Pixels of a picture: 8-bit RGB rows, and the opacity of each pixel when it has any.
+struct PdfPicture {
+  int width = 0;
+  int height = 0;
+  QByteArray rgb;
+  QByteArray alpha;  // empty: opaque
+};
+
+// A PDF document written page by page: texts shaped once and shown as one operator each in
+// the document's own font subsets, lines and arcs as paths, pictures as images.  Coordinates
+// are the drawing's units of the page's frame.  Failures are raised as they come.
+class PdfDocument {
+ public:
+  PdfDocument(const FontFaces& faces, PdfInfo info);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  void beginPage(const PageFrame& frame);
+  bool inPage() const { return page_.has_value(); }
+  void endPage();
+
+  // Text with its baseline at `baseline`, `size` drawing units to the em, in light grey when
+  // shaded.
+  void showText(double x, double baseline, FontStyle style, double size, QStringView text,
+                bool shaded);
+  void strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen);
+  // An arc counter-clockwise on the page from `start` over `span` (radians, 0 to the right).
+  void strokeArc(double cx, double cy, double radius, double start, double span,
+                 const PdfPen& pen);
+  void fillRect(double x, double y, double width, double height);
+  // A picture, stored once per document under `key`; `pixels` is asked only the first time.
+  void drawPicture(qint64 key, const std::function<PdfPicture()>& pixels, double x, double y,
+                   double width, double height);
+
+  // The whole file; the page still open is ended first.
+  QByteArray finish();
+
+ private:
+  enum class Mode { None, Stroke, Fill, Text };
+  struct Page {
+    explicit Page(const PageFrame& frame) : frame(frame) {}
+    QByteArray content;
+    PageFrame frame;
+    Mode mode = Mode::None;
+    std::optional<PdfPen> pen;
+    int font = -1;
+    double fontSize = 0;
+    double grey = 0;
+  };
+
+  Page& page();
+  void enter(Mode mode);
+  // Starts a subpath at the point, in the pen given.
+  void moveTo(double x, double y, const PdfPen& pen);
+  void setGrey(double grey);
+  EmbeddedFont& font(FontStyle style);
+  int pictureObject(const PdfPicture& picture);
+  QByteArray resources() const;
+  QByteArray information() const;
+
+  const FontFaces& faces_;
+  PdfInfo info_;
+  PdfFile file_;
+  TextShaper shaper_;
+  int catalog_;
+  int pages_;
+  int resources_;
+  std::optional<Page> page_;
+  QList<int> pageObjects_;
+  std::array<std::unique_ptr<EmbeddedFont>, 4> fonts_;
+  QHash<qint64, int> pictures_;  // by key: their number in the resources
+  QList<int> pictureObjects_;
+};
+
+}  // namespace danfe

@@ -1,0 +1,120 @@
+#include "render/pdf_target.h"
+
+#include "diagnostics/failure.h"
+
+#include <QImage>
+
+namespace danfe {
+namespace {
+
+// The sheet of the paper job's PDF: A4 in whole points, the drawing 117 dots of 600 to the
+// inch from its top-left corner and 567 by 814 points large, so that both PDFs lie alike.
+constexpr double kSheetShort = 595;
+constexpr double kSheetLong = 842;
+constexpr double kOrigin = 117 * 72.0 / 600;
+constexpr double kAreaShort = 567;
+constexpr double kAreaLong = 814;
+constexpr double kTwipsPerPoint = 20;
+constexpr double kTwipsPerDot = 1440.0 / 600;
+
+// The picture as 8-bit RGB rows, and its opacity apart when it has any.
+PdfPicture picturePixels(const QImage& picture) {
+  PdfPicture pixels;
+  pixels.width = picture.width();
+  pixels.height = picture.height();
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  pixels.rgb.reserve(qsizetype{3} * pixels.width * pixels.height);
+  for (int row = 0; row < rgb.height(); ++row)
+    pixels.rgb.append(reinterpret_cast<const char*>(rgb.constScanLine(row)), 3 * pixels.width);
+  if (!picture.hasAlphaChannel()) return pixels;
+  const QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
+  for (int row = 0; row < alpha.height(); ++row)
+    pixels.alpha.append(reinterpret_cast<const char*>(alpha.constScanLine(row)), pixels.width);
+  return pixels;
+}
+
+}  // namespace
+
+PdfTarget::PdfTarget(const FontFaces& faces, PdfInfo info) : document_(faces, std::move(info)) {}
+
+// A sheet lying sideways is drawn smaller by the ratio of its sides, as the painter does.
+double PdfTarget::pageScale() const { return landscape_ ? kSheetShort / kSheetLong : 1; }
+
+double PdfTarget::twipsPerDot() const { return kTwipsPerDot / pageScale(); }
+
+double PdfTarget::scaleWidth() const {
+  return (landscape_ ? kAreaLong : kAreaShort) * kTwipsPerPoint / pageScale();
+}
+
+double PdfTarget::scaleHeight() const {
+  return (landscape_ ? kAreaShort : kAreaLong) * kTwipsPerPoint / pageScale();
+}
+
+void PdfTarget::setOrientation(Orientation orientation) {
+  if (!started_) landscape_ = orientation == Orientation::Landscape;
+}
+
+PageFrame PdfTarget::frame() const {
+  PageFrame frame;
+  frame.width = landscape_ ? kSheetLong : kSheetShort;
+  frame.height = landscape_ ? kSheetShort : kSheetLong;
+  frame.originX = kOrigin;
+  frame.originY = kOrigin;
+  frame.unit = pageScale() / kTwipsPerPoint;
+  return frame;
+}
+
+PdfDocument& PdfTarget::document() {
+  if (finished_) raiseFailure(errnum::kPrinterError);
+  if (!document_.inPage()) document_.beginPage(frame());
+  started_ = true;
+  return document_;
+}
+
+PdfPen PdfTarget::pen() const {
+  return PdfPen{drawWidth() * twipsPerDot(), drawStyle() == kStyleDotted};
+}
+
+void PdfTarget::show(double x, double y, const QString& text, bool shaded) {
+  const QFont& shown = font();
+  document().showText(x, y + fontAscent(), fontStyle(fontBold(), fontItalic()),
+                      shown.pixelSize(), text, shaded);
+}
+
+void PdfTarget::drawText(double x, double y, const QString& text) { show(x, y, text, false); }
+
+void PdfTarget::drawShadedText(double x, double y, const QString& text) {
+  show(x, y, text, true);
+}
+
+void PdfTarget::drawLine(double x1, double y1, double x2, double y2) {
+  document().strokeLine(x1, y1, x2, y2, pen());
+}
+
+void PdfTarget::drawArc(double cx, double cy, double radius, double start, double span) {
+  document().strokeArc(cx, cy, radius, start, span, pen());
+}
+
+void PdfTarget::drawPicture(const QImage& picture, double x, double y, double width,
+                            double height) {
+  if (picture.isNull()) return;
+  document().drawPicture(
+      picture.cacheKey(), [&picture] { return picturePixels(picture); }, x, y, width, height);
+}
+
+void PdfTarget::drawFilledRect(double x, double y, double width, double height) {
+  document().fillRect(x, y, width, height);
+}
+
+void PdfTarget::startNewPage() {
+  document().endPage();
+  document_.beginPage(frame());
+}
+
+void PdfTarget::finishDocument() {
+  document();
+  file_ = document_.finish();
+  finished_ = true;
+}
+
+}  // namespace danfe

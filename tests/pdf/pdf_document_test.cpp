@@ -1,0 +1,81 @@
+#include "pdf/pdf_document.h"
+#include "support/pdf_tools.h"
+#include "support/temp_folder.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace danfe {
+namespace {
+
+// A4 in points, drawn in twips from the top-left corner.
+PageFrame a4() { return PageFrame{595, 842, 14, 14, 0.05}; }
+
+class PdfDocumentFile : public ::testing::Test {
+ protected:
+  // Writes the document's file and answers its path.
+  QString written(PdfDocument& document) {
+    const QString path = base.file(QStringLiteral("document.pdf"));
+    const QByteArray bytes = document.finish();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    return path;
+  }
+  static QString checked(const QString& pdf) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    qpdf.waitForFinished();
+    return QString::fromUtf8(qpdf.readAllStandardOutput() + qpdf.readAllStandardError());
+  }
+
+  test::TempBase base;
+};
+
+// Whatever an NF-e's text may hold comes back from the file as it was written, in every style.
+TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
+  const QStringList lines = {
+      QStringLiteral("AÇÃO ÉÊÍÓÔÕÚÜ àâãéêíóôõúüç ñ ß"),
+      QStringLiteral("Nº 12 1ª VIA € 1.234,56 ¢ £ ¥ § ° ± ² ³ µ ¶ · ¹ ½ ¿ × ÷"),
+      QStringLiteral("AV. TAVARES WAY Yo fi fl (parênteses) \\ barra"),
+      QStringLiteral("«aspas» “curvas” ‘simples’ – travessão — reticências…"),
+  };
+  PdfDocument document(FontFaces::installed(), PdfInfo{QStringLiteral("chave"),
+                                                       QStringLiteral("danfe"), {}});
+  document.beginPage(a4());
+  for (int style = 0; style < 4; ++style) {
+    for (qsizetype line = 0; line < lines.size(); ++line)
+      document.showText(200, 400 + 300 * (style * lines.size() + line),
+                        static_cast<FontStyle>(style), 200, lines[line], style == 3);
+  }
+  const QString pdf = written(document);
+  EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
+      << checked(pdf).toStdString();
+  const QStringList texts = test::pdfPageTexts(pdf);
+  ASSERT_EQ(texts.size(), 1);
+  for (const QString& line : lines) EXPECT_EQ(texts[0].count(line), 4) << line.toStdString();
+}
+
+// Only the glyphs used travel in the file, and a page is compressed: a page of one line is a
+// small fraction of the font files it draws from.
+TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
+  PdfDocument document(FontFaces::installed(), PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  document.beginPage(a4());
+  document.showText(200, 400, FontStyle::Regular, 200, QStringLiteral("DANFE 0123456789"), false);
+  document.showText(200, 800, FontStyle::Bold, 200, QStringLiteral("DANFE"), false);
+  const QString pdf = written(document);
+  EXPECT_LT(QFile(pdf).size(), 20000);
+  QProcess fonts;
+  fonts.start(QStringLiteral("pdffonts"), {pdf});
+  fonts.waitForFinished();
+  const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+  EXPECT_TRUE(listed.contains(QStringLiteral("LiberationSans ")) &&
+              listed.contains(QStringLiteral("LiberationSans-Bold")))
+      << listed.toStdString();
+  EXPECT_EQ(listed.count(QStringLiteral("CID TrueType")), 2) << listed.toStdString();
+  EXPECT_EQ(listed.count(QStringLiteral("yes yes yes")), 2) << "embedded, subset, ToUnicode";
+}
+
+}  // namespace
+}  // namespace danfe
