@@ -67,9 +67,9 @@ void appendLine(const QString& path, const QByteArray& line) {
   }
 }
 
-void showFailure(const Failure& failure, const QString& sRotina) {
+void showFailure(const Failure& failure, const QString& routineName) {
   showMessage(MessageIcon::Error,
-              failure.message() + QStringLiteral("! (") + sRotina + QLatin1Char(')'));
+              failure.message() + QStringLiteral("! (") + routineName + QLatin1Char(')'));
 }
 
 }  // namespace
@@ -93,15 +93,15 @@ QString executableBaseName() {
 
 void setLogClock(std::function<QDateTime()> clock) { logClock() = std::move(clock); }
 
-void appendToLog(const QString& sNomeLog, const QString& sTexto, bool bComDataHora) {
+void appendToLog(const QString& logName, const QString& text, bool withTimestamp) {
   try {
     const QString folder = logFolder();
     createLogFolder(folder);
-    const QString path = folder + QStringLiteral("Log_") + sNomeLog + QStringLiteral(".txt");
+    const QString path = folder + QStringLiteral("Log_") + logName + QStringLiteral(".txt");
     QString line;
-    if (bComDataHora)
+    if (withTimestamp)
       line = now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ');
-    line += sTexto + QStringLiteral("\r\n");
+    line += text + QStringLiteral("\r\n");
     appendLine(path, line.toUtf8());
   } catch (const Failure& failure) {
     showFailure(failure, routine::kAppendToLog);
@@ -126,42 +126,40 @@ QString defaultLogBase(const QString& programFolder, bool programFolderTakesLog)
   return withTrailingSeparator(state) + QStringLiteral("danfe");
 }
 
-void showAndLogError(const QString& sMensagem, const QString& sRotina) {
+void showAndLogError(const QString& message, const QString& routineName) {
   ++reportedCount();
   try {
     showMessage(MessageIcon::Error,
-                sMensagem + QStringLiteral("!\r\n(") + sRotina + QLatin1Char(')'));
+                message + QStringLiteral("!\r\n(") + routineName + QLatin1Char(')'));
     const QString exe = executableBaseName();
     if (exe.isEmpty()) raiseFailure(errnum::kFileNotFound);
     appendToLog(
         QStringLiteral("Err"),
-        sMensagem + QStringLiteral("! (") + exe + QLatin1Char(':') + sRotina + QLatin1Char(')'),
+        message + QStringLiteral("! (") + exe + QLatin1Char(':') + routineName + QLatin1Char(')'),
         true);
   } catch (const Failure& failure) {
     showFailure(failure, routine::kShowAndLogError);
   }
 }
 
-void reportFailure(const Failure& failure, const QString& sRotina) {
-  showAndLogError(failure.message(), sRotina);
+void reportFailure(const Failure& failure, const QString& routineName) {
+  showAndLogError(failure.message(), routineName);
 }
 
 // Only a regular file counts: opening a FIFO or a device to see whether it opens would wait
 // for a writer.
-bool fileExists(const QString& sCaminho) {
-  if (!QFileInfo(sCaminho).isFile()) return false;
-  QFile file(sCaminho);
+bool fileExists(const QString& path) {
+  if (!QFileInfo(path).isFile()) return false;
+  QFile file(path);
   const bool opened = file.open(QIODevice::ReadOnly);
   file.close();
   return opened;
 }
 
-bool folderExists(const QString& sCaminho) {
-  return !sCaminho.isEmpty() && QFileInfo(sCaminho).isDir();
-}
+bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-void createFolder(const QString& sCaminho) {
-  if (!folderExists(sCaminho)) QDir().mkdir(sCaminho);
+void createFolder(const QString& path) {
+  if (!folderExists(path)) QDir().mkdir(path);
 }
 
 }  // namespace danfe

@@ -18,7 +18,7 @@ namespace danfe {
 QString& logBaseFolder();
 
 // Shows the failure (error icon) and appends it to LOGs/Log_Err.txt. Never fails outwards.
-void showAndLogError(const QString& sMensagem, const QString& sRotina);
+void showAndLogError(const QString& message, const QString& routineName);
 
 // How many failures the error path has reported since the program started: a headless run
 // compares it before and after to know whether anything went wrong on the way.
@@ -33,12 +33,12 @@ bool programFolderTakesLog(const QString& programFolder);
 // folder does not take the log.
 QString defaultLogBase(const QString& programFolder, bool programFolderTakesLog);
 
-// Appends one line to LOGs/Log_<sNomeLog>.txt under logBaseFolder. Never fails outwards.
-void appendToLog(const QString& sNomeLog, const QString& sTexto, bool bComDataHora);
+// Appends one line to LOGs/Log_<logName>.txt under logBaseFolder. Never fails outwards.
+void appendToLog(const QString& logName, const QString& text, bool withTimestamp);
 
-bool fileExists(const QString& sCaminho);
-bool folderExists(const QString& sCaminho);
-void createFolder(const QString& sCaminho);
+bool fileExists(const QString& path);
+bool folderExists(const QString& path);
+void createFolder(const QString& path);
 
 // The folder of the running executable and its file name without extension.
 QString executableFolder();
@@ -48,7 +48,7 @@ QString executableBaseName();
 void setLogClock(std::function<QDateTime()> clock);
 
 // Reports a failure caught at a routine's boundary under the routine's qualified name.
-void reportFailure(const Failure& failure, const QString& sRotina);
+void reportFailure(const Failure& failure, const QString& routineName);
 
 // Runs the body and answers the failure that stopped it, as guarded() would report it; nothing
 // when the body ran to its end.
@@ -69,9 +69,9 @@ std::optional<Failure> caughtFailure(Body&& body) {
 // Runs the body of a guarded routine: a failure stops the body, goes through the error path
 // under the routine's name and is not passed on.  Returns true when the body ran to its end.
 template <class Body>
-bool guarded(const QString& sRotina, Body&& body) {
+bool guarded(const QString& routineName, Body&& body) {
   const std::optional<Failure> failure = caughtFailure(std::forward<Body>(body));
-  if (failure) reportFailure(*failure, sRotina);
+  if (failure) reportFailure(*failure, routineName);
   return !failure;
 }
 
