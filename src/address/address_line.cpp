@@ -7,41 +7,39 @@
 namespace danfe {
 namespace {
 
-bool startsWith(const QString& sTexto, QChar c) { return !sTexto.isEmpty() && sTexto.front() == c; }
-bool endsWith(const QString& sTexto, QChar c) { return !sTexto.isEmpty() && sTexto.back() == c; }
+bool startsWith(const QString& text, QChar c) { return !text.isEmpty() && text.front() == c; }
+bool endsWith(const QString& text, QChar c) { return !text.isEmpty() && text.back() == c; }
 
 // " / " keeps a number that holds a slash of its own ("10/20") apart from the complement.
-QString complementSeparator(const QString& sNumero, const QString& sComplemento) {
-  if (startsWith(sComplemento, u'/') || endsWith(sNumero, u'/')) return {};
-  return sNumero.indexOf(u'/') >= 1 ? QStringLiteral(" / ") : QStringLiteral("/");
+QString complementSeparator(const QString& number, const QString& complement) {
+  if (startsWith(complement, u'/') || endsWith(number, u'/')) return {};
+  return number.indexOf(u'/') >= 1 ? QStringLiteral(" / ") : QStringLiteral("/");
 }
 
-QString joinAddress(QString sLogradouro, const QString& sNumero, const QString& sComplemento) {
-  sLogradouro = trimBlanks(sLogradouro);
-  if (!isBlank(sNumero) && !startsWith(sNumero, u',') && !endsWith(sLogradouro, u','))
-    sLogradouro += u',';
-  QString sLinha = sLogradouro + u' ' + sNumero;
+QString joinAddress(QString street, const QString& number, const QString& complement) {
+  street = trimBlanks(street);
+  if (!isBlank(number) && !startsWith(number, u',') && !endsWith(street, u',')) street += u',';
+  QString line = street + u' ' + number;
   // The slash test looks at the complement as it is printed, so " /FUNDOS" gets no second one.
-  const QString sComplementoAparado = trimBlanks(sComplemento);
-  if (!sComplementoAparado.isEmpty())
-    sLinha += complementSeparator(sNumero, sComplementoAparado) + sComplementoAparado;
-  return sLinha;
+  const QString trimmedComplement = trimBlanks(complement);
+  if (!trimmedComplement.isEmpty())
+    line += complementSeparator(number, trimmedComplement) + trimmedComplement;
+  return line;
 }
 
 }  // namespace
 
-QString formatAddress(QString sLogradouro, QString sNumero, QString sComplemento,
-                      const FieldReader& rsRegistro) {
-  QString sLinha;
+QString formatAddress(QString street, QString number, QString complement, const FieldReader& row) {
+  QString line;
   guarded(routine::kFormatAddress, [&] {
-    if (rsRegistro && isBlank(sLogradouro + sNumero + sComplemento)) {
-      sLogradouro = rsRegistro(QStringLiteral("Endereco_Logradouro")).textOrEmpty();
-      sNumero = rsRegistro(QStringLiteral("Endereco_Numero")).textOrEmpty();
-      sComplemento = rsRegistro(QStringLiteral("Endereco_Complemento")).textOrEmpty();
+    if (row && isBlank(street + number + complement)) {
+      street = row(QStringLiteral("Endereco_Logradouro")).textOrEmpty();
+      number = row(QStringLiteral("Endereco_Numero")).textOrEmpty();
+      complement = row(QStringLiteral("Endereco_Complemento")).textOrEmpty();
     }
-    sLinha = joinAddress(sLogradouro, sNumero, sComplemento);
+    line = joinAddress(street, number, complement);
   });
-  return sLinha;
+  return line;
 }
 
 }  // namespace danfe

@@ -2,14 +2,14 @@
 
 namespace danfe {
 
-QString trimBlanks(const QString& sTexto) {
+QString trimBlanks(const QString& text) {
   qsizetype first = 0;
-  qsizetype last = sTexto.size();
-  while (first < last && sTexto[first] == u' ') ++first;
-  while (last > first && sTexto[last - 1] == u' ') --last;
-  return sTexto.mid(first, last - first);
+  qsizetype last = text.size();
+  while (first < last && text[first] == u' ') ++first;
+  while (last > first && text[last - 1] == u' ') --last;
+  return text.mid(first, last - first);
 }
 
-bool isBlank(const QString& sTexto) { return trimBlanks(sTexto).isEmpty(); }
+bool isBlank(const QString& text) { return trimBlanks(text).isEmpty(); }
 
 }  // namespace danfe

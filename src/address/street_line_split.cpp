@@ -15,64 +15,62 @@ const QString kStripCharacters = QStringLiteral(u",-'/\\:.\u00B4[]()_\u00A8`*");
 // Cuts the runs of numbersInText apart.
 constexpr QChar kRunSeparator = u'\u00A7';
 
-int16_t toPosition(qsizetype vValor) {
-  if (vValor > std::numeric_limits<int16_t>::max()) raiseFailure(errnum::kOverflow);
-  return static_cast<int16_t>(vValor);
+int16_t toPosition(qsizetype value) {
+  if (value > std::numeric_limits<int16_t>::max()) raiseFailure(errnum::kOverflow);
+  return static_cast<int16_t>(value);
 }
 
 // One character at a time, so that positions in the copy are positions in the original.
-QString upperCharByChar(QString sTexto) {
-  for (QChar& c : sTexto) c = c.toUpper();
-  return sTexto;
+QString upperCharByChar(QString text) {
+  for (QChar& c : text) c = c.toUpper();
+  return text;
 }
 
 bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Runs are all digits or all non-digits; the empty piece beside a dropped separator is neither.
-bool isDigitRun(const QString& sRun) { return !sRun.isEmpty() && isDecimalDigit(sRun.front()); }
+bool isDigitRun(const QString& run) { return !run.isEmpty() && isDecimalDigit(run.front()); }
 
-void appendWithDigit(QStringList& colChaves, const QString& sPrefixo) {
-  for (char digito = '0'; digito <= '9'; ++digito)
-    colChaves << sPrefixo + QChar::fromLatin1(digito);
+void appendWithDigit(QStringList& keywords, const QString& prefix) {
+  for (char digit = '0'; digit <= '9'; ++digit) keywords << prefix + QChar::fromLatin1(digit);
 }
 
 // The text before a 1-based position and the text from it on, both trimmed.
-std::pair<QString, QString> cutAt(const QString& sTexto, int16_t vPosicao) {
-  return {trimBlanks(sTexto.left(vPosicao - 1)), trimBlanks(sTexto.mid(vPosicao - 1))};
+std::pair<QString, QString> cutAt(const QString& text, int16_t position) {
+  return {trimBlanks(text.left(position - 1)), trimBlanks(text.mid(position - 1))};
 }
 
 struct AddressParts {
-  QString sRua;
-  QString sNumero;
-  QString sComplemento;
+  QString street;
+  QString number;
+  QString complement;
 };
 
 // The working values of one split and its steps.
 class LineSplitter {
  public:
-  explicit LineSplitter(const QString& sLinha)
-      : sLinha_(sLinha), colNumero_(numberMarkers()), colComplemento_(complementKeywords()),
-        vInicio_(searchStartPosition(toPosition(sLinha.size()))) {}
+  explicit LineSplitter(const QString& line)
+      : line_(line), numberMarkers_(numberMarkers()), complementKeywords_(complementKeywords()),
+        searchStart_(searchStartPosition(toPosition(line.size()))) {}
 
   const AddressParts& split() {
     if (!splitAtNumberMarker()) splitAtComplementKeyword();
-    if (isBlank(partes_.sNumero)) takeNumberFromDigitRuns();
-    return partes_;
+    if (isBlank(parts_.number)) takeNumberFromDigitRuns();
+    return parts_;
   }
 
  private:
-  int16_t find(const QStringList& colChaves, const QString& sTexto, int16_t vInicio) const {
-    int16_t vTamanho = 0;
-    return findFirstOf(colChaves, sTexto, vTamanho, vInicio);
+  int16_t find(const QStringList& keywords, const QString& text, int16_t start) const {
+    int16_t length = 0;
+    return findFirstOf(keywords, text, length, start);
   }
 
   bool splitAtNumberMarker() {
-    const int16_t vMarcador = find(colNumero_, sLinha_, vInicio_);
-    if (vMarcador == 0) return false;
-    std::tie(partes_.sRua, partes_.sNumero) = cutAt(sLinha_, vMarcador);
-    const int16_t vChave = find(colComplemento_, partes_.sNumero, 1);
-    if (vChave > 0)
-      std::tie(partes_.sNumero, partes_.sComplemento) = cutAt(partes_.sNumero, vChave);
+    const int16_t marker = find(numberMarkers_, line_, searchStart_);
+    if (marker == 0) return false;
+    std::tie(parts_.street, parts_.number) = cutAt(line_, marker);
+    const int16_t keyword = find(complementKeywords_, parts_.number, 1);
+    if (keyword > 0) std::tie(parts_.number, parts_.complement) = cutAt(parts_.number, keyword);
     return true;
   }
 
@@ -82,182 +80,180 @@ class LineSplitter {
   // where the first searches did, so that a keyword inside the head of the street name
   // ("AV. CASA VERDE") is taken as part of the name there too.
   void splitAtComplementKeyword() {
-    const int16_t vChave = find(colComplemento_, sLinha_, vInicio_);
-    if (vChave == 0) {
-      partes_.sRua = sLinha_;
+    const int16_t keyword = find(complementKeywords_, line_, searchStart_);
+    if (keyword == 0) {
+      parts_.street = line_;
       return;
     }
-    std::tie(partes_.sRua, partes_.sComplemento) = cutAt(sLinha_, vChave);
-    const int16_t vSegunda = find(colComplemento_, partes_.sRua, vInicio_);
-    if (vSegunda == 0) return;
-    auto [sAntes, sDepois] = cutAt(partes_.sRua, vSegunda);
-    partes_.sComplemento = trimBlanks(partes_.sComplemento + u' ' + sDepois);
-    partes_.sRua = sAntes;
+    std::tie(parts_.street, parts_.complement) = cutAt(line_, keyword);
+    const int16_t second = find(complementKeywords_, parts_.street, searchStart_);
+    if (second == 0) return;
+    auto [before, after] = cutAt(parts_.street, second);
+    parts_.complement = trimBlanks(parts_.complement + u' ' + after);
+    parts_.street = before;
   }
 
   // The leftmost digit run becomes the number, the other digit runs go to the complement
   // from right to left, and the street keeps the rest.
   void takeNumberFromDigitRuns() {
-    const QStringList colRuns = numbersInText(partes_.sRua);
-    if (colRuns.size() < 2) return;
-    QString sRuaRefeita;
-    bool bNumeroTomado = false;
-    for (auto run = colRuns.crbegin(); run != colRuns.crend(); ++run) {
+    const QStringList runs = numbersInText(parts_.street);
+    if (runs.size() < 2) return;
+    QString rebuiltStreet;
+    bool numberTaken = false;
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
       if (!isDigitRun(*run)) {
-        sRuaRefeita = trimBlanks(*run + u' ' + sRuaRefeita);
+        rebuiltStreet = trimBlanks(*run + u' ' + rebuiltStreet);
         continue;
       }
-      if (bNumeroTomado) {
-        if (!isBlank(partes_.sComplemento)) partes_.sComplemento += u' ';
-        partes_.sComplemento += partes_.sNumero;
+      if (numberTaken) {
+        if (!isBlank(parts_.complement)) parts_.complement += u' ';
+        parts_.complement += parts_.number;
       }
-      partes_.sNumero = *run;
-      bNumeroTomado = true;
+      parts_.number = *run;
+      numberTaken = true;
     }
-    if (!isBlank(sRuaRefeita)) partes_.sRua = sRuaRefeita;
+    if (!isBlank(rebuiltStreet)) parts_.street = rebuiltStreet;
   }
 
-  const QString sLinha_;
-  const QStringList colNumero_;
-  const QStringList colComplemento_;
-  const int16_t vInicio_;
-  AddressParts partes_;
+  const QString line_;
+  const QStringList numberMarkers_;
+  const QStringList complementKeywords_;
+  const int16_t searchStart_;
+  AddressParts parts_;
 };
 
 }  // namespace
 
-int16_t searchStartPosition(int16_t vTamanhoLinha) {
-  const int vInicio = 3 * vTamanhoLinha / 10;
-  return static_cast<int16_t>(vInicio == 0 ? 1 : vInicio);
+int16_t searchStartPosition(int16_t lineLength) {
+  const int start = 3 * lineLength / 10;
+  return static_cast<int16_t>(start == 0 ? 1 : start);
 }
 
-void splitStreetNumberComplement(QString& sLogradouro, QString& sNumero, QString& sComplemento) {
+void splitStreetNumberComplement(QString& street, QString& number, QString& complement) {
   guarded(routine::kSplitStreetNumberComplement, [&] {
-    sLogradouro = trimBlanks(collapseRepeatedSpaces(sLogradouro));
-    const AddressParts partes = LineSplitter(sLogradouro).split();
-    sComplemento = trimEnds(partes.sComplemento);
-    sNumero = trimEnds(partes.sNumero);
-    sLogradouro = trimEnds(partes.sRua);
+    street = trimBlanks(collapseRepeatedSpaces(street));
+    const AddressParts parts = LineSplitter(street).split();
+    complement = trimEnds(parts.complement);
+    number = trimEnds(parts.number);
+    street = trimEnds(parts.street);
   });
 }
 
 QStringList numberMarkers() {
-  QStringList colMarcadores;
+  QStringList markers;
   guarded(routine::kNumberMarkers, [&] {
-    colMarcadores = {QStringLiteral(u"N\u00BA"), QStringLiteral(u"N\u00B0"), QStringLiteral("N."),
-                     QStringLiteral(","), QStringLiteral(";")};
+    markers = {QStringLiteral(u"N\u00BA"), QStringLiteral(u"N\u00B0"), QStringLiteral("N."),
+               QStringLiteral(","), QStringLiteral(";")};
   });
-  return colMarcadores;
+  return markers;
 }
 
 QStringList complementKeywords() {
-  QStringList colChaves;
-  const QString sRotina = routine::kComplementKeywords;
-  const bool bCompleta = guarded(sRotina, [&] {
-    colChaves << "CONJUNTO"
-              << "CONJUNT"
-              << "CONJ."
-              << "CONJ:"
-              << "CNJ"
-              << "CJ."
-              << "CJ:"
-              << "CJ"
-              << "BLOCO"
-              << "BLOC";
-    appendWithDigit(colChaves, "BL ");
-    appendWithDigit(colChaves, "BL.");
-    colChaves << "APARTAMENTO"
-              << "APT.:"
-              << "APTO";
-    appendWithDigit(colChaves, "AP. ");
-    appendWithDigit(colChaves, "AP;");
-    appendWithDigit(colChaves, "AP.");
-    colChaves << "APT.";
-    appendWithDigit(colChaves, "AP ");
-    appendWithDigit(colChaves, "AP");
-    colChaves << "APT"
-              << "AP:"
-              << "CASA"
-              << "EDIF"
-              << "LOJA"
-              << "LOJ."
-              << "LJ."
-              << "SALA"
-              << "SL "
-              << "/"
-              << "ANEXO"
-              << "PARADA"
-              << "KM"
-              << "LOTE"
-              << "ANDAR";
+  QStringList keywords;
+  const bool complete = guarded(routine::kComplementKeywords, [&] {
+    keywords << "CONJUNTO"
+             << "CONJUNT"
+             << "CONJ."
+             << "CONJ:"
+             << "CNJ"
+             << "CJ."
+             << "CJ:"
+             << "CJ"
+             << "BLOCO"
+             << "BLOC";
+    appendWithDigit(keywords, "BL ");
+    appendWithDigit(keywords, "BL.");
+    keywords << "APARTAMENTO"
+             << "APT.:"
+             << "APTO";
+    appendWithDigit(keywords, "AP. ");
+    appendWithDigit(keywords, "AP;");
+    appendWithDigit(keywords, "AP.");
+    keywords << "APT.";
+    appendWithDigit(keywords, "AP ");
+    appendWithDigit(keywords, "AP");
+    keywords << "APT"
+             << "AP:"
+             << "CASA"
+             << "EDIF"
+             << "LOJA"
+             << "LOJ."
+             << "LJ."
+             << "SALA"
+             << "SL "
+             << "/"
+             << "ANEXO"
+             << "PARADA"
+             << "KM"
+             << "LOTE"
+             << "ANDAR";
   });
-  return bCompleta ? colChaves : QStringList();
+  return complete ? keywords : QStringList();
 }
 
-int16_t findFirstOf(const QStringList& colDelimitadores, const QString& sTexto, int16_t& vTamanho,
-                    int16_t vInicio) {
-  vTamanho = 0;
-  int16_t vPosicao = 0;
-  int16_t vTamanhoAchado = 0;
-  const bool bConcluida = guarded(routine::kFindFirstOf, [&] {
-    if (vInicio < 1) raiseFailure(errnum::kInvalidCall);
-    const QString sMaiusculo = upperCharByChar(sTexto);
-    for (const QString& sChave : colDelimitadores) {
-      const qsizetype vIndice = sMaiusculo.indexOf(sChave, vInicio - 1, Qt::CaseSensitive);
-      if (vIndice < 0) continue;
-      vPosicao = toPosition(vIndice + 1);
-      vTamanhoAchado = toPosition(sChave.size());
+int16_t findFirstOf(const QStringList& keywords, const QString& text, int16_t& length,
+                    int16_t start) {
+  length = 0;
+  int16_t position = 0;
+  int16_t foundLength = 0;
+  const bool completed = guarded(routine::kFindFirstOf, [&] {
+    if (start < 1) raiseFailure(errnum::kInvalidCall);
+    const QString upper = upperCharByChar(text);
+    for (const QString& keyword : keywords) {
+      const qsizetype index = upper.indexOf(keyword, start - 1, Qt::CaseSensitive);
+      if (index < 0) continue;
+      position = toPosition(index + 1);
+      foundLength = toPosition(keyword.size());
       return;
     }
   });
-  if (!bConcluida) return 0;
-  vTamanho = vTamanhoAchado;
-  return vPosicao;
+  if (!completed) return 0;
+  length = foundLength;
+  return position;
 }
 
-QStringList numbersInText(const QString& sTexto) {
-  QStringList colRuns;
+QStringList numbersInText(const QString& text) {
+  QStringList runs;
   guarded(routine::kNumbersInText, [&] {
-    if (isBlank(sTexto)) return;
-    QString sMarcado;
-    sMarcado.reserve(sTexto.size() * 2);
-    for (qsizetype i = 0; i < sTexto.size(); ++i) {
-      if (i > 0 && isDecimalDigit(sTexto[i - 1]) != isDecimalDigit(sTexto[i]))
-        sMarcado += kRunSeparator;
-      sMarcado += sTexto[i];
+    if (isBlank(text)) return;
+    QString marked;
+    marked.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (i > 0 && isDecimalDigit(text[i - 1]) != isDecimalDigit(text[i])) marked += kRunSeparator;
+      marked += text[i];
     }
-    colRuns = sMarcado.split(kRunSeparator);
+    runs = marked.split(kRunSeparator);
   });
-  return colRuns;
+  return runs;
 }
 
-QString trimEnds(const QString& sTexto) {
-  QString sLimpo;
+QString trimEnds(const QString& text) {
+  QString cleaned;
   guarded(routine::kTrimEnds, [&] {
-    QString sResto = trimBlanks(sTexto);
+    QString rest = trimBlanks(text);
     for (QChar c : kStripCharacters) {
-      if (sResto.endsWith(c)) sResto = trimBlanks(sResto.chopped(1));
-      if (sResto.startsWith(c)) sResto = trimBlanks(sResto.mid(1));
+      if (rest.endsWith(c)) rest = trimBlanks(rest.chopped(1));
+      if (rest.startsWith(c)) rest = trimBlanks(rest.mid(1));
     }
-    sLimpo = sResto;
+    cleaned = rest;
   });
-  return sLimpo;
+  return cleaned;
 }
 
-QString collapseRepeatedSpaces(const QString& sTexto) {
-  QString sLimpo;
+QString collapseRepeatedSpaces(const QString& text) {
+  QString cleaned;
   guarded(routine::kCollapseRepeatedSpaces, [&] {
-    const QString sAparado = trimBlanks(sTexto);
-    QString sResto;
-    sResto.reserve(sAparado.size());
-    QChar anterior;
-    for (QChar c : sAparado) {
-      if (c != u' ' || anterior != u' ') sResto += c;
-      anterior = c;
+    const QString trimmed = trimBlanks(text);
+    QString rest;
+    rest.reserve(trimmed.size());
+    QChar previous;
+    for (QChar c : trimmed) {
+      if (c != u' ' || previous != u' ') rest += c;
+      previous = c;
     }
-    sLimpo = trimBlanks(sResto);
+    cleaned = trimBlanks(rest);
   });
-  return sLimpo;
+  return cleaned;
 }
 
 }  // namespace danfe

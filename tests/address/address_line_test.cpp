@@ -29,9 +29,9 @@ class AddressLine : public ::testing::TestWithParam<FormatRow> {
 
 TEST_P(AddressLine, JoinsTheThreeParts) {
   const FormatRow& row = GetParam();
-  const QString sLinha = formatAddress(QString::fromUtf8(row.street), QString::fromUtf8(row.number),
-                                       QString::fromUtf8(row.complement));
-  EXPECT_EQ(sLinha, QString::fromUtf8(row.line));
+  const QString line = formatAddress(QString::fromUtf8(row.street), QString::fromUtf8(row.number),
+                                     QString::fromUtf8(row.complement));
+  EXPECT_EQ(line, QString::fromUtf8(row.line));
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
 }
 
@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A row of the database as the formatting reads it; a missing field stands for Null.
 FieldReader rowWith(QHash<QString, QString> fields, int* reads = nullptr) {
-  return [fields, reads](const QString& sCampo) {
+  return [fields, reads](const QString& field) {
     if (reads) ++*reads;
-    return fields.contains(sCampo) ? Value(fields.value(sCampo)) : Value();
+    return fields.contains(field) ? Value(fields.value(field)) : Value();
   };
 }
 

@@ -6,15 +6,15 @@
 #include <ostream>
 
 // Readable failure output for the address tests: texts between quotes, lists in brackets.
-inline void PrintTo(const QString& sTexto, std::ostream* out) {
-  *out << '"' << sTexto.toStdString() << '"';
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList& colTextos, std::ostream* out) {
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
   *out << '[';
-  for (qsizetype i = 0; i < colTextos.size(); ++i) {
+  for (qsizetype i = 0; i < texts.size(); ++i) {
     if (i > 0) *out << ", ";
-    PrintTo(colTextos[i], out);
+    PrintTo(texts[i], out);
   }
   *out << ']';
 }

@@ -70,20 +70,20 @@ TEST(AddressSplitRandom, ArbitraryLinesSplitCleanlyIntoCharactersOfTheLine) {
   int withNumber = 0;
   int withComplement = 0;
   for (int i = 0; i < 4000; ++i) {
-    const QString sLinha = lines.next();
-    QString sLogradouro = sLinha;
-    QString sNumero;
-    QString sComplemento;
-    splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
-    for (const QString& sParte : {sLogradouro, sNumero, sComplemento}) {
-      EXPECT_EQ(foreignCharacter(sLinha, sParte), 0u)
-          << sLinha.toStdString() << " -> " << sParte.toStdString();
-      EXPECT_TRUE(isTrimmed(sParte)) << sParte.toStdString();
+    const QString line = lines.next();
+    QString street = line;
+    QString number;
+    QString complement;
+    splitStreetNumberComplement(street, number, complement);
+    for (const QString& part : {street, number, complement}) {
+      EXPECT_EQ(foreignCharacter(line, part), 0u)
+          << line.toStdString() << " -> " << part.toStdString();
+      EXPECT_TRUE(isTrimmed(part)) << part.toStdString();
     }
-    ASSERT_TRUE(MessageRecorder::current().messages().isEmpty()) << sLinha.toStdString();
+    ASSERT_TRUE(MessageRecorder::current().messages().isEmpty()) << line.toStdString();
     if (HasFailure()) return;
-    withNumber += !sNumero.isEmpty();
-    withComplement += !sComplemento.isEmpty();
+    withNumber += !number.isEmpty();
+    withComplement += !complement.isEmpty();
   }
   // The lines must reach the splitting branches, not just pass through as streets.
   EXPECT_GT(withNumber, 1000);

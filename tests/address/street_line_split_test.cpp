@@ -29,14 +29,14 @@ class AddressSplit : public ::testing::TestWithParam<SplitRow> {
 
 TEST_P(AddressSplit, GivesStreetNumberAndComplement) {
   const SplitRow& row = GetParam();
-  QString sLogradouro = QString::fromUtf8(row.line);
+  QString street = QString::fromUtf8(row.line);
   // The incoming number and complement are never read, only overwritten.
-  QString sNumero = "antigo";
-  QString sComplemento = "antigo";
-  splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
-  EXPECT_EQ(sLogradouro, QString::fromUtf8(row.street));
-  EXPECT_EQ(sNumero, QString::fromUtf8(row.number));
-  EXPECT_EQ(sComplemento, QString::fromUtf8(row.complement));
+  QString number = "antigo";
+  QString complement = "antigo";
+  splitStreetNumberComplement(street, number, complement);
+  EXPECT_EQ(street, QString::fromUtf8(row.street));
+  EXPECT_EQ(number, QString::fromUtf8(row.number));
+  EXPECT_EQ(complement, QString::fromUtf8(row.complement));
   EXPECT_TRUE(recordedTexts().isEmpty());
 }
 
@@ -139,29 +139,29 @@ TEST(KeywordTables, HoldTheMarkersAndKeywordsInSearchOrder) {
 }
 
 TEST(KeywordSearch, FirstKeywordInTableOrderWinsWhereverItStands) {
-  int16_t vTamanho = 99;
-  EXPECT_EQ(findFirstOf(complementKeywords(), "500 SALA 3 LOJA 2", vTamanho, 1), 12);
-  EXPECT_EQ(vTamanho, 4);
+  int16_t length = 99;
+  EXPECT_EQ(findFirstOf(complementKeywords(), "500 SALA 3 LOJA 2", length, 1), 12);
+  EXPECT_EQ(length, 4);
   // Case is ignored; matching knows no word boundaries.
-  EXPECT_EQ(findFirstOf(complementKeywords(), "rua kmx", vTamanho, 1), 5);
-  EXPECT_EQ(vTamanho, 2);
-  EXPECT_EQ(findFirstOf(numberMarkers(), "rua x nº 1", vTamanho, 1), 7);
-  EXPECT_EQ(vTamanho, 2);
+  EXPECT_EQ(findFirstOf(complementKeywords(), "rua kmx", length, 1), 5);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(findFirstOf(numberMarkers(), "rua x nº 1", length, 1), 7);
+  EXPECT_EQ(length, 2);
 }
 
 TEST(KeywordSearch, LooksOnlyAtOrAfterTheStartPosition) {
-  const QStringList colMarcadores = numberMarkers();
-  int16_t vTamanho = 0;
-  EXPECT_EQ(findFirstOf(colMarcadores, "R. N. SRA. APARECIDA, 15", vTamanho, 1), 4);
-  EXPECT_EQ(vTamanho, 2);
-  EXPECT_EQ(findFirstOf(colMarcadores, "R. N. SRA. APARECIDA, 15", vTamanho, 7), 21);
-  EXPECT_EQ(vTamanho, 1);
-  EXPECT_EQ(findFirstOf(colMarcadores, "AB,", vTamanho, 3), 3);
-  EXPECT_EQ(findFirstOf(colMarcadores, "AB,", vTamanho, 4), 0);
-  EXPECT_EQ(vTamanho, 0);
-  vTamanho = 99;
-  EXPECT_EQ(findFirstOf(colMarcadores, "AVENIDA PAULISTA", vTamanho, 1), 0);
-  EXPECT_EQ(vTamanho, 0);
+  const QStringList markers = numberMarkers();
+  int16_t length = 0;
+  EXPECT_EQ(findFirstOf(markers, "R. N. SRA. APARECIDA, 15", length, 1), 4);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(findFirstOf(markers, "R. N. SRA. APARECIDA, 15", length, 7), 21);
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(findFirstOf(markers, "AB,", length, 3), 3);
+  EXPECT_EQ(findFirstOf(markers, "AB,", length, 4), 0);
+  EXPECT_EQ(length, 0);
+  length = 99;
+  EXPECT_EQ(findFirstOf(markers, "AVENIDA PAULISTA", length, 1), 0);
+  EXPECT_EQ(length, 0);
 }
 
 TEST(DigitRuns, CutsWhereDigitsAndOtherCharactersMeet) {
@@ -188,24 +188,24 @@ class AddressErrorPath : public ::testing::Test {
 };
 
 TEST_F(AddressErrorPath, LineBeyondSixteenBitPositionsIsReportedAndKeepsTheCollapsedLine) {
-  QString sLogradouro = "RUA   " + QString(33000, u'A') + "  , 10";
-  QString sNumero = "velho";
-  QString sComplemento = "velho";
-  splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
+  QString street = "RUA   " + QString(33000, u'A') + "  , 10";
+  QString number = "velho";
+  QString complement = "velho";
+  splitStreetNumberComplement(street, number, complement);
   EXPECT_EQ(recordedTexts(), QStringList{"Ocorreu o erro 6 - Estouro!\r\n"
                                          "(Rotinas_Endereco.Sub_Get_Endereco_Numero_Complemento)"});
-  EXPECT_EQ(sLogradouro, "RUA " + QString(33000, u'A') + " , 10");
-  EXPECT_EQ(sNumero, "velho");
-  EXPECT_EQ(sComplemento, "velho");
+  EXPECT_EQ(street, "RUA " + QString(33000, u'A') + " , 10");
+  EXPECT_EQ(number, "velho");
+  EXPECT_EQ(complement, "velho");
   ASSERT_EQ(base_.logLines().size(), 1);
 }
 
 TEST_F(AddressErrorPath, SearchReportsBadPositionsAndFindsNothing) {
-  int16_t vTamanho = 99;
-  const QString sLonga = QString(40000, u'A') + "KM";
-  EXPECT_EQ(findFirstOf(complementKeywords(), sLonga, vTamanho, 1), 0);
-  EXPECT_EQ(vTamanho, 0);
-  EXPECT_EQ(findFirstOf(numberMarkers(), "RUA X, 1", vTamanho, 0), 0);
+  int16_t length = 99;
+  const QString longLine = QString(40000, u'A') + "KM";
+  EXPECT_EQ(findFirstOf(complementKeywords(), longLine, length, 1), 0);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(findFirstOf(numberMarkers(), "RUA X, 1", length, 0), 0);
   EXPECT_EQ(recordedTexts(),
             (QStringList{"Ocorreu o erro 6 - Estouro!\r\n(Rotinas_Endereco.Func_Get_Instr)",
                          "Ocorreu o erro 5 - Chamada de procedimento ou argumento inválido!\r\n"

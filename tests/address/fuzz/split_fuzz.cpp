@@ -18,13 +18,13 @@ constexpr size_t kLongestLine = 32767;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   danfe::test::AbortingPresenter::install();
   if (size > kLongestLine) return 0;
-  const QString sLinha =
+  const QString line =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  QString sLogradouro = sLinha;
-  QString sNumero;
-  QString sComplemento;
-  danfe::splitStreetNumberComplement(sLogradouro, sNumero, sComplemento);
-  for (const QString& sParte : {sLogradouro, sNumero, sComplemento})
-    if (foreignCharacter(sLinha, sParte) != 0 || !isTrimmed(sParte)) std::abort();
+  QString street = line;
+  QString number;
+  QString complement;
+  danfe::splitStreetNumberComplement(street, number, complement);
+  for (const QString& part : {street, number, complement})
+    if (foreignCharacter(line, part) != 0 || !isTrimmed(part)) std::abort();
   return 0;
 }
