@@ -43,8 +43,8 @@ std::optional<QByteArray> readSourceFile(const QString& what, const QString& pat
   return file.read(kNfeXmlMaximumBytes + 1);
 }
 
-Orientation xmlOrientation(const Invoice& nota, const PrintOptions& print) {
-  if (print.orientationGiven || !nota.Fiscal.landscapeRequested) return print.orientation;
+Orientation xmlOrientation(const Invoice& invoice, const PrintOptions& print) {
+  if (print.orientationGiven || !invoice.Fiscal.landscapeRequested) return print.orientation;
   return Orientation::Landscape;
 }
 
