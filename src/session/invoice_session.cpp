@@ -33,9 +33,9 @@ OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
                           invoice.NumeracaoVolumes, printExitTime);
 }
 
-QString sqlStatusImpresso(int32_t vLink) {
+QString markPrintedStatement(int32_t link) {
   return QStringLiteral("Update Tabela_Nota1 set StatusNFe = 7 Where link = ") +
-         QString::number(vLink) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
+         QString::number(link) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
 }
 
 bool InvoiceSession::openDatabase(const QString& routine) {
@@ -113,6 +113,6 @@ std::optional<DanfeInputs> InvoiceSession::reloadForPrint(Orientation orientatio
   return danfeInputs(orientation);
 }
 
-void InvoiceSession::raisePrintStatus() { database_.execute(sqlStatusImpresso(request_.link)); }
+void InvoiceSession::raisePrintStatus() { database_.execute(markPrintedStatement(request_.link)); }
 
 }  // namespace danfe

@@ -8,7 +8,7 @@
 namespace danfe {
 namespace {
 
-constexpr double kTwipsPorPixelDeTela = 1440.0 / 96.0;
+constexpr double kTwipsPerScreenPixel = 1440.0 / 96.0;
 
 // The logo looks under the log's base folder once it is known, else under the working folder;
 // it never sets that base, so that the log stays where it is.
@@ -20,23 +20,23 @@ QString logoUnderBase(const QString& logBase) {
 
 }  // namespace
 
-Logo loadLogotipo(const QString& path) {
+Logo loadLogo(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
   Logo logo;
   logo.picture = reader.read();
   if (logo.picture.isNull()) return {};
-  logo.Width = logo.picture.width() * kTwipsPorPixelDeTela;
-  logo.Height = logo.picture.height() * kTwipsPorPixelDeTela;
+  logo.Width = logo.picture.width() * kTwipsPerScreenPixel;
+  logo.Height = logo.picture.height() * kTwipsPerScreenPixel;
   return logo;
 }
 
 Logo findDanfeLogo(const QString& logBase) {
   const QString inDlls =
       QDir::current().filePath(QStringLiteral("Dlls/") + QLatin1String(kLogoFileName));
-  if (fileExists(inDlls)) return loadLogotipo(inDlls);
-  const QString inFundos = logoUnderBase(logBase);
-  return fileExists(inFundos) ? loadLogotipo(inFundos) : Logo{};
+  if (fileExists(inDlls)) return loadLogo(inDlls);
+  const QString underLogBase = logoUnderBase(logBase);
+  return fileExists(underLogBase) ? loadLogo(underLogBase) : Logo{};
 }
 
 }  // namespace danfe

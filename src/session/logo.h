@@ -9,7 +9,7 @@ namespace danfe {
 inline constexpr const char* kLogoFileName = "LogoDanfe.jpg";
 
 // Loads a picture file into a logo; an unreadable file gives the empty logo.
-Logo loadLogotipo(const QString& path);
+Logo loadLogo(const QString& path);
 
 // The emitter's logo: Dlls/ under the working folder first, then Fundos/ under the log's base
 // folder (the working folder while that base is empty).  A missing or unreadable file gives

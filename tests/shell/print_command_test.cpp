@@ -144,7 +144,7 @@ class PrintCommand : public test::ErpDatabaseTest {
 };
 
 TEST(StatusStatement, IsTheErpsOwnText) {
-  EXPECT_EQ(sqlStatusImpresso(4711),
+  EXPECT_EQ(markPrintedStatement(4711),
             "Update Tabela_Nota1 set StatusNFe = 7 Where link = 4711 and  (StatusNFe is Null OR "
             "StatusNFe < 7 )");
 }
