@@ -45,7 +45,7 @@ QLineEdit* addTextBox(QWidget* container, const QString& name, int left, int top
                       int height, int maxLength) {
   auto* box = place(new QLineEdit(container), name, left, top, width, height);
   if (maxLength > 0) box->setMaxLength(maxLength);
-  setFieldBackground(box, kCorGravado);
+  setFieldBackground(box, kSavedColour);
   return box;
 }
 
@@ -55,7 +55,7 @@ QCheckBox* addCheckBox(QWidget* container, const QString& name, const QString& t
   // The stand-in face is a little wider than the one the form was drawn with: a caption that
   // no longer fits widens its box rather than losing its last letters.
   if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
-  setFieldBackground(box, kCorGravado);
+  setFieldBackground(box, kSavedColour);
   return box;
 }
 

@@ -55,7 +55,7 @@ NumericEdit* addNumericEdit(QWidget* container, const QString& name, int left, i
   auto* edit = new NumericEdit(container);
   edit->setObjectName(name);
   edit->setText(QStringLiteral(" 0,00"));
-  setFieldBackground(edit, kCorGravado);
+  setFieldBackground(edit, kSavedColour);
   setGeometryInTwips(edit, left, top, 1500, 315);
   return edit;
 }
@@ -184,7 +184,7 @@ void MainWindow::buildInvoiceGroups() {
                                    QStringLiteral("Transportador"), 2475, 2115, 5370, 1140);
   CbTransportadora_ = new ColumnComboBox(carrier);
   CbTransportadora_->setObjectName(QStringLiteral("CbTransportadora"));
-  setFieldBackground(CbTransportadora_, kCorGravado);
+  setFieldBackground(CbTransportadora_, kSavedColour);
   setGeometryInTwips(CbTransportadora_, 225, 315, 4980, 315);
   addLabel(carrier, QStringLiteral("Label1(3)"), QStringLiteral("Placa do Veículo"), 225, 735);
   TxPlaca_ = addTextBox(carrier, QStringLiteral("TxPlaca"), 1605, 675, 1635, 315, 10);
@@ -198,7 +198,7 @@ void MainWindow::buildInvoiceGroups() {
   Txcomentario_->setLineWrapMode(QPlainTextEdit::NoWrap);
   Txcomentario_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Txcomentario_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setFieldBackground(Txcomentario_, kCorGravado);
+  setFieldBackground(Txcomentario_, kSavedColour);
   setGeometryInTwips(Txcomentario_, 180, 270, 5010, 2025);
 }
 
@@ -236,7 +236,7 @@ bool MainWindow::Form_Load(const QString& commandLine) {
   bool refused = false;
   guarded(routine::kMainWindowFormLoad, [&] {
     objInicializar_ = std::make_unique<FormStyling>();
-    objInicializar_->Inicializar(formControls(this), true, false, false);
+    objInicializar_->style(formControls(this), true);
     if (isEmptyCommandLine(commandLine)) {
       showMessage(MessageIcon::Error, QStringLiteral("Não é possível realizar a impressão da "
                                                      "Danfe. Informações inválidas."));

@@ -11,8 +11,8 @@ Change::Change(QWidget* parent) : QWidget(parent) {
   setFixedSize(side, side);
 }
 
-void Change::setCaption(const QString& vCaption) {
-  caption_ = vCaption;
+void Change::setCaption(const QString& caption) {
+  caption_ = caption;
   emit changeRaised();
 }
 

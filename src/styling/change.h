@@ -10,15 +10,15 @@ namespace danfe {
 // even of the same text.  Always 240 x 240 twips, light grey; not meant for the operator.
 class Change : public QWidget {
   Q_OBJECT
-  Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+  Q_PROPERTY(QString caption READ caption WRITE setCaption)
 
  public:
   static constexpr int kSizeTwips = 240;
 
   explicit Change(QWidget* parent = nullptr);
 
-  QString Caption() const { return caption_; }
-  void setCaption(const QString& vCaption);
+  QString caption() const { return caption_; }
+  void setCaption(const QString& caption);
 
  signals:
   void changeRaised();

@@ -92,13 +92,13 @@ void resetFormColours(QWidget* form) {
     const ControlKind kind = controlKind(control);
     if (kind == ControlKind::CheckBox ||
         (isEditField(kind) && fieldBackground(control) != buttonFaceColour()))
-      setFieldBackground(control, kCorGravado);
+      setFieldBackground(control, kSavedColour);
   }
 }
 
-void ControlStyling::Inicializar(QWidget* control) {
+void ControlStyling::attach(QWidget* control) {
   QWidget* container = control->parentWidget();
-  if (container && container->isWindow()) cForm_ = container;
+  if (container && container->isWindow()) form_ = container;
   control_ = control;
   kind_ = controlKind(control);
   switch (kind_) {
@@ -131,13 +131,13 @@ void ControlStyling::Inicializar(QWidget* control) {
 
 void ControlStyling::markEdited() {
   if (control_ && fieldBackground(control_) != buttonFaceColour())
-    setFieldBackground(control_, kCorEditado);
+    setFieldBackground(control_, kEditedColour);
 }
 
 void ControlStyling::markChecked() {
-  if (control_) setFieldBackground(control_, kCorEditado);
+  if (control_) setFieldBackground(control_, kEditedColour);
 }
 
-void ControlStyling::resetForm() { resetFormColours(cForm_); }
+void ControlStyling::resetForm() { resetFormColours(form_); }
 
 }  // namespace danfe

@@ -9,9 +9,9 @@
 namespace danfe {
 
 // Colours of the form styling.
-inline const QColor kCorEditado{255, 255, 192};  // a field edited since the last save
-inline const QColor kCorGravado{255, 255, 255};  // a saved field
-inline const QColor kCorBarraProgresso{101, 147, 207};
+inline const QColor kEditedColour{255, 255, 192};  // a field edited since the last save
+inline const QColor kSavedColour{255, 255, 255};   // a saved field
+inline const QColor kProgressBarColour{101, 147, 207};
 
 // The kinds of control the styling tells apart, tested in this order (the first that fits
 // wins, so the two-column list is not taken for a plain combo box, nor the numeric box for a
@@ -52,17 +52,17 @@ class ControlStyling : public QObject {
   Q_OBJECT
 
  public:
-  void Inicializar(QWidget* control);
+  void attach(QWidget* control);
 
   ControlKind kind() const { return kind_; }
-  QWidget* cForm() const { return cForm_; }
+  QWidget* form() const { return form_; }
 
  private:
   void markEdited();
   void markChecked();
   void resetForm();
 
-  QPointer<QWidget> cForm_;
+  QPointer<QWidget> form_;
   QPointer<QWidget> control_;
   ControlKind kind_ = ControlKind::None;
 };

@@ -14,27 +14,24 @@ bool isSelectionFrame(const QWidget* control) {
 
 void styleProgressBar(QProgressBar* bar) {
   QPalette palette = bar->palette();
-  palette.setColor(QPalette::Highlight, kCorBarraProgresso);
+  palette.setColor(QPalette::Highlight, kProgressBarColour);
   bar->setPalette(palette);
 }
 
 }  // namespace
 
-void FormStyling::Inicializar(const QList<QWidget*>& vListaDeControls, bool vMostrarEditaveis,
-                              bool vSemJanela, bool vNaoAlterarGrids) {
-  Q_UNUSED(vSemJanela);
-  Q_UNUSED(vNaoAlterarGrids);
-  if (vListaDeControls.isEmpty()) return;
-  QWidget* container = vListaDeControls.first()->parentWidget();
-  if (container && container->isWindow()) cForm_ = container;
-  for (QWidget* control : vListaDeControls) {
-    if (vMostrarEditaveis) {
-      auto controle = std::make_unique<ControlStyling>();
-      controle->Inicializar(control);
-      controles_.push_back(std::move(controle));
+void FormStyling::style(const QList<QWidget*>& controls, bool markEdits) {
+  if (controls.isEmpty()) return;
+  QWidget* container = controls.first()->parentWidget();
+  if (container && container->isWindow()) form_ = container;
+  for (QWidget* control : controls) {
+    if (markEdits) {
+      auto styling = std::make_unique<ControlStyling>();
+      styling->attach(control);
+      stylings_.push_back(std::move(styling));
     }
     if (auto* bar = qobject_cast<QProgressBar*>(control)) styleProgressBar(bar);
-    if (isSelectionFrame(control)) cFrameSelecao_ = control;
+    if (isSelectionFrame(control)) selectionFrame_ = control;
   }
 }
 

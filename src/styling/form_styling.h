@@ -16,19 +16,18 @@ namespace danfe {
 // named "SELECAO" kept for the forms that have one.  The wrappers live as long as this object.
 class FormStyling {
  public:
-  // vSemJanela and vNaoAlterarGrids are kept for the callers' sake: the windows here have no
-  // command bar to bind nor grids to spare.
-  void Inicializar(const QList<QWidget*>& vListaDeControls, bool vMostrarEditaveis, bool vSemJanela,
-                   bool vNaoAlterarGrids);
+  // `markEdits` wraps every control so that its edits colour it; without it only the progress
+  // bars and the selection frame are looked at.
+  void style(const QList<QWidget*>& controls, bool markEdits);
 
-  QWidget* cForm() const { return cForm_; }
-  QWidget* cFrameSelecao() const { return cFrameSelecao_; }
-  const std::vector<std::unique_ptr<ControlStyling>>& controles() const { return controles_; }
+  QWidget* form() const { return form_; }
+  QWidget* selectionFrame() const { return selectionFrame_; }
+  const std::vector<std::unique_ptr<ControlStyling>>& stylings() const { return stylings_; }
 
  private:
-  QPointer<QWidget> cForm_;
-  QPointer<QWidget> cFrameSelecao_;
-  std::vector<std::unique_ptr<ControlStyling>> controles_;
+  QPointer<QWidget> form_;
+  QPointer<QWidget> selectionFrame_;
+  std::vector<std::unique_ptr<ControlStyling>> stylings_;
 };
 
 }  // namespace danfe

@@ -273,7 +273,7 @@ TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
 TEST_F(MainWindowLayout, HasTheMarkerAndTheCarrierList) {
   auto* marker = control<Change>("Change1");
   EXPECT_TRUE(marker->isHidden());
-  EXPECT_EQ(marker->Caption(), "");
+  EXPECT_EQ(marker->caption(), "");
   auto* list = control<ColumnComboBox>("CbTransportadora");
   EXPECT_EQ(list->count(), 0);
 }

@@ -43,9 +43,7 @@ class StyledForm : public ::testing::Test {
     plainList->addItems({QStringLiteral("x"), QStringLiteral("y")});
   }
 
-  void style(bool mostrarEditaveis = true) {
-    styling.Inicializar(formControls(&form), mostrarEditaveis, false, false);
-  }
+  void style(bool markEdits = true) { styling.style(formControls(&form), markEdits); }
 
   static QColor base(const QWidget* w) { return w->palette().color(QPalette::Base); }
   static QColor window(const QWidget* w) { return w->palette().color(w->backgroundRole()); }
@@ -138,19 +136,19 @@ TEST_F(StyledForm, WithoutEditableFieldsNothingIsWrappedButProgressBarsAreStyled
   style(false);
   text->setText(QStringLiteral("editado"));
   EXPECT_EQ(base(text), kWhite);
-  EXPECT_TRUE(styling.controles().empty());
+  EXPECT_TRUE(styling.stylings().empty());
   EXPECT_EQ(bar->palette().color(QPalette::Highlight), QColor(101, 147, 207));
 }
 
 TEST_F(StyledForm, KeepsOneWrapperPerControlAndTheFormOfThosePlacedOnIt) {
   style();
   const QList<QWidget*> controls = formControls(&form);
-  ASSERT_EQ(styling.controles().size(), size_t(controls.size()));
-  EXPECT_EQ(styling.cForm(), &form);
+  ASSERT_EQ(styling.stylings().size(), size_t(controls.size()));
+  EXPECT_EQ(styling.form(), &form);
   for (qsizetype i = 0; i < controls.size(); ++i) {
     const bool onTheForm = controls[i]->parentWidget() == &form;
-    EXPECT_EQ(styling.controles()[i]->cForm(), onTheForm ? &form : nullptr) << i;
-    EXPECT_EQ(styling.controles()[i]->kind(), controlKind(controls[i]));
+    EXPECT_EQ(styling.stylings()[i]->form(), onTheForm ? &form : nullptr) << i;
+    EXPECT_EQ(styling.stylings()[i]->kind(), controlKind(controls[i]));
   }
 }
 
@@ -158,7 +156,7 @@ TEST_F(StyledForm, KeepsTheSelectionFrame) {
   auto* frame = new QGroupBox(&form);
   frame->setObjectName(QStringLiteral("Selecao"));
   style();
-  EXPECT_EQ(styling.cFrameSelecao(), frame);
+  EXPECT_EQ(styling.selectionFrame(), frame);
 }
 
 TEST(Marker, IsASmallFixedSquare) {
@@ -166,9 +164,9 @@ TEST(Marker, IsASmallFixedSquare) {
   const int side = qRound(240 * marker.logicalDpiX() / 1440.0);
   EXPECT_EQ(marker.size(), QSize(side, side));
   EXPECT_EQ(marker.minimumSize(), marker.maximumSize());
-  EXPECT_EQ(marker.property("Caption").toString(), "");
-  marker.setProperty("Caption", QStringLiteral("Branco"));
-  EXPECT_EQ(marker.Caption(), "Branco");
+  EXPECT_EQ(marker.property("caption").toString(), "");
+  marker.setProperty("caption", QStringLiteral("Branco"));
+  EXPECT_EQ(marker.caption(), "Branco");
 }
 
 }  // namespace
