@@ -17,7 +17,7 @@ void comandoVisualizar(QWidget* window, InvoiceSession& session,
     return DanfeDocument(std::move(*inputs));
   };
   PreviewWindow visualizador(window, source, orientation);
-  visualizador.desenharPagina();
+  visualizador.drawPage();
   showModal(visualizador);
 }
 

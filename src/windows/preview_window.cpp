@@ -23,10 +23,10 @@
 namespace danfe {
 namespace {
 
-constexpr int kAlturaMenuTwips = 390;
-constexpr int kPassoPequenoTwips = 15;
-constexpr int kPassoGrandeTwips = 1500;
-constexpr int kFolgaLarguraTwips = 720;
+constexpr int kToolbarHeightTwips = 390;
+constexpr int kSmallStepTwips = 15;
+constexpr int kLargeStepTwips = 1500;
+constexpr int kWidthMarginTwips = 720;
 
 }  // namespace
 
@@ -57,75 +57,75 @@ PreviewWindow::PreviewWindow(QWidget* parent, DocumentSource source,
       source_(std::move(source)) {
   setObjectName(QStringLiteral("Visualizador"));
   setWindowTitle(QStringLiteral("Visualização da Danfe"));
-  fundoMenu_ = new QWidget(this);
-  tela_ = new PreviewCanvas(this);
-  hScroll_ = new QScrollBar(Qt::Horizontal, this);
-  vScroll_ = new QScrollBar(Qt::Vertical, this);
-  adendo_ = new QWidget(this);
-  fundoMenu_->setObjectName(QStringLiteral("FundoMenu"));
-  hScroll_->setObjectName(QStringLiteral("HScroll"));
-  vScroll_->setObjectName(QStringLiteral("VScroll"));
-  adendo_->setObjectName(QStringLiteral("Adendo"));
-  for (QScrollBar* bar : {hScroll_, vScroll_}) {
-    bar->setSingleStep(twipsToPixels(kPassoPequenoTwips, this));
-    bar->setPageStep(twipsToPixels(kPassoGrandeTwips, this));
+  toolbarBand_ = new QWidget(this);
+  canvas_ = new PreviewCanvas(this);
+  horizontalBar_ = new QScrollBar(Qt::Horizontal, this);
+  verticalBar_ = new QScrollBar(Qt::Vertical, this);
+  cornerBox_ = new QWidget(this);
+  toolbarBand_->setObjectName(QStringLiteral("FundoMenu"));
+  horizontalBar_->setObjectName(QStringLiteral("HScroll"));
+  verticalBar_->setObjectName(QStringLiteral("VScroll"));
+  cornerBox_->setObjectName(QStringLiteral("Adendo"));
+  for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
+    bar->setSingleStep(twipsToPixels(kSmallStepTwips, this));
+    bar->setPageStep(twipsToPixels(kLargeStepTwips, this));
   }
   // Qt's bars grow towards the bottom and the right, so a bar's value is how far the page is
   // moved up or to the left.
-  connect(hScroll_, &QScrollBar::valueChanged, this,
-          [this](int value) { tela_->move(-value, tela_->y()); });
-  connect(vScroll_, &QScrollBar::valueChanged, this,
-          [this](int value) { tela_->move(tela_->x(), alturaMenu() - value); });
-  guarded(routine::kPreviewWindowFormLoad, [&] { Form_Load(orientation); });
+  connect(horizontalBar_, &QScrollBar::valueChanged, this,
+          [this](int value) { canvas_->move(-value, canvas_->y()); });
+  connect(verticalBar_, &QScrollBar::valueChanged, this,
+          [this](int value) { canvas_->move(canvas_->x(), toolbarHeight() - value); });
+  guarded(routine::kPreviewWindowFormLoad, [&] { setUp(orientation); });
 }
 
-void PreviewWindow::Form_Load(std::optional<Orientation> orientation) {
-  fundoMenu_->setGeometry(0, 0, width(), alturaMenu());
-  fundoMenu_->setAutoFillBackground(true);
-  fundoMenu_->setBackgroundRole(QPalette::Window);
-  Criar_Menu();
+void PreviewWindow::setUp(std::optional<Orientation> orientation) {
+  toolbarBand_->setGeometry(0, 0, width(), toolbarHeight());
+  toolbarBand_->setAutoFillBackground(true);
+  toolbarBand_->setBackgroundRole(QPalette::Window);
+  buildToolbar();
   sizeCanvasToPage(orientation);
-  adendo_->setAutoFillBackground(true);
+  cornerBox_->setAutoFillBackground(true);
   sizeWindowToScreen();
 }
 
-void PreviewWindow::Criar_Menu() {
-  toolbar_ = new QToolBar(QStringLiteral("Standard"), fundoMenu_);
+void PreviewWindow::buildToolbar() {
+  toolbar_ = new QToolBar(QStringLiteral("Standard"), toolbarBand_);
   toolbar_->setObjectName(QStringLiteral("Standard"));
   toolbar_->setIconSize(QSize(16, 16));
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  const std::pair<int, QString> botoes[] = {{kPrimeira, QStringLiteral("Primeira")},
-                                            {kAnterior, QStringLiteral("Anterior")},
-                                            {kProxima, QStringLiteral("Próxima")},
-                                            {kUltima, QStringLiteral("Última")}};
-  for (const auto& botao : botoes) {
-    const int id = botao.first;
-    QAction* action = toolbar_->addAction(storedIcon(id), botao.second);
+  const std::pair<int, QString> pageButtons[] = {{kFirstPage, QStringLiteral("Primeira")},
+                                                 {kPreviousPage, QStringLiteral("Anterior")},
+                                                 {kNextPage, QStringLiteral("Próxima")},
+                                                 {kLastPage, QStringLiteral("Última")}};
+  for (const auto& pageButton : pageButtons) {
+    const int id = pageButton.first;
+    QAction* action = toolbar_->addAction(storedIcon(id), pageButton.second);
     action->setData(id);
-    connect(action, &QAction::triggered, this, [this, id] { botaoPressionado(id); });
+    connect(action, &QAction::triggered, this, [this, id] { pageButtonPressed(id); });
   }
-  toolbar_->setGeometry(fundoMenu_->rect());
+  toolbar_->setGeometry(toolbarBand_->rect());
 }
 
 void PreviewWindow::sizeCanvasToPage(std::optional<Orientation> orientation) {
   const QSizeF page = currentPrinterPageTwips(orientation);
-  tela_->move(0, alturaMenu());
-  tela_->resizeSheet(
+  canvas_->move(0, toolbarHeight());
+  canvas_->resizeSheet(
       QSize(twipsToPixels(qRound(page.width()), this), twipsToPixels(qRound(page.height()), this)));
 }
 
 void PreviewWindow::sizeWindowToScreen() {
   const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
   const int width =
-      std::min(tela_->width() + twipsToPixels(kFolgaLarguraTwips, this), area.width());
+      std::min(canvas_->width() + twipsToPixels(kWidthMarginTwips, this), area.width());
   const int height = static_cast<int>(std::lround(area.height() * 0.9));
   resize(width, height);
   move(area.center() - QPoint(width / 2, height / 2));
 }
 
-int PreviewWindow::alturaMenu() const { return twipsToPixels(kAlturaMenuTwips, this); }
+int PreviewWindow::toolbarHeight() const { return twipsToPixels(kToolbarHeightTwips, this); }
 
-QAction* PreviewWindow::botao(int id) const {
+QAction* PreviewWindow::pageButton(int id) const {
   for (QAction* action : toolbar_->actions())
     if (action->data().toInt() == id) return action;
   return nullptr;
@@ -134,21 +134,21 @@ QAction* PreviewWindow::botao(int id) const {
 void PreviewWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   markButtons();
-  Form_Resize();
+  layOutUnlessMinimized();
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  Form_Resize();
+  layOutUnlessMinimized();
 }
 
 void PreviewWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   // Restoring from a minimised window lays the window out again.
-  if (event->type() == QEvent::WindowStateChange) Form_Resize();
+  if (event->type() == QEvent::WindowStateChange) layOutUnlessMinimized();
 }
 
-void PreviewWindow::Form_Resize() {
+void PreviewWindow::layOutUnlessMinimized() {
   if (isMinimized()) return;
   guarded(routine::kPreviewWindowFormResize, [this] { layOut(); });
 }
@@ -167,10 +167,10 @@ struct PreviewWindow::Layout {
 
 PreviewWindow::Layout PreviewWindow::measure() const {
   Layout layout{size(),
-                tela_->size(),
-                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vScroll_),
-                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, hScroll_),
-                alturaMenu(),
+                canvas_->size(),
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalBar_),
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalBar_),
+                toolbarHeight(),
                 false,
                 false};
   layout.horizontal = layout.canvas.width() + layout.vw >= layout.inner.width();
@@ -180,51 +180,51 @@ PreviewWindow::Layout PreviewWindow::measure() const {
 
 void PreviewWindow::layOut() {
   const Layout layout = measure();
-  adendo_->setVisible(layout.horizontal && layout.vertical);
-  vScroll_->setVisible(layout.vertical);
-  hScroll_->setVisible(layout.horizontal);
+  cornerBox_->setVisible(layout.horizontal && layout.vertical);
+  verticalBar_->setVisible(layout.vertical);
+  horizontalBar_->setVisible(layout.horizontal);
   // A page narrower or lower than the window is centred in it.
   const int left = layout.horizontal
-                       ? -hScroll_->value()
+                       ? -horizontalBar_->value()
                        : (layout.inner.width() - layout.canvas.width() - layout.vw) / 2;
   const int top = layout.vertical
-                      ? -vScroll_->value()
+                      ? -verticalBar_->value()
                       : (layout.inner.height() - layout.canvas.height() - layout.hh) / 2;
-  tela_->move(left, layout.menu + top);
+  canvas_->move(left, layout.menu + top);
   layOutScrollBars(layout);
-  fundoMenu_->setGeometry(0, 0, layout.inner.width(), layout.menu);
-  fundoMenu_->raise();
+  toolbarBand_->setGeometry(0, 0, layout.inner.width(), layout.menu);
+  toolbarBand_->raise();
   QCoreApplication::processEvents();
-  toolbar_->setGeometry(fundoMenu_->rect());
+  toolbar_->setGeometry(toolbarBand_->rect());
 }
 
 // The bars run from 0 to the part of the page that does not fit; where the corner box is
 // hidden a bar takes its place too.
 void PreviewWindow::layOutScrollBars(const Layout& layout) {
-  const bool corner = adendo_->isVisibleTo(this);
+  const bool corner = cornerBox_->isVisibleTo(this);
   const QSize& inner = layout.inner;
-  vScroll_->setGeometry(inner.width() - layout.vw, layout.menu, layout.vw,
-                        inner.height() - layout.hh - layout.menu + (corner ? 0 : layout.hh));
-  vScroll_->setRange(0, std::max(0, layout.canvas.height() + (layout.horizontal ? layout.hh : 0) -
-                                        inner.height()));
-  hScroll_->setGeometry(0, inner.height() - layout.hh,
-                        inner.width() - layout.vw + (corner ? 0 : layout.vw), layout.hh);
-  hScroll_->setRange(
+  verticalBar_->setGeometry(inner.width() - layout.vw, layout.menu, layout.vw,
+                            inner.height() - layout.hh - layout.menu + (corner ? 0 : layout.hh));
+  verticalBar_->setRange(0, std::max(0, layout.canvas.height() +
+                                            (layout.horizontal ? layout.hh : 0) - inner.height()));
+  horizontalBar_->setGeometry(0, inner.height() - layout.hh,
+                              inner.width() - layout.vw + (corner ? 0 : layout.vw), layout.hh);
+  horizontalBar_->setRange(
       0, std::max(0, layout.canvas.width() + (layout.vertical ? layout.vw : 0) - inner.width()));
-  if (corner) adendo_->setGeometry(vScroll_->x(), hScroll_->y(), layout.vw, layout.hh);
-  vScroll_->raise();
-  hScroll_->raise();
-  adendo_->raise();
+  if (corner) cornerBox_->setGeometry(verticalBar_->x(), horizontalBar_->y(), layout.vw, layout.hh);
+  verticalBar_->raise();
+  horizontalBar_->raise();
+  cornerBox_->raise();
 }
 
 void PreviewWindow::markButtons() {
   const bool severalPages = pageCount_ > 1;
   const bool onFirst = page_ == 1;
   const bool onLast = page_ == pageCount_;
-  botao(kPrimeira)->setEnabled(!onFirst && severalPages);
-  botao(kAnterior)->setEnabled(!onFirst && severalPages);
-  botao(kProxima)->setEnabled(!onLast && severalPages);
-  botao(kUltima)->setEnabled(!onLast && severalPages);
+  pageButton(kFirstPage)->setEnabled(!onFirst && severalPages);
+  pageButton(kPreviousPage)->setEnabled(!onFirst && severalPages);
+  pageButton(kNextPage)->setEnabled(!onLast && severalPages);
+  pageButton(kLastPage)->setEnabled(!onLast && severalPages);
 }
 
 void PreviewWindow::setPagePosition(int16_t page, int16_t pageCount) {
@@ -233,25 +233,25 @@ void PreviewWindow::setPagePosition(int16_t page, int16_t pageCount) {
   markButtons();
 }
 
-void PreviewWindow::botaoPressionado(int id) {
+void PreviewWindow::pageButtonPressed(int id) {
   switch (id) {
-    case kPrimeira: page_ = 1; break;
-    case kAnterior: page_ = static_cast<int16_t>(page_ - 1); break;
-    case kProxima: page_ = static_cast<int16_t>(page_ + 1); break;
-    case kUltima: page_ = pageCount_; break;
+    case kFirstPage: page_ = 1; break;
+    case kPreviousPage: page_ = static_cast<int16_t>(page_ - 1); break;
+    case kNextPage: page_ = static_cast<int16_t>(page_ + 1); break;
+    case kLastPage: page_ = pageCount_; break;
     default: break;
   }
   markButtons();
-  desenharPagina();
+  drawPage();
 }
 
-void PreviewWindow::desenharPagina() {
+void PreviewWindow::drawPage() {
   std::optional<DanfeDocument> document = source_ ? source_() : std::nullopt;
   if (document) {
-    const std::unique_ptr<PainterTarget> canvas = PainterTarget::forCanvas(tela_->sheet());
+    const std::unique_ptr<PainterTarget> canvas = PainterTarget::forCanvas(canvas_->sheet());
     pageCount_ = document->paintPage(page_, *canvas).pages;
   }
-  tela_->update();
+  canvas_->update();
 }
 
 }  // namespace danfe

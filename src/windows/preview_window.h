@@ -40,7 +40,7 @@ class PreviewWindow final : public QDialog {
 
  public:
   // Ids of the page buttons, which are also the ids of their icons.
-  enum Botao { kPrimeira = 1, kAnterior = 2, kProxima = 3, kUltima = 4 };
+  enum PageButton { kFirstPage = 1, kPreviousPage = 2, kNextPage = 3, kLastPage = 4 };
 
   // Builds the document to draw, afresh on every press; empty when it could not (the failure
   // has been reported), and the canvas then stays as it was.
@@ -51,13 +51,13 @@ class PreviewWindow final : public QDialog {
                          std::optional<Orientation> orientation = std::nullopt);
 
   // The canvas handed to the document run.
-  PreviewCanvas& tela() { return *tela_; }
-  QAction* botao(int id) const;
-  QWidget* fundoMenu() const { return fundoMenu_; }
+  PreviewCanvas& canvas() { return *canvas_; }
+  QAction* pageButton(int id) const;
+  QWidget* toolbarBand() const { return toolbarBand_; }
   QToolBar* commandBar() const { return toolbar_; }
-  QScrollBar* hScroll() const { return hScroll_; }
-  QScrollBar* vScroll() const { return vScroll_; }
-  QWidget* adendo() const { return adendo_; }
+  QScrollBar* horizontalBar() const { return horizontalBar_; }
+  QScrollBar* verticalBar() const { return verticalBar_; }
+  QWidget* cornerBox() const { return cornerBox_; }
 
   // Enables the page buttons from the page shown and the invoice's page count.
   void markButtons();
@@ -66,9 +66,9 @@ class PreviewWindow final : public QDialog {
   // Which page is shown of how many, and the buttons that follow from it.
   void setPagePosition(int16_t page, int16_t pageCount);
   // What a press of the toolbar's button with this id does.
-  void botaoPressionado(int id);
+  void pageButtonPressed(int id);
   // Draws the current page on the canvas from a fresh document.
-  void desenharPagina();
+  void drawPage();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -77,23 +77,23 @@ class PreviewWindow final : public QDialog {
 
  private:
   // Height of the toolbar band above the canvas, in pixels.
-  int alturaMenu() const;
-  void Form_Load(std::optional<Orientation> orientation);
-  void Criar_Menu();
+  int toolbarHeight() const;
+  void setUp(std::optional<Orientation> orientation);
+  void buildToolbar();
   void sizeCanvasToPage(std::optional<Orientation> orientation);
   void sizeWindowToScreen();
-  void Form_Resize();
+  void layOutUnlessMinimized();
   struct Layout;
   Layout measure() const;
   void layOut();
   void layOutScrollBars(const Layout& layout);
 
-  QWidget* fundoMenu_ = nullptr;
+  QWidget* toolbarBand_ = nullptr;
   QToolBar* toolbar_ = nullptr;
-  PreviewCanvas* tela_ = nullptr;
-  QScrollBar* hScroll_ = nullptr;
-  QScrollBar* vScroll_ = nullptr;
-  QWidget* adendo_ = nullptr;
+  PreviewCanvas* canvas_ = nullptr;
+  QScrollBar* horizontalBar_ = nullptr;
+  QScrollBar* verticalBar_ = nullptr;
+  QWidget* cornerBox_ = nullptr;
   DocumentSource source_;
   int16_t page_ = 1;
   int16_t pageCount_ = 1;

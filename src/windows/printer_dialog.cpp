@@ -13,7 +13,7 @@
 #include <QTabWidget>
 
 namespace danfe {
-PrinterDialog::PrinterDialog(bool vNaoMostrarOrientacao, Orientation offered, QWidget* parent)
+PrinterDialog::PrinterDialog(bool orientationLocked, Orientation offered, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("Impressao"));
@@ -21,28 +21,28 @@ PrinterDialog::PrinterDialog(bool vNaoMostrarOrientacao, Orientation offered, QW
   setFixedSize(twipsToPixels(8115, this), twipsToPixels(4020, this));
   buildControls();
   fillPrinters();
-  offerOrientation(vNaoMostrarOrientacao, offered);
+  offerOrientation(orientationLocked, offered);
 }
 
 void PrinterDialog::buildControls() {
-  sstab1_ = new QTabWidget(this);
-  sstab1_->setObjectName(QStringLiteral("SSTab1"));
-  setGeometryInTwips(sstab1_, 105, 90, 7920, 3435);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("SSTab1"));
+  setGeometryInTwips(tabs_, 105, 90, 7920, 3435);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("TabControlPage1"));
-  sstab1_->addTab(page, QStringLiteral("Geral"));
+  tabs_->addTab(page, QStringLiteral("Geral"));
   buildPrinterFrame(page);
   buildOrientationFrame(page);
 
-  botImprimir_ = new QPushButton(QStringLiteral("Im&primir"), this);
-  botImprimir_->setObjectName(QStringLiteral("botImprimir"));
-  setGeometryInTwips(botImprimir_, 5100, 3600, 1410, 315);
-  connect(botImprimir_, &QPushButton::clicked, this, &PrinterDialog::botImprimir_Click);
-  botCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-  botCancelar_->setObjectName(QStringLiteral("botCancelar"));
-  setGeometryInTwips(botCancelar_, 6585, 3600, 1410, 315);
+  printButton_ = new QPushButton(QStringLiteral("Im&primir"), this);
+  printButton_->setObjectName(QStringLiteral("botImprimir"));
+  setGeometryInTwips(printButton_, 5100, 3600, 1410, 315);
+  connect(printButton_, &QPushButton::clicked, this, &PrinterDialog::confirmChoice);
+  cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+  cancelButton_->setObjectName(QStringLiteral("botCancelar"));
+  setGeometryInTwips(cancelButton_, 6585, 3600, 1410, 315);
   // Cancelling only hides the dialog: the marker keeps "CANCELADO".
-  connect(botCancelar_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PrinterDialog::buildPrinterFrame(QWidget* page) {
@@ -57,52 +57,52 @@ void PrinterDialog::buildPrinterFrame(QWidget* page) {
 }
 
 void PrinterDialog::buildOrientationFrame(QWidget* page) {
-  fraOrientacao_ = new QGroupBox(QStringLiteral("Orientação"), page);
-  fraOrientacao_->setObjectName(QStringLiteral("fraOrientacao"));
-  setGeometryInTwips(fraOrientacao_, 135, 1935, 1455, 960);
-  optRetrato_ = new QRadioButton(QStringLiteral("Retrato"), fraOrientacao_);
-  optRetrato_->setObjectName(QStringLiteral("OptOrientacao1"));
-  setGeometryInTwips(optRetrato_, 135, 270, 870, 240);
-  optPaisagem_ = new QRadioButton(QStringLiteral("Paisagem"), fraOrientacao_);
-  optPaisagem_->setObjectName(QStringLiteral("OptOrientacao2"));
-  setGeometryInTwips(optPaisagem_, 135, 585, 1050, 240);
+  orientationFrame_ = new QGroupBox(QStringLiteral("Orientação"), page);
+  orientationFrame_->setObjectName(QStringLiteral("fraOrientacao"));
+  setGeometryInTwips(orientationFrame_, 135, 1935, 1455, 960);
+  portraitButton_ = new QRadioButton(QStringLiteral("Retrato"), orientationFrame_);
+  portraitButton_->setObjectName(QStringLiteral("OptOrientacao1"));
+  setGeometryInTwips(portraitButton_, 135, 270, 870, 240);
+  landscapeButton_ = new QRadioButton(QStringLiteral("Paisagem"), orientationFrame_);
+  landscapeButton_->setObjectName(QStringLiteral("OptOrientacao2"));
+  setGeometryInTwips(landscapeButton_, 135, 585, 1050, 240);
 }
 
-QRadioButton* PrinterDialog::optOrientacao(int index) const {
-  return index == 1 ? optRetrato_ : optPaisagem_;
+QRadioButton* PrinterDialog::orientationButton(Orientation orientation) const {
+  return orientation == Orientation::Portrait ? portraitButton_ : landscapeButton_;
 }
 
 void PrinterDialog::fillPrinters() {
-  const QString atual = currentPrinterName();
+  const QString current = currentPrinterName();
   for (const QString& deviceName : installedPrinters()) {
-    const bool isCurrent = deviceName == atual;
-    const int iconId = isCurrent ? kIconImpressoraAtual : kIconImpressora;
+    const bool isCurrent = deviceName == current;
+    const int iconId = isCurrent ? kIconCurrentPrinter : kIconPrinter;
     auto* row = new QListWidgetItem(storedIcon(iconId), deviceName, listView_);
     row->setData(kIconIdRole, iconId);
     if (isCurrent) listView_->setCurrentItem(row);
   }
 }
 
-void PrinterDialog::offerOrientation(bool vNaoMostrarOrientacao, Orientation offered) {
-  const bool enabled = !vNaoMostrarOrientacao;
-  fraOrientacao_->setEnabled(enabled);
-  optRetrato_->setEnabled(enabled);
-  optPaisagem_->setEnabled(enabled);
-  if (enabled) optOrientacao(offered == Orientation::Landscape ? 2 : 1)->setChecked(true);
+void PrinterDialog::offerOrientation(bool orientationLocked, Orientation offered) {
+  const bool enabled = !orientationLocked;
+  orientationFrame_->setEnabled(enabled);
+  portraitButton_->setEnabled(enabled);
+  landscapeButton_->setEnabled(enabled);
+  if (enabled) orientationButton(offered)->setChecked(true);
 }
 
 Orientation PrinterDialog::chosenOrientation() const {
-  return optPaisagem_->isChecked() ? Orientation::Landscape : Orientation::Portrait;
+  return landscapeButton_->isChecked() ? Orientation::Landscape : Orientation::Portrait;
 }
 
 void PrinterDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   listView_->setFocus();
-  tag_ = kTagCancelado;
+  tag_ = kTagCancelled;
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-void PrinterDialog::botImprimir_Click() {
+void PrinterDialog::confirmChoice() {
   const QListWidgetItem* selected = listView_->currentItem();
   // With no row to take (no printer installed) confirming is a cancel: nothing to print on.
   if (!selected || !selected->isSelected()) {

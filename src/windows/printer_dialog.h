@@ -16,8 +16,8 @@ class QTabWidget;
 namespace danfe {
 
 // Icon ids of the main window's icon store that mark the rows of the printer list.
-inline constexpr int kIconImpressoraAtual = 88;
-inline constexpr int kIconImpressora = 74;
+inline constexpr int kIconCurrentPrinter = 88;
+inline constexpr int kIconPrinter = 74;
 
 // The printer dialog: the installed printers and the page orientation.  Confirming makes the
 // chosen printer the program's current printer; the orientation goes back to the caller.
@@ -25,13 +25,13 @@ class PrinterDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  static inline const QString kTagCancelado = QStringLiteral("CANCELADO");
+  static inline const QString kTagCancelled = QStringLiteral("CANCELADO");
   static inline const QString kTagOk = QStringLiteral("OK");
   // Row data role holding the id of the row's icon.
   static constexpr int kIconIdRole = Qt::UserRole + 1;
 
   // `offered` is ticked when the dialog opens: the choice made earlier in the run, else portrait.
-  explicit PrinterDialog(bool vNaoMostrarOrientacao, Orientation offered = Orientation::Portrait,
+  explicit PrinterDialog(bool orientationLocked, Orientation offered = Orientation::Portrait,
                          QWidget* parent = nullptr);
 
   // The result marker: "CANCELADO" while open, "OK" once confirmed.
@@ -40,10 +40,10 @@ class PrinterDialog final : public QDialog {
   Orientation chosenOrientation() const;
 
   QListWidget* listView() const { return listView_; }
-  QGroupBox* fraOrientacao() const { return fraOrientacao_; }
-  QRadioButton* optOrientacao(int index) const;  // 1 Retrato, 2 Paisagem
-  QPushButton* botImprimir() const { return botImprimir_; }
-  QPushButton* botCancelar() const { return botCancelar_; }
+  QGroupBox* orientationFrame() const { return orientationFrame_; }
+  QRadioButton* orientationButton(Orientation orientation) const;
+  QPushButton* printButton() const { return printButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -53,17 +53,17 @@ class PrinterDialog final : public QDialog {
   void buildPrinterFrame(QWidget* page);
   void buildOrientationFrame(QWidget* page);
   void fillPrinters();
-  void offerOrientation(bool vNaoMostrarOrientacao, Orientation offered);
-  void botImprimir_Click();
+  void offerOrientation(bool orientationLocked, Orientation offered);
+  void confirmChoice();
 
-  QString tag_ = kTagCancelado;
-  QTabWidget* sstab1_ = nullptr;
+  QString tag_ = kTagCancelled;
+  QTabWidget* tabs_ = nullptr;
   QListWidget* listView_ = nullptr;
-  QGroupBox* fraOrientacao_ = nullptr;
-  QRadioButton* optRetrato_ = nullptr;
-  QRadioButton* optPaisagem_ = nullptr;
-  QPushButton* botImprimir_ = nullptr;
-  QPushButton* botCancelar_ = nullptr;
+  QGroupBox* orientationFrame_ = nullptr;
+  QRadioButton* portraitButton_ = nullptr;
+  QRadioButton* landscapeButton_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 // Shows the printer dialog modally (a fresh one each time) offering `offered`; the orientation

@@ -135,8 +135,8 @@ class PrintCommand : public test::ErpDatabaseTest {
       const auto rows = dialog.listView()->findItems(printer, Qt::MatchExactly);
       ASSERT_EQ(rows.size(), 1) << printer.toStdString();
       dialog.listView()->setCurrentItem(rows[0]);
-      if (retrato) dialog.optOrientacao(1)->setChecked(true);
-      dialog.botImprimir()->click();
+      if (retrato) dialog.orientationButton(Orientation::Portrait)->setChecked(true);
+      dialog.printButton()->click();
     };
   }
 
@@ -151,7 +151,7 @@ TEST(StatusStatement, IsTheErpsOwnText) {
 
 TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
   const PrinterListSource previous = setPrinterListSource([] { return QStringList{"Laser"}; });
-  const int writeBacks = print(1, [](PrinterDialog& dialog) { dialog.botCancelar()->click(); });
+  const int writeBacks = print(1, [](PrinterDialog& dialog) { dialog.cancelButton()->click(); });
   setPrinterListSource(previous);
   EXPECT_EQ(writeBacks, 0);
   EXPECT_TRUE(status(1).isNull());

@@ -41,7 +41,7 @@ class PreviewCommand : public test::ErpDatabaseTest {
 // Which of "Primeira", "Anterior", "Próxima" and "Última" are enabled.
 std::vector<bool> enabledButtons(const PreviewWindow& window) {
   std::vector<bool> enabled;
-  for (int id = 1; id <= 4; ++id) enabled.push_back(window.botao(id)->isEnabled());
+  for (int id = 1; id <= 4; ++id) enabled.push_back(window.pageButton(id)->isEnabled());
   return enabled;
 }
 
@@ -58,7 +58,7 @@ TEST_F(PreviewCommand, WritesBackThenShowsPageOneDrawnOnAModalWindow) {
     EXPECT_TRUE(window.isModal());
     EXPECT_EQ(window.currentPage(), 1);
     EXPECT_EQ(window.pageCount(), 1);
-    EXPECT_FALSE(blank(window.tela().sheet()));
+    EXPECT_FALSE(blank(window.canvas().sheet()));
     EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, false, false}));
   });
   EXPECT_TRUE(MessageRecorder::current().texts().isEmpty())
@@ -72,16 +72,16 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
     std::vector<bool> enabled;
   };
   const Step steps[] = {
-      {PreviewWindow::kProxima, 2, {true, true, true, true}},
-      {PreviewWindow::kUltima, 3, {true, true, false, false}},
-      {PreviewWindow::kAnterior, 2, {true, true, true, true}},
-      {PreviewWindow::kPrimeira, 1, {false, false, true, true}},
+      {PreviewWindow::kNextPage, 2, {true, true, true, true}},
+      {PreviewWindow::kLastPage, 3, {true, true, false, false}},
+      {PreviewWindow::kPreviousPage, 2, {true, true, true, true}},
+      {PreviewWindow::kFirstPage, 1, {false, false, true, true}},
   };
   preview(kTresPaginas, [&](PreviewWindow& window) {
     EXPECT_EQ(window.pageCount(), 3);
     EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, true, true}));
     for (const Step& step : steps) {
-      window.botao(step.press)->trigger();
+      window.pageButton(step.press)->trigger();
       EXPECT_EQ(window.currentPage(), step.page);
       EXPECT_EQ(enabledButtons(window), step.enabled) << "after pressing " << step.press;
     }
@@ -91,18 +91,18 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
 // Every press reloads the invoice: what changed in the database meanwhile is what is drawn.
 TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
   preview(kTresPaginas, [&](PreviewWindow& window) {
-    const QImage page1 = window.tela().sheet().copy();
+    const QImage page1 = window.canvas().sheet().copy();
     connection_.execute(
         QStringLiteral("UPDATE Tabela_Cli SET Nome = 'OUTRO NOME' WHERE Codigo = 1"));
-    window.botao(PreviewWindow::kProxima)->trigger();
-    const QImage page2 = window.tela().sheet().copy();
+    window.pageButton(PreviewWindow::kNextPage)->trigger();
+    const QImage page2 = window.canvas().sheet().copy();
     EXPECT_NE(page1, page2);
     EXPECT_FALSE(blank(page2));
 
     // Page 1 again, drawn with the name stored since: not the picture it showed first.
-    window.botao(PreviewWindow::kPrimeira)->trigger();
-    EXPECT_NE(window.tela().sheet(), page1) << "page 1 drawn from the first load";
-    EXPECT_FALSE(blank(window.tela().sheet()));
+    window.pageButton(PreviewWindow::kFirstPage)->trigger();
+    EXPECT_NE(window.canvas().sheet(), page1) << "page 1 drawn from the first load";
+    EXPECT_FALSE(blank(window.canvas().sheet()));
   });
 }
 
@@ -110,15 +110,15 @@ TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
 // invoice is not drawn.
 TEST_F(PreviewCommand, AKeyChangedSinceTheLoadIsCheckedAgain) {
   preview(kTresPaginas, [&](PreviewWindow& window) {
-    const QImage page1 = window.tela().sheet().copy();
+    const QImage page1 = window.canvas().sheet().copy();
     EXPECT_FALSE(blank(page1));
     connection_.execute(QStringLiteral("UPDATE Tabela_Nota1 SET ChaveNFe = "
                                        "(SELECT ChaveNFe FROM Tabela_Nota1 WHERE Link = ?) "
                                        "WHERE Link = ?"),
                         {kUmaPagina, kTresPaginas});
     MessageRecorder::current().clear();
-    window.botao(PreviewWindow::kProxima)->trigger();
-    EXPECT_EQ(window.tela().sheet(), page1) << "the canvas stays as it was";
+    window.pageButton(PreviewWindow::kNextPage)->trigger();
+    EXPECT_EQ(window.canvas().sheet(), page1) << "the canvas stays as it was";
     EXPECT_EQ(MessageRecorder::current().texts(),
               QStringList{"A chave da NFe não pertence a esta nota."});
   });

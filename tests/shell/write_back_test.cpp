@@ -372,7 +372,7 @@ class WriteBackFailure : public WriteBackFixture,
         return;
       }
       dialog->listView()->setCurrentRow(0);
-      dialog->botImprimir()->click();
+      dialog->printButton()->click();
     });
     control<QPushButton>(button)->click();
     return previews;

@@ -26,7 +26,7 @@ class PreviewWindowView : public ::testing::Test {
   QSize a4Pixels() const { return QSize(px(595 * 20), px(842 * 20)); }
   int barWidth() const { return window_.style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
   int menu() const { return px(390); }
-  QSize canvas() { return window_.tela().size(); }
+  QSize canvas() { return window_.canvas().size(); }
 
   PreviewWindow window_;
 };
@@ -34,14 +34,14 @@ class PreviewWindowView : public ::testing::Test {
 TEST_F(PreviewWindowView, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
   EXPECT_EQ(window_.windowTitle(), "Visualização da Danfe");
   EXPECT_EQ(canvas(), a4Pixels());
-  EXPECT_EQ(window_.tela().sheet().size(), a4Pixels());
-  EXPECT_EQ(window_.tela().sheet().pixel(10, 10), qRgb(255, 255, 255));
-  EXPECT_EQ(window_.tela().pos(), QPoint(0, menu()));
-  EXPECT_EQ(window_.fundoMenu()->height(), menu());
-  EXPECT_EQ(window_.hScroll()->singleStep(), px(15));
-  EXPECT_EQ(window_.hScroll()->pageStep(), px(1500));
-  EXPECT_EQ(window_.vScroll()->singleStep(), px(15));
-  EXPECT_EQ(window_.vScroll()->pageStep(), px(1500));
+  EXPECT_EQ(window_.canvas().sheet().size(), a4Pixels());
+  EXPECT_EQ(window_.canvas().sheet().pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(window_.canvas().pos(), QPoint(0, menu()));
+  EXPECT_EQ(window_.toolbarBand()->height(), menu());
+  EXPECT_EQ(window_.horizontalBar()->singleStep(), px(15));
+  EXPECT_EQ(window_.horizontalBar()->pageStep(), px(1500));
+  EXPECT_EQ(window_.verticalBar()->singleStep(), px(15));
+  EXPECT_EQ(window_.verticalBar()->pageStep(), px(1500));
 }
 
 TEST_F(PreviewWindowView, CanvasTakesTheOrientationOfThePrintRun) {
@@ -50,7 +50,7 @@ TEST_F(PreviewWindowView, CanvasTakesTheOrientationOfThePrintRun) {
       {Orientation::Portrait, a4Pixels()},
       {Orientation::Landscape, a4Pixels().transposed()}};
   for (const auto& [orientation, expected] : cases)
-    EXPECT_EQ(PreviewWindow(nullptr, {}, orientation).tela().size(), expected)
+    EXPECT_EQ(PreviewWindow(nullptr, {}, orientation).canvas().size(), expected)
         << "orientation " << (orientation ? int(*orientation) : -1);
 }
 
@@ -61,7 +61,7 @@ TEST_F(PreviewWindowView, OnANarrowScreenTheWindowIsAsWideAsTheScreen) {
   EXPECT_EQ(window_.width(), screen.width());
   EXPECT_EQ(window_.height(), qRound(screen.height() * 0.9));
   window_.show();
-  EXPECT_TRUE(window_.hScroll()->isVisible());
+  EXPECT_TRUE(window_.horizontalBar()->isVisible());
   window_.hide();
 }
 
@@ -80,7 +80,7 @@ TEST_F(PreviewWindowView, ToolbarHasTheFourPageButtonsWithTheirIcons) {
   ASSERT_EQ(window.commandBar()->actions().size(), 4);
   for (int id = 1; id <= 4; ++id) {
     QAction* action = window.commandBar()->actions()[id - 1];
-    EXPECT_EQ(action, window.botao(id));
+    EXPECT_EQ(action, window.pageButton(id));
     EXPECT_EQ(action->text(), captions[id - 1]);
     EXPECT_EQ(action->icon().cacheKey(), icons[id].cacheKey());
   }
@@ -89,7 +89,7 @@ TEST_F(PreviewWindowView, ToolbarHasTheFourPageButtonsWithTheirIcons) {
 TEST_F(PreviewWindowView, ButtonStatesFollowThePageAndThePageCount) {
   struct Case {
     int16_t total, page;
-    bool primeira, anterior, proxima, ultima;
+    bool first, previous, next, last;
   };
   const Case cases[] = {
       {1, 1, false, false, false, false},
@@ -100,10 +100,10 @@ TEST_F(PreviewWindowView, ButtonStatesFollowThePageAndThePageCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " of " << c.total);
     window_.setPagePosition(c.page, c.total);
-    EXPECT_EQ(window_.botao(1)->isEnabled(), c.primeira);
-    EXPECT_EQ(window_.botao(2)->isEnabled(), c.anterior);
-    EXPECT_EQ(window_.botao(3)->isEnabled(), c.proxima);
-    EXPECT_EQ(window_.botao(4)->isEnabled(), c.ultima);
+    EXPECT_EQ(window_.pageButton(1)->isEnabled(), c.first);
+    EXPECT_EQ(window_.pageButton(2)->isEnabled(), c.previous);
+    EXPECT_EQ(window_.pageButton(3)->isEnabled(), c.next);
+    EXPECT_EQ(window_.pageButton(4)->isEnabled(), c.last);
   }
 }
 
@@ -111,10 +111,10 @@ TEST_F(PreviewWindowView, WindowLargerThanThePageCentresItWithoutBars) {
   const QSize inner = canvas() + QSize(barWidth() + 100, barWidth() + menu() + 60);
   window_.show();
   window_.resize(inner);
-  EXPECT_FALSE(window_.hScroll()->isVisible());
-  EXPECT_FALSE(window_.vScroll()->isVisible());
-  EXPECT_FALSE(window_.adendo()->isVisible());
-  EXPECT_EQ(window_.tela().pos(),
+  EXPECT_FALSE(window_.horizontalBar()->isVisible());
+  EXPECT_FALSE(window_.verticalBar()->isVisible());
+  EXPECT_FALSE(window_.cornerBox()->isVisible());
+  EXPECT_EQ(window_.canvas().pos(),
             QPoint((inner.width() - canvas().width() - barWidth()) / 2,
                    menu() + (inner.height() - canvas().height() - barWidth()) / 2));
   window_.hide();
@@ -125,23 +125,23 @@ TEST_F(PreviewWindowView, WindowSmallerThanThePageShowsBothBarsAndScrollsToTheFa
   const int bar = barWidth();
   window_.show();
   window_.resize(inner);
-  EXPECT_TRUE(window_.hScroll()->isVisible());
-  EXPECT_TRUE(window_.vScroll()->isVisible());
-  EXPECT_TRUE(window_.adendo()->isVisible());
-  EXPECT_EQ(window_.vScroll()->maximum(), canvas().height() + bar - inner.height());
-  EXPECT_EQ(window_.hScroll()->maximum(), canvas().width() + bar - inner.width());
-  EXPECT_EQ(window_.vScroll()->geometry(),
+  EXPECT_TRUE(window_.horizontalBar()->isVisible());
+  EXPECT_TRUE(window_.verticalBar()->isVisible());
+  EXPECT_TRUE(window_.cornerBox()->isVisible());
+  EXPECT_EQ(window_.verticalBar()->maximum(), canvas().height() + bar - inner.height());
+  EXPECT_EQ(window_.horizontalBar()->maximum(), canvas().width() + bar - inner.width());
+  EXPECT_EQ(window_.verticalBar()->geometry(),
             QRect(inner.width() - bar, menu(), bar, inner.height() - bar - menu()));
-  EXPECT_EQ(window_.hScroll()->geometry(),
+  EXPECT_EQ(window_.horizontalBar()->geometry(),
             QRect(0, inner.height() - bar, inner.width() - bar, bar));
-  EXPECT_EQ(window_.adendo()->geometry(),
+  EXPECT_EQ(window_.cornerBox()->geometry(),
             QRect(inner.width() - bar, inner.height() - bar, bar, bar));
-  EXPECT_EQ(window_.tela().pos(), QPoint(0, menu()));
+  EXPECT_EQ(window_.canvas().pos(), QPoint(0, menu()));
 
-  window_.vScroll()->setValue(window_.vScroll()->maximum());
-  window_.hScroll()->setValue(window_.hScroll()->maximum());
-  EXPECT_EQ(window_.tela().pos(), QPoint(inner.width() - canvas().width() - bar,
-                                         menu() + inner.height() - canvas().height() - bar));
+  window_.verticalBar()->setValue(window_.verticalBar()->maximum());
+  window_.horizontalBar()->setValue(window_.horizontalBar()->maximum());
+  EXPECT_EQ(window_.canvas().pos(), QPoint(inner.width() - canvas().width() - bar,
+                                           menu() + inner.height() - canvas().height() - bar));
   window_.hide();
 }
 
@@ -150,24 +150,24 @@ TEST_F(PreviewWindowView, WindowOnlyLowerThanThePageHasAVerticalBarDownToTheCorn
   const QSize inner(canvas().width() + barWidth() + 40, 500);
   window_.show();
   window_.resize(inner);
-  EXPECT_FALSE(window_.hScroll()->isVisible());
-  EXPECT_TRUE(window_.vScroll()->isVisible());
-  EXPECT_FALSE(window_.adendo()->isVisible());
-  EXPECT_EQ(window_.vScroll()->height(), inner.height() - menu());
-  EXPECT_EQ(window_.vScroll()->maximum(), canvas().height() - inner.height());
-  EXPECT_EQ(window_.tela().x(), 20);
+  EXPECT_FALSE(window_.horizontalBar()->isVisible());
+  EXPECT_TRUE(window_.verticalBar()->isVisible());
+  EXPECT_FALSE(window_.cornerBox()->isVisible());
+  EXPECT_EQ(window_.verticalBar()->height(), inner.height() - menu());
+  EXPECT_EQ(window_.verticalBar()->maximum(), canvas().height() - inner.height());
+  EXPECT_EQ(window_.canvas().x(), 20);
   window_.hide();
 }
 
 TEST_F(PreviewWindowView, MinimisedWindowKeepsItsLayoutUntilRestored) {
   window_.show();
   window_.resize(400, 300);
-  const int maximumBefore = window_.vScroll()->maximum();
+  const int maximumBefore = window_.verticalBar()->maximum();
   window_.setWindowState(Qt::WindowMinimized);
   window_.resize(500, 700);
-  EXPECT_EQ(window_.vScroll()->maximum(), maximumBefore);
+  EXPECT_EQ(window_.verticalBar()->maximum(), maximumBefore);
   window_.setWindowState(Qt::WindowNoState);
-  EXPECT_EQ(window_.vScroll()->maximum(), canvas().height() + barWidth() - 700);
+  EXPECT_EQ(window_.verticalBar()->maximum(), canvas().height() + barWidth() - 700);
   window_.hide();
 }
 

@@ -31,7 +31,7 @@ struct Row {
   }
 };
 
-PrinterDialog& asImpressao(QDialog& window) { return dynamic_cast<PrinterDialog&>(window); }
+PrinterDialog& asPrinterDialog(QDialog& window) { return dynamic_cast<PrinterDialog&>(window); }
 
 std::vector<Row> rowsOf(const PrinterDialog& dialog) {
   std::vector<Row> rows;
@@ -69,15 +69,15 @@ class PrinterDialogRun : public ::testing::Test {
 // A DANFE is a portrait form: the first print of a run offers portrait.
 TEST_F(PrinterDialogRun, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
   ModalAnswer answer([](QDialog& window) {
-    PrinterDialog& dialog = asImpressao(window);
+    PrinterDialog& dialog = asPrinterDialog(window);
     EXPECT_EQ(dialog.tag(), "CANCELADO");
-    EXPECT_TRUE(dialog.fraOrientacao()->isEnabled());
-    EXPECT_TRUE(dialog.optOrientacao(1)->isChecked());
-    EXPECT_FALSE(dialog.optOrientacao(2)->isChecked());
+    EXPECT_TRUE(dialog.orientationFrame()->isEnabled());
+    EXPECT_TRUE(dialog.orientationButton(Orientation::Portrait)->isChecked());
+    EXPECT_FALSE(dialog.orientationButton(Orientation::Landscape)->isChecked());
     EXPECT_EQ(rowsOf(dialog),
               (std::vector<Row>{
                   {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
-    dialog.botImprimir()->click();
+    dialog.printButton()->click();
   });
   EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
   EXPECT_EQ(answer.shown(), 1);
@@ -88,10 +88,10 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
   std::optional<Orientation> chosen;
   {
     ModalAnswer answer([](QDialog& window) {
-      PrinterDialog& dialog = asImpressao(window);
+      PrinterDialog& dialog = asPrinterDialog(window);
       selectRow(dialog, "Matricial");
-      dialog.optOrientacao(2)->setChecked(true);
-      dialog.botImprimir()->click();
+      dialog.orientationButton(Orientation::Landscape)->setChecked(true);
+      dialog.printButton()->click();
     });
     chosen = choosePrinter(Orientation::Portrait);
   }
@@ -99,14 +99,14 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
   EXPECT_EQ(currentPrinterName(), "Matricial");
 
   ModalAnswer answer([](QDialog& window) {
-    PrinterDialog& dialog = asImpressao(window);
-    EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
-    EXPECT_TRUE(dialog.optOrientacao(2)->isChecked());
+    PrinterDialog& dialog = asPrinterDialog(window);
+    EXPECT_FALSE(dialog.orientationButton(Orientation::Portrait)->isChecked());
+    EXPECT_TRUE(dialog.orientationButton(Orientation::Landscape)->isChecked());
     EXPECT_EQ(rowsOf(dialog),
               (std::vector<Row>{
                   {"Laser Fiscal", 74, false}, {"PDF", 74, false}, {"Matricial", 88, true}}));
-    dialog.optOrientacao(1)->setChecked(true);
-    dialog.botImprimir()->click();
+    dialog.orientationButton(Orientation::Portrait)->setChecked(true);
+    dialog.printButton()->click();
   });
   EXPECT_EQ(choosePrinter(*chosen), Orientation::Portrait);
   EXPECT_EQ(currentPrinterName(), "Matricial");
@@ -115,7 +115,7 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
 // Every way out other than confirming keeps the printer and the orientation of the run.
 TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
   const std::vector<std::pair<const char*, std::function<void(PrinterDialog&)>>> ways{
-      {"Cancelar", [](PrinterDialog& dialog) { dialog.botCancelar()->click(); }},
+      {"Cancelar", [](PrinterDialog& dialog) { dialog.cancelButton()->click(); }},
       {"close box", [](PrinterDialog& dialog) { dialog.close(); }},
       {"Esc",
        [](PrinterDialog& dialog) {
@@ -129,9 +129,9 @@ TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
     setCurrentPrinterName("Laser Fiscal");
     bool hidden = false;
     ModalAnswer answer([&](QDialog& window) {
-      PrinterDialog& dialog = asImpressao(window);
+      PrinterDialog& dialog = asPrinterDialog(window);
       selectRow(dialog, "Matricial");
-      dialog.optOrientacao(2)->setChecked(true);
+      dialog.orientationButton(Orientation::Landscape)->setChecked(true);
       leave(dialog);
       hidden = !dialog.isVisible();
     });
@@ -149,10 +149,10 @@ TEST_F(PrinterDialogRun, ConfirmingWithoutARowActsAsCancel) {
     SCOPED_TRACE(machine.join(',').toStdString());
     printers_ = machine;
     ModalAnswer answer([&](QDialog& window) {
-      PrinterDialog& dialog = asImpressao(window);
+      PrinterDialog& dialog = asPrinterDialog(window);
       EXPECT_EQ(dialog.listView()->count(), machine.size());
       EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
-      dialog.botImprimir()->click();
+      dialog.printButton()->click();
     });
     EXPECT_EQ(choosePrinter(Orientation::Portrait), std::nullopt);
     EXPECT_EQ(currentPrinterName(), "PDF");
@@ -161,10 +161,10 @@ TEST_F(PrinterDialogRun, ConfirmingWithoutARowActsAsCancel) {
 
 TEST_F(PrinterDialogRun, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrinter) {
   ModalAnswer answer([this](QDialog& window) {
-    PrinterDialog& dialog = asImpressao(window);
+    PrinterDialog& dialog = asPrinterDialog(window);
     selectRow(dialog, "Matricial");
     printers_.removeAll("Matricial");
-    dialog.botImprimir()->click();
+    dialog.printButton()->click();
   });
   EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
   EXPECT_EQ(currentPrinterName(), "PDF");
@@ -176,17 +176,17 @@ TEST_F(PrinterDialogRun, WaitsModallyUntilConfirmed) {
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<PrinterDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    dialog->botImprimir()->click();
+    dialog->printButton()->click();
   });
   EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
 }
 
 TEST_F(PrinterDialogRun, HiddenOrientationIsDisabledAndNotTicked) {
   PrinterDialog dialog(true, Orientation::Landscape);
-  EXPECT_FALSE(dialog.fraOrientacao()->isEnabled());
-  EXPECT_FALSE(dialog.optOrientacao(1)->isEnabled());
-  EXPECT_FALSE(dialog.optOrientacao(2)->isEnabled());
-  EXPECT_FALSE(dialog.optOrientacao(1)->isChecked());
+  EXPECT_FALSE(dialog.orientationFrame()->isEnabled());
+  EXPECT_FALSE(dialog.orientationButton(Orientation::Portrait)->isEnabled());
+  EXPECT_FALSE(dialog.orientationButton(Orientation::Landscape)->isEnabled());
+  EXPECT_FALSE(dialog.orientationButton(Orientation::Portrait)->isChecked());
 }
 
 // Every caption is whole at this platform's fonts: no button is narrower than its text.
@@ -210,12 +210,12 @@ TEST_F(PrinterDialogRun, CaptionsAndSizes) {
   EXPECT_EQ(tabs->count(), 1);
   EXPECT_EQ(tabs->tabText(0), "Geral");
   EXPECT_EQ(dialog.findChild<QGroupBox*>("fraImpressoras")->title(), "Selecionar Impressora");
-  EXPECT_EQ(dialog.fraOrientacao()->title(), "Orientação");
-  EXPECT_EQ(dialog.optOrientacao(1)->text(), "Retrato");
-  EXPECT_EQ(dialog.optOrientacao(2)->text(), "Paisagem");
-  EXPECT_EQ(dialog.botImprimir()->text(), "Im&primir");
-  EXPECT_EQ(dialog.botCancelar()->text(), "&Cancelar");
-  EXPECT_EQ(dialog.botImprimir()->geometry(),
+  EXPECT_EQ(dialog.orientationFrame()->title(), "Orientação");
+  EXPECT_EQ(dialog.orientationButton(Orientation::Portrait)->text(), "Retrato");
+  EXPECT_EQ(dialog.orientationButton(Orientation::Landscape)->text(), "Paisagem");
+  EXPECT_EQ(dialog.printButton()->text(), "Im&primir");
+  EXPECT_EQ(dialog.cancelButton()->text(), "&Cancelar");
+  EXPECT_EQ(dialog.printButton()->geometry(),
             QRect(twipsToPixels(5100, &dialog), twipsToPixels(3600, &dialog),
                   twipsToPixels(1410, &dialog), twipsToPixels(315, &dialog)));
 }
