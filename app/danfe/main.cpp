@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
   danfe::setMessagePresenter(&presenter);
   danfe::setIconLookup(&danfe::ImageManager::icon);
 
-  danfe::MainWindow principal;
-  principal.setVisualizarCommand(&danfe::comandoVisualizar);
-  principal.setImprimirCommand(&danfe::comandoImprimir);
-  if (!principal.Form_Load(commandLine)) return 0;
-  QObject::connect(&principal, &danfe::MainWindow::unloaded, &app, [] { QApplication::exit(0); });
-  principal.show();
+  danfe::MainWindow window;
+  window.setPreviewCommand(&danfe::previewCommand);
+  window.setPrintCommand(&danfe::printCommand);
+  if (!window.readCommandLine(commandLine)) return 0;
+  QObject::connect(&window, &danfe::MainWindow::unloaded, &app, [] { QApplication::exit(0); });
+  window.show();
   const int exitCode = app.exec();
   danfe::setMessagePresenter(nullptr);
   danfe::releaseIdleServerSessions();

@@ -34,29 +34,29 @@ void closeQuietly(Recordset& rows) {
 
 }  // namespace
 
-void fillCombo(Database& database, ColumnComboBox& lista, const QString& tabela,
-               const QString& campoDisplay, const QString& campoChave, const QString& titulo,
-               const QString& entradaVazia) {
+void fillListFromTable(Database& database, ColumnComboBox& list, const QString& table,
+                       const QString& displayField, const QString& keyField, const QString& title,
+                       const QString& emptyEntry) {
   Recordset rows;
   try {
     WaitCursor hourglass;
-    const bool withKey = !campoChave.isEmpty();
-    rows = database.openRecordset(QStringLiteral("Select ") + campoDisplay +
-                                  (withKey ? QStringLiteral(", ") + campoChave : QString()) +
-                                  QStringLiteral(" from ") + tabela);
-    lista.removeAll();
-    const QString delimiter = withKey ? lista.columnDelimiter() : QString();
-    if (!entradaVazia.isEmpty())
-      lista.addEntry(QStringLiteral(" (") + entradaVazia + QLatin1Char(')') +
-                     (withKey ? delimiter + QStringLiteral("-1") : QString()));
-    for (; !rows.eof(); rows.moveNext()) lista.addEntry(entryOf(rows, withKey, delimiter));
+    const bool withKey = !keyField.isEmpty();
+    rows = database.openRecordset(QStringLiteral("Select ") + displayField +
+                                  (withKey ? QStringLiteral(", ") + keyField : QString()) +
+                                  QStringLiteral(" from ") + table);
+    list.removeAll();
+    const QString delimiter = withKey ? list.columnDelimiter() : QString();
+    if (!emptyEntry.isEmpty())
+      list.addEntry(QStringLiteral(" (") + emptyEntry + QLatin1Char(')') +
+                    (withKey ? delimiter + QStringLiteral("-1") : QString()));
+    for (; !rows.eof(); rows.moveNext()) list.addEntry(entryOf(rows, withKey, delimiter));
     rows.close();
-    if (!entradaVazia.isEmpty()) lista.setListIndex(0);
+    if (!emptyEntry.isEmpty()) list.setListIndex(0);
   } catch (const Failure& failure) {
     const int32_t n = failure.number();
     showMessage(MessageIcon::Error,
                 QStringLiteral("Ocorreu o erro") + (n < 0 ? QString() : QStringLiteral(" ")) +
-                    QString::number(n) + QStringLiteral(" e a lista de ") + titulo +
+                    QString::number(n) + QStringLiteral(" e a lista de ") + title +
                     QStringLiteral(" não foi carregada completamente."));
     closeQuietly(rows);
   }

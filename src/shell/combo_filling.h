@@ -12,8 +12,8 @@ class Database;
 // " (emptyEntry)" keyed -1 when emptyEntry is given, which is then selected.  keyField and
 // emptyEntry may be empty.  A failure leaves the entries added so far and shows "Ocorreu o
 // erro N e a lista de <title> não foi carregada completamente." without a log entry.
-void fillCombo(Database& database, ColumnComboBox& lista, const QString& tabela,
-               const QString& campoDisplay, const QString& campoChave, const QString& titulo,
-               const QString& entradaVazia);
+void fillListFromTable(Database& database, ColumnComboBox& list, const QString& table,
+                       const QString& displayField, const QString& keyField, const QString& title,
+                       const QString& emptyEntry);
 
 }  // namespace danfe

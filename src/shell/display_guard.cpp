@@ -8,7 +8,7 @@
 namespace danfe {
 namespace {
 
-constexpr int kSemTela = 1;
+constexpr int kNoDisplayStatus = 1;
 
 QtMessageHandler& previousHandler() {
   static QtMessageHandler handler = nullptr;
@@ -21,7 +21,7 @@ void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         "Impressão da Danfe: não há uma tela onde abrir a janela (confira a variável "
         "DISPLAY). Para gerar o PDF sem janela, use danfe-pdf.\n",
         stderr);
-    std::_Exit(kSemTela);
+    std::_Exit(kNoDisplayStatus);
   }
   if (previousHandler()) previousHandler()(type, context, message);
 }

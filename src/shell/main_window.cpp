@@ -38,8 +38,8 @@ constexpr int kWindowWidth = 11025;
 constexpr int kWindowHeight = 5865;
 constexpr double kWindowFontPoints = 8.25;
 constexpr double kNumberFontPoints = 9.75;
-const QColor kTextoValido(0, 0, 0);
-const QColor kTextoInvalido(255, 0, 0);
+const QColor kValidKeyColour(0, 0, 0);
+const QColor kInvalidKeyColour(255, 0, 0);
 
 QLabel* addPicture(QWidget* container, const QString& name, const QString& resource, int left,
                    int top, int width, int height) {
@@ -138,105 +138,106 @@ void MainWindow::buildControls() {
   addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/shell/pictures/image1.png"), 45, 135,
              2400, 2115);
   addLabel(this, QStringLiteral("Label1(13)"), QStringLiteral("Arvel versão:"), 135, 2520);
-  lb_Arvel_versao_ =
+  erpVersionLabel_ =
       addLabel(this, QStringLiteral("lb_Arvel_versao"), QStringLiteral("#"), 135, 2745);
-  lb_Arvel_versao_->setFont(formFont(kWindowFontPoints, true));
+  erpVersionLabel_->setFont(formFont(kWindowFontPoints, true));
   addLabel(this, QStringLiteral("Label1(15)"), QStringLiteral("Dll Tavira versão:"), 135, 3240);
-  lb_Danfe_versao_ =
+  programVersionLabel_ =
       addLabel(this, QStringLiteral("lb_Danfe_versao"), QStringLiteral("#"), 135, 3465);
-  lb_Danfe_versao_->setFont(formFont(kWindowFontPoints, true));
-  lb_Numero_ = addLabel(this, QStringLiteral("lb_Numero"), QStringLiteral("Carregando a nota ..."),
-                        2475, 90);
-  lb_Numero_->setFont(formFont(kNumberFontPoints, true));
-  setCaption(lb_Numero_, lb_Numero_->text());
-  setCaption(lb_Arvel_versao_, lb_Arvel_versao_->text());
-  setCaption(lb_Danfe_versao_, lb_Danfe_versao_->text());
-  lb_Cfop_ = addLabel(this, QStringLiteral("lb_Cfop"), QStringLiteral("#"), 2475, 375);
-  lb_Cfop_->hide();
-  lb_Tipo_Nota_ = addLabel(this, QStringLiteral("lb_Tipo_Nota"), QStringLiteral("#"), 2475, 630);
-  lb_Tipo_Nota_->hide();
+  programVersionLabel_->setFont(formFont(kWindowFontPoints, true));
+  numberLabel_ = addLabel(this, QStringLiteral("lb_Numero"),
+                          QStringLiteral("Carregando a nota ..."), 2475, 90);
+  numberLabel_->setFont(formFont(kNumberFontPoints, true));
+  setCaption(numberLabel_, numberLabel_->text());
+  setCaption(erpVersionLabel_, erpVersionLabel_->text());
+  setCaption(programVersionLabel_, programVersionLabel_->text());
+  cfopLabel_ = addLabel(this, QStringLiteral("lb_Cfop"), QStringLiteral("#"), 2475, 375);
+  cfopLabel_->hide();
+  invoiceKindLabel_ =
+      addLabel(this, QStringLiteral("lb_Tipo_Nota"), QStringLiteral("#"), 2475, 630);
+  invoiceKindLabel_->hide();
   buildInvoiceGroups();
   buildTransportGroups();
-  bt_Visualizar_ = addButton(this, QStringLiteral("bt_Visualizar"),
+  previewButton_ = addButton(this, QStringLiteral("bt_Visualizar"),
                              QStringLiteral("Visualizar na tela"), 9045, 4950, 1815, 375);
-  bt_Visualizar_->setEnabled(false);
-  connect(bt_Visualizar_, &QPushButton::clicked, this, &MainWindow::bt_Visualizar_Click);
-  bt_Imprimir_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("Imprimir"), 9045,
+  previewButton_->setEnabled(false);
+  connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewPressed);
+  printButton_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("Imprimir"), 9045,
                            5355, 1815, 375);
-  bt_Imprimir_->setEnabled(false);
-  connect(bt_Imprimir_, &QPushButton::clicked, this, &MainWindow::bt_Imprimir_Click);
+  printButton_->setEnabled(false);
+  connect(printButton_, &QPushButton::clicked, this, &MainWindow::printPressed);
   // The marker only carries the "saved" signal to the styling; the operator never sees it.
-  Change1_ = new Change(this);
-  Change1_->setObjectName(QStringLiteral("Change1"));
-  Change1_->hide();
+  savedMarker_ = new Change(this);
+  savedMarker_->setObjectName(QStringLiteral("Change1"));
+  savedMarker_->hide();
 }
 
 void MainWindow::buildInvoiceGroups() {
   QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
                                2475, 945, 5370, 1140);
   addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
-  TxChave_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kTamanhoChave);
-  connect(TxChave_, &QLineEdit::textChanged, this, &MainWindow::TxChave_Change);
+  keyEdit_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kTamanhoChave);
+  connect(keyEdit_, &QLineEdit::textChanged, this, &MainWindow::keyEdited);
   addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
-  TxProtocolo_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
+  protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
 
   QGroupBox* carrier = addGroupBox(this, QStringLiteral("GroupBox1"),
                                    QStringLiteral("Transportador"), 2475, 2115, 5370, 1140);
-  CbTransportadora_ = new ColumnComboBox(carrier);
-  CbTransportadora_->setObjectName(QStringLiteral("CbTransportadora"));
-  setFieldBackground(CbTransportadora_, kSavedColour);
-  setGeometryInTwips(CbTransportadora_, 225, 315, 4980, 315);
+  carrierList_ = new ColumnComboBox(carrier);
+  carrierList_->setObjectName(QStringLiteral("CbTransportadora"));
+  setFieldBackground(carrierList_, kSavedColour);
+  setGeometryInTwips(carrierList_, 225, 315, 4980, 315);
   addLabel(carrier, QStringLiteral("Label1(3)"), QStringLiteral("Placa do Veículo"), 225, 735);
-  TxPlaca_ = addTextBox(carrier, QStringLiteral("TxPlaca"), 1605, 675, 1635, 315, 10);
+  plateEdit_ = addTextBox(carrier, QStringLiteral("TxPlaca"), 1605, 675, 1635, 315, 10);
   addLabel(carrier, QStringLiteral("Label1(11)"), QStringLiteral("UF do veículo"), 3555, 735, true);
-  TxUFVeiculo_ = addTextBox(carrier, QStringLiteral("TxUFVeiculo"), 4680, 675, 510, 315, 2);
+  vehicleStateEdit_ = addTextBox(carrier, QStringLiteral("TxUFVeiculo"), 4680, 675, 510, 315, 2);
 
   QGroupBox* notes = addGroupBox(this, QStringLiteral("GroupBox2"),
                                  QStringLiteral("Dados Adicionais"), 2475, 3285, 5370, 2445);
-  Txcomentario_ = new QPlainTextEdit(notes);
-  Txcomentario_->setObjectName(QStringLiteral("Txcomentario"));
-  Txcomentario_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Txcomentario_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Txcomentario_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setFieldBackground(Txcomentario_, kSavedColour);
-  setGeometryInTwips(Txcomentario_, 180, 270, 5010, 2025);
+  notesEdit_ = new QPlainTextEdit(notes);
+  notesEdit_->setObjectName(QStringLiteral("Txcomentario"));
+  notesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  notesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFieldBackground(notesEdit_, kSavedColour);
+  setGeometryInTwips(notesEdit_, 180, 270, 5010, 2025);
 }
 
 void MainWindow::buildTransportGroups() {
   QGroupBox* volumes = addGroupBox(this, QStringLiteral("GroupBox3"),
                                    QStringLiteral("Volumes Transportados"), 7965, 945, 2895, 2310);
   addLabel(volumes, QStringLiteral("Label1(4)"), QStringLiteral("Quantidade"), 225, 330, true);
-  TxQuantidade_ = addTextBox(volumes, QStringLiteral("TxQuantidade"), 1215, 270, 1500, 315, 10);
+  quantityEdit_ = addTextBox(volumes, QStringLiteral("TxQuantidade"), 1215, 270, 1500, 315, 10);
   addLabel(volumes, QStringLiteral("Label1(5)"), QStringLiteral("Espécie"), 480, 645, true);
-  TxEspecie_ = addTextBox(volumes, QStringLiteral("TxEspecie"), 1215, 585, 1500, 315, 10);
+  volumeKindEdit_ = addTextBox(volumes, QStringLiteral("TxEspecie"), 1215, 585, 1500, 315, 10);
   addLabel(volumes, QStringLiteral("Label1(9)"), QStringLiteral("Marca"), 600, 960, true);
-  TxMarca_ = addTextBox(volumes, QStringLiteral("TxMarca"), 1215, 900, 1500, 315, 15);
+  marksEdit_ = addTextBox(volumes, QStringLiteral("TxMarca"), 1215, 900, 1500, 315, 15);
   addLabel(volumes, QStringLiteral("Label1(10)"), QStringLiteral("Número"), 495, 1275, true);
-  TxNumero_ = addTextBox(volumes, QStringLiteral("TxNumero"), 1215, 1215, 1500, 315, 15);
+  numberingEdit_ = addTextBox(volumes, QStringLiteral("TxNumero"), 1215, 1215, 1500, 315, 15);
   addLabel(volumes, QStringLiteral("Label1(6)"), QStringLiteral("Peso Bruto"), 255, 1605, true);
-  TxPesoBruto_ = addNumericEdit(volumes, QStringLiteral("TxPesoBruto"), 1215, 1530);
+  grossWeightEdit_ = addNumericEdit(volumes, QStringLiteral("TxPesoBruto"), 1215, 1530);
   addLabel(volumes, QStringLiteral("Label1(7)"), QStringLiteral("Peso Líquido"), 90, 1920, true);
-  TxPesoLiquido_ = addNumericEdit(volumes, QStringLiteral("TxPesoLiquido"), 1215, 1845);
+  netWeightEdit_ = addNumericEdit(volumes, QStringLiteral("TxPesoLiquido"), 1215, 1845);
 
   QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Frete"), 7965,
                                    3285, 2895, 960);
-  TxTipoFrete_ =
+  freightByRecipientBox_ =
       addCheckBox(freight, QStringLiteral("TxTipoFrete"),
                   QStringLiteral("Frete por conta do destinatário"), 180, 315, 2520, 270);
-  Valor_frete_ =
+  freightLabel_ =
       addLabel(freight, QStringLiteral("Valor_frete"), QStringLiteral("R$ 0,00"), 180, 630);
 
   QGroupBox* exit =
       addGroupBox(this, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
-  ckSaida_ = addCheckBox(exit, QStringLiteral("ckSaida"),
-                         QStringLiteral("Imprimir Data/Hora da Saída"), 180, 135, 2520, 300);
+  exitTimeBox_ = addCheckBox(exit, QStringLiteral("ckSaida"),
+                             QStringLiteral("Imprimir Data/Hora da Saída"), 180, 135, 2520, 300);
 }
 
-bool MainWindow::Form_Load(const QString& commandLine) {
+bool MainWindow::readCommandLine(const QString& commandLine) {
   bool refused = false;
   guarded(routine::kMainWindowFormLoad, [&] {
-    objInicializar_ = std::make_unique<FormStyling>();
-    objInicializar_->style(formControls(this), true);
+    formStyling_ = std::make_unique<FormStyling>();
+    formStyling_->style(formControls(this), true);
     if (isEmptyCommandLine(commandLine)) {
       showMessage(MessageIcon::Error, QStringLiteral("Não é possível realizar a impressão da "
                                                      "Danfe. Informações inválidas."));
@@ -244,16 +245,16 @@ bool MainWindow::Form_Load(const QString& commandLine) {
       return;
     }
     session_.emplace(parseCommandLine(commandLine), InvoiceSession::Access::ReadWrite);
-    setCaption(lb_Arvel_versao_, session_->request().erpVersion);
-    setCaption(lb_Danfe_versao_, programVersion());
-    bPrimeiraAtivacao_ = true;
+    setCaption(erpVersionLabel_, session_->request().erpVersion);
+    setCaption(programVersionLabel_, programVersion());
+    firstActivationArmed_ = true;
   });
   return !refused;
 }
 
-void MainWindow::Form_Activate() {
-  if (!bPrimeiraAtivacao_) return;
-  bPrimeiraAtivacao_ = false;
+void MainWindow::loadInvoice() {
+  if (!firstActivationArmed_) return;
+  firstActivationArmed_ = false;
   // The window shows "Carregando a nota ..." before the load holds the event loop.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   guarded(routine::kMainWindowFormActivate, [this] {
@@ -263,140 +264,140 @@ void MainWindow::Form_Activate() {
       case InvoiceSession::Load::Loaded: break;
     }
     session_->startWriteBack();
-    const Invoice& nota = session_->invoice();
-    preencherCampos(nota);
-    fillCombo(session_->database(), *CbTransportadora_, QStringLiteral("Tabela_Trans"),
-              QStringLiteral("Nome"), QStringLiteral("Codigo"), QStringLiteral("Transportadoras"),
-              QStringLiteral("Nenhuma"));
-    selecionarTransportadora(nota);
-    preencherChave(nota);
-    fillText(TxProtocolo_, nota.ProtocoloNFe);
-    rememberShownValues(nota);
-    Change1_->setCaption(QStringLiteral("Branco"));
+    const Invoice& invoice = session_->invoice();
+    fillFields(invoice);
+    fillListFromTable(session_->database(), *carrierList_, QStringLiteral("Tabela_Trans"),
+                      QStringLiteral("Nome"), QStringLiteral("Codigo"),
+                      QStringLiteral("Transportadoras"), QStringLiteral("Nenhuma"));
+    selectCarrier(invoice);
+    fillKey(invoice);
+    fillText(protocolEdit_, invoice.ProtocoloNFe);
+    rememberShownValues(invoice);
+    savedMarker_->setCaption(QStringLiteral("Branco"));
   });
 }
 
-void MainWindow::preencherCampos(const Invoice& nota) {
-  fillText(TxQuantidade_, nota.QuantidadeVolumes);
-  fillText(TxEspecie_, nota.EspecieVolumes);
-  TxPesoBruto_->setValue(leadingNumber(nota.PesoBrutoVolumes));
-  TxPesoLiquido_->setValue(leadingNumber(nota.PesoLiquidoVolumes));
-  fillText(TxMarca_, nota.MarcaVolumes);
-  fillText(TxNumero_, nota.NumeracaoVolumes);
-  fillText(TxPlaca_, nota.PlacaVeiculo);
-  fillText(TxUFVeiculo_, nota.UFVeiculo);
-  TxTipoFrete_->setChecked(nota.FreteDestinatario);
-  setCaption(Valor_frete_, nota.Frete > Money()
-                               ? QStringLiteral("Valor do Frete: ") +
-                                     formatNumber(nota.Frete, QStringLiteral("###,###,##0.00"))
-                               : QString());
-  Txcomentario_->setPlainText(nota.DadosAdicionais);
-  setCaption(lb_Cfop_, nota.CFOPs + QStringLiteral(" - ") + nota.Natureza);
-  lb_Cfop_->show();
-  setCaption(lb_Numero_, QStringLiteral("Número da Nota: ") +
-                             formatNumber(double(nota.Numero), QStringLiteral("000,000")));
-  setCaption(lb_Tipo_Nota_, QStringLiteral("Tipo da Nota: ") + nota.Descricao_Nota);
-  lb_Tipo_Nota_->show();
+void MainWindow::fillFields(const Invoice& invoice) {
+  fillText(quantityEdit_, invoice.QuantidadeVolumes);
+  fillText(volumeKindEdit_, invoice.EspecieVolumes);
+  grossWeightEdit_->setValue(leadingNumber(invoice.PesoBrutoVolumes));
+  netWeightEdit_->setValue(leadingNumber(invoice.PesoLiquidoVolumes));
+  fillText(marksEdit_, invoice.MarcaVolumes);
+  fillText(numberingEdit_, invoice.NumeracaoVolumes);
+  fillText(plateEdit_, invoice.PlacaVeiculo);
+  fillText(vehicleStateEdit_, invoice.UFVeiculo);
+  freightByRecipientBox_->setChecked(invoice.FreteDestinatario);
+  setCaption(freightLabel_, invoice.Frete > Money()
+                                ? QStringLiteral("Valor do Frete: ") +
+                                      formatNumber(invoice.Frete, QStringLiteral("###,###,##0.00"))
+                                : QString());
+  notesEdit_->setPlainText(invoice.DadosAdicionais);
+  setCaption(cfopLabel_, invoice.CFOPs + QStringLiteral(" - ") + invoice.Natureza);
+  cfopLabel_->show();
+  setCaption(numberLabel_, QStringLiteral("Número da Nota: ") +
+                               formatNumber(double(invoice.Numero), QStringLiteral("000,000")));
+  setCaption(invoiceKindLabel_, QStringLiteral("Tipo da Nota: ") + invoice.Descricao_Nota);
+  invoiceKindLabel_->show();
 }
 
-void MainWindow::selecionarTransportadora(const Invoice& nota) {
-  if (nota.CodigoTransp <= 0)
-    CbTransportadora_->setListIndex(0);
+void MainWindow::selectCarrier(const Invoice& invoice) {
+  if (invoice.CodigoTransp <= 0)
+    carrierList_->setListIndex(0);
   else
-    CbTransportadora_->setKeyValue(QString::number(nota.CodigoTransp));
+    carrierList_->setKeyValue(QString::number(invoice.CodigoTransp));
 }
 
-void MainWindow::preencherChave(const Invoice& nota) {
-  if (!nota.ChaveNFe.isEmpty()) {
-    fillText(TxChave_, nota.ChaveNFe);
+void MainWindow::fillKey(const Invoice& invoice) {
+  if (!invoice.ChaveNFe.isEmpty()) {
+    fillText(keyEdit_, invoice.ChaveNFe);
     return;
   }
-  const QString copiado = QGuiApplication::clipboard()->text();
+  const QString copied = QGuiApplication::clipboard()->text();
   // A key may hold capital letters (an alphanumeric CNPJ): its letters and digits are taken
   // when they make a whole key, else only the digits, so that a caption such as "Chave:" in
   // the copied text does not spoil an all-digit key.
-  const QString alfanumerico = digitsAndLettersOnly(copiado).toUpper();
-  const QString chave = alfanumerico.size() == kTamanhoChave ? alfanumerico : digitsOnly(copiado);
-  if (releasePrinting(chave)) TxChave_->setText(chave);
+  const QString alphanumeric = digitsAndLettersOnly(copied).toUpper();
+  const QString key = alphanumeric.size() == kTamanhoChave ? alphanumeric : digitsOnly(copied);
+  if (releasePrinting(key)) keyEdit_->setText(key);
 }
 
-bool MainWindow::releasePrinting(const QString& vChave) {
-  return session_->checkKey(vChave) == AccessKeyCheck::Valid;
+bool MainWindow::releasePrinting(const QString& key) {
+  return session_->checkKey(key) == AccessKeyCheck::Valid;
 }
 
-void MainWindow::TxChave_Change() {
-  bt_Imprimir_->setEnabled(releasePrinting(TxChave_->text()));
-  bt_Visualizar_->setEnabled(bt_Imprimir_->isEnabled());
-  setTextColour(TxChave_, bt_Visualizar_->isEnabled() ? kTextoValido : kTextoInvalido);
+void MainWindow::keyEdited() {
+  printButton_->setEnabled(releasePrinting(keyEdit_->text()));
+  previewButton_->setEnabled(printButton_->isEnabled());
+  setTextColour(keyEdit_, previewButton_->isEnabled() ? kValidKeyColour : kInvalidKeyColour);
 }
 
 // The values the write-back stores, in the order of kOperatorColumns.  Whatever is typed is
 // stored as typed: the values go to the statement as parameters.
 OperatorValues MainWindow::operatorValues() {
-  return {carrierOf(CbTransportadora_),
-          textOf(TxQuantidade_),
-          textOf(TxEspecie_),
-          textOf(TxMarca_),
-          textOf(TxNumero_),
-          weightOf(TxPesoBruto_),
-          weightOf(TxPesoLiquido_),
-          textOf(TxPlaca_),
-          textOf(TxUFVeiculo_),
-          textOf(Txcomentario_),
-          textOf(TxChave_),
-          textOf(TxProtocolo_),
-          TxTipoFrete_->isChecked()};
+  return {carrierOf(carrierList_),
+          textOf(quantityEdit_),
+          textOf(volumeKindEdit_),
+          textOf(marksEdit_),
+          textOf(numberingEdit_),
+          weightOf(grossWeightEdit_),
+          weightOf(netWeightEdit_),
+          textOf(plateEdit_),
+          textOf(vehicleStateEdit_),
+          textOf(notesEdit_),
+          textOf(keyEdit_),
+          textOf(protocolEdit_),
+          freightByRecipientBox_->isChecked()};
 }
 
 // What the fields show of the stored row.  A key taken from the clipboard is the operator's
 // value, not a stored one, so the write-back stores it.
-void MainWindow::rememberShownValues(const Invoice& nota) {
-  constexpr std::size_t kChave = operatorColumnIndex("ChaveNFe");
-  static_assert(kChave < kOperatorColumns.size());
+void MainWindow::rememberShownValues(const Invoice& invoice) {
+  constexpr std::size_t kKeyIndex = operatorColumnIndex("ChaveNFe");
+  static_assert(kKeyIndex < kOperatorColumns.size());
   OperatorValues shown = operatorValues();
-  shown[kChave] = textOf(nota.ChaveNFe);
+  shown[kKeyIndex] = textOf(invoice.ChaveNFe);
   session_->setShown(shown);
 }
 
 OperatorEntries MainWindow::operatorEntries() const {
-  return confirmedEntries(TxPlaca_->text(), TxUFVeiculo_->text(), TxMarca_->text(),
-                          TxNumero_->text(), ckSaida_->isChecked());
+  return confirmedEntries(plateEdit_->text(), vehicleStateEdit_->text(), marksEdit_->text(),
+                          numberingEdit_->text(), exitTimeBox_->isChecked());
 }
 
 bool MainWindow::writeEntriesToInvoice() {
   return guarded(routine::kWriteEntriesToInvoice, [this] {
     session_->writeBack(operatorEntries(), operatorValues());
-    Change1_->setCaption(QStringLiteral("Branco"));
+    savedMarker_->setCaption(QStringLiteral("Branco"));
   });
 }
 
-void MainWindow::bt_Visualizar_Click() {
-  if (visualizar_) visualizar_(this, *session_, [this] { return writeEntriesToInvoice(); });
+void MainWindow::previewPressed() {
+  if (previewCommand_) previewCommand_(this, *session_, [this] { return writeEntriesToInvoice(); });
 }
 
-void MainWindow::bt_Imprimir_Click() {
-  if (imprimir_) imprimir_(this, *session_, [this] { return writeEntriesToInvoice(); });
+void MainWindow::printPressed() {
+  if (printCommand_) printCommand_(this, *session_, [this] { return writeEntriesToInvoice(); });
 }
 
 bool MainWindow::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  if (event->type() == QEvent::WindowActivate) loadInvoice();
   return QWidget::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Without a window manager a window may never be activated: its first show stands in.
-  QTimer::singleShot(0, this, &MainWindow::Form_Activate);
+  QTimer::singleShot(0, this, &MainWindow::loadInvoice);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  Form_Unload();
+  release();
   event->accept();
   emit unloaded();
 }
 
-void MainWindow::Form_Unload() {
-  objInicializar_.reset();
+void MainWindow::release() {
+  formStyling_.reset();
   if (session_) ignoringFailure([this] { session_->database().close(); });
 }
 

@@ -42,25 +42,25 @@ class MainWindow : public QWidget {
   // Styles the controls, reads the command line into the window's session and arms the first
   // activation.  False when the line is empty: the message is shown and the window must not
   // be shown at all.
-  bool Form_Load(const QString& commandLine);
-  bool primeiraAtivacaoArmada() const { return bPrimeiraAtivacao_; }
+  bool readCommandLine(const QString& commandLine);
+  bool firstActivationArmed() const { return firstActivationArmed_; }
 
   // The first activation after an armed load: opens the database and loads the invoice,
   // refuses one that is not found or not electronic (closing the window) and fills the fields.
   // Later calls do nothing.
-  void Form_Activate();
+  void loadInvoice();
 
   // True when the access key is well formed and holds the loaded invoice's number; a key of
   // another invoice is refused with a message.
-  bool releasePrinting(const QString& vChave);
+  bool releasePrinting(const QString& key);
 
   // Keeps the vehicle and volume marks and the departure flag for the document, writes the
   // values the operator changed to the invoice's row and marks the fields saved.  False, with
   // the failure reported and the fields still marked unsaved, when nothing could be written.
   bool writeEntriesToInvoice();
 
-  void setVisualizarCommand(WindowCommand command) { visualizar_ = std::move(command); }
-  void setImprimirCommand(WindowCommand command) { imprimir_ = std::move(command); }
+  void setPreviewCommand(WindowCommand command) { previewCommand_ = std::move(command); }
+  void setPrintCommand(WindowCommand command) { printCommand_ = std::move(command); }
 
   // The window's invoice; there is one once the command line was read.
   const InvoiceSession& session() const { return *session_; }
@@ -79,46 +79,46 @@ class MainWindow : public QWidget {
   void buildControls();
   void buildInvoiceGroups();
   void buildTransportGroups();
-  void preencherCampos(const Invoice& nota);
-  void selecionarTransportadora(const Invoice& nota);
-  void preencherChave(const Invoice& nota);
+  void fillFields(const Invoice& invoice);
+  void selectCarrier(const Invoice& invoice);
+  void fillKey(const Invoice& invoice);
   OperatorValues operatorValues();
   OperatorEntries operatorEntries() const;
-  void rememberShownValues(const Invoice& nota);
-  void TxChave_Change();
-  void bt_Visualizar_Click();
-  void bt_Imprimir_Click();
-  void Form_Unload();
+  void rememberShownValues(const Invoice& invoice);
+  void keyEdited();
+  void previewPressed();
+  void printPressed();
+  void release();
 
-  QLabel* lb_Arvel_versao_ = nullptr;
-  QLabel* lb_Danfe_versao_ = nullptr;
-  QLabel* lb_Numero_ = nullptr;
-  QLabel* lb_Cfop_ = nullptr;
-  QLabel* lb_Tipo_Nota_ = nullptr;
-  QLineEdit* TxChave_ = nullptr;
-  QLineEdit* TxProtocolo_ = nullptr;
-  ColumnComboBox* CbTransportadora_ = nullptr;
-  QLineEdit* TxPlaca_ = nullptr;
-  QLineEdit* TxUFVeiculo_ = nullptr;
-  QPlainTextEdit* Txcomentario_ = nullptr;
-  QLineEdit* TxQuantidade_ = nullptr;
-  QLineEdit* TxEspecie_ = nullptr;
-  QLineEdit* TxMarca_ = nullptr;
-  QLineEdit* TxNumero_ = nullptr;
-  NumericEdit* TxPesoBruto_ = nullptr;
-  NumericEdit* TxPesoLiquido_ = nullptr;
-  QCheckBox* TxTipoFrete_ = nullptr;
-  QLabel* Valor_frete_ = nullptr;
-  QCheckBox* ckSaida_ = nullptr;
-  QPushButton* bt_Visualizar_ = nullptr;
-  QPushButton* bt_Imprimir_ = nullptr;
-  Change* Change1_ = nullptr;
+  QLabel* erpVersionLabel_ = nullptr;
+  QLabel* programVersionLabel_ = nullptr;
+  QLabel* numberLabel_ = nullptr;
+  QLabel* cfopLabel_ = nullptr;
+  QLabel* invoiceKindLabel_ = nullptr;
+  QLineEdit* keyEdit_ = nullptr;
+  QLineEdit* protocolEdit_ = nullptr;
+  ColumnComboBox* carrierList_ = nullptr;
+  QLineEdit* plateEdit_ = nullptr;
+  QLineEdit* vehicleStateEdit_ = nullptr;
+  QPlainTextEdit* notesEdit_ = nullptr;
+  QLineEdit* quantityEdit_ = nullptr;
+  QLineEdit* volumeKindEdit_ = nullptr;
+  QLineEdit* marksEdit_ = nullptr;
+  QLineEdit* numberingEdit_ = nullptr;
+  NumericEdit* grossWeightEdit_ = nullptr;
+  NumericEdit* netWeightEdit_ = nullptr;
+  QCheckBox* freightByRecipientBox_ = nullptr;
+  QLabel* freightLabel_ = nullptr;
+  QCheckBox* exitTimeBox_ = nullptr;
+  QPushButton* previewButton_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  Change* savedMarker_ = nullptr;
 
-  std::unique_ptr<FormStyling> objInicializar_;
-  bool bPrimeiraAtivacao_ = false;
+  std::unique_ptr<FormStyling> formStyling_;
+  bool firstActivationArmed_ = false;
   std::optional<InvoiceSession> session_;
-  WindowCommand visualizar_;
-  WindowCommand imprimir_;
+  WindowCommand previewCommand_;
+  WindowCommand printCommand_;
 };
 
 }  // namespace danfe

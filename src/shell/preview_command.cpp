@@ -6,8 +6,8 @@
 
 namespace danfe {
 
-void comandoVisualizar(QWidget* window, InvoiceSession& session,
-                       const std::function<bool()>& writeEntriesToInvoice) {
+void previewCommand(QWidget* window, InvoiceSession& session,
+                    const std::function<bool()>& writeEntriesToInvoice) {
   if (!writeEntriesToInvoice()) return;
   const std::optional<Orientation> orientation = session.chosenOrientation();
   const auto source = [&]() -> std::optional<DanfeDocument> {
@@ -16,9 +16,9 @@ void comandoVisualizar(QWidget* window, InvoiceSession& session,
     if (!inputs) return std::nullopt;
     return DanfeDocument(std::move(*inputs));
   };
-  PreviewWindow visualizador(window, source, orientation);
-  visualizador.drawPage();
-  showModal(visualizador);
+  PreviewWindow preview(window, source, orientation);
+  preview.drawPage();
+  showModal(preview);
 }
 
 }  // namespace danfe

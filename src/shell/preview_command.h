@@ -12,7 +12,7 @@ class InvoiceSession;
 // canvas, and the window shown modally over the main window.  Every page drawn comes from a
 // fresh load of the session's invoice, checked again.  Nothing is shown when the write-back
 // fails.
-void comandoVisualizar(QWidget* window, InvoiceSession& session,
-                       const std::function<bool()>& writeEntriesToInvoice);
+void previewCommand(QWidget* window, InvoiceSession& session,
+                    const std::function<bool()>& writeEntriesToInvoice);
 
 }  // namespace danfe

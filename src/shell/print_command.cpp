@@ -37,8 +37,8 @@ bool printOnCurrentPrinter(InvoiceSession& session, Orientation orientation) {
 
 }  // namespace
 
-void comandoImprimir(QWidget*, InvoiceSession& session,
-                     const std::function<bool()>& writeEntriesToInvoice) {
+void printCommand(QWidget*, InvoiceSession& session,
+                  const std::function<bool()>& writeEntriesToInvoice) {
   guarded(routine::kMainWindowPrintClick, [&] {
     // The first time portrait, the DANFE being a portrait form; later the run's own choice.
     const auto orientation =

@@ -12,7 +12,7 @@ class InvoiceSession;
 // chosen printer and then the session's print status.  A write-back that fails ends the
 // command: nothing is printed and the status stays.  The orientation chosen stays with the
 // session for the rest of the run.
-void comandoImprimir(QWidget* window, InvoiceSession& session,
-                     const std::function<bool()>& writeEntriesToInvoice);
+void printCommand(QWidget* window, InvoiceSession& session,
+                  const std::function<bool()>& writeEntriesToInvoice);
 
 }  // namespace danfe

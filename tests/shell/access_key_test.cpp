@@ -11,8 +11,8 @@ using namespace test;
 
 const QString kOtherInvoice = "A chave da NFe não pertence a esta nota.";
 
-QString keyFor(int32_t numero) {
-  return chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, numero);
+QString keyFor(int32_t number) {
+  return chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, number);
 }
 
 // A key whose check digit is wrong.

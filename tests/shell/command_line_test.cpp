@@ -23,9 +23,9 @@ struct CommandLineCase {
   QStringList arguments;  // as the operating system hands them over
   bool windowShown;
   bool armed;
-  QString sPathNameDB;
-  int32_t vLink;
-  QString sVersaoArvel;
+  QString source;
+  int32_t link;
+  QString erpVersion;
   int32_t failure;  // 0: none reported under "Principal.Form_Load"
 };
 
@@ -80,17 +80,17 @@ TEST_P(StartUp, AssignsTheValuesAndReportsFailuresUnderFormLoad) {
   const CommandLineCase& c = GetParam();
   TempBase base;
   MainWindow window;
-  EXPECT_EQ(window.Form_Load(joinArguments(c.arguments)), c.windowShown);
+  EXPECT_EQ(window.readCommandLine(joinArguments(c.arguments)), c.windowShown);
 
-  EXPECT_EQ(window.primeiraAtivacaoArmada(), c.armed);
+  EXPECT_EQ(window.firstActivationArmed(), c.armed);
   // A line that does not parse makes no request at all.
   if (c.armed) {
     const PrintRequest& request = window.session().request();
-    EXPECT_EQ(request.source, c.sPathNameDB);
-    EXPECT_EQ(request.link, c.vLink);
-    EXPECT_EQ(request.erpVersion, c.sVersaoArvel);
+    EXPECT_EQ(request.source, c.source);
+    EXPECT_EQ(request.link, c.link);
+    EXPECT_EQ(request.erpVersion, c.erpVersion);
   }
-  EXPECT_EQ(caption(window, "lb_Arvel_versao"), c.armed ? c.sVersaoArvel : "#");
+  EXPECT_EQ(caption(window, "lb_Arvel_versao"), c.armed ? c.erpVersion : "#");
   EXPECT_EQ(caption(window, "lb_Danfe_versao"), c.armed ? programVersion() : "#");
 
   const auto& shown = MessageRecorder::current().messages();

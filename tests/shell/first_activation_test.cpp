@@ -17,17 +17,17 @@ using FirstActivation = LoadedWindow;
 TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   erp.addInvoice(1234, 2, {{"Frete", 1234.5}, {"Transportadora", 2}, {"FreteDestinatario", 1}});
   open(1234);
-  const Invoice& nota = window->session().invoice();
-  ASSERT_EQ(nota.Numero, 1234);
+  const Invoice& invoice = window->session().invoice();
+  ASSERT_EQ(invoice.Numero, 1234);
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_TRUE(windowDatabase().isOpen());
 
   EXPECT_EQ(caption("lb_Numero"), "Número da Nota: 001.234");
-  EXPECT_EQ(caption("lb_Cfop"), nota.CFOPs + " - " + nota.Natureza);
-  EXPECT_EQ(caption("lb_Tipo_Nota"), "Tipo da Nota: " + nota.Descricao_Nota);
+  EXPECT_EQ(caption("lb_Cfop"), invoice.CFOPs + " - " + invoice.Natureza);
+  EXPECT_EQ(caption("lb_Tipo_Nota"), "Tipo da Nota: " + invoice.Descricao_Nota);
   EXPECT_FALSE(control("lb_Cfop")->isHidden());
   EXPECT_FALSE(control("lb_Tipo_Nota")->isHidden());
-  EXPECT_FALSE(nota.Natureza.isEmpty());
+  EXPECT_FALSE(invoice.Natureza.isEmpty());
   EXPECT_EQ(caption("lb_Arvel_versao"), "5.20.001");
   EXPECT_EQ(caption("lb_Danfe_versao"), programVersion());
 
@@ -35,15 +35,15 @@ TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   EXPECT_EQ(edit("TxEspecie")->text(), "CAIXA");
   EXPECT_EQ(edit("TxMarca")->text(), "EXEMPLO");
   EXPECT_EQ(edit("TxNumero")->text(), "1 A 3");
-  EXPECT_EQ(edit("TxPlaca")->text(), nota.PlacaVeiculo);
+  EXPECT_EQ(edit("TxPlaca")->text(), invoice.PlacaVeiculo);
   EXPECT_EQ(edit("TxUFVeiculo")->text(), "RS");
   EXPECT_EQ(edit("TxPesoBruto")->text(), "12,50");
   EXPECT_EQ(edit("TxPesoLiquido")->text(), "11,80");
   EXPECT_TRUE(control<QCheckBox>("TxTipoFrete")->isChecked());
   EXPECT_FALSE(control<QCheckBox>("ckSaida")->isChecked());
   EXPECT_EQ(caption("Valor_frete"), "Valor do Frete: 1.234,50");
-  EXPECT_EQ(control<QPlainTextEdit>("Txcomentario")->toPlainText(), nota.DadosAdicionais);
-  EXPECT_EQ(edit("TxChave")->text(), nota.ChaveNFe);
+  EXPECT_EQ(control<QPlainTextEdit>("Txcomentario")->toPlainText(), invoice.DadosAdicionais);
+  EXPECT_EQ(edit("TxChave")->text(), invoice.ChaveNFe);
   EXPECT_EQ(edit("TxProtocolo")->text(), "135260001234567 10/12/2026 14:32:05");
   EXPECT_TRUE(buttonsEnabled());
   EXPECT_EQ(keyColour(), QColor(0, 0, 0));
@@ -85,7 +85,7 @@ TEST_F(FirstActivation, ReadsTheWeightsByTheirLeadingNumber) {
 
 TEST_F(FirstActivation, ShowsTheFreightOnlyWhenThereIsOne) {
   const struct {
-    double frete;
+    double freight;
     const char* caption;
   } cases[] = {
       {0, ""},
@@ -95,16 +95,16 @@ TEST_F(FirstActivation, ShowsTheFreightOnlyWhenThereIsOne) {
   };
   int32_t link = 200;
   for (const auto& c : cases) {
-    erp.addInvoice(++link, 1, {{"Frete", c.frete}});
+    erp.addInvoice(++link, 1, {{"Frete", c.freight}});
     open(link);
-    EXPECT_EQ(caption("Valor_frete"), c.caption) << c.frete;
+    EXPECT_EQ(caption("Valor_frete"), c.caption) << c.freight;
   }
 }
 
 TEST_F(FirstActivation, SelectsTheEmptyEntryWithoutACarrier) {
   erp.builder().addCarrier(7, {{"Nome", QVariant()}});
   const struct {
-    QVariant transportadora;
+    QVariant carrier;
     const char* selected;
     int index;
   } cases[] = {
@@ -116,9 +116,9 @@ TEST_F(FirstActivation, SelectsTheEmptyEntryWithoutACarrier) {
   };
   int32_t link = 300;
   for (const auto& c : cases) {
-    erp.addInvoice(++link, 1, {{"Transportadora", c.transportadora}});
+    erp.addInvoice(++link, 1, {{"Transportadora", c.carrier}});
     open(link);
-    EXPECT_EQ(carriers()->listIndex(), c.index) << c.transportadora.toString().toStdString();
+    EXPECT_EQ(carriers()->listIndex(), c.index) << c.carrier.toString().toStdString();
     EXPECT_EQ(carriers()->currentText(), c.selected);
   }
 }
@@ -127,9 +127,9 @@ TEST_F(FirstActivation, RefusesAnInvoiceThatIsNotElectronicAndEnds) {
   erp.addInvoice(1234, 1, {{"Tipo_Impressao", 2}});
   window = std::make_unique<MainWindow>();
   QSignalSpy unloaded(window.get(), &MainWindow::unloaded);
-  ASSERT_TRUE(window->Form_Load(erp.path() + ";1234;5.20.001"));
+  ASSERT_TRUE(window->readCommandLine(erp.path() + ";1234;5.20.001"));
   window->show();
-  window->Form_Activate();
+  window->loadInvoice();
 
   ASSERT_EQ(MessageRecorder::current().messages().size(), 1);
   EXPECT_EQ(MessageRecorder::current().messages()[0].icon, MessageIcon::Error);
@@ -155,14 +155,14 @@ TEST_F(FirstActivation, RunsOnceAndNotAfterAFailedLoad) {
   erp.addInvoice(1234, 1);
   open(1234);
   edit("TxQuantidade")->setText("9");
-  window->Form_Activate();
+  window->loadInvoice();
   EXPECT_EQ(edit("TxQuantidade")->text(), "9");
 
   window = std::make_unique<MainWindow>();
-  ASSERT_TRUE(window->Form_Load(erp.path() + ";abc;5.20.001"));
+  ASSERT_TRUE(window->readCommandLine(erp.path() + ";abc;5.20.001"));
   MessageRecorder::current().clear();
   window->show();
-  window->Form_Activate();
+  window->loadInvoice();
   EXPECT_TRUE(shownTexts().isEmpty());
   EXPECT_EQ(caption("lb_Numero"), "Carregando a nota ...");
 }
@@ -170,7 +170,7 @@ TEST_F(FirstActivation, RunsOnceAndNotAfterAFailedLoad) {
 TEST_F(FirstActivation, StartsOnTheFirstShowWithoutBeingCalled) {
   erp.addInvoice(1234, 1);
   window = std::make_unique<MainWindow>();
-  ASSERT_TRUE(window->Form_Load(erp.path() + ";1234;5.20.001"));
+  ASSERT_TRUE(window->readCommandLine(erp.path() + ";1234;5.20.001"));
   window->show();
   const QString loaded = "Número da Nota: 001.234";
   for (int wait = 0; wait < 250 && caption("lb_Numero") != loaded; ++wait) QTest::qWait(20);
@@ -196,7 +196,7 @@ class CarrierList : public LoadedWindow {
 };
 
 TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
-  fillCombo(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillListFromTable(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.itemText(0), " (Nenhuma)");
   EXPECT_EQ(list.listIndex(), 0);
@@ -207,7 +207,7 @@ TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
 TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
   erp.builder().addCarrier(3, {{"Nome", "  ESPAÇADA  "}});
   list.addEntry("antiga");
-  fillCombo(database, list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
+  fillListFromTable(database, list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.itemText(2), "ESPAÇADA");
   EXPECT_EQ(list.keyAt(2), "");
@@ -215,7 +215,8 @@ TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
 
 TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
   list.addEntry("antiga\t5");
-  fillCombo(database, list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillListFromTable(database, list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras",
+                    "Nenhuma");
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 3078 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
   EXPECT_EQ(list.count(), 1);
@@ -224,7 +225,7 @@ TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
 
   MessageRecorder::current().clear();
   database.close();
-  fillCombo(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillListFromTable(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 91 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
 }

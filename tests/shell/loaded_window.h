@@ -38,8 +38,8 @@ class LoadedWindow : public ::testing::Test {
   // Starts a window on `link` and runs its first activation.
   MainWindow& open(int32_t link) {
     window = std::make_unique<MainWindow>();
-    EXPECT_TRUE(window->Form_Load(erp.path() + ";" + QString::number(link) + ";5.20.001"));
-    window->Form_Activate();
+    EXPECT_TRUE(window->readCommandLine(erp.path() + ";" + QString::number(link) + ";5.20.001"));
+    window->loadInvoice();
     return *window;
   }
 

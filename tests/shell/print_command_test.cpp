@@ -118,7 +118,7 @@ class PrintCommand : public test::ErpDatabaseTest {
     InvoiceSession& session = loaded(invoice);
     int writeBacks = 0;
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<PrinterDialog&>(window)); });
-    comandoImprimir(nullptr, session, [&] {
+    printCommand(nullptr, session, [&] {
       ++writeBacks;
       return true;
     });
@@ -130,12 +130,12 @@ class PrintCommand : public test::ErpDatabaseTest {
   // Chooses the printer and confirms, ticking portrait unless told to leave the orientation as
   // offered (portrait on the first print of a run).
   static std::function<void(PrinterDialog&)> confirmOn(const QString& printer,
-                                                       bool retrato = true) {
-    return [printer, retrato](PrinterDialog& dialog) {
+                                                       bool portrait = true) {
+    return [printer, portrait](PrinterDialog& dialog) {
       const auto rows = dialog.listView()->findItems(printer, Qt::MatchExactly);
       ASSERT_EQ(rows.size(), 1) << printer.toStdString();
       dialog.listView()->setCurrentItem(rows[0]);
-      if (retrato) dialog.orientationButton(Orientation::Portrait)->setChecked(true);
+      if (portrait) dialog.orientationButton(Orientation::Portrait)->setChecked(true);
       dialog.printButton()->click();
     };
   }

@@ -14,21 +14,21 @@ namespace {
 using test::MessageRecorder;
 using test::ModalAnswer;
 
-constexpr int32_t kUmaPagina = 1;
-constexpr int32_t kTresPaginas = 2;
+constexpr int32_t kOnePageLink = 1;
+constexpr int32_t kThreePagesLink = 2;
 
 class PreviewCommand : public test::ErpDatabaseTest {
  protected:
   void addInvoices(ErpBuilder& erp) override {
-    addInvoice(erp, kUmaPagina, 3);
-    addInvoice(erp, kTresPaginas, 60);
+    addInvoice(erp, kOnePageLink, 3);
+    addInvoice(erp, kThreePagesLink, 60);
   }
 
   // Presses "Visualizar na tela" for the invoice; `answer` works the window while it is shown.
   void preview(int32_t link, const std::function<void(PreviewWindow&)>& answer) {
     const std::unique_ptr<InvoiceSession> session = loadedSession(link);
     ModalAnswer modal([&](QDialog& window) { answer(dynamic_cast<PreviewWindow&>(window)); });
-    comandoVisualizar(nullptr, *session, [&] {
+    previewCommand(nullptr, *session, [&] {
       ++writeBacks_;
       return true;
     });
@@ -53,7 +53,7 @@ bool blank(const QImage& sheet) {
 }
 
 TEST_F(PreviewCommand, WritesBackThenShowsPageOneDrawnOnAModalWindow) {
-  preview(kUmaPagina, [&](PreviewWindow& window) {
+  preview(kOnePageLink, [&](PreviewWindow& window) {
     EXPECT_EQ(writeBacks_, 1);
     EXPECT_TRUE(window.isModal());
     EXPECT_EQ(window.currentPage(), 1);
@@ -77,7 +77,7 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
       {PreviewWindow::kPreviousPage, 2, {true, true, true, true}},
       {PreviewWindow::kFirstPage, 1, {false, false, true, true}},
   };
-  preview(kTresPaginas, [&](PreviewWindow& window) {
+  preview(kThreePagesLink, [&](PreviewWindow& window) {
     EXPECT_EQ(window.pageCount(), 3);
     EXPECT_EQ(enabledButtons(window), (std::vector<bool>{false, false, true, true}));
     for (const Step& step : steps) {
@@ -90,7 +90,7 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
 
 // Every press reloads the invoice: what changed in the database meanwhile is what is drawn.
 TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
-  preview(kTresPaginas, [&](PreviewWindow& window) {
+  preview(kThreePagesLink, [&](PreviewWindow& window) {
     const QImage page1 = window.canvas().sheet().copy();
     connection_.execute(
         QStringLiteral("UPDATE Tabela_Cli SET Nome = 'OUTRO NOME' WHERE Codigo = 1"));
@@ -109,13 +109,13 @@ TEST_F(PreviewCommand, EachPagePressRedrawsFromAFreshLoad) {
 // A key the ERP changed after the window loaded the invoice is checked again: a key of another
 // invoice is not drawn.
 TEST_F(PreviewCommand, AKeyChangedSinceTheLoadIsCheckedAgain) {
-  preview(kTresPaginas, [&](PreviewWindow& window) {
+  preview(kThreePagesLink, [&](PreviewWindow& window) {
     const QImage page1 = window.canvas().sheet().copy();
     EXPECT_FALSE(blank(page1));
     connection_.execute(QStringLiteral("UPDATE Tabela_Nota1 SET ChaveNFe = "
                                        "(SELECT ChaveNFe FROM Tabela_Nota1 WHERE Link = ?) "
                                        "WHERE Link = ?"),
-                        {kUmaPagina, kTresPaginas});
+                        {kOnePageLink, kThreePagesLink});
     MessageRecorder::current().clear();
     window.pageButton(PreviewWindow::kNextPage)->trigger();
     EXPECT_EQ(window.canvas().sheet(), page1) << "the canvas stays as it was";

@@ -344,8 +344,8 @@ class WriteBackFailure : public WriteBackFixture,
 
   void SetUp() override {
     WriteBackFixture::SetUp();
-    window->setImprimirCommand(&comandoImprimir);
-    window->setVisualizarCommand(&comandoVisualizar);
+    window->setPrintCommand(&printCommand);
+    window->setPreviewCommand(&previewCommand);
     // The PDF queue when a scheduler offers one, so that a print that wrongly went on would
     // come out and mark the invoice printed; otherwise a printer that is not there.
     const QString printer = QPrinterInfo::availablePrinterNames().contains("PDF") ? "PDF" : "Laser";
