@@ -15,45 +15,46 @@ using danfe::ErpBuilder;
 
 namespace {
 
-struct Grade {
-  const char* codigo;
-  const char* cor;
-  const char* tamanho;
-  double quantidade;
+struct SizeColourRow {
+  const char* code;
+  const char* colour;
+  const char* size;
+  double quantity;
 };
 
 // Colour/size rows of the lines of `link`; their quantities add up to each line's quantity.
-void adicionaGrades(ErpBuilder& b, int32_t link, std::initializer_list<Grade> grades) {
-  for (const Grade& g : grades)
-    b.addBreakdownRow(link, g.codigo,
-                      {{"Cor", g.cor}, {"Tamanho", g.tamanho}, {"Quantidade", g.quantidade}});
+void addSizeColourRows(ErpBuilder& b, int32_t link, std::initializer_list<SizeColourRow> rows) {
+  for (const SizeColourRow& g : rows)
+    b.addBreakdownRow(link, g.code,
+                      {{"Cor", g.colour}, {"Tamanho", g.size}, {"Quantidade", g.quantity}});
 }
 
 // Link 1: the showcase, one page: a sale in three installments with a discount, freight and
 // goods sold by colour and size.
-void notaVitrine(ErpBuilder& b) {
+void addShowcaseInvoice(ErpBuilder& b) {
   b.addInvoice(1, {{"Tipo", 2}, {"Formapgto", 2}, {"Frete", 35.5}, {"Seguro", 12}});
   b.addItems(1, 6, {{"Desconto", 5}});
   b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P001', 'P002')");
-  adicionaGrades(b, 1,
-                 {{"P001", "01", "P", 1},
-                  {"P001", "03", "G", 1},
-                  {"P002", "03", "40", 1},
-                  {"P002", "03", "42", 1},
-                  {"P002", "01", "44", 1}});
+  addSizeColourRows(b, 1,
+                    {{"P001", "01", "P", 1},
+                     {"P001", "03", "G", 1},
+                     {"P002", "03", "40", 1},
+                     {"P002", "03", "42", 1},
+                     {"P002", "01", "44", 1}});
   b.updateTotals(1);
   b.execute("UPDATE Tabela_Nota1 SET Desconto = 30 WHERE Link = 1");
   b.addInstallments(1, 3);
 }
 
-void notaComItens(ErpBuilder& b, int32_t link, int itens, const ErpBuilder::Columns& cabecalho) {
-  b.addInvoice(link, cabecalho);
-  b.addItems(link, itens);
+void addInvoiceWithItems(ErpBuilder& b, int32_t link, int items,
+                         const ErpBuilder::Columns& header) {
+  b.addInvoice(link, header);
+  b.addItems(link, items);
   b.updateTotals(link);
 }
 
 // Link 4: serial numbers and carpets: each line carries its own breakdown.
-void notaSerieETapete(ErpBuilder& b) {
+void addSerialAndCarpetInvoice(ErpBuilder& b) {
   b.addInvoice(4);
   b.addProduct(
       "NB01",
@@ -80,7 +81,7 @@ void notaSerieETapete(ErpBuilder& b) {
 }
 
 // Link 5: goods and services on one invoice (ISSQN block).
-void notaServicos(ErpBuilder& b) {
+void addServicesInvoice(ErpBuilder& b) {
   b.addInvoice(5, {{"Tipo_Nota", 2}, {"Cfop", "5933"}, {"Valor_ISS", 25}, {"Base_ISS", 500}});
   b.addItems(5, 2);
   b.addProduct("SV01", {{"Descricao", "INSTALACAO E CONFIGURACAO DE EQUIPAMENTOS"},
@@ -101,16 +102,16 @@ void notaServicos(ErpBuilder& b) {
 }
 
 // Link 9 joins the orders 901 and 902 (paper invoices of their own).
-void notaJuntada(ErpBuilder& b) {
+void addJoinedInvoice(ErpBuilder& b) {
   b.addInvoice(901, {{"Tipo_Impressao", 1}, {"ChaveNFe", QVariant()}});
   b.addInvoice(902, {{"Tipo_Impressao", 1}, {"ChaveNFe", QVariant()}});
-  notaComItens(b, 9, 4, {{"DadosAdicionais", "NOTA REFERENTE AOS PEDIDOS 901 E 902."}});
+  addInvoiceWithItems(b, 9, 4, {{"DadosAdicionais", "NOTA REFERENTE AOS PEDIDOS 901 E 902."}});
   b.joinInvoices(9, 902);
   b.joinInvoices(9, 901);
 }
 
 // Link 11: many columns left Null by the ERP.
-void notaComNulos(ErpBuilder& b) {
+void addInvoiceWithNulls(ErpBuilder& b) {
   b.addInvoice(11, {{"Desconto", QVariant()},
                     {"Frete", QVariant()},
                     {"Seguro", QVariant()},
@@ -140,67 +141,67 @@ void notaComNulos(ErpBuilder& b) {
 }
 
 // Link 12: 20 lines and 6 colour/size lines: the packing list follows the DANFE.
-void notaRomaneio(ErpBuilder& b) {
-  notaComItens(b, 12, 20, {});
+void addPackingListInvoice(ErpBuilder& b) {
+  addInvoiceWithItems(b, 12, 20, {});
   b.execute("UPDATE Tabela_Pro SET Grade = 1 WHERE Codigo IN ('P003', 'P006')");
-  adicionaGrades(b, 12,
-                 {{"P003", "02", "P", 1},
-                  {"P003", "02", "M", 2},
-                  {"P003", "02", "G", 1},
-                  {"P006", "02", "P", 1},
-                  {"P006", "02", "M", 1},
-                  {"P006", "02", "G", 1}});
+  addSizeColourRows(b, 12,
+                    {{"P003", "02", "P", 1},
+                     {"P003", "02", "M", 2},
+                     {"P003", "02", "G", 1},
+                     {"P006", "02", "P", 1},
+                     {"P006", "02", "M", 1},
+                     {"P006", "02", "G", 1}});
 }
 
-void constroi(ErpBuilder& b) {
+void build(ErpBuilder& b) {
   b.begin();
   b.addStandardRows();
-  notaVitrine(b);
-  notaComItens(b, 2, 26, {{"Tipo", 2}, {"Formapgto", 2}});
+  addShowcaseInvoice(b);
+  addInvoiceWithItems(b, 2, 26, {{"Tipo", 2}, {"Formapgto", 2}});
   b.addInstallments(2, 2);
-  notaComItens(b, 3, 60, {});
-  notaSerieETapete(b);
-  notaServicos(b);
-  notaComItens(b, 6, 3,
-               {{"Cliente", QVariant()},
-                {"Fornecedor", 1},
-                {"Tipo_Nota", 4},
-                {"Cfop", "5202"},
-                {"Transportadora", 2}});
-  notaComItens(b, 7, 3, {{"Tipo", 20}, {"Cliente", 2}, {"Tipo_Nota", 3}, {"Cfop", "5152"}});
-  notaComItens(b, 8, 2,
-               {{"Transportadora", QVariant()},
-                {"FreteDestinatario", 0},
-                {"QuantidadeVolumes", "1"},
-                {"PlacaVeiculo", QVariant()}});
-  notaJuntada(b);
-  notaComItens(b, 10, 2, {{"Tipo_Impressao", 2}, {"ChaveNFe", QVariant()}});
-  notaComNulos(b);
-  notaRomaneio(b);
+  addInvoiceWithItems(b, 3, 60, {});
+  addSerialAndCarpetInvoice(b);
+  addServicesInvoice(b);
+  addInvoiceWithItems(b, 6, 3,
+                      {{"Cliente", QVariant()},
+                       {"Fornecedor", 1},
+                       {"Tipo_Nota", 4},
+                       {"Cfop", "5202"},
+                       {"Transportadora", 2}});
+  addInvoiceWithItems(b, 7, 3, {{"Tipo", 20}, {"Cliente", 2}, {"Tipo_Nota", 3}, {"Cfop", "5152"}});
+  addInvoiceWithItems(b, 8, 2,
+                      {{"Transportadora", QVariant()},
+                       {"FreteDestinatario", 0},
+                       {"QuantidadeVolumes", "1"},
+                       {"PlacaVeiculo", QVariant()}});
+  addJoinedInvoice(b);
+  addInvoiceWithItems(b, 10, 2, {{"Tipo_Impressao", 2}, {"ChaveNFe", QVariant()}});
+  addInvoiceWithNulls(b);
+  addPackingListInvoice(b);
   b.commit();
 }
 
-constexpr const char* kUso =
+constexpr const char* kUsage =
     "Uso: danfe-demo-db ARQUIVO.db | danfe-demo-db postgresql://... | "
     "danfe-demo-db --copy ORIGEM.db postgresql://...\n";
 
-int criaDemonstracao(const QString& destino) {
-  ErpBuilder builder(destino);
-  constroi(builder);
-  QTextStream(stdout) << "Banco de demonstração criado: " << destino << "\n";
+int createDemo(const QString& target) {
+  ErpBuilder builder(target);
+  build(builder);
+  QTextStream(stdout) << "Banco de demonstração criado: " << target << "\n";
   return 0;
 }
 
-int copia(const QString& origem, const QString& destino) {
-  if (!danfe::isServerUri(destino)) {
-    QTextStream(stderr) << "O destino da cópia é um servidor (postgresql://...): " << destino
+int copyDatabase(const QString& source, const QString& target) {
+  if (!danfe::isServerUri(target)) {
+    QTextStream(stderr) << "O destino da cópia é um servidor (postgresql://...): " << target
                         << "\n";
     return 2;
   }
   QTextStream out(stdout);
-  for (const danfe::CopiedTable& tabela : danfe::copyErpDatabase(origem, destino))
-    out << tabela.table << ": " << tabela.rows << " linhas\n";
-  out << "Cópia concluída em " << destino << "\n";
+  for (const danfe::CopiedTable& copied : danfe::copyErpDatabase(source, target))
+    out << copied.table << ": " << copied.rows << " linhas\n";
+  out << "Cópia concluída em " << target << "\n";
   return 0;
 }
 
@@ -209,13 +210,13 @@ int copia(const QString& origem, const QString& destino) {
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
-  const bool copiar = args.size() == 3 && args[0] == QLatin1String("--copy");
-  if (args.size() != 1 && !copiar) {
-    QTextStream(stderr) << kUso;
+  const bool copying = args.size() == 3 && args[0] == QLatin1String("--copy");
+  if (args.size() != 1 && !copying) {
+    QTextStream(stderr) << kUsage;
     return 2;
   }
   try {
-    return copiar ? copia(args[1], args[2]) : criaDemonstracao(args[0]);
+    return copying ? copyDatabase(args[1], args[2]) : createDemo(args[0]);
   } catch (const danfe::Failure& failure) {
     QTextStream(stderr) << failure.message() << "\n";
     return 1;
