@@ -76,6 +76,7 @@ DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Log
   inputs.programVersion = programVersion();
   inputs.logo = std::move(logo);
   inputs.packingListAllowed = false;
+  inputs.layout = print.layout.value_or(DanfeLayout::National);
   return inputs;
 }
 

@@ -17,12 +17,12 @@ namespace danfe {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Uso: danfe-pdf [--paisagem|--retrato] [--saida] [--] \"<banco de dados>;<link>;<versão>\" "
-    "SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem|--retrato] [--saida] --xml NOTA.xml [--evento EVENTO.xml ...] "
-    "[--] SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem|--retrato] [--saida] --lote PASTA NOTA.xml... | - | "
-    "\"<banco de dados>;<links>;<versão>\"");
+    "Uso: danfe-pdf [--paisagem|--retrato] [--saida] [--layout nacional|erp] [--] "
+    "\"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
+    "     danfe-pdf [--paisagem|--retrato] [--saida] [--layout nacional|erp] --xml NOTA.xml "
+    "[--evento EVENTO.xml ...] [--] SAIDA.pdf\n"
+    "     danfe-pdf [--paisagem|--retrato] [--saida] [--layout nacional|erp] --lote PASTA "
+    "NOTA.xml... | - | \"<banco de dados>;<links>;<versão>\"");
 
 void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
 
@@ -39,6 +39,11 @@ void addOptions(QCommandLineParser& parser) {
        QStringLiteral("Folha A4 deitada (padrão: em pé; na NF-e em XML, a do seu tpImp).")},
       {QStringLiteral("retrato"), QStringLiteral("Folha A4 em pé, mesmo que a NF-e peça deitada.")},
       {QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")},
+      {QStringLiteral("layout"),
+       QStringLiteral("Leiaute da DANFE: nacional (o do Manual de Orientação do Contribuinte; "
+                      "padrão com --xml) ou erp (o do ERP; padrão com o banco de dados, salvo "
+                      "o arquivo de configuração)."),
+       QStringLiteral("nacional|erp")},
       {QStringLiteral("xml"),
        QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
        QStringLiteral("NOTA.xml")},
@@ -59,6 +64,8 @@ PrintOptions printOptions(const QCommandLineParser& parser) {
   print.orientationGiven =
       parser.isSet(QStringLiteral("paisagem")) || parser.isSet(QStringLiteral("retrato"));
   print.printExitTime = parser.isSet(QStringLiteral("saida"));
+  if (parser.isSet(QStringLiteral("layout")))
+    print.layout = danfeLayoutNamed(parser.value(QStringLiteral("layout")));
   return print;
 }
 
@@ -67,6 +74,9 @@ std::optional<PdfCommandOptions> commandOptions(const QCommandLineParser& parser
   const QStringList positional = parser.positionalArguments();
   const bool xml = parser.isSet(QStringLiteral("xml"));
   if (parser.isSet(QStringLiteral("paisagem")) && parser.isSet(QStringLiteral("retrato")))
+    return std::nullopt;
+  if (parser.isSet(QStringLiteral("layout")) &&
+      !danfeLayoutNamed(parser.value(QStringLiteral("layout"))))
     return std::nullopt;
   if (!xml && parser.isSet(QStringLiteral("evento"))) return std::nullopt;
   if (parser.isSet(QStringLiteral("lote"))) {

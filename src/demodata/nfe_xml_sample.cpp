@@ -147,7 +147,7 @@ class SampleWriter {
     fields({{"IE", QStringLiteral("110042490114")},
             {"IEST", QStringLiteral("0480012345")},
             {"IM", QStringLiteral("12345678")},
-            {"CRT", QStringLiteral("3")}});
+            {"CRT", QString::number(s_.taxRegime)}});
     w_.writeEndElement();
   }
 

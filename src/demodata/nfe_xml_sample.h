@@ -68,6 +68,7 @@ struct NfeSample {
   // toward it are added to vNF.
   QMap<QString, Money> icmsTotals;
   bool reformTotals = false;  // IBSCBSTot, ISTot and vNFTot
+  int taxRegime = 3;          // emit/CRT: 1 or 2 for the Simples Nacional
   // Every free text the DANFE prints (names, address parts, carrier, volumes, product code and
   // unit, installment numbers) at its largest length, of words "Z..." found nowhere else.
   bool longTexts = false;

@@ -189,6 +189,16 @@ class Invoice {
     std::optional<Money> cbs;                   // gCBS/vCBS
     std::optional<Money> selectiveTax;          // ISTot/vIS
     std::optional<Money> totalWithReformTaxes;  // vNFTot
+    // emit/CRT: 1 and 2 (Simples Nacional) give each item a CSOSN, 3 a CST; 0 when not stated.
+    int taxRegime = 0;
+    // cobr/fat: the bill the installments belong to, when the document states one.
+    struct Bill {
+      QString number;
+      Money original;
+      Money discount;
+      Money net;
+    };
+    std::optional<Bill> bill;
   } stated;
 
   InvoiceItems& itens() { return itens_; }

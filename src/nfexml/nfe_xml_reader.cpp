@@ -347,6 +347,7 @@ class Reader {
     e.UF = address.textAt(QStringLiteral("UF"));
     e.CEP = cepMask(address.textAt(QStringLiteral("CEP")));
     e.Telefone = address.textAt(QStringLiteral("fone"));
+    reading_.nota.stated.taxRegime = emitter.textAt(QStringLiteral("CRT")).toInt();
   }
 
   void readRecipient() {
@@ -624,6 +625,11 @@ class Reader {
   void readInstallments() {
     const XmlElement* billing = infNFe_->find(QStringLiteral("cobr"));
     if (!billing) return;
+    if (const XmlElement* bill = billing->find(QStringLiteral("fat"))) {
+      reading_.nota.stated.bill = Invoice::StatedByDocument::Bill{
+          bill->textAt(QStringLiteral("nFat")), decimal(*bill, QStringLiteral("vOrig")),
+          decimal(*bill, QStringLiteral("vDesc")), decimal(*bill, QStringLiteral("vLiq"))};
+    }
     Installments installments;
     for (const XmlElement* dup : billing->all(QStringLiteral("dup"))) {
       Installment installment;

@@ -20,9 +20,9 @@ constexpr int16_t kLinhasMinimas = 10;
 const QString kSemValor = QStringLiteral("x-x-x-x-x");
 const QString kFimDeLinha = QStringLiteral("\r\n");
 
-// The contingency and cancellation notices come first: they say what the sheet is worth. Then
-// the invoice's text, the rests of the boxes that could not hold their texts, the protocol.
-QString lastPageText(RenderContext& run) {
+}  // namespace
+
+QString additionalDataText(RenderContext& run) {
   const Invoice& nota = run.invoice();
   QStringList partes = fiscalNotices(nota);
   if (!nota.DadosAdicionais.isEmpty()) partes << nota.DadosAdicionais;
@@ -31,6 +31,15 @@ QString lastPageText(RenderContext& run) {
     if (!texto.isEmpty() && !texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
     texto += rest;
   }
+  return texto;
+}
+
+namespace {
+
+// The protocol closes the text of the last page.
+QString lastPageText(RenderContext& run) {
+  const Invoice& nota = run.invoice();
+  QString texto = additionalDataText(run);
   if (!nota.ProtocoloNFe.isEmpty()) {
     if (!texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
     texto += QStringLiteral("Protocolo: ") + nota.ProtocoloNFe;

@@ -4,6 +4,7 @@
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/value.h"
 #include "render/lower_blocks.h"
+#include "render/national_layout.h"
 #include "render/page_composition.h"
 #include "render/page_plan.h"
 #include "render/print_plan.h"
@@ -32,17 +33,31 @@ void setPageMetrics(RenderContext& run) {
   run.lineHeight8 = measureLine(target, 8);
 }
 
+bool national(const RenderContext& run) { return run.inputs.layout == DanfeLayout::National; }
+
 // Measures and plans on the run's target, as every run starts.
 void layOut(RenderContext& run) {
   setPageMetrics(run);
-  planPrint(run);
+  if (national(run)) {
+    planNationalPrint(run);
+  } else {
+    planPrint(run);
+  }
+}
+
+void drawSheet(RenderContext& run, int16_t page) {
+  if (national(run)) {
+    drawNationalPage(run, page);
+  } else {
+    drawPage(run, page);
+  }
 }
 
 // Draws every sheet, the packing list when there is one, and ends the job.
 void printEveryPage(RenderContext& run) {
   DrawingTarget& target = run.target();
   for (run.page = 1; run.page <= run.pageCount; ++run.page) {
-    drawPage(run, run.page);
+    drawSheet(run, run.page);
     if (run.page < run.pageCount) target.newPage();
   }
   if (run.printsPackingList) {
@@ -64,7 +79,7 @@ int16_t DanfeDocument::pageCount(const DrawingTarget& target, Surface surface) c
 PrintResult DanfeDocument::paintPage(int16_t page, DrawingTarget& canvas) const {
   return run(canvas, Surface::Canvas, [page](RenderContext& run) {
     run.page = page;
-    drawPage(run, page);
+    drawSheet(run, page);
   });
 }
 

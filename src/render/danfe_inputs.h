@@ -3,6 +3,7 @@
 #include "invoice/emitter.h"
 #include "invoice/invoice.h"
 #include "invoice/printable_invoice.h"
+#include "render/danfe_layout.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -28,6 +29,7 @@ struct DanfeInputs {
   QString programVersion;  // printed in the footer
   Logo logo;
   Orientation orientation = Orientation::Portrait;  // of the paper
+  DanfeLayout layout = DanfeLayout::Erp;
   // A packing list may follow the DANFE pages: not for a record without colour/size lines of
   // its own to list (an NF-e read from XML).
   bool packingListAllowed = true;

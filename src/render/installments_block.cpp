@@ -23,13 +23,16 @@ constexpr int32_t kFolga = 60;
 // it keep their places; the rest goes on a continuation sheet.
 constexpr int32_t kLinhasNaCaixa = 4;
 
-// The installment's term amount, or what was paid in cash, cheque, ticket and voucher.
+}  // namespace
+
 Money valorDaDuplicata(const Installment& duplicata) {
   const Money prazo = Money::fromDouble(duplicata.Prazo);
   if (prazo != Money()) return prazo;
   return Money::fromDouble(duplicata.Dinheiro) + Money::fromDouble(duplicata.Cheque) +
          Money::fromDouble(duplicata.ticket) + Money::fromDouble(duplicata.vale);
 }
+
+namespace {
 
 void printIn(RenderContext& run, double x, const QString& text) {
   run.target().setCurrentX(x);

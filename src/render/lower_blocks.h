@@ -34,10 +34,17 @@ void drawProductBreakdown(RenderContext& run, int16_t i);
 // What the invoice's service lines are worth before discounts.
 Money servicesTotal(const Invoice& nota);
 int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+// The goods alone: the invoice total without what was charged on top of them and without the
+// services.
+Money goodsTotal(const Invoice& nota);
 int32_t drawTaxBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
 int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
 int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco,
                                 int16_t vPagina);
+// The additional data as the notes print them: the contingency and cancellation notices first
+// (they say what the sheet is worth), then the invoice's text, then the rests of the boxes that
+// could not hold their texts.
+QString additionalDataText(RenderContext& run);
 // The lines of the last page's additional data that its box, with its top there, cannot hold.
 QStringList continuedAdditionalData(RenderContext& run, int32_t top);
 

@@ -25,35 +25,6 @@ double lineHeightAt(RenderContext& run, double points) {
   return target.lineHeight();
 }
 
-// Items in page order, 25 table rows a page.  An item's rows stay together, on the next page
-// when they do not fit on this one; an item taller than a page starts on a page of its own and
-// runs on over as many as it needs.
-QList<ItemRange> itemPagesByRows(const QList<int16_t>& rows) {
-  QList<ItemRange> pages;
-  ItemRange page;
-  int32_t used = 0;
-  const auto turnPage = [&](int32_t n, int32_t fromRow) {
-    pages << page;
-    page = {n, n - 1, fromRow};
-    used = 0;
-  };
-  for (int32_t n = 1; n <= rows.size(); ++n) {
-    const int32_t itemRows = rows.at(n - 1);
-    if (used > 0 && used + itemRows > kItensPorPagina) turnPage(n, 0);
-    page.last = n;
-    int32_t from = 0;
-    while (itemRows - from > kItensPorPagina) {
-      from += kItensPorPagina;
-      page.lastItemToRow = from;
-      turnPage(n, from);
-      page.last = n;
-    }
-    used += itemRows - from;
-  }
-  pages << page;
-  return pages;
-}
-
 // The DANFE pages.  The colour/size, serial and carpet lines stay in the table only when the
 // items and those lines fit one page together; otherwise the packing list follows the DANFE,
 // when the run prints one, as it always has for an invoice of more than a page.
@@ -67,30 +38,8 @@ void planItemPages(RenderContext& run, PrintPlan& plan) {
   }
   plan.breakdownInTable = allRows <= kItensPorPagina;
   run.printsPackingList = run.inputs.packingListAllowed && !plan.breakdownInTable;
-  plan.itemPages = itemPagesByRows(rows);
+  plan.itemPages = itemPagesByRows(rows, kItensPorPagina, kItensPorPagina);
 }
-
-// Puts a measuring target in the run's place for as long as it lives, and the real one back
-// even when the measured page fails outright.
-class MeasuringPass {
- public:
-  explicit MeasuringPass(RenderContext& run)
-      : run_(run), real_(run.drawingTarget), measuring_(real_->scaleWidth(), real_->scaleHeight()) {
-    run_.drawingTarget = &measuring_;
-    run_.measuring = true;
-  }
-  ~MeasuringPass() {
-    run_.drawingTarget = real_;
-    run_.measuring = false;
-  }
-  MeasuringPass(const MeasuringPass&) = delete;
-  MeasuringPass& operator=(const MeasuringPass&) = delete;
-
- private:
-  RenderContext& run_;
-  DrawingTarget* real_;
-  MeasuringTarget measuring_;
-};
 
 // Every installment, in its box or on a continuation sheet, says what of its number its place
 // cannot hold before the additional data are measured; the other boxes say it while the last
@@ -189,6 +138,45 @@ int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPar
 }
 
 }  // namespace
+
+MeasuringPass::MeasuringPass(RenderContext& run)
+    : run_(run), real_(run.drawingTarget), measuring_(real_->scaleWidth(), real_->scaleHeight()) {
+  run_.drawingTarget = &measuring_;
+  run_.measuring = true;
+}
+
+MeasuringPass::~MeasuringPass() {
+  run_.drawingTarget = real_;
+  run_.measuring = false;
+}
+
+QList<ItemRange> itemPagesByRows(const QList<int16_t>& rows, int32_t firstPageRows,
+                                 int32_t laterPageRows) {
+  QList<ItemRange> pages;
+  ItemRange page;
+  int32_t used = 0;
+  const auto room = [&] { return pages.isEmpty() ? firstPageRows : laterPageRows; };
+  const auto turnPage = [&](int32_t n, int32_t fromRow) {
+    pages << page;
+    page = {n, n - 1, fromRow};
+    used = 0;
+  };
+  for (int32_t n = 1; n <= rows.size(); ++n) {
+    const int32_t itemRows = rows.at(n - 1);
+    if (used > 0 && used + itemRows > room()) turnPage(n, 0);
+    page.last = n;
+    int32_t from = 0;
+    while (itemRows - from > room() - used) {
+      from += room() - used;
+      page.lastItemToRow = from;
+      turnPage(n, from);
+      page.last = n;
+    }
+    used += itemRows - from;
+  }
+  pages << page;
+  return pages;
+}
 
 void planPrint(RenderContext& run) {
   run.plan = PrintPlan{};

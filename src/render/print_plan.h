@@ -33,6 +33,28 @@ class MeasuringTarget final : public DrawingTarget {
   double height_;
 };
 
+// Puts a measuring target in the run's place for as long as it lives, and the real one back
+// even when the measured page fails outright.
+class MeasuringPass {
+ public:
+  explicit MeasuringPass(RenderContext& run);
+  ~MeasuringPass();
+  MeasuringPass(const MeasuringPass&) = delete;
+  MeasuringPass& operator=(const MeasuringPass&) = delete;
+
+ private:
+  RenderContext& run_;
+  DrawingTarget* real_;
+  MeasuringTarget measuring_;
+};
+
+// Items in page order, given the table rows each takes and the rows of the first page's table
+// and of each later one.  An item's rows stay together, on the next page when they do not fit
+// on this one; an item taller than a page starts on a page of its own and runs on over as many
+// as it needs.
+QList<ItemRange> itemPagesByRows(const QList<int16_t>& rows, int32_t firstPageRows,
+                                 int32_t laterPageRows);
+
 // Works out the plan of the run's invoice on its target, once the page metrics are set:
 // the items of every DANFE page (a row for each line a wrapped cell takes), whether the
 // colour/size lines go to a packing list, and the continuation sheets that take the

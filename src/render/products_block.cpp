@@ -6,6 +6,7 @@
 #include "render/drawing_primitives.h"
 #include "render/formats.h"
 #include "render/lower_blocks.h"
+#include "render/product_values.h"
 #include "render/print_plan.h"
 #include "render/render_context.h"
 #include "render/size_colour_texts.h"
@@ -59,6 +60,8 @@ void printInColumn(RenderContext& run, const ProductColumn& coluna, QString text
   }
 }
 
+}  // namespace
+
 QString standardText(Money value) { return formatNumber(value, QStringLiteral("standard")); }
 
 // Four decimals only when the unit value at two would not give back the line total.
@@ -71,6 +74,8 @@ QString unitValue(const InvoiceItem& objItem) {
                       reproduz ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
 }
 
+namespace {
+
 // The amount where the document states it; the ERP's invoices show the share of the gross value.
 QString discountText(const InvoiceItem& objItem) {
   if (objItem.Desconto <= Money()) return {};
@@ -81,11 +86,15 @@ QString discountText(const InvoiceItem& objItem) {
          QLatin1Char('%');
 }
 
+}  // namespace
+
 // A whole rate prints without decimals (18, 0), any other with two (17,50).
 QString ratePercent(Money aliquota) {
   if (aliquota.raw() % Money::kScale != 0) return formatNumber(aliquota, QStringLiteral("0.00"));
   return QString::number(aliquota.raw() / Money::kScale);
 }
+
+namespace {
 
 // The left-aligned columns come first: only they wrap, so only they decide an item's rows.
 constexpr int kColunasQueQuebram = 7;
@@ -95,6 +104,8 @@ static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(),
                                 &coluna - kColunasProdutos.data() < kColunasQueQuebram;
                             return quebra == (coluna.alinhamento == kAlinhaEsquerda);
                           }));
+
+}  // namespace
 
 // A service under ISSQN alone has no ICMS: its CST and ICMS cells stay empty.
 QString taxSituationText(const InvoiceItem& objItem) {
@@ -106,6 +117,8 @@ QString taxSituationText(const InvoiceItem& objItem) {
 QString icmsText(const InvoiceItem& objItem, Money value) {
   return objItem.stated.withoutIcms ? QString() : standardText(value);
 }
+
+namespace {
 
 std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const InvoiceItem& objItem) {
   return {
@@ -230,14 +243,16 @@ void printBreakdownRow(RenderContext& run, const BreakdownRow& row) {
   printLeft(run, row.text, descricao, false, toInt32(percentOfWidth(run, row.widthPercent)));
 }
 
-// The rows of item n that page's table holds: all of them but where an item taller than a page
-// runs over from the page before or on to the next.
+}  // namespace
+
 std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& itens, int32_t n, int16_t rows) {
   const int16_t from = n == itens.first ? toInt16(itens.firstItemFromRow) : int16_t(0);
   const int16_t to =
       n == itens.last && itens.lastItemToRow >= 0 ? toInt16(itens.lastItemToRow) : rows;
   return {from, to};
 }
+
+namespace {
 
 // An item taller than a page keeps its wrapped cells from one page to the next: a description
 // of many thousand characters is wrapped once, not once a page.

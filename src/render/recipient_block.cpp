@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kAlturaCaixa = 420;
 
+}  // namespace
+
 // A CNPJ may hold capital letters in its first twelve positions; a foreign recipient has
 // neither CNPJ nor CPF, only the document of its own country, printed as it is.
 QString documentoDoDestinatario(const Invoice& nota) {
@@ -29,8 +31,6 @@ QDateTime exitDateTime(const DanfeInputs& inputs) {
   if (inputs.invoice.Fiscal.DataHoraSaida.isValid()) return inputs.invoice.Fiscal.DataHoraSaida;
   return inputs.entries.printExitTime ? inputs.printedAt : QDateTime();
 }
-
-}  // namespace
 
 int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
   int32_t proximo = 0;

@@ -22,6 +22,8 @@ CaptionedBox caixa(RenderContext& run, const QString& caption, const QString& va
   return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
 }
 
+}  // namespace
+
 // The goods alone: the invoice total without what was charged on top of them and without the
 // services, which the invoice total holds too.  The IPI is part of neither side.
 Money goodsTotal(const Invoice& nota) {
@@ -29,6 +31,8 @@ Money goodsTotal(const Invoice& nota) {
   return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess -
          nota.Seguro - servicesTotal(nota);
 }
+
+namespace {
 
 QString freightPaidByText(const Invoice& nota) {
   if (!nota.Fiscal.FretePorConta.isEmpty()) return nota.Fiscal.FretePorConta;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "diagnostics/money.h"
+
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
 
 namespace danfe {
 
+class Invoice;
+struct DanfeInputs;
+struct Installment;
 struct RenderContext;
 
 // The blocks at the top of every DANFE page.  Each takes the left edge X and the top y, draws
@@ -22,9 +28,15 @@ int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t vPagin
 
 // Recipient: title line, then three rows of boxes; y is left at the first row.
 int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y);
+// The recipient's CNPJ or CPF masked, or a foreign recipient's document as it is.
+QString documentoDoDestinatario(const Invoice& nota);
+// The departure the document states, else the moment of printing when the operator asks.
+QDateTime exitDateTime(const DanfeInputs& inputs);
 // A 14-digit document as a CNPJ, anything else as a CPF; the empty text after a failure.
 QString formatCnpjOrCpf(const QString& Texto);
 
+// The installment's term amount, or what was paid in cash, cheque, ticket and voucher.
+Money valorDaDuplicata(const Installment& duplicata);
 // Installments grid (page 1 of an invoice in installments), "À VISTA" or an empty box.
 int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
 // Installments of that many the FATURA box shows: all while they fit, else one slot fewer than

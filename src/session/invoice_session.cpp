@@ -4,6 +4,7 @@
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/program_version.h"
+#include "session/layout_setting.h"
 #include "session/logo.h"
 
 #include <cstdlib>
@@ -102,6 +103,7 @@ DanfeInputs InvoiceSession::danfeInputs(Orientation orientation) {
   inputs.programVersion = programVersion();
   inputs.logo = findDanfeLogo(logBaseFolder());
   inputs.orientation = orientation;
+  inputs.layout = request_.options.layout.value_or(databaseLayout());
   return inputs;
 }
 

@@ -93,7 +93,8 @@ TEST_F(Batch, GoodFilesPrintWholeBesideBadOnesAndEachIsNamed) {
   EXPECT_EQ(report.lines().size(), 7) << report.lines().join('\n').toStdString();
   EXPECT_EQ(pdfsWritten(), (QStringList{"nota1.pdf", "nota2.pdf"}));
   EXPECT_EQ(test::pdfPageTexts(folder() + "/nota1.pdf").size(), 1);
-  EXPECT_EQ(test::pdfPageTexts(folder() + "/nota2.pdf").size(), 3);
+  // An XML prints in the national layout: 60 items take two sheets.
+  EXPECT_EQ(test::pdfPageTexts(folder() + "/nota2.pdf").size(), 2);
   EXPECT_EQ(lineOf(good1), good1 + ": impresso em " + folder() + "/nota1.pdf");
   EXPECT_EQ(lineOf(good2), good2 + ": impresso em " + folder() + "/nota2.pdf");
   const struct {
@@ -207,7 +208,7 @@ TEST_F(Batch, AKilledBatchLeavesOnlyWholePdfs) {
   EXPECT_LT(left.size(), 40) << "the batch ended before the kill";
   for (const QString& name : left) {
     ASSERT_TRUE(name.endsWith(".pdf")) << name.toStdString();
-    EXPECT_EQ(test::pdfPageTexts(folder() + '/' + name).size(), 8) << name.toStdString();
+    EXPECT_EQ(test::pdfPageTexts(folder() + '/' + name).size(), 4) << name.toStdString();
   }
 }
 

@@ -5,9 +5,13 @@
 #include "support/pdf_tools.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace danfe {
 namespace {
@@ -66,6 +70,36 @@ TEST(PdfCommandLine, ReadsTheOptionsIntoAValue) {
   }
 }
 
+// --layout for either input and in a batch; any other layout is wrong usage.  Without it each
+// input takes its own, which the run decides.
+TEST(PdfCommandLine, TakesTheLayoutForEitherInput) {
+  const struct {
+    QStringList arguments;
+    int exitStatus;
+    std::optional<DanfeLayout> layout;
+  } cases[] = {
+      {{"--layout", "nacional", "db;1;v", "o.pdf"}, kPdfWritten, DanfeLayout::National},
+      {{"--layout", "erp", "--xml", "n.xml", "o.pdf"}, kPdfWritten, DanfeLayout::Erp},
+      {{"--layout", "nacional", "--lote", "pdfs", "a.xml"}, kPdfWritten, DanfeLayout::National},
+      {{"--xml", "n.xml", "o.pdf"}, kPdfWritten, std::nullopt},
+      {{"--layout", "a4", "--xml", "n.xml", "o.pdf"}, kWrongUsage, std::nullopt},
+      {{"--layout", "NACIONAL", "db;1;v", "o.pdf"}, kWrongUsage, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    MessageRecorder::current().clear();
+    const ParsedPdfCommandLine parsed =
+        parsePdfCommandLine(QStringList{QStringLiteral("danfe-pdf")} + c.arguments);
+    EXPECT_EQ(parsed.exitStatus, c.exitStatus);
+    if (c.exitStatus != kPdfWritten) {
+      EXPECT_TRUE(MessageRecorder::current().texts().value(0).contains("--layout nacional|erp"));
+      continue;
+    }
+    ASSERT_TRUE(parsed.options);
+    EXPECT_EQ(parsed.options->print.layout, c.layout);
+  }
+}
+
 // The command runs in the test's process, as the program runs it.
 class PdfCommandRun : public ::testing::Test {
  protected:
@@ -92,6 +126,55 @@ TEST_F(PdfCommandRun, PrintsFromTheDatabaseAndFromXml) {
       << recorder.texts().join(u'\n').toStdString();
   EXPECT_EQ(test::pdfPageTexts(file("xml.pdf")).size(), 1);
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(u'\n').toStdString();
+}
+
+// The national layout names the emitter's box; the ERP's has its "Controle do Fisco".
+bool printedNational(const QString& pdf) {
+  const QString text = test::pdfPageTexts(pdf).value(0);
+  EXPECT_NE(text.contains("IDENTIFICAÇÃO DO EMITENTE"), text.contains("Controle do Fisco"));
+  return text.contains("IDENTIFICAÇÃO DO EMITENTE");
+}
+
+// An XML prints in the national layout and the database in the ERP's, unless --layout says
+// otherwise; the settings file chooses the database's once for the shop.
+TEST_F(PdfCommandRun, EachInputTakesItsLayoutAndTheSettingsFileTheDatabases) {
+  const QString config = file("config");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+  erp.addInvoice(1, 2);
+  QFile xml(file("nota.xml"));
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write(NfeSample().xml());
+  xml.close();
+  const QString database = erp.path() + ";1;5.20.001";
+  const auto layoutSetting = [&](const char* value) {
+    QDir().mkpath(config + "/danfe");
+    QFile ini(config + "/danfe/danfe.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QByteArray("[DANFE]\nlayout=") + value + "\n");
+  };
+
+  ASSERT_EQ(run({database, file("db.pdf")}), kPdfWritten);
+  EXPECT_FALSE(printedNational(file("db.pdf")));
+  ASSERT_EQ(run({"--layout", "nacional", database, file("db.pdf")}), kPdfWritten);
+  EXPECT_TRUE(printedNational(file("db.pdf")));
+  ASSERT_EQ(run({"--xml", file("nota.xml"), file("xml.pdf")}), kPdfWritten);
+  EXPECT_TRUE(printedNational(file("xml.pdf")));
+  ASSERT_EQ(run({"--layout", "erp", "--lote", file("lote"), file("nota.xml")}), kPdfWritten);
+  EXPECT_FALSE(printedNational(file("lote/nota.pdf")));
+
+  layoutSetting("nacional");
+  ASSERT_EQ(run({database, file("db.pdf")}), kPdfWritten);
+  EXPECT_TRUE(printedNational(file("db.pdf")));
+  ASSERT_EQ(run({"--layout", "erp", database, file("db.pdf")}), kPdfWritten);
+  EXPECT_FALSE(printedNational(file("db.pdf")));
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(u'\n').toStdString();
+
+  layoutSetting("retrato");
+  ASSERT_EQ(run({database, file("db.pdf")}), kPdfWritten);
+  EXPECT_FALSE(printedNational(file("db.pdf")));
+  ASSERT_EQ(recorder.texts().size(), 1);
+  EXPECT_TRUE(recorder.texts()[0].contains("O leiaute \"retrato\" de " + config))
+      << recorder.texts()[0].toStdString();
 }
 
 // A stored key that fails the check is refused before anything is written.

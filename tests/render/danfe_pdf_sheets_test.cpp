@@ -1,6 +1,7 @@
 // End to end through danfe-pdf and the word boxes pdftotext reads back: whatever an invoice
 // holds reaches the paper, on the sheet.
 #include "support/erp_fixture.h"
+#include "support/pdf_words.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,35 +15,9 @@
 namespace danfe {
 namespace {
 
-struct Word {
-  int page = 0;
-  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  QString text;
-};
-
-struct Sheets {
-  QList<QSizeF> pages;
-  QList<Word> words;  // in reading order: page, then line, then left to right
-
-  QList<Word> matching(const QRegularExpression& pattern) const {
-    QList<Word> found;
-    for (const Word& word : words) {
-      if (pattern.match(word.text).hasMatch()) found << word;
-    }
-    return found;
-  }
-  int count(const QString& text) const {
-    return int(
-        std::count_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; }));
-  }
-  QString pageText(int page) const {
-    QStringList texts;
-    for (const Word& word : words) {
-      if (word.page == page) texts << word.text;
-    }
-    return texts.join(QLatin1Char(' '));
-  }
-};
+using test::readSheets;
+using test::Sheets;
+using test::Word;
 
 // The program's standard output; its exit code and what it said on stderr when asked for.
 QString output(const QString& program, const QStringList& arguments, int* exitCode = nullptr,
@@ -53,37 +28,6 @@ QString output(const QString& program, const QStringList& arguments, int* exitCo
   if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   if (errors) *errors = QString::fromUtf8(process.readAllStandardError());
   return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString unescaped(QString text) {
-  return text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-}
-
-// Pages and words of `pdftotext -bbox`, words sorted into reading order.
-Sheets readSheets(const QString& pdf) {
-  const QString html =
-      output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  static const QRegularExpression element(QStringLiteral(
-      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
-  Sheets sheets;
-  for (const QRegularExpressionMatch& m : element.globalMatch(html)) {
-    if (!m.captured(1).isEmpty()) {
-      sheets.pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-      continue;
-    }
-    sheets.words << Word{int(sheets.pages.size()), m.captured(3).toDouble(),
-                         m.captured(4).toDouble(), m.captured(5).toDouble(),
-                         m.captured(6).toDouble(), unescaped(m.captured(7))};
-  }
-  std::stable_sort(sheets.words.begin(), sheets.words.end(), [](const Word& a, const Word& b) {
-    if (a.page != b.page) return a.page < b.page;
-    if (std::abs(a.yMin - b.yMin) > 1) return a.yMin < b.yMin;
-    return a.xMin < b.xMin;
-  });
-  return sheets;
 }
 
 const QString kProtocolo = QStringLiteral("135269900012345");

@@ -34,8 +34,12 @@ class DanfePdfXml : public ::testing::Test {
 
   ProgramRun print(const NfeSample& sample, const QStringList& options = {}) {
     write(sample.xml());
-    return test::runProgram(test::danfePdfProgram(),
-                            QStringList{QStringLiteral("--xml"), xml(), pdf()} + options);
+    // The ERP's layout, whose boxes these tests read; the national one has tests of its own.
+    return test::runProgram(
+        test::danfePdfProgram(),
+        QStringList{QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--xml"), xml(),
+                    pdf()} +
+            options);
   }
 
   // Prints the sample and answers its pages' texts; fails the test when danfe-pdf does.

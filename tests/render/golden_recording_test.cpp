@@ -105,7 +105,8 @@ class GoldenRecordings : public ::testing::Test {
     return result.pages;
   }
   // The paper run of an invoice read from an NF-e XML.
-  static void recordXml(const NfeSample& sample, RecordingTarget& paper) {
+  static void recordXml(const NfeSample& sample, RecordingTarget& paper,
+                        DanfeLayout layout = DanfeLayout::Erp) {
     NfeXmlReading reading = readNfeXml(sample.xml());
     ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
     DanfeInputs inputs;
@@ -115,6 +116,7 @@ class GoldenRecordings : public ::testing::Test {
     inputs.erpVersion = test::kTestErpVersion;
     inputs.programVersion = test::kTestProgramVersion;
     inputs.packingListAllowed = false;
+    inputs.layout = layout;
     EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   }
 
@@ -174,6 +176,47 @@ TEST_F(GoldenRecordings, XmlInvoicesDrawAsRecorded) {
     transcripts.add(QStringLiteral("paper portrait"), paper);
     transcripts.check(QString::fromLatin1(name));
   }
+}
+
+// The national layout beside the ERP's: one sheet with the bill, a note over many sheets, a
+// note on security paper, a test note and a cancelled one, and an ERP invoice of the database.
+TEST_F(GoldenRecordings, NationalLayoutDrawsAsRecorded) {
+  NfeSample portrait;
+  portrait.installments = 3;
+  NfeSample sheets;
+  sheets.goods = 80;
+  sheets.services = 2;
+  sheets.installments = 30;
+  NfeSample contingency;
+  contingency.protocol = false;
+  contingency.tpEmis = 5;
+  contingency.dhCont = QStringLiteral("2026-07-15T09:58:00-03:00");
+  contingency.xJust = QStringLiteral("SEFAZ FORA DO AR");
+  NfeSample homologation;
+  homologation.tpAmb = 2;
+  NfeSample cancelled;
+  cancelled.events = {NfeSampleEvent{}};
+  const std::pair<const char*, const NfeSample*> cases[] = {
+      {"national_portrait", &portrait},
+      {"national_sheets", &sheets},
+      {"national_contingency", &contingency},
+      {"national_homologation", &homologation},
+      {"national_cancelled", &cancelled}};
+  for (const auto& [name, sample] : cases) {
+    Transcripts transcripts;
+    RecordingTarget paper(kPortraitWidth, kPortraitHeight);
+    recordXml(*sample, paper, DanfeLayout::National);
+    transcripts.add(QStringLiteral("paper portrait"), paper);
+    transcripts.check(QString::fromLatin1(name));
+  }
+  Transcripts database;
+  RecordingTarget paper(kPortraitWidth, kPortraitHeight);
+  DanfeInputs inputs = test::databaseInputs(GoldenRecordings::database(), 3,
+                                            Orientation::Portrait, kEntries);
+  inputs.layout = DanfeLayout::National;
+  EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
+  database.add(QStringLiteral("paper portrait"), paper);
+  database.check(QStringLiteral("national_demo_03"));
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ class XmlDanfeRows : public ::testing::TestWithParam<Row> {
   ProgramRun print(const NfeSample& sample, const Row& row) {
     const QString xml = base.file(QStringLiteral("nota.xml"));
     write(xml, sample.xml());
-    QStringList arguments{QStringLiteral("--xml"), xml};
+    // The ERP's layout, whose boxes the rows read; the national layout has its own table.
+    QStringList arguments{QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--xml"),
+                          xml};
     for (std::size_t n = 0; n < row.eventFiles.size(); ++n) {
       const QString event = base.file(QStringLiteral("evento%1.xml").arg(n));
       write(event, sample.eventXml(row.eventFiles[n]));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace danfe {
+
+struct RenderContext;
+
+// The blocks of the national layout.  Each draws from the left edge X and the top y and
+// answers the top of the next block; heights that the plan must know before drawing are
+// answered by the *Height functions, which the drawing uses too.
+
+inline constexpr int32_t kNationalLeft = 15;
+inline constexpr int32_t kNationalTop = 15;
+// Room between one block and the title of the next.
+inline constexpr int32_t kNationalGap = 45;
+// Sizes: the data a box shows, a block's title, the products table and additional data.
+inline constexpr double kNationalValueSize = 8;
+inline constexpr double kNationalTitleSize = 7;
+inline constexpr double kNationalTableSize = 6;
+inline constexpr double kNationalDataSize = 7;
+
+// The title of a block in bold capitals; answers the top of the line below it.
+int32_t drawNationalTitle(RenderContext& run, const QString& title, int32_t X, int32_t y);
+int32_t nationalTitleHeight(RenderContext& run);
+
+int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y);
+int32_t nationalReceiptHeight();
+int32_t drawNationalHeader(RenderContext& run, int32_t X, int32_t y, int16_t page);
+int32_t nationalHeaderHeight();
+int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y);
+// The bill and its installments; nothing (and no height) when the note has neither.
+int32_t drawNationalBill(RenderContext& run, int32_t X, int32_t y);
+int32_t nationalBillHeight(RenderContext& run);
+int32_t drawNationalTaxes(RenderContext& run, int32_t X, int32_t y);
+int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y);
+// The blocks between the header and the products, on the first sheet.
+int32_t nationalMiddleHeight(RenderContext& run);
+int32_t drawNationalIssqn(RenderContext& run, int32_t X, int32_t y);
+int32_t nationalIssqnHeight(RenderContext& run);
+
+// The products table of a sheet, its frame from y down to bottom.
+int32_t drawNationalProducts(RenderContext& run, int32_t X, int32_t y, int32_t bottom,
+                             int16_t page);
+// The rows of the item in the table, one for each line its widest text cell wraps into.
+int16_t nationalRowsOfItem(RenderContext& run, int32_t item);
+// Item rows a table framed over that height holds.
+int32_t nationalTableRows(RenderContext& run, int32_t height);
+
+// The additional data box: its lines from `first`, as many as the box of that height holds;
+// the reserved box beside it when asked for.
+void drawNationalData(RenderContext& run, int32_t X, int32_t y, int32_t height,
+                      const QStringList& lines, const QString& caption, bool reserved);
+// The additional data wrapped to the box's width, in the box's size.
+QStringList nationalDataLines(RenderContext& run);
+// Lines of additional data a box of that height holds.
+int32_t nationalDataRows(RenderContext& run, int32_t height);
+
+}  // namespace danfe

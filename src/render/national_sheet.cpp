@@ -1,0 +1,555 @@
+// The blocks of the national layout above and around the products table, in the rules' order:
+// receipt stub, header, recipient, bill, taxes, carrier, and the ISSQN below the table.
+#include "address/address_line.h"
+#include "diagnostics/value.h"
+#include "invoice/invoice.h"
+#include "render/barcode.h"
+#include "render/box_rows.h"
+#include "render/cell_fit.h"
+#include "render/formats.h"
+#include "render/lower_blocks.h"
+#include "render/national_blocks.h"
+#include "render/product_values.h"
+#include "render/render_context.h"
+#include "render/text_lines.h"
+#include "render/top_blocks.h"
+
+#include <algorithm>
+
+namespace danfe {
+namespace {
+
+constexpr int32_t kRowHeight = 420;
+constexpr int32_t kStubTextHeight = 460;
+constexpr int32_t kStubSignHeight = 440;
+constexpr int32_t kStubCut = 110;  // from the stub to the cut line, and from it to the header
+constexpr int32_t kHeaderMain = 1900;
+constexpr int32_t kBarcodeBox = 700;
+constexpr int32_t kKeyBox = 420;
+// Installments of the bill: six to a row, at most four rows so that the totals keep their
+// place on the first sheet; the rest continue in the additional data.
+constexpr int32_t kInstallmentsPerRow = 6;
+constexpr int32_t kInstallmentRows = 4;
+constexpr double kInstallmentSize = 6.5;
+// Room between a box's line and the quiet zone of its barcode.
+constexpr int32_t kBarcodeClearance = 30;
+// Column widths of the header, fractions of the usable width: the barcode column is wide
+// enough for a key with letters at the narrowest bars that still read.
+constexpr double kEmitterColumn = 0.36;
+constexpr double kTitleColumn = 0.16;
+constexpr double kBarcodeColumn = 0.48;
+
+const QString kConsultation = QStringLiteral(
+    "Consulta de autenticidade no portal nacional da NF-e www.nfe.fazenda.gov.br/portal ou no "
+    "site da Sefaz Autorizadora");
+
+CaptionedBox box(RenderContext& run, int32_t X, const QString& caption, const QString& value,
+                 double left, double width, int32_t alignment = kAlinhaEsquerda) {
+  return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
+}
+
+QString money(Money value) { return standardText(value); }
+
+void setFont(RenderContext& run, double size, bool bold) {
+  run.target().setFontSize(size);
+  run.target().setFontBold(bold);
+  run.target().setFontItalic(false);
+}
+
+// A text that fills a frame: shrunk, then wrapped into the lines the frame holds from `top`;
+// what even that cannot hold continues in the additional data under the caption.
+int32_t printFitted(RenderContext& run, const QString& text, double size, int32_t left,
+                    int32_t width, int32_t top, int32_t maxLines, bool centred,
+                    const QString& caption) {
+  DrawingTarget& target = run.target();
+  const FittedText fit = fitText(run, text, size, width, maxLines);
+  target.setCurrentY(top);
+  for (const QString& line : fit.lines) {
+    const double room = width - target.textWidth(line);
+    target.setCurrentX(left + (centred ? room / 2 : 0));
+    target.print(line, true);
+  }
+  noteContinuation(run, caption, fit.rest);
+  return toInt32(target.currentY());
+}
+
+QString invoiceNumberText(const Invoice& nota) {
+  return QStringLiteral("Nº ") + formatNumber(double(nota.Numero), QStringLiteral("000,000,000"));
+}
+
+QString seriesText(const Invoice& nota) {
+  return QStringLiteral("SÉRIE ") +
+         (nota.Serie.isEmpty() ? QStringLiteral("0") : nota.Serie).rightJustified(3, u'0');
+}
+
+QString issueDate(const Invoice& nota) { return formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")); }
+
+// ---- receipt stub ----
+
+QString receiptSentence(RenderContext& run) {
+  const Invoice& nota = run.invoice();
+  QString text = QStringLiteral("RECEBEMOS DE ") + run.emitter().RazaoSocial() +
+                 QStringLiteral(" OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL "
+                                "ELETRÔNICA INDICADA AO LADO. EMISSÃO: ") +
+                 issueDate(nota) + QStringLiteral(" VALOR TOTAL: R$ ") + money(nota.Valor);
+  if (!nota.NomeDest.isEmpty()) text += QStringLiteral(" DESTINATÁRIO: ") + nota.NomeDest;
+  return text;
+}
+
+void drawStubNumber(RenderContext& run, int32_t left, int32_t y, int32_t width) {
+  const Invoice& nota = run.invoice();
+  drawCaptionBox(run, left, y, width, kStubTextHeight + kStubSignHeight, QString());
+  setFont(run, 10, true);
+  DrawingTarget& target = run.target();
+  target.setCurrentY(y + 120);
+  for (const QString& line : {QStringLiteral("NF-e"), invoiceNumberText(nota), seriesText(nota)})
+    printCentred(run, line, true, width, left);
+  setFont(run, kNationalValueSize, false);
+}
+
+// ---- header ----
+
+QString keyInGroups(const QString& key) {
+  QStringList groups;
+  for (qsizetype i = 0; i < key.size(); i += 4) groups << key.mid(i, 4);
+  return groups.join(QLatin1Char(' '));
+}
+
+void drawLogoIn(RenderContext& run, int32_t left, int32_t top, int32_t width, int32_t height) {
+  const Logo& logo = run.inputs.logo;
+  const double scale = std::min(width / logo.Width, height / logo.Height);
+  run.target().paintPicture(logo.picture, left + (width - logo.Width * scale) / 2,
+                            top + (height - logo.Height * scale) / 2, logo.Width * scale,
+                            logo.Height * scale);
+}
+
+QStringList emitterAddressLines(const Emitter& emitente) {
+  QStringList lines{formatAddress(emitente.Endereco_Logradouro(), emitente.Endereco_Numero(),
+                                  emitente.Endereco_Complemento())};
+  QStringList place{emitente.Bairro()};
+  if (!emitente.CEP().isEmpty()) place << QStringLiteral("CEP ") + emitente.CEP();
+  lines << place.join(QStringLiteral(" - "));
+  lines << emitente.Cidade() + QStringLiteral(" - ") + emitente.UF();
+  if (!emitente.Telefone().isEmpty()) lines << QStringLiteral("Fone: ") + emitente.Telefone();
+  lines.removeAll(QString());
+  return lines;
+}
+
+// The logo on the left of the emitter's box when there is one, the name in bold and the
+// address beside or under it.
+void drawEmitter(RenderContext& run, int32_t X, int32_t y) {
+  const int32_t width = fracaoDaLargura(run, kEmitterColumn);
+  drawCaptionBox(run, X, y, width, kHeaderMain, QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"));
+  int32_t left = X + run.margin;
+  int32_t textWidth = width - 2 * run.margin;
+  if (run.inputs.logo.hasPicture()) {
+    const int32_t logoWidth = textWidth * 2 / 5;
+    drawLogoIn(run, left, y + 250, logoWidth, kHeaderMain - 400);
+    left += logoWidth + run.margin;
+    textWidth -= logoWidth + run.margin;
+  }
+  const Emitter& emitente = run.emitter();
+  run.target().setFontBold(true);
+  int32_t top = printFitted(run, emitente.RazaoSocial(), 9, left, textWidth, y + 300, 3, true,
+                            QStringLiteral("Emitente"));
+  run.target().setFontBold(false);
+  top += 40;
+  for (const QString& line : emitterAddressLines(emitente))
+    top = printFitted(run, line, 7, left, textWidth, top, 2, true,
+                      QStringLiteral("Endereço do emitente"));
+}
+
+void drawTitleColumn(RenderContext& run, int32_t left, int32_t y, int16_t page) {
+  const Invoice& nota = run.invoice();
+  DrawingTarget& target = run.target();
+  const int32_t width = fracaoDaLargura(run, kTitleColumn);
+  drawCaptionBox(run, left, y, width, kHeaderMain, QString());
+  target.setCurrentY(y + 90);
+  setFont(run, 14, true);
+  printCentred(run, QStringLiteral("DANFE"), true, width, left);
+  setFont(run, 7, false);
+  for (const QString& line : wrappedLines(
+           run, QStringLiteral("Documento Auxiliar da Nota Fiscal Eletrônica "), width - 120))
+    printCentred(run, line.trimmed(), true, width, left);
+  const int32_t marker = toInt32(target.currentY()) + 60;
+  target.setCurrentY(marker);
+  printLeft(run, QStringLiteral("0 - ENTRADA"), left + 120, true, 0);
+  printLeft(run, QStringLiteral("1 - SAÍDA"), left + 120, true, 0);
+  const int32_t digitBox = 330;
+  drawCaptionBox(run, left + width - digitBox - 120, marker, digitBox, digitBox, QString());
+  setFont(run, 12, true);
+  target.setCurrentY(marker + (digitBox - target.lineHeight()) / 2);
+  printCentred(run, nota.Entrada ? QStringLiteral("0") : QStringLiteral("1"), false, digitBox,
+               left + width - digitBox - 120);
+  target.setCurrentY(marker + digitBox + 90);
+  setFont(run, 10, true);
+  for (const QString& line :
+       {invoiceNumberText(nota), seriesText(nota),
+        QStringLiteral("FOLHA %1/%2").arg(page).arg(run.pageCount)})
+    printCentred(run, line, true, width, left);
+  setFont(run, kNationalValueSize, false);
+}
+
+// The barcode centred in its box at the narrowest bars that read: a module of a dot and a
+// fraction more reads worse at 150 dpi than the narrowest one.
+void drawBarcodeIn(RenderContext& run, const QString& code, int32_t left, int32_t top,
+                   int32_t width, int32_t height) {
+  DrawingTarget& target = run.target();
+  target.setScaleMode(DrawingTarget::kScaleTwips);
+  const BarcodeNeeds needs = barcodeNeeds(target, code);
+  const double quiet = kBarcodeClearance + 10 * needs.module;
+  const double bars = std::min(width - 2 * quiet, needs.modules * needs.module);
+  drawBarcode(target, code, left + (width - bars) / 2, top, bars, height);
+}
+
+// Barcode of the key, the key in groups of four, and the sentence that tells where to check
+// it, or, on security paper, the second barcode with the note's data in the sentence's place.
+void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const int32_t width = fracaoDaLargura(run, kBarcodeColumn);
+  drawCaptionBox(run, left, y, width, kBarcodeBox, QString());
+  drawBarcodeIn(run, nota.ChaveNFe, left, y + 90, width, kBarcodeBox - 180);
+  drawCaptionBox(run, left, y + kBarcodeBox, width, kKeyBox, QStringLiteral("CHAVE DE ACESSO"));
+  setFont(run, 9, true);
+  printFitted(run, keyInGroups(nota.ChaveNFe), 9, left + run.margin, width - 2 * run.margin,
+              toInt32(run.target().currentY()), 1, true, QStringLiteral("Chave de acesso"));
+  const int32_t third = y + kBarcodeBox + kKeyBox;
+  const int32_t height = kHeaderMain - kBarcodeBox - kKeyBox;
+  const auto& contingency = nota.Fiscal.contingency;
+  if (contingency && !contingency->dataCode.isEmpty()) {
+    drawCaptionBox(run, left, third, width, height, QStringLiteral("DADOS DA NF-e"));
+    drawBarcodeIn(run, contingency->dataCode, left, third + 200, width, height - 290);
+    return;
+  }
+  drawCaptionBox(run, left, third, width, height, QString());
+  setFont(run, 8, false);
+  const QStringList lines =
+      wrappedLines(run, kConsultation + QLatin1Char(' '), width - 2 * run.margin);
+  DrawingTarget& target = run.target();
+  target.setCurrentY(third + (height - target.lineHeight() * lines.size()) / 2);
+  for (const QString& line : lines) printCentred(run, line.trimmed(), true, width, left);
+}
+
+// The protocol as the authority gave it: its number, then the moment of authorization.
+QString protocolText(const Invoice& nota) {
+  const qsizetype blank = nota.ProtocoloNFe.indexOf(QLatin1Char(' '));
+  if (blank < 0) return nota.ProtocoloNFe;
+  return nota.ProtocoloNFe.left(blank) + QStringLiteral(" - ") + nota.ProtocoloNFe.mid(blank + 1);
+}
+
+void drawHeaderRows(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const Emitter& emitente = run.emitter();
+  const auto& contingency = nota.Fiscal.contingency;
+  const bool securityPaper = contingency && !contingency->dataCode.isEmpty();
+  const double right = kEmitterColumn + kTitleColumn;
+  drawBoxRow(run, y, kRowHeight,
+             {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), nota.Natureza, 0, right),
+              securityPaper ? box(run, X, QStringLiteral("DADOS DA NF-e"),
+                                  keyInGroups(contingency->dataCode), right, kBarcodeColumn,
+                                  kAlinhaCentro)
+                            : box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
+                                  protocolText(nota), right, kBarcodeColumn, kAlinhaCentro)});
+  drawBoxRow(run, y + kRowHeight, kRowHeight,
+             {box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), emitente.IE(), 0, 1.0 / 3),
+              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."), emitente.IEST(),
+                  1.0 / 3, 1.0 / 3),
+              box(run, X, QStringLiteral("CNPJ / CPF"), emitente.CNPJ(), 2.0 / 3, 1.0 / 3)});
+}
+
+// ---- bill and installments ----
+
+bool hasInstallments(const Invoice& nota) {
+  return nota.soldOnCredit() && nota.Duplicatas().Count() > 0;
+}
+
+int32_t installmentRows(const Invoice& nota) {
+  if (!hasInstallments(nota)) return 0;
+  const int32_t rows = (nota.Duplicatas().Count() - 1) / kInstallmentsPerRow + 1;
+  return std::min(rows, kInstallmentRows);
+}
+
+int32_t installmentHeight(RenderContext& run) {
+  run.target().setFontSize(kInstallmentSize);
+  return toInt32(run.target().lineHeight() * 3 + run.margin);
+}
+
+QString billText(const Invoice::StatedByDocument::Bill& bill) {
+  return QStringLiteral("Número: ") + bill.number + QStringLiteral("   Valor Original: R$ ") +
+         money(bill.original) + QStringLiteral("   Desconto: R$ ") + money(bill.discount) +
+         QStringLiteral("   Valor Líquido: R$ ") + money(bill.net);
+}
+
+QString installmentLine(int32_t index, const Installment& duplicata) {
+  return QStringLiteral("Duplicata %1: ").arg(index) + duplicata.Duplicata + QStringLiteral(" - ") +
+         formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - R$ ") +
+         money(valorDaDuplicata(duplicata));
+}
+
+void drawInstallment(RenderContext& run, int32_t left, int32_t top, int32_t width, int32_t index) {
+  const Installment& duplicata = run.invoice().Duplicatas().Item(toInt16(index));
+  drawCaptionBox(run, left, top, width, installmentHeight(run), QString());
+  setFont(run, kInstallmentSize, false);
+  const int32_t textLeft = left + run.margin;
+  const int32_t room = width - 2 * run.margin;
+  int32_t y = top + run.margin / 2;
+  y = printFitted(run, QStringLiteral("Núm. ") + duplicata.Duplicata, kInstallmentSize, textLeft,
+                  room, y, 1, false, QStringLiteral("Duplicata %1").arg(index));
+  y = printFitted(run,
+                  QStringLiteral("Venc. ") +
+                      formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yyyy")),
+                  kInstallmentSize, textLeft, room, y, 1, false, QString());
+  printFitted(run, QStringLiteral("Valor R$ ") + money(valorDaDuplicata(duplicata)),
+              kInstallmentSize, textLeft, room, y, 1, false, QString());
+}
+
+// The places of the grid hold the installments; when they are more, the last place says where
+// the rest are, and each of them continues in the additional data.
+void drawInstallments(RenderContext& run, int32_t X, int32_t top) {
+  const Invoice& nota = run.invoice();
+  const int32_t count = nota.Duplicatas().Count();
+  const int32_t places = kInstallmentsPerRow * kInstallmentRows;
+  const int32_t shown = count <= places ? count : places - 1;
+  const int32_t width = run.usableWidth / kInstallmentsPerRow;
+  const int32_t height = installmentHeight(run);
+  for (int32_t i = 0; i < shown; ++i)
+    drawInstallment(run, X + (i % kInstallmentsPerRow) * width,
+                    top + (i / kInstallmentsPerRow) * height, width, i + 1);
+  if (shown == count) return;
+  const int32_t left = X + (places - 1) % kInstallmentsPerRow * width;
+  const int32_t y = top + (places - 1) / kInstallmentsPerRow * height;
+  drawCaptionBox(run, left, y, width, height, QString());
+  printFitted(run, QStringLiteral("Continua nos dados adicionais"), kInstallmentSize,
+              left + run.margin, width - 2 * run.margin, y + run.margin, 2, true, QString());
+  for (int32_t i = shown + 1; i <= count; ++i)
+    noteContinuation(run, QStringLiteral("Fatura/Duplicatas"),
+                     installmentLine(i, nota.Duplicatas().Item(toInt16(i))));
+}
+
+}  // namespace
+
+int32_t drawNationalTitle(RenderContext& run, const QString& title, int32_t X, int32_t y) {
+  DrawingTarget& target = run.target();
+  setFont(run, kNationalTitleSize, true);
+  target.setCurrentX(X);
+  target.setCurrentY(y);
+  target.print(title, true);
+  setFont(run, kNationalValueSize, false);
+  return toInt32(target.currentY());
+}
+
+int32_t nationalTitleHeight(RenderContext& run) {
+  run.target().setFontSize(kNationalTitleSize);
+  run.target().setFontBold(true);
+  const auto height = toInt32(run.target().lineHeight());
+  run.target().setFontBold(false);
+  return height;
+}
+
+int32_t nationalReceiptHeight() { return kStubTextHeight + kStubSignHeight + 2 * kStubCut; }
+
+int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y) {
+  const int32_t stubWidth = fracaoDaLargura(run, 0.8);
+  drawCaptionBox(run, X, y, stubWidth, kStubTextHeight, QString());
+  setFont(run, 7, false);
+  printFitted(run, receiptSentence(run), 7, X + run.margin, stubWidth - 2 * run.margin,
+              y + run.margin / 2, 2, false, QStringLiteral("Recebemos de"));
+  drawBoxRow(run, y + kStubTextHeight, kStubSignHeight,
+             {box(run, X, QStringLiteral("DATA DE RECEBIMENTO"), QString(), 0, 0.2),
+              box(run, X, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString(),
+                  0.2, 0.6)});
+  drawStubNumber(run, X + stubWidth, y, run.usableWidth - stubWidth);
+  run.target().setCurrentY(y + kStubTextHeight + kStubSignHeight + kStubCut);
+  drawCutLine(run);
+  return y + nationalReceiptHeight();
+}
+
+int32_t nationalHeaderHeight() { return kHeaderMain + 2 * kRowHeight + kNationalGap; }
+
+int32_t drawNationalHeader(RenderContext& run, int32_t X, int32_t y, int16_t page) {
+  drawEmitter(run, X, y);
+  drawTitleColumn(run, X + fracaoDaLargura(run, kEmitterColumn), y, page);
+  drawKeyColumn(run, X + fracaoDaLargura(run, kEmitterColumn + kTitleColumn), y);
+  drawHeaderRows(run, X, y + kHeaderMain);
+  setFont(run, kNationalValueSize, false);
+  return y + nationalHeaderHeight();
+}
+
+int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const QDateTime exit = exitDateTime(run.inputs);
+  const int32_t top = drawNationalTitle(run, QStringLiteral("DESTINATÁRIO / REMETENTE"), X, y);
+  drawBoxRow(run, top, kRowHeight,
+             {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.NomeDest, 0, 0.58),
+              box(run, X, QStringLiteral("CNPJ / CPF"), documentoDoDestinatario(nota), 0.58, 0.24,
+                  kAlinhaCentro),
+              box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(nota), 0.82, 0.18,
+                  kAlinhaCentro)});
+  drawBoxRow(
+      run, top + kRowHeight, kRowHeight,
+      {box(run, X, QStringLiteral("ENDEREÇO"), nota.Endereco_Completo_Dest(), 0, 0.46),
+       box(run, X, QStringLiteral("BAIRRO / DISTRITO"), nota.BairroDest, 0.46, 0.24),
+       box(run, X, QStringLiteral("CEP"), nota.CepDest, 0.7, 0.12, kAlinhaCentro),
+       box(run, X, QStringLiteral("DATA DA SAÍDA/ENTRADA"),
+           exit.isValid() ? formatDate(exit, QStringLiteral("dd/mm/yyyy")) : QString(), 0.82, 0.18,
+           kAlinhaCentro)});
+  drawBoxRow(run, top + 2 * kRowHeight, kRowHeight,
+             {box(run, X, QStringLiteral("MUNICÍPIO"), nota.CidadeDest, 0, 0.4),
+              box(run, X, QStringLiteral("UF"), nota.UFDest, 0.4, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("FONE / FAX"), nota.FoneDest, 0.46, 0.18),
+              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.IEDest, 0.64, 0.18),
+              box(run, X, QStringLiteral("HORA DA SAÍDA/ENTRADA"),
+                  exit.isValid() ? exit.toString(QStringLiteral("HH:mm:ss")) : QString(), 0.82,
+                  0.18, kAlinhaCentro)});
+  return top + 3 * kRowHeight + kNationalGap;
+}
+
+int32_t nationalBillHeight(RenderContext& run) {
+  const Invoice& nota = run.invoice();
+  const bool bill = nota.stated.bill.has_value();
+  if (!bill && !hasInstallments(nota)) return 0;
+  return nationalTitleHeight(run) + (bill ? kRowHeight : 0) +
+         installmentRows(nota) * installmentHeight(run) + kNationalGap;
+}
+
+int32_t drawNationalBill(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const int32_t height = nationalBillHeight(run);
+  if (height == 0) return y;
+  int32_t top = drawNationalTitle(run, QStringLiteral("FATURA / DUPLICATAS"), X, y);
+  if (nota.stated.bill) {
+    drawBoxRow(run, top, kRowHeight,
+               {box(run, X, QStringLiteral("FATURA"), billText(*nota.stated.bill), 0, 1)});
+    top += kRowHeight;
+  }
+  if (hasInstallments(nota)) drawInstallments(run, X, top);
+  return y + height;
+}
+
+namespace {
+
+using Total = std::pair<const char*, Money>;
+
+// A row of totals across the sheet: each box as wide as its caption, and the room left shared
+// out evenly, so that no caption runs into its neighbour.
+QList<CaptionedBox> totalsRow(RenderContext& run, int32_t X, const QList<Total>& totals) {
+  DrawingTarget& target = run.target();
+  target.setFontSize(6);
+  target.setFontItalic(true);
+  QList<int32_t> widths;
+  int32_t used = 0;
+  for (const Total& total : totals) {
+    widths << toInt32(target.textWidth(QString::fromUtf8(total.first))) + 2 * run.margin;
+    used += widths.last();
+  }
+  target.setFontItalic(false);
+  const int32_t extra = (run.usableWidth - used) / int32_t(totals.size());
+  QList<CaptionedBox> boxes;
+  int32_t left = X;
+  for (qsizetype i = 0; i < totals.size(); ++i) {
+    const int32_t width = i + 1 == totals.size() ? X + run.usableWidth - left : widths.at(i) + extra;
+    boxes << CaptionedBox{QString::fromUtf8(totals.at(i).first), money(totals.at(i).second), left,
+                          width, kAlinhaDireita};
+    left += width;
+  }
+  return boxes;
+}
+
+}  // namespace
+
+int32_t drawNationalTaxes(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const auto& s = nota.stated;
+  const int32_t top = drawNationalTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y);
+  drawBoxRow(run, top, kRowHeight,
+             totalsRow(run, X,
+                       {{"BASE DE CÁLC. DO ICMS", nota.Base_ICM},
+                        {"VALOR DO ICMS", nota.Valor_ICM},
+                        {"BASE DE CÁLC. ICMS S.T.", nota.Base_ICM_ST},
+                        {"VALOR DO ICMS SUBST.", nota.Valor_ICM_ST},
+                        {"V. IMP. IMPORTAÇÃO", s.importTax},
+                        {"V. ICMS UF REMET.", s.originStateIcms},
+                        {"V. FCP UF DEST.", s.destinationStatePovertyFund},
+                        {"V. TOTAL PRODUTOS", goodsTotal(nota)}}));
+  drawBoxRow(run, top + kRowHeight, kRowHeight,
+             totalsRow(run, X,
+                       {{"VALOR DO FRETE", nota.Frete},
+                        {"VALOR DO SEGURO", nota.Seguro},
+                        {"DESCONTO", nota.Desconto},
+                        {"OUTRAS DESPESAS", nota.DespAcess},
+                        {"VALOR TOTAL IPI", nota.Valor_IPI},
+                        {"V. ICMS UF DEST.", s.destinationStateIcms},
+                        {"V. TOT. TRIB.", s.approximateTaxes},
+                        {"V. TOTAL DA NOTA", nota.Valor}}));
+  return top + 2 * kRowHeight + kNationalGap;
+}
+
+namespace {
+
+// Who pays the freight as layout 4.00 codes it; the ERP knows only the emitter (the sender)
+// or the recipient.
+QString freightText(const Invoice& nota) {
+  if (!nota.Fiscal.FretePorConta.isEmpty()) return nota.Fiscal.FretePorConta;
+  return nota.FreteDestinatario ? QStringLiteral("1 - DESTINATÁRIO")
+                                : QStringLiteral("0 - REMETENTE");
+}
+
+}  // namespace
+
+int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  const OperatorEntries& entries = run.inputs.entries;
+  const int32_t top =
+      drawNationalTitle(run, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"), X, y);
+  drawBoxRow(run, top, kRowHeight,
+             {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.NomeTransp, 0, 0.3),
+              box(run, X, QStringLiteral("FRETE POR CONTA"), freightText(nota), 0.3, 0.16),
+              box(run, X, QStringLiteral("CÓDIGO ANTT"), nota.CodigoANTT, 0.46, 0.12),
+              box(run, X, QStringLiteral("PLACA DO VEÍCULO"), entries.vehiclePlate, 0.58, 0.12),
+              box(run, X, QStringLiteral("UF"), entries.vehicleState, 0.7, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("CNPJ / CPF"), formatCnpjOrCpf(nota.CNPJTransp), 0.76,
+                  0.24, kAlinhaCentro)});
+  drawBoxRow(run, top + kRowHeight, kRowHeight,
+             {box(run, X, QStringLiteral("ENDEREÇO"), nota.Endereco_Completo_Transp(), 0, 0.46),
+              box(run, X, QStringLiteral("MUNICÍPIO"), nota.CidadeTransp, 0.46, 0.24),
+              box(run, X, QStringLiteral("UF"), nota.UFTransp, 0.7, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.IETransp, 0.76, 0.24)});
+  const auto volume = [&](const char* caption, const QString& text, int column,
+                          int32_t alignment = kAlinhaEsquerda) {
+    return box(run, X, QString::fromUtf8(caption), text, column / 6.0, 1 / 6.0, alignment);
+  };
+  drawBoxRow(run, top + 2 * kRowHeight, kRowHeight,
+             {volume("QUANTIDADE", nota.QuantidadeVolumes, 0, kAlinhaDireita),
+              volume("ESPÉCIE", nota.EspecieVolumes, 1), volume("MARCA", entries.volumeMarks, 2),
+              volume("NUMERAÇÃO", entries.volumeNumbering, 3),
+              volume("PESO BRUTO", nota.PesoBrutoVolumes, 4, kAlinhaDireita),
+              volume("PESO LÍQUIDO", nota.PesoLiquidoVolumes, 5, kAlinhaDireita)});
+  return top + 3 * kRowHeight + kNationalGap;
+}
+
+int32_t nationalMiddleHeight(RenderContext& run) {
+  return 3 * (nationalTitleHeight(run) + 3 * kRowHeight + kNationalGap) -
+         kRowHeight /* the taxes have two rows */ + nationalBillHeight(run);
+}
+
+int32_t nationalIssqnHeight(RenderContext& run) {
+  if (run.invoice().Quantidade_Servicos <= 0) return 0;
+  return nationalTitleHeight(run) + kRowHeight + kNationalGap;
+}
+
+int32_t drawNationalIssqn(RenderContext& run, int32_t X, int32_t y) {
+  const Invoice& nota = run.invoice();
+  if (nationalIssqnHeight(run) == 0) return y;
+  const int32_t top = drawNationalTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y);
+  drawBoxRow(run, top, kRowHeight,
+             {box(run, X, QStringLiteral("INSCRIÇÃO MUNICIPAL"), run.emitter().IM(), 0, 0.25),
+              box(run, X, QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), money(servicesTotal(nota)),
+                  0.25, 0.25, kAlinhaDireita),
+              box(run, X, QStringLiteral("BASE DE CÁLCULO DO ISSQN"), money(nota.Base_ISS), 0.5,
+                  0.25, kAlinhaDireita),
+              box(run, X, QStringLiteral("VALOR DO ISSQN"), money(nota.Valor_ISS), 0.75, 0.25,
+                  kAlinhaDireita)});
+  return top + kRowHeight + kNationalGap;
+}
+
+}  // namespace danfe

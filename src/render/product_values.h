@@ -1,0 +1,32 @@
+#pragma once
+
+#include "diagnostics/money.h"
+#include "render/page_plan.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+
+namespace danfe {
+
+struct InvoiceItem;
+
+// How an item's values read in a products table, whichever layout draws it.
+
+// "#,##0.00".
+QString standardText(Money value);
+// Four decimals only when the unit value at two would not give back the line total.
+QString unitValue(const InvoiceItem& objItem);
+// A whole rate prints without decimals (18, 0), any other with two (17,50).
+QString ratePercent(Money aliquota);
+// Origin digit and CST (or CSOSN); empty for a service under ISSQN alone, which has no ICMS.
+QString taxSituationText(const InvoiceItem& objItem);
+// An ICMS value, empty for such a service.
+QString icmsText(const InvoiceItem& objItem, Money value);
+
+// The rows [from, to) of item n (taking `rows` in all) that a page's table holds: all of them
+// but where an item taller than a page runs over from the page before or on to the next.
+std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& itens, int32_t n, int16_t rows);
+
+}  // namespace danfe

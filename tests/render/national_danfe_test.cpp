@@ -1,0 +1,212 @@
+// The national layout as a user reads it: made-up notes printed by danfe-pdf --xml (the layout it
+// prints by default), read back with pdftotext -bbox and zbarimg.
+#include "demodata/nfe_xml_sample.h"
+#include "support/pdf_tools.h"
+#include "support/pdf_words.h"
+#include "support/temp_folder.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace danfe {
+namespace {
+
+using test::ProgramRun;
+using test::Sheets;
+using test::Word;
+
+struct Row {
+  const char* name = "";
+  std::function<void(NfeSample&)> change{};
+  int sheets = 1;
+  std::vector<const char*> onEverySheet{};
+  std::vector<const char*> onFirstSheet{};
+  std::vector<const char*> shown{};  // on some sheet
+  std::vector<const char*> notShown{};
+  bool securityPaper = false;  // a second barcode with the note's data
+  QStringList options{};
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+QString longText() {
+  QStringList words;
+  for (int n = 1; n <= 900; ++n) words << QStringLiteral("OBSERVACAO%1").arg(n);
+  return words.join(QLatin1Char(' '));
+}
+
+class NationalDanfe : public ::testing::TestWithParam<Row> {
+ protected:
+  ProgramRun print(const NfeSample& sample, const QStringList& options) {
+    const QString xml = base.file(QStringLiteral("nota.xml"));
+    QFile file(xml);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sample.xml());
+    file.close();
+    return test::runProgram(test::danfePdfProgram(),
+                            QStringList{QStringLiteral("--xml"), xml} + options + QStringList{pdf()});
+  }
+  QString pdf() const { return base.file(QStringLiteral("nota.pdf")); }
+
+  test::TempBase base;
+};
+
+// The first word of the text on the sheet, or nothing.
+const Word* firstWord(const Sheets& sheets, int page, const QString& text) {
+  for (const Word& word : sheets.words)
+    if (word.page == page && word.text == text) return &word;
+  return nullptr;
+}
+
+// The title of the first block under the header: the products, or the additional data.
+const Word* firstBlockTitle(const Sheets& sheets, int page) {
+  for (qsizetype i = 0; i + 1 < sheets.words.size(); ++i) {
+    const Word& word = sheets.words.at(i);
+    const QString& next = sheets.words.at(i + 1).text;
+    if (word.page == page && word.text == QLatin1String("DADOS") &&
+        (next == QLatin1String("DOS") || next.startsWith(QLatin1String("ADICIONAIS"))))
+      return &word;
+  }
+  return nullptr;
+}
+
+TEST_P(NationalDanfe, ShowsEveryBlockInTheRulesOrder) {
+  const Row& row = GetParam();
+  NfeSample sample;
+  if (row.change) row.change(sample);
+  const ProgramRun run = print(sample, row.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(pdf());
+  ASSERT_EQ(sheets.pages.size(), row.sheets);
+  for (const Word& word : sheets.words) {
+    const QSizeF& page = sheets.pages.at(word.page - 1);
+    EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= page.width() &&
+                word.yMax <= page.height())
+        << word.text.toStdString() << " off sheet " << word.page;
+  }
+  const QStringList key = {sample.accessKey()};
+  const QStringList pages = test::pdfPageTexts(pdf());
+  for (int page = 1; page <= row.sheets; ++page) {
+    SCOPED_TRACE(page);
+    const QString text = pages.value(page - 1).simplified();
+    for (const char* shown : {"DANFE", "CHAVE DE ACESSO", "SÉRIE", "FOLHA",
+                              row.securityPaper ? "DADOS DA NF-e" : "PROTOCOLO DE AUTORIZAÇÃO"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_TRUE(text.contains(QStringLiteral("FOLHA %1/%2").arg(page).arg(row.sheets)));
+    for (const char* shown : row.onEverySheet) EXPECT_TRUE(text.contains(QString::fromUtf8(shown)));
+    // The header is above whatever the sheet continues with.
+    const Word* title = firstWord(sheets, page, QStringLiteral("DANFE"));
+    ASSERT_NE(title, nullptr);
+    const Word* block = firstBlockTitle(sheets, page);
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(title->yMax, block->yMin);
+    QStringList read = test::pdfPageBarcode(pdf(), page).split(QLatin1Char('\n'));
+    if (page == 1 && row.securityPaper) {
+      EXPECT_EQ(read.size(), 2);
+      read.removeIf([&](const QString& code) { return code != sample.accessKey(); });
+    }
+    EXPECT_EQ(read, key);
+  }
+  // Every block of the first sheet in the rules' order, the totals with them.
+  const QString first = sheets.pageText(1);
+  qsizetype at = 0;
+  for (const char* block : {"RECEBEMOS DE", "IDENTIFICAÇÃO DO EMITENTE", "NATUREZA DA OPERAÇÃO",
+                            "DESTINATÁRIO / REMETENTE", "CÁLCULO DO IMPOSTO",
+                            "TRANSPORTADOR / VOLUMES TRANSPORTADOS",
+                            "DADOS DOS PRODUTOS / SERVIÇOS", "DADOS ADICIONAIS"}) {
+    const qsizetype found = first.indexOf(QString::fromUtf8(block), at);
+    EXPECT_GE(found, at) << block;
+    at = std::max(at, found);
+  }
+  EXPECT_TRUE(first.contains(QStringLiteral("V. TOTAL DA NOTA")));
+  for (const char* shown : row.onFirstSheet) EXPECT_TRUE(first.contains(QString::fromUtf8(shown)));
+  const QString all = pages.join(QLatin1Char(' ')).simplified();
+  for (const char* text : row.shown) EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
+  for (const char* hidden : row.notShown) EXPECT_FALSE(all.contains(QString::fromUtf8(hidden)));
+}
+
+const Row kRows[] = {
+    {.name = "OneSheetWithBillAndInstallments",
+     .change = [](NfeSample& s) { s.installments = 3; },
+     .onFirstSheet = {"FATURA / DUPLICATAS", "Número: 4711", "Valor Líquido: R$",
+                      "0 - ENTRADA", "1 - SAÍDA", "Nº 000.004.711", "SÉRIE 001",
+                      "O/CST", "Consulta de autenticidade no portal nacional da NF-e"},
+     .notShown = {"CÁLCULO DO ISSQN", "SEM VALOR FISCAL"}},
+    {.name = "ManySheetsCarryTheHeaderAndTheProducts",
+     .change = [](NfeSample& s) {
+       s.goods = 80;
+       s.services = 2;
+       s.installments = 30;
+       s.infCpl = longText();
+     },
+     .sheets = 5,
+     .onFirstSheet = {"CÁLCULO DO ISSQN"},
+     .shown = {"Continua na folha 3/5.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
+               "Fatura/Duplicatas (continuação do quadro): Duplicata 24: 024", "OBSERVACAO900"}},
+    {.name = "SecurityPaperContingency",
+     .change = [](NfeSample& s) {
+       s.protocol = false;
+       s.tpEmis = 5;
+       s.dhCont = QStringLiteral("2026-07-15T09:58:00-03:00");
+       s.xJust = QStringLiteral("SEFAZ FORA DO AR DESDE AS NOVE HORAS");
+     },
+     .onFirstSheet = {"DADOS DA NF-e", "DANFE em contingência, impresso em decorrência de problemas",
+                      "Justificativa: SEFAZ FORA DO AR"},
+     .securityPaper = true},
+    {.name = "TestEnvironment",
+     .change = [](NfeSample& s) {
+       s.tpAmb = 2;
+       s.goods = 80;
+     },
+     .sheets = 2,
+     .onEverySheet = {"SEM VALOR FISCAL"}},
+    {.name = "Cancelled",
+     .change = [](NfeSample& s) {
+       s.goods = 80;
+       s.events = {NfeSampleEvent{}};
+     },
+     .sheets = 2,
+     .onEverySheet = {"NF-e CANCELADA"},
+     .onFirstSheet = {"Protocolo de cancelamento: 135260004799123"}},
+    {.name = "SimplesNacionalShowsTheCsosn",
+     .change = [](NfeSample& s) { s.taxRegime = 1; },
+     .onFirstSheet = {"O/CSOSN"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Notes, NationalDanfe, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every free text at its largest length: each word is on the sheets, in its box or after it in
+// the additional data.
+TEST(NationalDanfeTexts, FullLengthFieldsLoseNoWord) {
+  test::TempBase base;
+  NfeSample sample;
+  sample.longTexts = true;
+  sample.installments = 3;
+  sample.pickup = true;
+  const QString xml = base.file(QStringLiteral("nota.xml"));
+  const QString pdf = base.file(QStringLiteral("nota.pdf"));
+  QFile file(xml);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(sample.xml());
+  file.close();
+  const ProgramRun run = test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml, pdf});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString all = test::pdfPageTexts(pdf).join(QLatin1Char(' ')).simplified();
+  const QStringList printed = all.split(QRegularExpression("[\\s,;/-]+"));
+  const QRegularExpression word(QStringLiteral("\\bZ[A-Z]+\\d\\d\\b"));
+  int words = 0;
+  for (auto it = word.globalMatch(QString::fromUtf8(sample.xml())); it.hasNext(); ++words) {
+    const QString w = it.next().captured();
+    EXPECT_TRUE(printed.contains(w)) << w.toStdString();
+  }
+  EXPECT_GT(words, 250);
+}
+
+}  // namespace
+}  // namespace danfe
