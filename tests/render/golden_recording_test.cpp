@@ -179,7 +179,8 @@ TEST_F(GoldenRecordings, XmlInvoicesDrawAsRecorded) {
 }
 
 // The national layout beside the ERP's: one sheet with the bill, a note over many sheets, a
-// note on security paper, a test note and a cancelled one, and an ERP invoice of the database.
+// note on security paper, a test note and a cancelled one, one on a sheet lying sideways, and
+// an ERP invoice of the database.
 TEST_F(GoldenRecordings, NationalLayoutDrawsAsRecorded) {
   NfeSample portrait;
   portrait.installments = 3;
@@ -209,6 +210,14 @@ TEST_F(GoldenRecordings, NationalLayoutDrawsAsRecorded) {
     transcripts.add(QStringLiteral("paper portrait"), paper);
     transcripts.check(QString::fromLatin1(name));
   }
+  // A sheet lying sideways, as the paper targets lay it out.
+  NfeSample landscape;
+  landscape.goods = 60;
+  Transcripts sideways;
+  RecordingTarget lying(kLandscapeWidth, kLandscapeHeight);
+  recordXml(landscape, lying, DanfeLayout::National);
+  sideways.add(QStringLiteral("paper landscape"), lying);
+  sideways.check(QStringLiteral("national_landscape"));
   Transcripts database;
   RecordingTarget paper(kPortraitWidth, kPortraitHeight);
   DanfeInputs inputs = test::databaseInputs(GoldenRecordings::database(), 3,

@@ -29,6 +29,7 @@ struct Row {
   std::vector<const char*> shown{};  // on some sheet
   std::vector<const char*> notShown{};
   bool securityPaper = false;  // a second barcode with the note's data
+  bool landscape = false;      // the sheets lie sideways
   QStringList options{};
 };
 
@@ -83,6 +84,7 @@ TEST_P(NationalDanfe, ShowsEveryBlockInTheRulesOrder) {
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const Sheets sheets = test::readSheets(pdf());
   ASSERT_EQ(sheets.pages.size(), row.sheets);
+  for (const QSizeF& page : sheets.pages) EXPECT_EQ(page.width() > page.height(), row.landscape);
   for (const Word& word : sheets.words) {
     const QSizeF& page = sheets.pages.at(word.page - 1);
     EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= page.width() &&
@@ -173,6 +175,14 @@ const Row kRows[] = {
      .sheets = 2,
      .onEverySheet = {"NF-e CANCELADA"},
      .onFirstSheet = {"Protocolo de cancelamento: 135260004799123"}},
+    {.name = "TpImp2PrintsOnASheetLyingSideways",
+     .change = [](NfeSample& s) {
+       s.tpImp = 2;
+       s.goods = 60;
+       s.installments = 3;
+     },
+     .sheets = 2,
+     .landscape = true},
     {.name = "SimplesNacionalShowsTheCsosn",
      .change = [](NfeSample& s) { s.taxRegime = 1; },
      .onFirstSheet = {"O/CSOSN"}},
