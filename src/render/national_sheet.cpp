@@ -213,6 +213,7 @@ void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
   setFont(run, 9, true);
   printFitted(run, keyInGroups(nota.ChaveNFe), 9, left + run.margin, width - 2 * run.margin,
               toInt32(run.target().currentY()), 1, true, QStringLiteral("Chave de acesso"));
+  setFont(run, kNationalValueSize, false);
   const int32_t third = y + kBarcodeBox + kKeyBox;
   const int32_t height = kHeaderMain - kBarcodeBox - kKeyBox;
   const auto& contingency = nota.Fiscal.contingency;
