@@ -19,40 +19,36 @@ bool changed(Part& part, const Part& value) {
 
 }  // namespace
 
-QFont twipsFont(const QString& name, double points, bool bold, bool italic) {
-  QFont font(name);
-  font.setPixelSize(std::max(1, qRound(points * 20)));
-  font.setBold(bold);
-  font.setItalic(italic);
-  // Hinting snaps glyphs to device pixels, which would make widths depend on the device.
-  font.setHintingPreference(QFont::PreferNoHinting);
-  return font;
-}
-
 DrawingTarget::DrawingTarget() = default;
 
+// Every name is drawn in the one family the DANFE is laid out in (its "Arial"); the name still
+// tells fonts apart here so that a target may keep one per name.
 const DrawingTarget::Measure& DrawingTarget::measure() const {
   if (current_) return *current_;
   const QString key = fontName_ + QLatin1Char('|') + QString::number(fontSize_) +
                       QLatin1Char(bold_ ? 'b' : '-') + QLatin1Char(italic_ ? 'i' : '-');
   auto found = measures_.find(key);
   if (found == measures_.end()) {
-    QFont font = twipsFont(fontName_, fontSize_, bold_, italic_);
-    found =
-        measures_.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font), {}}));
+    const FontFace& face = FontFaces::installed().face(fontStyle());
+    found = measures_.insert(key, std::make_shared<Measure>(Measure{
+                                      &face, double(fontPixelSize()) / face.unitsPerEm(), {}}));
   }
   current_ = found.value().get();
   return *current_;
 }
 
-const QFont& DrawingTarget::font() const { return measure().font; }
+int DrawingTarget::fontPixelSize() const { return std::max(1, qRound(fontSize_ * 20)); }
+
+double DrawingTarget::shapedWidth(const Measure& current, const QString& text) const {
+  return double(shaper_.shape(*current.face, text).advance) * current.twipsPerUnit;
+}
 
 double DrawingTarget::textWidth(const QString& text) const {
   if (text.isEmpty()) return 0.0;
   const Measure& current = measure();
   auto known = current.widths.constFind(text);
   if (known == current.widths.constEnd()) {
-    known = current.widths.insert(text, current.metrics.horizontalAdvance(text));
+    known = current.widths.insert(text, shapedWidth(current, text));
   }
   return known.value();
 }
@@ -61,17 +57,24 @@ double DrawingTarget::probeWidth(const QString& text) const {
   if (text.isEmpty()) return 0.0;
   const Measure& current = measure();
   auto known = current.widths.constFind(text);
-  return known == current.widths.constEnd() ? current.metrics.horizontalAdvance(text)
-                                            : known.value();
+  return known == current.widths.constEnd() ? shapedWidth(current, text) : known.value();
 }
 
 double DrawingTarget::characterAdvance(QChar character) const {
-  return measure().metrics.horizontalAdvance(character);
+  const Measure& current = measure();
+  return current.face->advance(current.face->glyphOf(character.unicode())) * current.twipsPerUnit;
 }
 
-double DrawingTarget::fontAscent() const { return measure().metrics.ascent(); }
+double DrawingTarget::fontAscent() const {
+  const Measure& current = measure();
+  return current.face->ascender() * current.twipsPerUnit;
+}
 
-double DrawingTarget::lineHeight() const { return measure().metrics.lineSpacing(); }
+double DrawingTarget::lineHeight() const {
+  const Measure& current = measure();
+  const FontFace& face = *current.face;
+  return (face.ascender() - face.descender() + face.lineGap()) * current.twipsPerUnit;
+}
 
 void DrawingTarget::print(const QString& text, bool lineBreak) {
   if (text.isEmpty()) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "invoice/printable_invoice.h"
+#include "pdf/font_face.h"
+#include "pdf/text_shaping.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -15,9 +15,10 @@ namespace danfe {
 
 // The surface every mark of the DANFE goes through: a printer, a PDF writer, the preview canvas
 // or a recorder in tests.  Everything is in twips from the top-left corner of the drawable
-// area.  Fonts are measured at a pixel size in twips, so that a text is as wide on the screen
-// as on paper; the cursor, the font and the pen state live here, and only the marks themselves
-// differ from one target to another.
+// area.  Every target measures texts alike, shaped by HarfBuzz on the font files the PDF embeds
+// (FontFaces) at a pixel size in twips, so that a text is as wide on the screen as on paper
+// and in the PDF; the cursor, the font and the pen state live here, and only the marks
+// themselves differ from one target to another.
 class DrawingTarget {
  public:
   static constexpr int16_t kScaleTwips = 1;
@@ -55,9 +56,9 @@ class DrawingTarget {
   double fontSize() const { return fontSize_; }
   bool fontBold() const { return bold_; }
   bool fontItalic() const { return italic_; }
-  // The font as drawn: its pixel size is in twips.  The reference stays valid, and the same,
-  // for as long as the target lives and the font is set back to the same values.
-  const QFont& font() const;
+  // The font as drawn: its style, and its size in twips to the em.
+  FontStyle fontStyle() const { return danfe::fontStyle(bold_, italic_); }
+  int fontPixelSize() const;
   // Distance from the top of a text line to its baseline, in the current font.
   double fontAscent() const;
 
@@ -113,13 +114,14 @@ class DrawingTarget {
 
  private:
   struct Measure {
-    QFont font;
-    QFontMetricsF metrics;
+    const FontFace* face;
+    double twipsPerUnit;  // the pixel size over the font's units to the em
     // Shaping a text is the costly part of drawing it; the same texts are measured again and
     // again (every cut measures, every page repeats its captions).
     mutable QHash<QString, double> widths;
   };
   const Measure& measure() const;
+  double shapedWidth(const Measure& measure, const QString& text) const;
 
   double currentX_ = 0;
   double currentY_ = 0;
@@ -131,9 +133,7 @@ class DrawingTarget {
   int16_t drawStyle_ = kStyleSolid;
   mutable const Measure* current_ = nullptr;
   mutable QHash<QString, std::shared_ptr<Measure>> measures_;
+  mutable TextShaper shaper_;
 };
-
-// Font of a pixel size in twips for the given points, as every target draws it.
-QFont twipsFont(const QString& name, double points, bool bold, bool italic);
 
 }  // namespace danfe

@@ -16,6 +16,17 @@ constexpr double kTwipsPerInch = 1440.0;
 constexpr int kPdfResolution = 600;
 constexpr double kPdfMarginMm = 5;
 
+// The font of a pixel size in twips, as the painter draws it: measured alike on every device.
+QFont twipsFont(const QString& name, int pixelSize, bool bold, bool italic) {
+  QFont font(name);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  font.setItalic(italic);
+  // Hinting snaps glyphs to device pixels, which would make widths depend on the device.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
 int sixteenthsOfDegree(double radians) { return qRound(radians * 180.0 / std::numbers::pi * 16); }
 
 // The page as the layout sees it (twips) and how it lands on the sheet.  The DANFE's blocks
@@ -101,15 +112,24 @@ const QPen& PainterTarget::pen() {
   return pen_;
 }
 
+const QFont& PainterTarget::currentFont() {
+  const std::pair key{fontStyle(), fontPixelSize()};
+  auto found = fonts_.find(key);
+  if (found == fonts_.end())
+    found =
+        fonts_.emplace(key, twipsFont(fontName(), key.second, fontBold(), fontItalic())).first;
+  return found->second;
+}
+
 const QList<QGlyphRun>* PainterTarget::repeatedGlyphRuns(const QString& text) {
-  QHash<QString, std::optional<QList<QGlyphRun>>>& known = shaped_[&font()];
+  QHash<QString, std::optional<QList<QGlyphRun>>>& known = shaped_[&currentFont()];
   auto found = known.find(text);
   if (found == known.end()) {
     known.insert(text, std::nullopt);
     return nullptr;
   }
   if (!found->has_value()) {
-    QTextLayout layout(text, font());
+    QTextLayout layout(text, currentFont());
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -126,7 +146,7 @@ void PainterTarget::drawText(double x, double y, const QString& text) {
     for (const QGlyphRun& run : *runs) p.drawGlyphRun(QPointF(x, y), run);
     return;
   }
-  if (p.font() != font()) p.setFont(font());
+  if (p.font() != currentFont()) p.setFont(currentFont());
   p.drawText(QPointF(x, y + fontAscent()), text);
 }
 

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QPainter>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -48,6 +50,8 @@ class PainterTarget final : public DrawingTarget {
   PainterTarget(QPaintDevice& device, QPagedPaintDevice* paper);
   QPainter& painter();
   const QPen& pen();
+  // The toolkit's font for the target's current one, kept for as long as the target lives.
+  const QFont& currentFont();
   // The shaped text once it is drawn a second time in the same font; none the first time.
   const QList<QGlyphRun>* repeatedGlyphRuns(const QString& text);
 
@@ -55,6 +59,7 @@ class PainterTarget final : public DrawingTarget {
   QPagedPaintDevice* paper_;
   QPainter painter_;
   bool finished_ = false;
+  std::map<std::pair<FontStyle, int>, QFont> fonts_;  // by style and pixel size
   // The pen of the last line or arc, kept while its width and style stay.
   QPen pen_;
   int16_t penWidth_ = -1;

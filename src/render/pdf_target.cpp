@@ -76,9 +76,7 @@ PdfPen PdfTarget::pen() const {
 }
 
 void PdfTarget::show(double x, double y, const QString& text, bool shaded) {
-  const QFont& shown = font();
-  document().showText(x, y + fontAscent(), fontStyle(fontBold(), fontItalic()),
-                      shown.pixelSize(), text, shaded);
+  document().showText(x, y + fontAscent(), fontStyle(), fontPixelSize(), text, shaded);
 }
 
 void PdfTarget::drawText(double x, double y, const QString& text) { show(x, y, text, false); }
