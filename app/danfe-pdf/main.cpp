@@ -6,7 +6,7 @@
 #include "commands/pdf_command.h"
 #include "invoice/database.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -20,12 +20,11 @@ QStringList programArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Always offscreen: an inherited platform without its display would abort the run.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   const QStringList arguments = programArguments(argc, argv);
-  // The toolkit sees only the program's name: every argument is this program's own.
+  // The toolkit sees only the program's name: every argument is this program's own.  No window
+  // system, font database or platform plugin: the PDF is drawn with fonts of its own.
   int toolkitArgc = 1;
-  QGuiApplication app(toolkitArgc, argv);
+  QCoreApplication app(toolkitArgc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("danfe-pdf"));
   const int status = danfe::runPdfCommand(arguments);
   danfe::releaseIdleServerSessions();

@@ -57,7 +57,14 @@ void EmbeddedFont::use(hb_codepoint_t glyph, QStringView characters) {
   if (!characters.isEmpty()) characters_.insert(glyph, characters.toString());
 }
 
-void EmbeddedFont::appendShow(QByteArray& out, const ShapedText& shaped, QStringView text) {
+void EmbeddedFont::appendShow(QByteArray& out, TextShaper& shaper, const QString& text) {
+  auto known = shows_.constFind(text);
+  if (known == shows_.constEnd())
+    known = shows_.insert(text, shown(shaper.shape(face_, text), text));
+  out.append(known.value());
+}
+
+QByteArray EmbeddedFont::shown(const ShapedText& shaped, QStringView text) {
   // Positions in font units: where each glyph belongs, and where the widths alone put it.
   const double toThousandths = 1000.0 / face_.unitsPerEm();
   QByteArray operand;
@@ -89,11 +96,7 @@ void EmbeddedFont::appendShow(QByteArray& out, const ShapedText& shaped, QString
     wanted += position.x_advance;
   }
   appendLiteral(operand, run.constData(), run.size());
-  if (moved) {
-    out.append('[').append(operand).append("]TJ\n");
-  } else {
-    out.append(operand).append("Tj\n");
-  }
+  return moved ? '[' + operand + "]TJ\n" : operand + "Tj\n";
 }
 
 QByteArray EmbeddedFont::subsetName() const {

@@ -24,15 +24,17 @@ class EmbeddedFont {
   int object() const { return object_; }
   const FontFace& face() const { return face_; }
 
-  // Appends the shaped `text` as one text-showing operator: "(...) Tj", or "[...] TJ" where
-  // kerning moves a glyph from where its own width would put it.
-  void appendShow(QByteArray& out, const ShapedText& shaped, QStringView text);
+  // Appends `text` as one text-showing operator: "(...) Tj", or "[...] TJ" where kerning
+  // moves a glyph from where its own width would put it.  A text is shaped once per document:
+  // captions, units and rates come back on every row and page.
+  void appendShow(QByteArray& out, TextShaper& shaper, const QString& text);
 
   // The font's objects: the composite font, its CID font, descriptor, subset file and the
   // map back to characters.
   void write(PdfFile& file) const;
 
  private:
+  QByteArray shown(const ShapedText& shaped, QStringView text);
   void use(hb_codepoint_t glyph, QStringView characters);
   QByteArray subsetName() const;
   QByteArray widths() const;
@@ -44,6 +46,7 @@ class EmbeddedFont {
   int object_;
   std::vector<bool> used_;
   QHash<hb_codepoint_t, QString> characters_;
+  QHash<QString, QByteArray> shows_;  // by text
 };
 
 }  // namespace danfe

@@ -94,7 +94,7 @@ EmbeddedFont& PdfDocument::font(FontStyle style) {
 }
 
 void PdfDocument::showText(double x, double baseline, FontStyle style, double size,
-                           QStringView text, bool shaded) {
+                           const QString& text, bool shaded) {
   Page& current = page();
   enter(Mode::Text);
   setGrey(shaded ? kShadedGrey : 0);
@@ -112,7 +112,7 @@ void PdfDocument::showText(double x, double baseline, FontStyle style, double si
   appendNumber(content, x);
   appendNumber(content, baseline);
   content.append("Tm ");
-  shown.appendShow(content, shaper_.shape(shown.face(), text), text);
+  shown.appendShow(content, shaper_, text);
 }
 
 void PdfDocument::moveTo(double x, double y, const PdfPen& pen) {

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <QStringView>
 
 #include <array>
 #include <functional>
@@ -64,7 +63,7 @@ class PdfDocument {
 
   // Text with its baseline at `baseline`, `size` drawing units to the em, in light grey when
   // shaded.
-  void showText(double x, double baseline, FontStyle style, double size, QStringView text,
+  void showText(double x, double baseline, FontStyle style, double size, const QString& text,
                 bool shaded);
   void strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen);
   // An arc counter-clockwise on the page from `start` over `span` (radians, 0 to the right).

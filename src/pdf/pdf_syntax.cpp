@@ -1,23 +1,38 @@
 #include "pdf/pdf_syntax.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace danfe {
 
 void appendNumber(QByteArray& out, double value, int decimals) {
-  // A value that rounds to zero is written "0", never "-0".
-  static constexpr double kHalfUnits[] = {0.5, 0.05, 0.005, 0.0005, 0.00005, 0.000005, 0.0000005};
-  if (std::abs(value) < kHalfUnits[std::clamp(decimals, 0, 6)]) value = 0;
+  static constexpr int64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  decimals = std::clamp(decimals, 0, 6);
+  const int64_t scale = kScales[decimals];
+  // Whole numbers of the last decimal, so that no value is ever written "-0".
+  const auto units = static_cast<int64_t>(std::llround(value * static_cast<double>(scale)));
   char digits[32];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value,
-                                    std::chars_format::fixed, decimals);
-  if (decimals > 0 && error == std::errc()) {
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
+  char* end = digits + sizeof digits;
+  char* at = end;
+  uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  uint64_t fraction = magnitude % static_cast<uint64_t>(scale);
+  magnitude /= static_cast<uint64_t>(scale);
+  int places = decimals;
+  while (places > 0 && fraction % 10 == 0) {
+    fraction /= 10;
+    --places;
   }
-  out.append(digits, end - digits);
+  if (places > 0) {
+    for (int i = 0; i < places; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    *--at = '.';
+  }
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (units < 0) *--at = '-';
+  out.append(at, end - at);
   out.append(' ');
 }
 
