@@ -9,9 +9,10 @@ struct libdeflate_compressor;
 
 namespace danfe {
 
-// The level the streams are compressed at: level 1 saves a few percent of the processor time of
-// a long document but makes its file 10 % larger, larger than the toolkit's (docs/performance.md).
-inline constexpr int kDeflateLevel = 6;
+// The level the streams are compressed at: half the compression time of level 6 for a file 3 %
+// larger; level 1 would make a long document's file larger than the toolkit's writer made it
+// (docs/performance.md).
+inline constexpr int kDeflateLevel = 4;
 
 // Compresses streams for FlateDecode (zlib format) with libdeflate.
 class Deflater {
