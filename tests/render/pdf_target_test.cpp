@@ -93,7 +93,8 @@ class PdfAgainstPainter : public ::testing::Test {
         test::databaseInputs(base_->file(QStringLiteral("demo.db")), link, orientation));
   }
 
-  static DanfeDocument xmlDocument(const NfeSample& sample, Orientation orientation) {
+  static DanfeDocument xmlDocument(const NfeSample& sample, Orientation orientation,
+                                   DanfeLayout layout = DanfeLayout::Erp) {
     NfeXmlReading reading = readNfeXml(sample.xml());
     EXPECT_TRUE(reading.accepted()) << reading.refusal.toStdString();
     DanfeInputs inputs;
@@ -102,6 +103,7 @@ class PdfAgainstPainter : public ::testing::Test {
     inputs.erpVersion = test::kTestErpVersion;
     inputs.programVersion = test::kTestProgramVersion;
     inputs.orientation = orientation;
+    inputs.layout = layout;
     inputs.packingListAllowed = false;
     inputs.logo.picture = testLogo();
     inputs.logo.Width = 1800;
@@ -190,6 +192,23 @@ TEST_F(PdfAgainstPainter, EverySampleNfeOnEverySheet) {
   NfeSample longTexts;
   longTexts.longTexts = true;
   expectAlike(QStringLiteral("long-texts"), xmlDocument(longTexts, Orientation::Portrait));
+}
+
+TEST_F(PdfAgainstPainter, TheNationalLayoutOnEverySheet) {
+  NfeSample sample;
+  sample.goods = 40;
+  sample.services = 1;
+  sample.installments = 3;
+  expectAlike(QStringLiteral("national"),
+              xmlDocument(sample, Orientation::Portrait, DanfeLayout::National));
+  NfeSample sideways = sample;
+  sideways.tpImp = 2;
+  expectAlike(QStringLiteral("national-landscape"),
+              xmlDocument(sideways, Orientation::Landscape, DanfeLayout::National));
+  NfeSample homologation;
+  homologation.tpAmb = 2;
+  expectAlike(QStringLiteral("national-homologation"),
+              xmlDocument(homologation, Orientation::Portrait, DanfeLayout::National));
 }
 
 TEST_F(PdfAgainstPainter, TheLargestNfeOnEverySheetWithEveryItemFoundByPdftotext) {
