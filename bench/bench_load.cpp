@@ -110,7 +110,7 @@ Measurement measureLoad(const QString& path, int repetitions) {
     const bool ok = invoice.load(erp, kMeasuredLink, false, QStringLiteral("Item"));
     wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     cpu.push_back(cpuMilliseconds() - cpuBefore);
-    if (!ok || invoice.itens().Count() != kMeasuredItems)
+    if (!ok || invoice.items.size() != kMeasuredItems)
       danfe::raiseFailure(danfe::errnum::kInvalidCall);
   }
   const double statements = double(danfe::statementsRun() - statementsBefore) / repetitions;

@@ -44,7 +44,7 @@ std::optional<QByteArray> readSourceFile(const QString& what, const QString& pat
 }
 
 Orientation xmlOrientation(const Invoice& invoice, const PrintOptions& print) {
-  if (print.orientationGiven || !invoice.Fiscal.landscapeRequested) return print.orientation;
+  if (print.orientationGiven || !invoice.stated.landscapeRequested) return print.orientation;
   return Orientation::Landscape;
 }
 
@@ -69,10 +69,10 @@ std::optional<PdfExitStatus> applyEventFiles(const QStringList& eventFiles,
 
 DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo) {
   DanfeInputs inputs;
-  inputs.orientation = xmlOrientation(reading.nota, print);
-  inputs.entries = storedEntries(reading.nota, print.printExitTime);
-  inputs.invoice = std::move(reading.nota);
-  inputs.emitter = Emitter(std::move(reading.emitente));
+  inputs.orientation = xmlOrientation(reading.invoice, print);
+  inputs.entries = storedEntries(reading.invoice, print.printExitTime);
+  inputs.invoice = std::move(reading.invoice);
+  inputs.emitter = Emitter(std::move(reading.emitter));
   inputs.programVersion = programVersion();
   inputs.logo = std::move(logo);
   inputs.packingListAllowed = false;

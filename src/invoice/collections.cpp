@@ -1,14 +1,15 @@
 #include "invoice/collections.h"
 
+#include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
 
 namespace danfe {
 
-InvoiceItem* InvoiceItems::findProduct(const QString& sCodigo) {
+InvoiceItem* findItemByCode(QList<InvoiceItem>& items, const QString& code) {
   InvoiceItem* found = nullptr;
   guarded(routine::kFindProduct, [&] {
-    for (InvoiceItem& item : elements_) {
-      if (item.Codigo == sCodigo) {
+    for (InvoiceItem& item : items) {
+      if (item.code == code) {
         found = &item;
         return;
       }

@@ -1,154 +1,53 @@
 #pragma once
 
-#include "diagnostics/error_path.h"
 #include "diagnostics/money.h"
 
+#include <QList>
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace danfe {
 
-// An ordered list with 1-based positions.  Add and Remove are guarded routines that report
-// under "<collection>.Add"/"<collection>.Remove" and return normally; Item out of range
-// raises 9 to its caller.
-template <class Element>
-class OrderedCollection {
- public:
-  explicit OrderedCollection(const char* routinePrefix) : routinePrefix_(routinePrefix) {}
-
-  Element& Item(int16_t iIndex) { return elements_[position(iIndex)]; }
-  const Element& Item(int16_t iIndex) const { return elements_[position(iIndex)]; }
-  int32_t Count() const { return static_cast<int32_t>(elements_.size()); }
-  // Appends at the end; a non-zero iIndex is the element's key (a key used twice is 457).
-  void Add(Element element, int16_t iIndex = 0);
-  void Remove(int16_t iIndex);
-
-  auto begin() const { return elements_.begin(); }
-  auto end() const { return elements_.end(); }
-
- protected:
-  size_t position(int16_t iIndex) const;  // 0-based; 9 when outside 1..Count
-  const char* routinePrefix_;
-  std::vector<Element> elements_;
-  std::vector<int16_t> keys_;  // 0 for an element added without key
-};
-
-template <class Element>
-size_t OrderedCollection<Element>::position(int16_t iIndex) const {
-  if (iIndex < 1 || iIndex > Count()) raiseFailure(errnum::kSubscriptOutOfRange);
-  return static_cast<size_t>(iIndex - 1);
-}
-
-template <class Element>
-void OrderedCollection<Element>::Add(Element element, int16_t iIndex) {
-  guarded(QString::fromLatin1(routinePrefix_) + QStringLiteral(".Add"), [&] {
-    if (iIndex != 0 && std::find(keys_.begin(), keys_.end(), iIndex) != keys_.end())
-      raiseFailure(errnum::kDuplicateKey);
-    elements_.push_back(std::move(element));
-    keys_.push_back(iIndex);
-  });
-}
-
-template <class Element>
-void OrderedCollection<Element>::Remove(int16_t iIndex) {
-  guarded(QString::fromLatin1(routinePrefix_) + QStringLiteral(".Remove"), [&] {
-    const auto at = static_cast<std::ptrdiff_t>(position(iIndex));
-    elements_.erase(elements_.begin() + at);
-    keys_.erase(keys_.begin() + at);
-  });
-}
-
+// One line of an item's breakdown: a colour and size, a serial number, or a carpet's width
+// (in `colour`), length (in `size`) and extent.
 struct SizeColourLine {
-  QString Codigo;
-  int32_t Item = 0;
-  QString Cor;
-  QString DescricaoCor;
-  QString Tamanho;
-  QString Extensao;
-  QString Numero_serie;
-  double Quantidade = 0;
-};
-
-class SizeColourLines : public OrderedCollection<SizeColourLine> {
- public:
-  SizeColourLines() : OrderedCollection("ClassGrades") {}
+  QString colour;
+  QString colourName;
+  QString size;
+  QString extent;
+  QString serialNumber;
+  double quantity = 0;
 };
 
 struct InvoiceItem {
-  int32_t Link = 0;
-  int16_t Tipo = 0;
-  int32_t Numero = 0;
-  QString Dia;
-  QString Codigo;
-  double Quantidade = 0;
-  Money Desconto;
-  Money Valor;
-  Money Valor_Bruto;
-  Money Valor_Unitario_Bruto;
-  Money Valor_Unitario_Liquido;
-  Money Rateio_frete;
-  Money Rateio_despacess;
-  QString Extensao;
-  int16_t Num_maquina = 0;
-  double Qt_Retornada = 0;
-  Money Rateio_seguro;
-  bool Situacao = false;
-  Money Valor_Compra;
-  float Fator_conversao = 0;
-  QString Cor;
-  QString Tamanho;
-  int32_t Unidade_Negocio = 0;
-  double Qt_consignada = 0;
-  QString Numero_serie;
-  Money Valor_Comissao;
-  Money Rateio_Retencao;
-  int16_t Item = 0;
-  QString Cfop;
-  int32_t Funcionario = 0;
-  QString NomeFuncionario;
-  Money Valor_ICM;
-  Money Base_ICM;
-  Money Aliquota_ICM;
-  int32_t Situacao_Tributaria_ICM = 0;
-  Money Valor_ICM_ST;
-  Money Base_ICM_ST;
-  Money Aliquota_ICM_ST;
-  Money Custo_sem_ICM;
-  Money Valor_IPI;
-  Money Base_IPI;
-  Money Aliquota_IPI;
-  Money Situacao_Tributaria_IPI;
-  Money Valor_PIS;
-  Money Base_PIS;
-  Money Aliquota_PIS;
-  Money Situacao_Tributaria_PIS;
-  Money Valor_Cofins;
-  Money Base_Cofins;
-  Money Aliquota_Cofins;
-  Money Situacao_Tributaria_Cofins;
-  Money Valor_ISS;
-  Money Base_ISS;
-  Money Aliquota_ISS;
-  int32_t Lista_Servico = 0;
-  int32_t Procedencia = 0;
-  int32_t Tipo_do_Produto = 0;  // 1 = service
-  QString Descricao;
-  QString Descricao_reduzida;
-  QString NCM;
-  QString Localizacao;
-  QString Classe_fiscal;
-  QString Calculo_PIS;
-  QString Calculo_Cofins;
-  QString Calculo_IPI;
-  QString Unidade;
-  bool UsaGrade = false;
-  bool UsaSerie = false;
-  bool PedeSerie = false;
-  bool UsaTapete = false;
-  SizeColourLines Grades;
+  int16_t lineNumber = 0;
+  QString code;
+  QString description;
+  QString ncm;
+  QString cfop;
+  QString unit;
+  double quantity = 0;
+  Money grossUnitValue;
+  Money grossValue;  // before the discount
+  Money discount;
+  Money netValue;                // after the discount
+  int32_t origin = 0;            // the goods' origin, first digit of the CST
+  int32_t icmsTaxSituation = 0;  // the ICMS CST (or CSOSN)
+  Money icmsBase;
+  Money icmsRate;
+  Money icms;
+  Money ipiRate;
+  Money ipi;
+  Money issqnBase;
+  Money issqn;
+  int32_t productType = 0;  // 1 = service
+  bool usesSizeColour = false;
+  bool usesSerialNumbers = false;
+  bool asksSerialNumbers = false;
+  bool isCarpet = false;
+  QString serialNumber;  // the row's own; printed when the item has no breakdown lines
+  QList<SizeColourLine> sizeColourLines;
 
   // What an NF-e XML states of the item; the database load keeps the defaults.
   struct Stated {
@@ -157,26 +56,18 @@ struct InvoiceItem {
   } stated;
 };
 
-class InvoiceItems : public OrderedCollection<InvoiceItem> {
- public:
-  InvoiceItems() : OrderedCollection("ClassItens") {}
-  // The first item whose Codigo equals sCodigo exactly, or nullptr.
-  InvoiceItem* findProduct(const QString& sCodigo);
-};
+// The first item whose code equals `code` exactly (case and spaces count), or nullptr.
+InvoiceItem* findItemByCode(QList<InvoiceItem>& items, const QString& code);
 
 struct Installment {
-  double Prazo = 0;
-  double Dinheiro = 0;
-  double Cheque = 0;
+  // The installment's amount, split by means of payment.
+  double onCredit = 0;
+  double cash = 0;
+  double cheque = 0;
   double ticket = 0;
-  double vale = 0;
-  QString Duplicata;
-  QString Vencimento;
-};
-
-class Installments : public OrderedCollection<Installment> {
- public:
-  Installments() : OrderedCollection("ClassDuplicatas") {}
+  double voucher = 0;
+  QString number;
+  QString dueDate;
 };
 
 }  // namespace danfe

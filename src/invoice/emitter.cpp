@@ -5,13 +5,15 @@
 #include "invoice/database.h"
 #include "invoice/municipalities.h"
 
+#include <utility>
+
 namespace danfe {
 namespace {
 
 // A Null column keeps what the field already holds.
-void copiaSeNaoNulo(const Recordset& rs, const char* coluna, QString& campo) {
-  const Value valor = rs.field(QLatin1String(coluna));
-  if (!valor.isNull()) campo = valor.toText();
+void copyUnlessNull(const Recordset& rs, const char* column, QString& field) {
+  const Value value = rs.field(QLatin1String(column));
+  if (!value.isNull()) field = value.toText();
 }
 
 }  // namespace
@@ -32,26 +34,29 @@ void Emitter::loadFromDatabase(Database& erp) {
         " FROM Tabela_Config INNER JOIN Tabela_Unidade_Negocio ON Tabela_Config.Minha_UN = "
         "Tabela_Unidade_Negocio.Codigo "));
     if (!rs.eof()) {
-      copiaSeNaoNulo(rs, "RazaoSocial", d_.RazaoSocial);
-      copiaSeNaoNulo(rs, "Nome", d_.Nome);
-      copiaSeNaoNulo(rs, "IE", d_.IE);
-      copiaSeNaoNulo(rs, "IM", d_.IM);
-      copiaSeNaoNulo(rs, "CNPJ", d_.CNPJ);
-      copiaSeNaoNulo(rs, "Endereco_Logradouro", d_.Endereco_Logradouro);
-      copiaSeNaoNulo(rs, "Endereco_Numero", d_.Endereco_Numero);
-      copiaSeNaoNulo(rs, "Endereco_Complemento", d_.Endereco_Complemento);
-      copiaSeNaoNulo(rs, "Bairro", d_.Bairro);
-      copiaSeNaoNulo(rs, "Cidade", d_.Cidade);
-      copiaSeNaoNulo(rs, "UF", d_.UF);
-      const Value codigo = rs.field(QStringLiteral("Codigo_Cidade"));
-      if (!codigo.isNull() && !codigo.toText().trimmed().isEmpty()) {
-        d_.Codigo_Cidade = codigo.toText();
-      } else if (!codigo.isNull()) {
-        QString pais;
-        d_.Codigo_Cidade = ibgeMunicipalityCode(erp, d_.UF, d_.Cidade, pais);
+      const std::pair<const char*, QString*> columns[] = {
+          {"RazaoSocial", &d_.legalName},
+          {"Nome", &d_.tradeName},
+          {"IE", &d_.stateRegistration},
+          {"IM", &d_.municipalRegistration},
+          {"CNPJ", &d_.cnpj},
+          {"Endereco_Logradouro", &d_.street},
+          {"Endereco_Numero", &d_.number},
+          {"Endereco_Complemento", &d_.complement},
+          {"Bairro", &d_.district},
+          {"Cidade", &d_.municipality},
+          {"UF", &d_.state},
+      };
+      for (const auto& [column, field] : columns) copyUnlessNull(rs, column, *field);
+      const Value code = rs.field(QStringLiteral("Codigo_Cidade"));
+      if (!code.isNull() && !code.toText().trimmed().isEmpty()) {
+        d_.municipalityCode = code.toText();
+      } else if (!code.isNull()) {
+        QString country;
+        d_.municipalityCode = ibgeMunicipalityCode(erp, d_.state, d_.municipality, country);
       }
-      copiaSeNaoNulo(rs, "CEP", d_.CEP);
-      copiaSeNaoNulo(rs, "Telefone", d_.Telefone);
+      copyUnlessNull(rs, "CEP", d_.postalCode);
+      copyUnlessNull(rs, "Telefone", d_.phone);
     }
     rs.close();
   });

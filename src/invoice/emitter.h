@@ -10,49 +10,50 @@ class Database;
 class Emitter {
  public:
   // The texts, as the database (or the NF-e XML) holds them.
-  struct Dados {
-    QString RazaoSocial;
-    QString Nome;
-    QString IE;
-    QString IM;
-    QString CNPJ;
-    QString Endereco_Logradouro;
-    QString Endereco_Numero;
-    QString Endereco_Complemento;
-    QString Bairro;
-    QString Codigo_Cidade;
-    QString Cidade;
-    QString UF;
-    QString CEP;
-    QString Telefone;
-    QString IEST;  // only an NF-e XML names it; the ERP's unit has no such column
+  struct Details {
+    QString legalName;
+    QString tradeName;
+    QString stateRegistration;
+    QString municipalRegistration;
+    QString cnpj;
+    QString street;
+    QString number;
+    QString complement;
+    QString district;
+    QString municipalityCode;  // IBGE
+    QString municipality;
+    QString state;
+    QString postalCode;
+    QString phone;
+    // As substitute taxpayer: only an NF-e XML names it; the ERP's unit has no such column.
+    QString substituteStateRegistration;
   };
 
   Emitter() = default;
-  explicit Emitter(Dados dados) : d_(std::move(dados)) {}
+  explicit Emitter(Details details) : d_(std::move(details)) {}
 
   // Refills the texts from the ERP database `erp`; a Null column keeps what an earlier call
   // left.  A failure is reported under "ClassGetDadosCliente.Sub_Get_Dados_Cliente".
   void loadFromDatabase(Database& erp);
 
-  const QString& RazaoSocial() const { return d_.RazaoSocial; }
-  const QString& Nome() const { return d_.Nome; }
-  const QString& IE() const { return d_.IE; }
-  const QString& IM() const { return d_.IM; }
-  const QString& CNPJ() const { return d_.CNPJ; }
-  const QString& Endereco_Logradouro() const { return d_.Endereco_Logradouro; }
-  const QString& Endereco_Numero() const { return d_.Endereco_Numero; }
-  const QString& Endereco_Complemento() const { return d_.Endereco_Complemento; }
-  const QString& Bairro() const { return d_.Bairro; }
-  const QString& Codigo_Cidade() const { return d_.Codigo_Cidade; }
-  const QString& Cidade() const { return d_.Cidade; }
-  const QString& UF() const { return d_.UF; }
-  const QString& CEP() const { return d_.CEP; }
-  const QString& Telefone() const { return d_.Telefone; }
-  const QString& IEST() const { return d_.IEST; }
+  const QString& legalName() const { return d_.legalName; }
+  const QString& tradeName() const { return d_.tradeName; }
+  const QString& stateRegistration() const { return d_.stateRegistration; }
+  const QString& municipalRegistration() const { return d_.municipalRegistration; }
+  const QString& cnpj() const { return d_.cnpj; }
+  const QString& street() const { return d_.street; }
+  const QString& number() const { return d_.number; }
+  const QString& complement() const { return d_.complement; }
+  const QString& district() const { return d_.district; }
+  const QString& municipalityCode() const { return d_.municipalityCode; }
+  const QString& municipality() const { return d_.municipality; }
+  const QString& state() const { return d_.state; }
+  const QString& postalCode() const { return d_.postalCode; }
+  const QString& phone() const { return d_.phone; }
+  const QString& substituteStateRegistration() const { return d_.substituteStateRegistration; }
 
  private:
-  Dados d_;
+  Details d_;
 };
 
 }  // namespace danfe

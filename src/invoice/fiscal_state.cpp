@@ -33,21 +33,21 @@ QString contingencyEntry(const Contingency& contingency) {
 
 QStringList sheetMarks(const Invoice& invoice) {
   QStringList marks;
-  if (invoice.Fiscal.Homologacao) marks << QStringLiteral("SEM VALOR FISCAL");
-  if (invoice.Fiscal.cancellation) marks << QStringLiteral("NF-e CANCELADA");
+  if (invoice.stated.testEnvironment) marks << QStringLiteral("SEM VALOR FISCAL");
+  if (invoice.stated.cancellation) marks << QStringLiteral("NF-e CANCELADA");
   return marks;
 }
 
 QStringList fiscalNotices(const Invoice& invoice) {
   QStringList notices;
-  if (const auto& cancellation = invoice.Fiscal.cancellation) {
+  if (const auto& cancellation = invoice.stated.cancellation) {
     QString line =
         QStringLiteral("NF-e CANCELADA - Protocolo de cancelamento: ") + cancellation->protocol;
     if (cancellation->registered.isValid())
       line += QLatin1Char(' ') + cancellation->registered.toString(kDateTime);
     notices << line;
   }
-  if (const auto& contingency = invoice.Fiscal.contingency) {
+  if (const auto& contingency = invoice.stated.contingency) {
     for (const QString& line :
          {contingencySentence(contingency->kind), contingencyEntry(*contingency)})
       if (!line.isEmpty()) notices << line;

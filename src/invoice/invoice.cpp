@@ -4,16 +4,10 @@
 
 namespace danfe {
 
-QString Invoice::Endereco_Completo_Dest() const {
-  return formatAddress(EnderecoDest, NumeroDest, ComplementoDest);
+QString Invoice::Recipient::addressLine() const {
+  return formatAddress(street, number, complement);
 }
 
-QString Invoice::Endereco_Completo_Ent() const {
-  return formatAddress(Endereco_Logradouro_Ent, Endereco_Numero_Ent, Endereco_Complemento_Ent);
-}
-
-QString Invoice::Endereco_Completo_Transp() const {
-  return formatAddress(EnderecoTransp, NumeroTrans, ComplementoTransp);
-}
+QString Invoice::Carrier::addressLine() const { return formatAddress(street, number, complement); }
 
 }  // namespace danfe

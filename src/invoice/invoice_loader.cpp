@@ -6,19 +6,23 @@
 #include "invoice/permissions.h"
 #include "invoice/text_filters.h"
 
+#include <initializer_list>
+#include <utility>
+#include <variant>
+
 namespace danfe {
 namespace {
 
-constexpr int32_t kPermissaoDesconto = 9105;
-constexpr int32_t kTipoUnidadePropria = 20;
-constexpr int kTamanhoNcm = 8;
-constexpr int kTamanhoPlaca = 8;
-constexpr int kTamanhoIeRs = 10;
+constexpr int32_t kDiscountPermission = 9105;
+constexpr int32_t kOwnBusinessUnitKind = 20;
+constexpr int kNcmLength = 8;
+constexpr int kPlateLength = 8;
+constexpr int kRsRegistrationLength = 10;
 
 // One statement of the load: a Null column (94) or a missing object (91) cancels only this
 // statement and the load goes on; anything else ends the load.
 template <class Body>
-void instrucao(Body&& body) {
+void statement(Body&& body) {
   try {
     std::forward<Body>(body)();
   } catch (const Failure& failure) {
@@ -27,95 +31,109 @@ void instrucao(Body&& body) {
   }
 }
 
-void converte(const Value& v, int32_t& campo) { campo = v.toInt32(); }
-void converte(const Value& v, int16_t& campo) { campo = v.toInt16(); }
-void converte(const Value& v, QString& campo) { campo = v.toText(); }
-void converte(const Value& v, Money& campo) { campo = v.toMoney(); }
-void converte(const Value& v, bool& campo) { campo = v.toBool(); }
-void converte(const Value& v, double& campo) { campo = v.toDouble(); }
-void converte(const Value& v, float& campo) { campo = static_cast<float>(v.toDouble()); }
-void converte(const Value& v, QDateTime& campo) { campo = v.toDate(); }
+// Where a column's value goes; nothing for a column the ERP's row has and nothing here keeps,
+// which is still asked for, so that a database without it is refused as it always was.
+using Slot = std::variant<std::monostate, int32_t*, int16_t*, QString*, Money*, bool*, double*>;
+using TextFilter = QString (*)(const QString&);
+
+struct Column {
+  const char* name;
+  Slot slot = {};
+  TextFilter filter = nullptr;  // applied to a text column's value
+};
+
+void store(const Value&, std::monostate, TextFilter) {}
+void store(const Value& v, int32_t* field, TextFilter) { *field = v.toInt32(); }
+void store(const Value& v, int16_t* field, TextFilter) { *field = v.toInt16(); }
+void store(const Value& v, Money* field, TextFilter) { *field = v.toMoney(); }
+void store(const Value& v, bool* field, TextFilter) { *field = v.toBool(); }
+void store(const Value& v, double* field, TextFilter) { *field = v.toDouble(); }
+void store(const Value& v, QString* field, TextFilter filter) {
+  *field = filter ? filter(v.toText()) : v.toText();
+}
 
 // A Null column leaves the field as it is, which is what absorbing its failure 94 would do,
 // without the cost of raising it for every empty column of every line.
-template <class Campo>
-void le(const Recordset& rs, const char* coluna, Campo& campo) {
-  instrucao([&] {
-    const Value valor = rs.field(QLatin1String(coluna));
-    if (!valor.isNull()) converte(valor, campo);
-  });
+void readColumns(const Recordset& rs, std::initializer_list<Column> columns) {
+  for (const Column& column : columns) {
+    statement([&] {
+      const Value value = rs.field(QLatin1String(column.name));
+      if (value.isNull()) return;
+      std::visit([&](auto field) { store(value, field, column.filter); }, column.slot);
+    });
+  }
 }
 
-// Digits of a column that may be Null.
-QString digitos(const Recordset& rs, const char* coluna) {
-  return digitsOnly(rs.field(QLatin1String(coluna)).textOrEmpty());
-}
-
-bool vazio(const QString& texto) { return texto.trimmed().isEmpty(); }
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // RS registrations have ten digits; the ERP stores them without the leading zeros.
-void completaIeRs(QString& ie, const QString& uf) {
-  if (uf.trimmed().toUpper() == QLatin1String("RS") && ie.size() > 1 && ie.size() < kTamanhoIeRs)
-    ie = ie.rightJustified(kTamanhoIeRs, QLatin1Char('0'));
+void completeRsRegistration(QString& registration, const QString& state) {
+  if (state.trimmed().toUpper() == QLatin1String("RS") && registration.size() > 1 &&
+      registration.size() < kRsRegistrationLength)
+    registration = registration.rightJustified(kRsRegistrationLength, QLatin1Char('0'));
 }
 
-QString ncmLimpo(const QString& ncm) {
-  const QString d = digitsOnly(ncm);
-  if (d.size() > kTamanhoNcm) return d.left(kTamanhoNcm);
-  if (!d.isEmpty()) return d.rightJustified(kTamanhoNcm, QLatin1Char('0'));
-  return d;
+QString cleanNcm(const QString& ncm) {
+  const QString digits = digitsOnly(ncm);
+  if (digits.size() > kNcmLength) return digits.left(kNcmLength);
+  if (!digits.isEmpty()) return digits.rightJustified(kNcmLength, QLatin1Char('0'));
+  return digits;
 }
 
-bool carregaGradePropria(const InvoiceItem& item) {
-  return (item.UsaGrade && !vazio(item.Cor) && !vazio(item.Tamanho)) ||
-         (item.UsaTapete && !vazio(item.Cor) && !vazio(item.Tamanho) && !vazio(item.Extensao)) ||
-         ((item.UsaSerie || item.PedeSerie) && !vazio(item.Numero_serie));
+QString cleanPlate(const QString& plate) {
+  return digitsAndLettersOnly(plate).toUpper().left(kPlateLength);
+}
+
+// Whether an item row carries its own colour/size, carpet measures or serial number.
+bool hasOwnBreakdown(const InvoiceItem& item, const SizeColourLine& own) {
+  return (item.usesSizeColour && !blank(own.colour) && !blank(own.size)) ||
+         (item.isCarpet && !blank(own.colour) && !blank(own.size) && !blank(own.extent)) ||
+         ((item.usesSerialNumbers || item.asksSerialNumbers) && !blank(item.serialNumber));
 }
 
 class InvoiceLoader {
  public:
-  InvoiceLoader(Database& db, Invoice& nota, int32_t vLink, bool bTodasTransportadora,
-                QString ordenacao)
-      : nota_(nota), link_(vLink), todasTransportadoras_(bTodasTransportadora),
-        ordenacao_(std::move(ordenacao)), db_(db) {}
+  InvoiceLoader(Database& db, Invoice& invoice, int32_t link, bool allCarriers, QString itemOrder)
+      : invoice_(invoice), link_(link), allCarriers_(allCarriers), itemOrder_(std::move(itemOrder)),
+        db_(db) {}
 
-  bool carrega();
+  bool load();
 
  private:
-  void carregaCabecalho();
-  void leCabecalho(const Recordset& rs);
-  Recordset destinatario(const Recordset& cabecalho);
-  Recordset transportadora(const Recordset& cabecalho);
-  void leDestinatario(const Recordset& rs);
-  void leTransportadora(const Recordset& rs);
-  void carregaItens();
-  void leItem(const Recordset& rs, InvoiceItem& item);
-  void decideGrade(const Recordset& rs, InvoiceItem& item);
-  void carregaGradesSeparadas();
-  void carregaNotasJuntadas();
-  void carregaDuplicatas();
+  void loadHeader();
+  void readHeader(const Recordset& rs);
+  Recordset openRecipient(const Recordset& header);
+  Recordset openCarrier(const Recordset& header);
+  void readRecipient(const Recordset& rs);
+  void readCarrier(const Recordset& rs);
+  void loadItems();
+  void readItem(const Recordset& rs, InvoiceItem& item, SizeColourLine& own);
+  void keepOwnBreakdown(const Recordset& rs, InvoiceItem& item, SizeColourLine own);
+  void loadSeparateBreakdowns();
+  void loadJoinedInvoices();
+  void loadInstallments();
 
-  Invoice& nota_;
+  Invoice& invoice_;
   int32_t link_;
-  bool todasTransportadoras_;
-  QString ordenacao_;
+  bool allCarriers_;
+  QString itemOrder_;
   Database& db_;
-  bool permiteDesconto_ = false;
-  bool gradesSeparadas_ = true;  // no item carried its own breakdown yet
+  bool permitsDiscount_ = false;
+  bool separateBreakdowns_ = true;  // no item carried its own breakdown yet
 };
 
-bool InvoiceLoader::carrega() {
+bool InvoiceLoader::load() {
   return guarded(routine::kLoadInvoice, [&] {
-    instrucao([&] { permiteDesconto_ = hasPermission(db_, kPermissaoDesconto, 0, false, true); });
-    carregaCabecalho();
-    carregaItens();
-    if (gradesSeparadas_) carregaGradesSeparadas();
-    carregaNotasJuntadas();
-    if (nota_.soldOnCredit()) carregaDuplicatas();
+    statement([&] { permitsDiscount_ = hasPermission(db_, kDiscountPermission, 0, false, true); });
+    loadHeader();
+    loadItems();
+    if (separateBreakdowns_) loadSeparateBreakdowns();
+    loadJoinedInvoices();
+    if (invoice_.soldOnCredit()) loadInstallments();
   });
 }
 
-void InvoiceLoader::carregaCabecalho() {
+void InvoiceLoader::loadHeader() {
   // Each looked-up table joins the invoice row on its own key, so that a missing type,
   // employee or payment method leaves its columns Null instead of losing the invoice.
   Recordset rs = db_.openRecordset(
@@ -135,116 +153,107 @@ void InvoiceLoader::carregaCabecalho() {
     rs.close();
     return;
   }
-  nota_.Encontrada = true;
-  leCabecalho(rs);
-  Recordset dest = destinatario(rs);
-  instrucao([&] {
-    if (!dest.eof()) leDestinatario(dest);
+  invoice_.found = true;
+  readHeader(rs);
+  Recordset recipient = openRecipient(rs);
+  statement([&] {
+    if (!recipient.eof()) readRecipient(recipient);
   });
-  dest.close();
-  Recordset transp = transportadora(rs);
-  if (transp.isOpen()) {
-    if (!transp.eof()) leTransportadora(transp);
-    transp.close();
+  recipient.close();
+  Recordset carrier = openCarrier(rs);
+  if (carrier.isOpen()) {
+    if (!carrier.eof()) readCarrier(carrier);
+    carrier.close();
   }
   rs.close();
 }
 
-void InvoiceLoader::leCabecalho(const Recordset& rs) {
-  Invoice& n = nota_;
-  le(rs, "Tipo", n.Tipo);
-  le(rs, "Numero", n.Numero);
-  le(rs, "Dia", n.Dia);
-  le(rs, "Funcionario", n.Funcionario);
-  le(rs, "Nome", n.NomeFuncionario);
-  le(rs, "Fornecedor", n.Fornecedor);
-  le(rs, "Cliente", n.Cliente);
-  if (permiteDesconto_) le(rs, "Desconto", n.Desconto);
-  le(rs, "Valor", n.Valor);
-  le(rs, "Frete", n.Frete);
-  le(rs, "Formapgto", n.Formapgto);
-  le(rs, "FormaPagamento", n.FormaPagamento);
-  le(rs, "Flag", n.Flag);
-  le(rs, "Valor_IPI", n.Valor_IPI);
-  le(rs, "DespAcess", n.DespAcess);
-  le(rs, "Valor_ICM", n.Valor_ICM);
-  le(rs, "Data_NF_Compra", n.Data_NF_Compra);
-  le(rs, "Link", n.Link);
-  le(rs, "Num_maquina", n.Num_maquina);
-  le(rs, "Consignada", n.Consignada);
-  le(rs, "Seguro", n.Seguro);
-  le(rs, "Serie", n.Serie);
-  le(rs, "Situacao", n.Situacao);
-  le(rs, "Base_ICM_ST", n.Base_ICM_ST);
-  le(rs, "Valor_ICM_ST", n.Valor_ICM_ST);
-  le(rs, "Unidade_Negocio", n.Unidade_Negocio);
-  le(rs, "Data_Inclusao", n.Data_Inclusao);
-  le(rs, "Base_ICM", n.Base_ICM);
-  le(rs, "Tipo_Nota", n.Tipo_Nota);
-  le(rs, "Cfop", n.Cfop);
-  n.CFOPs = n.Cfop;
-  le(rs, "QuantidadeVolumes", n.QuantidadeVolumes);
-  le(rs, "EspecieVolumes", n.EspecieVolumes);
-  le(rs, "PesoBrutoVolumes", n.PesoBrutoVolumes);
-  le(rs, "PesoLiquidoVolumes", n.PesoLiquidoVolumes);
-  le(rs, "Transportadora", n.Transportadora);
-  le(rs, "Retencao", n.Retencao);
-  le(rs, "Valor_PIS", n.Valor_PIS);
-  le(rs, "Valor_Cofins", n.Valor_Cofins);
-  le(rs, "IR", n.IR);
-  le(rs, "ContribuicaoSocial", n.ContribuicaoSocial);
-  le(rs, "FreteDestinatario", n.FreteDestinatario);
-  le(rs, "DadosAdicionais", n.DadosAdicionais);
-  le(rs, "Data_Entrega", n.Data_Entrega);
-  le(rs, "PDOFechado", n.PDOFechado);
-  le(rs, "Atacado", n.Atacado);
-  le(rs, "CliAutorizado", n.CliAutorizado);
-  le(rs, "Abatimento", n.Abatimento);
-  le(rs, "Tipo_Impressao", n.Tipo_Impressao);
-  le(rs, "Numero_ECF", n.Numero_ECF);
-  le(rs, "Valor_ISS", n.Valor_ISS);
-  le(rs, "Base_ISS", n.Base_ISS);
-  le(rs, "Base_PIS", n.Base_PIS);
-  le(rs, "Base_Cofins", n.Base_Cofins);
-  le(rs, "Valor_a_vista", n.Valor_a_vista);
-  le(rs, "Valor_a_prazo", n.Valor_a_prazo);
-  le(rs, "ChaveNFe", n.ChaveNFe);
-  le(rs, "NaoMovimentouEstoque", n.NaoMovimentouEstoque);
-  le(rs, "StatusPDO", n.StatusPDO);
-  le(rs, "CUPOM", n.CUPOM);
-  le(rs, "ProtocoloNFe", n.ProtocoloNFe);
-  le(rs, "MarcaVolumes", n.MarcaVolumes);
-  le(rs, "NumeracaoVolumes", n.NumeracaoVolumes);
-  instrucao([&] {
-    n.PlacaVeiculo = digitsAndLettersOnly(rs.field(QStringLiteral("PlacaVeiculo")).toText())
-                         .toUpper()
-                         .left(kTamanhoPlaca);
-  });
-  le(rs, "UFVeiculo", n.UFVeiculo);
-  le(rs, "CodigoANTT", n.CodigoANTT);
-  le(rs, "FuncionarioTxNfe", n.FuncionarioTxNfe);
-  le(rs, "DataTxNfe", n.DataTxNfe);
-  le(rs, "StatusNFe", n.StatusNFe);
-  le(rs, "ErroNFe", n.ErroNFe);
-  n.Tem_Itens_Grade = false;
-  le(rs, "Natureza", n.Natureza);
-  le(rs, "Entrada", n.Entrada);
-  le(rs, "Descricao", n.Descricao_Nota);
+void InvoiceLoader::readHeader(const Recordset& rs) {
+  Invoice& n = invoice_;
+  readColumns(rs, {{"Tipo", &n.saleKind},
+                   {"Numero", &n.number},
+                   {"Dia", &n.issueDate},
+                   {"Funcionario"},
+                   {"Fornecedor"},
+                   {"Cliente"}});
+  if (permitsDiscount_) readColumns(rs, {{"Desconto", &n.totals.discount}});
+  readColumns(rs, {{"Valor", &n.totals.invoiceTotal},
+                   {"Frete", &n.totals.freight},
+                   {"Formapgto"},
+                   {"Flag"},
+                   {"Valor_IPI", &n.totals.ipi},
+                   {"DespAcess", &n.totals.otherExpenses},
+                   {"Valor_ICM", &n.totals.icms},
+                   {"Data_NF_Compra"},
+                   {"Link"},
+                   {"Num_maquina"},
+                   {"Consignada"},
+                   {"Seguro", &n.totals.insurance},
+                   {"Serie", &n.series},
+                   {"Situacao"},
+                   {"Base_ICM_ST", &n.totals.icmsStBase},
+                   {"Valor_ICM_ST", &n.totals.icmsSt},
+                   {"Unidade_Negocio"},
+                   {"Data_Inclusao"},
+                   {"Base_ICM", &n.totals.icmsBase},
+                   {"Tipo_Nota"},
+                   {"Cfop", &n.cfops},
+                   {"QuantidadeVolumes", &n.volumes.quantity},
+                   {"EspecieVolumes", &n.volumes.kind},
+                   {"PesoBrutoVolumes", &n.volumes.grossWeight},
+                   {"PesoLiquidoVolumes", &n.volumes.netWeight},
+                   {"Transportadora"},
+                   {"Retencao"},
+                   {"Valor_PIS"},
+                   {"Valor_Cofins"},
+                   {"IR"},
+                   {"ContribuicaoSocial"},
+                   {"FreteDestinatario", &n.freightByRecipient},
+                   {"DadosAdicionais", &n.additionalData},
+                   {"Data_Entrega"},
+                   {"PDOFechado"},
+                   {"Atacado"},
+                   {"CliAutorizado"},
+                   {"Abatimento"},
+                   {"Tipo_Impressao", &n.printType},
+                   {"Numero_ECF"},
+                   {"Valor_ISS", &n.totals.issqn},
+                   {"Base_ISS", &n.totals.issqnBase},
+                   {"Base_PIS"},
+                   {"Base_Cofins"},
+                   {"Valor_a_vista"},
+                   {"Valor_a_prazo"},
+                   {"ChaveNFe", &n.accessKey},
+                   {"NaoMovimentouEstoque"},
+                   {"StatusPDO"},
+                   {"CUPOM"},
+                   {"ProtocoloNFe", &n.authorizationProtocol},
+                   {"MarcaVolumes", &n.volumes.marks},
+                   {"NumeracaoVolumes", &n.volumes.numbering},
+                   {"PlacaVeiculo", &n.carrier.vehiclePlate, cleanPlate},
+                   {"UFVeiculo", &n.carrier.vehicleState},
+                   {"CodigoANTT", &n.carrier.anttCode},
+                   {"FuncionarioTxNfe"},
+                   {"DataTxNfe"},
+                   {"StatusNFe"},
+                   {"ErroNFe"},
+                   {"Natureza", &n.operationNature},
+                   {"Entrada", &n.isEntry},
+                   {"Descricao", &n.invoiceTypeDescription}});
 }
 
 // ---- Recipient and carrier
 
-Recordset InvoiceLoader::destinatario(const Recordset& cabecalho) {
+Recordset InvoiceLoader::openRecipient(const Recordset& header) {
   Recordset rs;
   guarded(routine::kLoadRecipient, [&] {
-    const Value tipo = cabecalho.field(QStringLiteral("Tipo"));
-    const Value cliente = cabecalho.field(QStringLiteral("Cliente"));
-    const Value fornecedor = cabecalho.field(QStringLiteral("Fornecedor"));
-    const bool unidade = !tipo.isNull() && tipo.toInt32() == kTipoUnidadePropria;
+    const Value kind = header.field(QStringLiteral("Tipo"));
+    const Value customer = header.field(QStringLiteral("Cliente"));
+    const Value supplier = header.field(QStringLiteral("Fornecedor"));
+    const bool ownUnit = !kind.isNull() && kind.toInt32() == kOwnBusinessUnitKind;
     QString sql;
-    QVariant chave;
-    if (!cliente.isNull() && !tipo.isNull() && !unidade) {
-      nota_.sTatus_Nota = 0;
+    QVariant key;
+    if (!customer.isNull() && !kind.isNull() && !ownUnit) {
       sql = QStringLiteral(
           " SELECT null as unDest, Nome AS NomeDest, Ie AS IEDest, Email AS EmailDest, "
           "CNPJ AS CNPJDest, Cic AS CPFDest, Codigo_Cidade AS IBGEDest, "
@@ -253,9 +262,8 @@ Recordset InvoiceLoader::destinatario(const Recordset& cabecalho) {
           "CidadeDest, Uf AS UFDest, Cep AS CepDest, Pais AS PaisDest, Telefone AS FoneDest, "
           "Endereco_Logradouro_Ent, Endereco_Numero_Ent, Endereco_Complemento_Ent, "
           "Bairro_ent, Cidade_ent, Uf_ent, Codigo_Cidade_Ent  From Tabela_Cli  WHERE Codigo = ?");
-      chave = cliente.variant();
-    } else if (!cliente.isNull() && unidade) {
-      nota_.sTatus_Nota = 1;
+      key = customer.variant();
+    } else if (!customer.isNull() && ownUnit) {
       sql = QStringLiteral(
           " SELECT Codigo as unDest, Razao_social AS NomeDest, IE AS IEDest, email as "
           "EmailDest, CNPJ AS CNPJDest, Null AS CPFDest, Codigo_Cidade AS IBGEDest, "
@@ -265,9 +273,8 @@ Recordset InvoiceLoader::destinatario(const Recordset& cabecalho) {
           "FoneDest, Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
           "Endereco_Complemento_Ent, null as Bairro_ent, Null as Cidade_ent, null as Uf_ent, "
           "null As Codigo_Cidade_Ent  From Tabela_Unidade_Negocio WHERE Codigo = ?");
-      chave = cliente.variant();
-    } else if (!fornecedor.isNull()) {
-      nota_.sTatus_Nota = 2;
+      key = customer.variant();
+    } else if (!supplier.isNull()) {
       sql = QStringLiteral(
           " SELECT null as unDest, Nome AS NomeDest, Ie AS IEDest, Email AS EmailDest, "
           "CNPJ AS CNPJDest, Null AS CPFDest, Codigo_Cidade AS IBGEDest, "
@@ -277,91 +284,79 @@ Recordset InvoiceLoader::destinatario(const Recordset& cabecalho) {
           "Null AS Endereco_Logradouro_Ent, Null AS Endereco_Numero_Ent, null as "
           "Endereco_Complemento_Ent, null as Bairro_ent,Null as Cidade_ent, null as Uf_ent, "
           "null As Codigo_Cidade_Ent  From Tabela_For  Where Codigo = ?");
-      chave = fornecedor.variant();
+      key = supplier.variant();
     } else {
       showMessage(MessageIcon::Information,
                   QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:") +
-                      cabecalho.field(QStringLiteral("Numero")).textOrEmpty());
+                      header.field(QStringLiteral("Numero")).textOrEmpty());
       return;
     }
-    rs = db_.openRecordset(sql, {chave});
+    rs = db_.openRecordset(sql, {key});
   });
   return rs;
 }
 
-Recordset InvoiceLoader::transportadora(const Recordset& cabecalho) {
+Recordset InvoiceLoader::openCarrier(const Recordset& header) {
   Recordset rs;
   guarded(routine::kLoadCarrier, [&] {
-    const Value codigo = cabecalho.field(QStringLiteral("Transportadora"));
-    const Value cliente = cabecalho.field(QStringLiteral("Cliente"));
-    const Value tipo = cabecalho.field(QStringLiteral("Tipo"));
-    if (!codigo.isNull()) {
+    const Value code = header.field(QStringLiteral("Transportadora"));
+    const Value customer = header.field(QStringLiteral("Cliente"));
+    const Value kind = header.field(QStringLiteral("Tipo"));
+    if (!code.isNull()) {
       rs = db_.openRecordset(QStringLiteral(" SELECT *  From Tabela_Trans  WHERE Codigo = ?"),
-                             {codigo.variant()});
-    } else if (todasTransportadoras_ && !cliente.isNull() && !tipo.isNull() &&
-               tipo.toInt32() != kTipoUnidadePropria) {
+                             {code.variant()});
+    } else if (allCarriers_ && !customer.isNull() && !kind.isNull() &&
+               kind.toInt32() != kOwnBusinessUnitKind) {
       rs = db_.openRecordset(
           QStringLiteral(
               " SELECT Tabela_Trans.*  FROM Tabela_Cli INNER JOIN Tabela_Trans ON "
               "Tabela_Cli.Transportadora = Tabela_Trans.Codigo WHERE Tabela_Cli.Codigo = ?"),
-          {cliente.variant()});
+          {customer.variant()});
     }
   });
   return rs;
 }
 
-void InvoiceLoader::leDestinatario(const Recordset& rs) {
-  Invoice& n = nota_;
-  le(rs, "unDest", n.unDest);
-  le(rs, "NomeDest", n.NomeDest);
-  instrucao([&] { n.IEDest = digitos(rs, "IEDest"); });
-  le(rs, "EmailDest", n.EmailDest);
-  instrucao([&] { n.CPFDest = digitos(rs, "CPFDest"); });
-  instrucao(
-      [&] { n.CNPJDest = cnpjCharactersOnly(rs.field(QStringLiteral("CNPJDest")).textOrEmpty()); });
+void InvoiceLoader::readRecipient(const Recordset& rs) {
+  Invoice::Recipient& r = invoice_.recipient;
+  readColumns(rs, {{"NomeDest", &r.name},
+                   {"IEDest", &r.stateRegistration, digitsOnly},
+                   {"CPFDest", &r.cpf, digitsOnly},
+                   {"CNPJDest", &r.cnpj, cnpjCharactersOnly},
+                   {"IBGEDest", &r.municipalityCode},
+                   {"EnderecoDest", &r.street},
+                   {"NumeroDest", &r.number},
+                   {"ComplementoDest", &r.complement},
+                   {"BairroDest", &r.district},
+                   {"CidadeDest", &r.municipality},
+                   {"UFDest", &r.state},
+                   {"CepDest", &r.postalCode},
+                   {"FoneDest", &r.phone}});
   // A CPF typed into the CNPJ column.
-  if (n.CNPJDest.size() == 11 && vazio(n.CPFDest)) {
-    n.CPFDest = n.CNPJDest;
-    n.CNPJDest.clear();
+  if (r.cnpj.size() == 11 && blank(r.cpf)) {
+    r.cpf = r.cnpj;
+    r.cnpj.clear();
   }
-  le(rs, "IBGEDest", n.IBGEDest);
-  le(rs, "EnderecoDest", n.EnderecoDest);
-  le(rs, "NumeroDest", n.NumeroDest);
-  le(rs, "ComplementoDest", n.ComplementoDest);
-  le(rs, "BairroDest", n.BairroDest);
-  le(rs, "CidadeDest", n.CidadeDest);
-  le(rs, "UFDest", n.UFDest);
-  completaIeRs(n.IEDest, n.UFDest);
-  le(rs, "CepDest", n.CepDest);
-  le(rs, "PaisDest", n.PaisDest);
-  le(rs, "FoneDest", n.FoneDest);
-  le(rs, "Endereco_Logradouro_Ent", n.Endereco_Logradouro_Ent);
-  le(rs, "Endereco_Numero_Ent", n.Endereco_Numero_Ent);
-  le(rs, "Endereco_Complemento_Ent", n.Endereco_Complemento_Ent);
-  le(rs, "Bairro_ent", n.Bairro_ent);
-  le(rs, "Cidade_ent", n.Cidade_ent);
-  le(rs, "Uf_ent", n.Uf_ent);
-  le(rs, "Codigo_Cidade_Ent", n.Codigo_Cidade_Ent);
+  completeRsRegistration(r.stateRegistration, r.state);
 }
 
-void InvoiceLoader::leTransportadora(const Recordset& rs) {
-  Invoice& n = nota_;
-  le(rs, "Codigo", n.CodigoTransp);
-  le(rs, "Nome", n.NomeTransp);
-  instrucao([&] { n.IETransp = digitos(rs, "IE"); });
-  le(rs, "Endereco_Logradouro", n.EnderecoTransp);
-  le(rs, "Endereco_Numero", n.NumeroTrans);
-  le(rs, "Endereco_Complemento", n.ComplementoTransp);
-  instrucao(
-      [&] { n.CNPJTransp = cnpjCharactersOnly(rs.field(QStringLiteral("CNPJ")).textOrEmpty()); });
-  le(rs, "Cidade", n.CidadeTransp);
-  le(rs, "UF", n.UFTransp);
-  completaIeRs(n.IETransp, n.UFTransp);
+void InvoiceLoader::readCarrier(const Recordset& rs) {
+  Invoice::Carrier& c = invoice_.carrier;
+  readColumns(rs, {{"Codigo", &c.code},
+                   {"Nome", &c.name},
+                   {"IE", &c.stateRegistration, digitsOnly},
+                   {"Endereco_Logradouro", &c.street},
+                   {"Endereco_Numero", &c.number},
+                   {"Endereco_Complemento", &c.complement},
+                   {"CNPJ", &c.document, cnpjCharactersOnly},
+                   {"Cidade", &c.municipality},
+                   {"UF", &c.state}});
+  completeRsRegistration(c.stateRegistration, c.state);
 }
 
 // ---- Items
 
-void InvoiceLoader::carregaItens() {
+void InvoiceLoader::loadItems() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(
           "SELECT Tabela_Nota2.*, Tabela_Pro.Tipo_do_Produto, Tabela_Pro.Descricao, "
@@ -374,121 +369,101 @@ void InvoiceLoader::carregaItens() {
           "LEFT JOIN Tabela_Cor ON Tabela_Nota2.Cor = Tabela_Cor.Codigo) LEFT JOIN Tabela_Fun ON "
           "Tabela_Nota2.Funcionario = Tabela_fun.Codigo Where link = ? "
           "and Tabela_Nota2.Situacao = 0 and Tabela_Nota2.Tipo <> 35 Order by ") +
-          ordenacao_,
+          itemOrder_,
       {link_});
-  nota_.setItens(InvoiceItems());
   for (; !rs.eof(); rs.moveNext()) {
     InvoiceItem item;
-    leItem(rs, item);
-    decideGrade(rs, item);
-    nota_.itens().Add(std::move(item), 0);
+    SizeColourLine own;
+    readItem(rs, item, own);
+    keepOwnBreakdown(rs, item, std::move(own));
+    invoice_.items.append(std::move(item));
   }
   rs.close();
 }
 
-void InvoiceLoader::leItem(const Recordset& rs, InvoiceItem& item) {
-  Invoice& n = nota_;
-  le(rs, "Link", item.Link);
-  le(rs, "Tipo", item.Tipo);
-  le(rs, "Numero", item.Numero);
-  le(rs, "Dia", item.Dia);
-  le(rs, "Codigo", item.Codigo);
-  le(rs, "Quantidade", item.Quantidade);
-  if (item.Quantidade == 0) item.Quantidade = 1;
-  if (permiteDesconto_) le(rs, "Desconto", item.Desconto);
-  instrucao([&] {
-    item.Valor = rs.field(QStringLiteral("Valor")).toMoney();
-    n.Valor_Mercadorias += item.Valor;
-  });
-  item.Valor_Unitario_Liquido = Money::fromDouble(item.Valor.toDouble() / item.Quantidade);
-  item.Valor_Bruto = item.Valor + item.Desconto;
-  item.Valor_Unitario_Bruto = Money::fromDouble(item.Valor_Bruto.toDouble() / item.Quantidade);
-  le(rs, "Rateio_frete", item.Rateio_frete);
-  le(rs, "Rateio_despacess", item.Rateio_despacess);
-  le(rs, "Extensao", item.Extensao);
-  le(rs, "Num_maquina", item.Num_maquina);
-  le(rs, "Qt_Retornada", item.Qt_Retornada);
-  le(rs, "Rateio_seguro", item.Rateio_seguro);
-  le(rs, "Situacao", item.Situacao);
-  le(rs, "Valor_Compra", item.Valor_Compra);
-  le(rs, "Fator_conversao", item.Fator_conversao);
-  le(rs, "Cor", item.Cor);
-  le(rs, "Tamanho", item.Tamanho);
-  le(rs, "Unidade_Negocio", item.Unidade_Negocio);
-  le(rs, "Qt_consignada", item.Qt_consignada);
-  le(rs, "Numero_serie", item.Numero_serie);
-  le(rs, "Valor_Comissao", item.Valor_Comissao);
-  le(rs, "Rateio_Retencao", item.Rateio_Retencao);
-  le(rs, "Item", item.Item);
-  le(rs, "Cfop", item.Cfop);
-  if (!n.CFOPs.contains(item.Cfop)) n.CFOPs += QStringLiteral(", ") + item.Cfop;
-  le(rs, "Funcionario", item.Funcionario);
-  le(rs, "NomeFun", item.NomeFuncionario);
-  le(rs, "Valor_ICM", item.Valor_ICM);
-  le(rs, "Base_ICM", item.Base_ICM);
-  le(rs, "Aliquota_ICM", item.Aliquota_ICM);
-  le(rs, "Situacao_Tributaria_ICM", item.Situacao_Tributaria_ICM);
-  le(rs, "Valor_ICM_ST", item.Valor_ICM_ST);
-  le(rs, "Base_ICM_ST", item.Base_ICM_ST);
-  le(rs, "Aliquota_ICM_ST", item.Aliquota_ICM_ST);
-  le(rs, "Custo_sem_ICM", item.Custo_sem_ICM);
-  le(rs, "Valor_IPI", item.Valor_IPI);
-  le(rs, "Base_IPI", item.Base_IPI);
-  le(rs, "Aliquota_IPI", item.Aliquota_IPI);
-  le(rs, "Situacao_Tributaria_IPI", item.Situacao_Tributaria_IPI);
-  le(rs, "Valor_PIS", item.Valor_PIS);
-  le(rs, "Base_PIS", item.Base_PIS);
-  le(rs, "Aliquota_PIS", item.Aliquota_PIS);
-  le(rs, "Situacao_Tributaria_PIS", item.Situacao_Tributaria_PIS);
-  le(rs, "Valor_Cofins", item.Valor_Cofins);
-  le(rs, "Base_Cofins", item.Base_Cofins);
-  le(rs, "Aliquota_Cofins", item.Aliquota_Cofins);
-  le(rs, "Situacao_Tributaria_Cofins", item.Situacao_Tributaria_Cofins);
-  le(rs, "Valor_ISS", item.Valor_ISS);
-  le(rs, "Base_ISS", item.Base_ISS);
-  le(rs, "Aliquota_ISS", item.Aliquota_ISS);
-  le(rs, "Lista_Servico", item.Lista_Servico);
-  le(rs, "Procedencia", item.Procedencia);
-  le(rs, "Tipo_do_Produto", item.Tipo_do_Produto);
-  le(rs, "Descricao", item.Descricao);
-  le(rs, "Descricao_reduzida", item.Descricao_reduzida);
-  instrucao([&] { item.NCM = ncmLimpo(rs.field(QStringLiteral("NCM")).textOrEmpty()); });
-  le(rs, "Localizacao", item.Localizacao);
-  le(rs, "Classe_fiscal", item.Classe_fiscal);
-  le(rs, "Calculo_PIS", item.Calculo_PIS);
-  le(rs, "Calculo_Cofins", item.Calculo_Cofins);
-  le(rs, "Calculo_IPI", item.Calculo_IPI);
-  le(rs, "Unidade", item.Unidade);
-  le(rs, "grade", item.UsaGrade);
-  le(rs, "Serie", item.UsaSerie);
-  le(rs, "pede_serie", item.PedeSerie);
-  le(rs, "TAPETES", item.UsaTapete);
-  ++n.Quantidade_itens;
-  if (item.Tipo_do_Produto == 1)
-    ++n.Quantidade_Servicos;
-  else
-    ++n.Quantidade_Produtos;
+// `own` takes the row's own colour, size and carpet extent, which only its breakdown keeps.
+void InvoiceLoader::readItem(const Recordset& rs, InvoiceItem& item, SizeColourLine& own) {
+  Invoice& n = invoice_;
+  readColumns(rs, {{"Link"},
+                   {"Tipo"},
+                   {"Numero"},
+                   {"Dia"},
+                   {"Codigo", &item.code},
+                   {"Quantidade", &item.quantity}});
+  if (item.quantity == 0) item.quantity = 1;
+  if (permitsDiscount_) readColumns(rs, {{"Desconto", &item.discount}});
+  readColumns(rs, {{"Valor", &item.netValue}});
+  item.grossValue = item.netValue + item.discount;
+  item.grossUnitValue = Money::fromDouble(item.grossValue.toDouble() / item.quantity);
+  readColumns(rs, {{"Rateio_frete"},
+                   {"Rateio_despacess"},
+                   {"Extensao", &own.extent},
+                   {"Num_maquina"},
+                   {"Qt_Retornada"},
+                   {"Rateio_seguro"},
+                   {"Situacao"},
+                   {"Valor_Compra"},
+                   {"Fator_conversao"},
+                   {"Cor", &own.colour},
+                   {"Tamanho", &own.size},
+                   {"Unidade_Negocio"},
+                   {"Qt_consignada"},
+                   {"Numero_serie", &item.serialNumber},
+                   {"Valor_Comissao"},
+                   {"Rateio_Retencao"},
+                   {"Item", &item.lineNumber},
+                   {"Cfop", &item.cfop},
+                   {"Funcionario"},
+                   {"Valor_ICM", &item.icms},
+                   {"Base_ICM", &item.icmsBase},
+                   {"Aliquota_ICM", &item.icmsRate},
+                   {"Situacao_Tributaria_ICM", &item.icmsTaxSituation},
+                   {"Valor_ICM_ST"},
+                   {"Base_ICM_ST"},
+                   {"Aliquota_ICM_ST"},
+                   {"Custo_sem_ICM"},
+                   {"Valor_IPI", &item.ipi},
+                   {"Base_IPI"},
+                   {"Aliquota_IPI", &item.ipiRate},
+                   {"Situacao_Tributaria_IPI"},
+                   {"Valor_PIS"},
+                   {"Base_PIS"},
+                   {"Aliquota_PIS"},
+                   {"Situacao_Tributaria_PIS"},
+                   {"Valor_Cofins"},
+                   {"Base_Cofins"},
+                   {"Aliquota_Cofins"},
+                   {"Situacao_Tributaria_Cofins"},
+                   {"Valor_ISS", &item.issqn},
+                   {"Base_ISS", &item.issqnBase},
+                   {"Aliquota_ISS"},
+                   {"Lista_Servico"},
+                   {"Procedencia", &item.origin},
+                   {"Tipo_do_Produto", &item.productType},
+                   {"Descricao", &item.description},
+                   {"NCM", &item.ncm, cleanNcm},
+                   {"Unidade", &item.unit},
+                   {"grade", &item.usesSizeColour},
+                   {"Serie", &item.usesSerialNumbers},
+                   {"pede_serie", &item.asksSerialNumbers},
+                   {"TAPETES", &item.isCarpet}});
+  if (!n.cfops.contains(item.cfop)) n.cfops += QStringLiteral(", ") + item.cfop;
+  ++n.itemCount;
+  if (item.productType == 1) ++n.serviceCount;
 }
 
 // Once one item carried its own colour/size or serial, every later item also gets a
 // breakdown line from its own row, and the separate breakdown rows are not read.
-void InvoiceLoader::decideGrade(const Recordset& rs, InvoiceItem& item) {
-  if (carregaGradePropria(item)) gradesSeparadas_ = false;
-  if (gradesSeparadas_) return;
-  nota_.Tem_Itens_Grade = true;
-  SizeColourLine grade;
-  grade.Codigo = item.Codigo;
-  grade.Item = item.Item;
-  grade.Cor = item.Cor;
-  grade.Tamanho = item.Tamanho;
-  grade.Extensao = item.Extensao;
-  grade.Numero_serie = item.Numero_serie;
-  grade.Quantidade = item.Quantidade;
-  grade.DescricaoCor = rs.field(QStringLiteral("DescricaoCor")).textOrEmpty();
-  item.Grades.Add(std::move(grade), 0);
+void InvoiceLoader::keepOwnBreakdown(const Recordset& rs, InvoiceItem& item, SizeColourLine own) {
+  if (hasOwnBreakdown(item, own)) separateBreakdowns_ = false;
+  if (separateBreakdowns_) return;
+  own.serialNumber = item.serialNumber;
+  own.quantity = item.quantity;
+  own.colourName = rs.field(QStringLiteral("DescricaoCor")).textOrEmpty();
+  item.sizeColourLines.append(std::move(own));
 }
 
-void InvoiceLoader::carregaGradesSeparadas() {
+void InvoiceLoader::loadSeparateBreakdowns() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(
           "SELECT Tabela_Nota2.Codigo, Tabela_Nota2.Item, Tabela_Nota2.Cor, Tabela_Cor.Nome AS "
@@ -499,25 +474,22 @@ void InvoiceLoader::carregaGradesSeparadas() {
           "Order by Item"),
       {link_});
   for (; !rs.eof(); rs.moveNext()) {
-    InvoiceItem* item = nota_.itens().findProduct(rs.field(QStringLiteral("Codigo")).textOrEmpty());
+    InvoiceItem* item =
+        findItemByCode(invoice_.items, rs.field(QStringLiteral("Codigo")).textOrEmpty());
     if (item == nullptr) continue;
-    nota_.Tem_Itens_Grade = true;
-    SizeColourLine grade;
-    le(rs, "Codigo", grade.Codigo);
-    le(rs, "Item", grade.Item);
-    le(rs, "Cor", grade.Cor);
-    le(rs, "DescricaoCor", grade.DescricaoCor);
-    le(rs, "Tamanho", grade.Tamanho);
-    le(rs, "Extensao", grade.Extensao);
-    le(rs, "Numero_serie", grade.Numero_serie);
-    le(rs, "Quantidade", grade.Quantidade);
-    item->Grades.Add(std::move(grade), 0);
+    SizeColourLine line;
+    readColumns(rs, {{"Cor", &line.colour},
+                     {"DescricaoCor", &line.colourName},
+                     {"Tamanho", &line.size},
+                     {"Extensao", &line.extent},
+                     {"Numero_serie", &line.serialNumber},
+                     {"Quantidade", &line.quantity}});
+    item->sizeColourLines.append(std::move(line));
   }
   rs.close();
 }
 
-void InvoiceLoader::carregaNotasJuntadas() {
-  nota_.PDO_Origem.clear();
+void InvoiceLoader::loadJoinedInvoices() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(
           " SELECT Tabela_Nota1_1.Numero FROM   (Tabela_Juntar_Notas INNER JOIN Tabela_Nota1 ON "
@@ -525,59 +497,52 @@ void InvoiceLoader::carregaNotasJuntadas() {
           "Tabela_Nota1_1 ON Tabela_Juntar_Notas.Link_Origem = Tabela_Nota1_1.Link  where "
           "Tabela_Nota1.link = ? order by Tabela_Nota1_1.Numero "),
       {link_});
-  for (; !rs.eof(); rs.moveNext()) {
-    if (!nota_.PDO_Origem.isEmpty()) nota_.PDO_Origem += QStringLiteral(", ");
-    nota_.PDO_Origem += rs.field(QStringLiteral("Numero")).textOrEmpty();
-  }
+  QStringList numbers;
+  for (; !rs.eof(); rs.moveNext()) numbers << rs.field(QStringLiteral("Numero")).textOrEmpty();
+  invoice_.joinedInvoiceNumbers = numbers.join(QStringLiteral(", "));
   rs.close();
 }
 
-void InvoiceLoader::carregaDuplicatas() {
+void InvoiceLoader::loadInstallments() {
   Recordset rs = db_.openRecordset(
       QStringLiteral(" Select * from  Tabela_Fluxo where link = ? order by vencimento "), {link_});
-  if (rs.eof()) {
-    rs.close();
-    return;
-  }
-  nota_.setDuplicatas(Installments());
   for (; !rs.eof(); rs.moveNext()) {
-    Installment duplicata;
-    le(rs, "Prazo", duplicata.Prazo);
-    le(rs, "Dinheiro", duplicata.Dinheiro);
-    le(rs, "Cheque", duplicata.Cheque);
-    le(rs, "ticket", duplicata.ticket);
-    le(rs, "vale", duplicata.vale);
-    le(rs, "Duplicata", duplicata.Duplicata);
-    le(rs, "Vencimento", duplicata.Vencimento);
-    nota_.Duplicatas().Add(std::move(duplicata), 0);
+    Installment installment;
+    readColumns(rs, {{"Prazo", &installment.onCredit},
+                     {"Dinheiro", &installment.cash},
+                     {"Cheque", &installment.cheque},
+                     {"ticket", &installment.ticket},
+                     {"vale", &installment.voucher},
+                     {"Duplicata", &installment.number},
+                     {"Vencimento", &installment.dueDate}});
+    invoice_.installments.append(std::move(installment));
   }
   rs.close();
 }
 
 }  // namespace
 
-bool Invoice::load(Database& erp, int32_t vLink, bool bTodasTransportadora,
-                   const QString& Ordenacao) {
-  InvoiceLoader loader(erp, *this, vLink, bTodasTransportadora, Ordenacao);
-  return loader.carrega();
+bool Invoice::load(Database& erp, int32_t link, bool allCarriers, const QString& itemOrder) {
+  InvoiceLoader loader(erp, *this, link, allCarriers, itemOrder);
+  return loader.load();
 }
 
-bool erpDatabaseFound(const QString& sPathNameDB) {
-  if (isServerUri(sPathNameDB) || fileExists(sPathNameDB)) return true;
+bool erpDatabaseFound(const QString& databasePath) {
+  if (isServerUri(databasePath) || fileExists(databasePath)) return true;
   showMessage(MessageIcon::Information,
-              QStringLiteral("O Banco de Dados não foi localizado :") + sPathNameDB);
+              QStringLiteral("O Banco de Dados não foi localizado :") + databasePath);
   return false;
 }
 
-bool Invoice::load(const QString& sPathNameDB, int32_t vLink, bool bTodasTransportadora,
-                   const QString& Ordenacao) {
-  if (!erpDatabaseFound(sPathNameDB)) return false;
+bool Invoice::load(const QString& databasePath, int32_t link, bool allCarriers,
+                   const QString& itemOrder) {
+  if (!erpDatabaseFound(databasePath)) return false;
   Database erp;
   // Only reads: opened read-only so that nothing can change the database.
   const bool opened = guarded(routine::kLoadInvoice, [&] {
-    erp.open(sPathNameDB, OpenOptions{.readOnly = true, .connect = erpConnectString()});
+    erp.open(databasePath, OpenOptions{.readOnly = true, .connect = erpConnectString()});
   });
-  return opened && load(erp, vLink, bTodasTransportadora, Ordenacao);
+  return opened && load(erp, link, allCarriers, itemOrder);
 }
 
 }  // namespace danfe

@@ -39,15 +39,15 @@ QString applyNfeEvent(const XmlElement& event, Invoice& nota, QStringList& warni
                "o elemento %1 não é um evento registrado de NF-e (falta retEvento com "
                "chNFe).")
         .arg(event.name);
-  if (key != nota.ChaveNFe)
+  if (key != nota.accessKey)
     return QStringLiteral("o evento é da chave %1, não da chave desta NF-e (%2).")
-        .arg(key, nota.ChaveNFe);
+        .arg(key, nota.accessKey);
   const QString type = info->textAt(QStringLiteral("tpEvento"));
   const QString status = info->textAt(QStringLiteral("cStat"));
   const bool registered = std::find(std::begin(kRegisteredStates), std::end(kRegisteredStates),
                                     status) != std::end(kRegisteredStates);
   if (type == kCancellationType && registered) {
-    nota.Fiscal.cancellation =
+    nota.stated.cancellation =
         Cancellation{info->textAt(QStringLiteral("nProt")), registeredAt(*info)};
     return {};
   }
@@ -66,7 +66,7 @@ void addNfeEventDocument(NfeXmlReading& reading, const QByteArray& document) {
     return refuse(QStringLiteral("o arquivo é grande demais."));
   const XmlParse parsed = parseXml(document, QLatin1String(kNfeNamespace));
   if (!parsed.root) return refuse(parsed.error);
-  const QString refusal = applyNfeEvent(*parsed.root, reading.nota, reading.warnings);
+  const QString refusal = applyNfeEvent(*parsed.root, reading.invoice, reading.warnings);
   if (!refusal.isEmpty()) refuse(refusal);
 }
 

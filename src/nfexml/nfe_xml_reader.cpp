@@ -243,29 +243,29 @@ class Reader {
   }
 
   void readIdentification() {
-    Invoice& nota = reading_.nota;
-    nota.Tipo_Impressao = 4;
-    nota.Natureza = requiredText(*ide_, QStringLiteral("natOp"));
-    nota.Serie = requiredText(*ide_, QStringLiteral("serie"));
-    nota.Numero = wholeNumber(*ide_, QStringLiteral("nNF"), true);
+    Invoice& nota = reading_.invoice;
+    nota.printType = 4;
+    nota.operationNature = requiredText(*ide_, QStringLiteral("natOp"));
+    nota.series = requiredText(*ide_, QStringLiteral("serie"));
+    nota.number = wholeNumber(*ide_, QStringLiteral("nNF"), true);
     const QDateTime emitted = wallTime(*ide_, QStringLiteral("dhEmi"));
     if (!emitted.isValid()) requiredText(*ide_, QStringLiteral("dhEmi"));
-    nota.Dia = emitted.toString(QStringLiteral("yyyy-MM-dd"));
-    nota.Fiscal.DataHoraSaida = wallTime(*ide_, QStringLiteral("dhSaiEnt"));
+    nota.issueDate = emitted.toString(QStringLiteral("yyyy-MM-dd"));
+    nota.stated.departure = wallTime(*ide_, QStringLiteral("dhSaiEnt"));
     const QString direction = requiredText(*ide_, QStringLiteral("tpNF"));
     if (direction != QLatin1String("0") && direction != QLatin1String("1"))
       refuse(QStringLiteral("tpNF \"%1\" não é entrada (0) nem saída (1).").arg(direction));
-    nota.Entrada = direction == QLatin1String("0");
+    nota.isEntry = direction == QLatin1String("0");
     environment_ = requiredText(*ide_, QStringLiteral("tpAmb"));
     if (environment_ != QLatin1String("1") && environment_ != QLatin1String("2"))
       refuse(
           QStringLiteral("tpAmb \"%1\" não é produção (1) nem homologação (2).").arg(environment_));
-    nota.Fiscal.Homologacao = environment_ == QLatin1String("2");
+    nota.stated.testEnvironment = environment_ == QLatin1String("2");
     emissionType_ = requiredText(*ide_, QStringLiteral("tpEmis"));
     if (emissionType_ != QLatin1String("1") && !among(emissionType_, kContingencyTypes))
       refuse(QStringLiteral("tpEmis \"%1\" não é um tipo de emissão da NF-e (1 a 7).")
                  .arg(emissionType_));
-    nota.Fiscal.landscapeRequested = ide_->textAt(QStringLiteral("tpImp")) == QLatin1String("2");
+    nota.stated.landscapeRequested = ide_->textAt(QStringLiteral("tpImp")) == QLatin1String("2");
   }
 
   void checkKey() {
@@ -277,18 +277,18 @@ class Reader {
     const XmlElement& emitter = requiredElement(*infNFe_, QStringLiteral("emit"));
     const AccessKeyFacts facts{
         ide_->textAt(QStringLiteral("cUF")),
-        QDateTime::fromString(reading_.nota.Dia, QStringLiteral("yyyy-MM-dd")).date(),
+        QDateTime::fromString(reading_.invoice.issueDate, QStringLiteral("yyyy-MM-dd")).date(),
         emitter.textAt(QStringLiteral("CNPJ")),
         emitter.textAt(QStringLiteral("CPF")),
         ide_->textAt(QStringLiteral("mod")),
-        reading_.nota.Serie,
-        reading_.nota.Numero,
+        reading_.invoice.series,
+        reading_.invoice.number,
         emissionType_,
         ide_->textAt(QStringLiteral("cNF")),
         ide_->textAt(QStringLiteral("cDV"))};
     const QString disagreement = accessKeyDisagreement(id.mid(3), facts);
     if (!disagreement.isEmpty()) refuse(disagreement);
-    reading_.nota.ChaveNFe = id.mid(3);
+    reading_.invoice.accessKey = id.mid(3);
   }
 
   void checkProtocol() {
@@ -297,18 +297,18 @@ class Reader {
       return;
     }
     const QString key = requiredText(*protocol_, QStringLiteral("chNFe"));
-    if (key != reading_.nota.ChaveNFe)
+    if (key != reading_.invoice.accessKey)
       refuse(
           QStringLiteral("o protocolo de autorização é da chave %1, não da chave desta NF-e (%2).")
-              .arg(key, reading_.nota.ChaveNFe));
+              .arg(key, reading_.invoice.accessKey));
     const QString status = requiredText(*protocol_, QStringLiteral("cStat"));
     if (!among(status, kAuthorizedStates))
       refuse(QStringLiteral("a NF-e não está autorizada: cStat %1 - %2.")
                  .arg(status, protocol_->textAt(QStringLiteral("xMotivo"))));
     const QDateTime received = wallTime(*protocol_, QStringLiteral("dhRecbto"));
-    reading_.nota.ProtocoloNFe = requiredText(*protocol_, QStringLiteral("nProt"));
+    reading_.invoice.authorizationProtocol = requiredText(*protocol_, QStringLiteral("nProt"));
     if (received.isValid())
-      reading_.nota.ProtocoloNFe +=
+      reading_.invoice.authorizationProtocol +=
           QLatin1Char(' ') + received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
   }
 
@@ -331,52 +331,50 @@ class Reader {
   void readEmitter() {
     const XmlElement& emitter = requiredElement(*infNFe_, QStringLiteral("emit"));
     const XmlElement& address = requiredElement(emitter, QStringLiteral("enderEmit"));
-    Emitter::Dados& e = reading_.emitente;
-    e.RazaoSocial = requiredText(emitter, QStringLiteral("xNome"));
-    e.Nome = emitter.textAt(QStringLiteral("xFant"));
-    e.IE = emitter.textAt(QStringLiteral("IE"));
-    e.IEST = emitter.textAt(QStringLiteral("IEST"));
-    e.IM = emitter.textAt(QStringLiteral("IM"));
-    e.CNPJ = maskedDocument(emitter);
-    e.Endereco_Logradouro = address.textAt(QStringLiteral("xLgr"));
-    e.Endereco_Numero = address.textAt(QStringLiteral("nro"));
-    e.Endereco_Complemento = address.textAt(QStringLiteral("xCpl"));
-    e.Bairro = address.textAt(QStringLiteral("xBairro"));
-    e.Codigo_Cidade = address.textAt(QStringLiteral("cMun"));
-    e.Cidade = address.textAt(QStringLiteral("xMun"));
-    e.UF = address.textAt(QStringLiteral("UF"));
-    e.CEP = cepMask(address.textAt(QStringLiteral("CEP")));
-    e.Telefone = address.textAt(QStringLiteral("fone"));
-    reading_.nota.stated.taxRegime = emitter.textAt(QStringLiteral("CRT")).toInt();
+    Emitter::Details& e = reading_.emitter;
+    e.legalName = requiredText(emitter, QStringLiteral("xNome"));
+    e.tradeName = emitter.textAt(QStringLiteral("xFant"));
+    e.stateRegistration = emitter.textAt(QStringLiteral("IE"));
+    e.substituteStateRegistration = emitter.textAt(QStringLiteral("IEST"));
+    e.municipalRegistration = emitter.textAt(QStringLiteral("IM"));
+    e.cnpj = maskedDocument(emitter);
+    e.street = address.textAt(QStringLiteral("xLgr"));
+    e.number = address.textAt(QStringLiteral("nro"));
+    e.complement = address.textAt(QStringLiteral("xCpl"));
+    e.district = address.textAt(QStringLiteral("xBairro"));
+    e.municipalityCode = address.textAt(QStringLiteral("cMun"));
+    e.municipality = address.textAt(QStringLiteral("xMun"));
+    e.state = address.textAt(QStringLiteral("UF"));
+    e.postalCode = cepMask(address.textAt(QStringLiteral("CEP")));
+    e.phone = address.textAt(QStringLiteral("fone"));
+    reading_.invoice.stated.taxRegime = emitter.textAt(QStringLiteral("CRT")).toInt();
   }
 
   void readRecipient() {
     const XmlElement* dest = infNFe_->find(QStringLiteral("dest"));
     if (!dest) return;
-    Invoice& n = reading_.nota;
-    n.NomeDest = dest->textAt(QStringLiteral("xNome"));
-    n.CNPJDest = dest->textAt(QStringLiteral("CNPJ"));
-    n.CPFDest = dest->textAt(QStringLiteral("CPF"));
-    n.Fiscal.IdEstrangeiroDest = dest->textAt(QStringLiteral("idEstrangeiro"));
-    n.IEDest = dest->textAt(QStringLiteral("IE"));
-    n.EmailDest = dest->textAt(QStringLiteral("email"));
+    Invoice& n = reading_.invoice;
+    n.recipient.name = dest->textAt(QStringLiteral("xNome"));
+    n.recipient.cnpj = dest->textAt(QStringLiteral("CNPJ"));
+    n.recipient.cpf = dest->textAt(QStringLiteral("CPF"));
+    n.recipient.foreignId = dest->textAt(QStringLiteral("idEstrangeiro"));
+    n.recipient.stateRegistration = dest->textAt(QStringLiteral("IE"));
     const XmlElement* address = dest->find(QStringLiteral("enderDest"));
     if (!address) return;
-    n.EnderecoDest = address->textAt(QStringLiteral("xLgr"));
-    n.NumeroDest = address->textAt(QStringLiteral("nro"));
-    n.ComplementoDest = address->textAt(QStringLiteral("xCpl"));
-    n.BairroDest = address->textAt(QStringLiteral("xBairro"));
-    n.IBGEDest = address->textAt(QStringLiteral("cMun"));
-    n.CidadeDest = address->textAt(QStringLiteral("xMun"));
-    n.UFDest = address->textAt(QStringLiteral("UF"));
-    n.CepDest = cepMask(address->textAt(QStringLiteral("CEP")));
-    n.PaisDest = address->textAt(QStringLiteral("xPais"));
-    n.FoneDest = address->textAt(QStringLiteral("fone"));
+    n.recipient.street = address->textAt(QStringLiteral("xLgr"));
+    n.recipient.number = address->textAt(QStringLiteral("nro"));
+    n.recipient.complement = address->textAt(QStringLiteral("xCpl"));
+    n.recipient.district = address->textAt(QStringLiteral("xBairro"));
+    n.recipient.municipalityCode = address->textAt(QStringLiteral("cMun"));
+    n.recipient.municipality = address->textAt(QStringLiteral("xMun"));
+    n.recipient.state = address->textAt(QStringLiteral("UF"));
+    n.recipient.postalCode = cepMask(address->textAt(QStringLiteral("CEP")));
+    n.recipient.phone = address->textAt(QStringLiteral("fone"));
   }
 
   void readGoodsPlaces() {
-    readGoodsPlace(QStringLiteral("retirada"), reading_.nota.stated.pickup);
-    readGoodsPlace(QStringLiteral("entrega"), reading_.nota.stated.delivery);
+    readGoodsPlace(QStringLiteral("retirada"), reading_.invoice.stated.pickup);
+    readGoodsPlace(QStringLiteral("entrega"), reading_.invoice.stated.delivery);
   }
 
   void readGoodsPlace(const QString& group, Invoice::GoodsPlace& place) const {
@@ -402,29 +400,26 @@ class Reader {
       refuse(QStringLiteral("a NF-e tem %1 itens (det); o leiaute permite no máximo %2.")
                  .arg(details.size())
                  .arg(kMaximumItems));
-    InvoiceItems items;
-    for (const XmlElement* detail : details) items.Add(readItem(*detail));
-    reading_.nota.setItens(std::move(items));
+    for (const XmlElement* detail : details) reading_.invoice.items.append(readItem(*detail));
   }
 
   InvoiceItem readItem(const XmlElement& detail) {
     const XmlElement& product = requiredElement(detail, QStringLiteral("prod"));
     InvoiceItem item;
-    item.Item = static_cast<int16_t>(reading_.nota.Quantidade_itens + 1);
-    item.Numero = reading_.nota.Numero;
-    item.Codigo = requiredText(product, QStringLiteral("cProd"));
-    item.Descricao = descriptionWithInfo(detail, requiredText(product, QStringLiteral("xProd")));
-    item.NCM = product.textAt(QStringLiteral("NCM"));
-    item.Cfop = product.textAt(QStringLiteral("CFOP"));
-    item.Unidade = product.textAt(QStringLiteral("uCom"));
+    item.lineNumber = static_cast<int16_t>(reading_.invoice.itemCount + 1);
+    item.code = requiredText(product, QStringLiteral("cProd"));
+    item.description = descriptionWithInfo(detail, requiredText(product, QStringLiteral("xProd")));
+    item.ncm = product.textAt(QStringLiteral("NCM"));
+    item.cfop = product.textAt(QStringLiteral("CFOP"));
+    item.unit = product.textAt(QStringLiteral("uCom"));
     // The record keeps quantities as floating point; four decimals survive that exactly.
-    item.Quantidade = requiredDecimal(product, QStringLiteral("qCom")).toDouble();
-    item.Valor_Unitario_Bruto = requiredDecimal(product, QStringLiteral("vUnCom"));
-    item.Valor_Bruto = requiredDecimal(product, QStringLiteral("vProd"));
-    item.Desconto = decimal(product, QStringLiteral("vDesc"));
+    item.quantity = requiredDecimal(product, QStringLiteral("qCom")).toDouble();
+    item.grossUnitValue = requiredDecimal(product, QStringLiteral("vUnCom"));
+    item.grossValue = requiredDecimal(product, QStringLiteral("vProd"));
+    item.discount = decimal(product, QStringLiteral("vDesc"));
     refuseDiscountAboveValue(product, item);
     item.stated.discountAsAmount = product.find(QStringLiteral("vDesc")) != nullptr;
-    item.Valor = item.Valor_Bruto - item.Desconto;
+    item.netValue = item.grossValue - item.discount;
     readItemTaxes(detail, item);
     countItem(product, item);
     return item;
@@ -433,10 +428,10 @@ class Reader {
   // A discount is a part of the item's value: more than all of it (or any of a value of zero)
   // is no price at all, and its percentage would divide by zero.
   static void refuseDiscountAboveValue(const XmlElement& product, const InvoiceItem& item) {
-    if (item.Desconto <= item.Valor_Bruto) return;
+    if (item.discount <= item.grossValue) return;
     refuse(QStringLiteral("o desconto (vDesc %1) do item %2 é maior que o seu valor (vProd %3).")
                .arg(product.textAt(QStringLiteral("vDesc")))
-               .arg(item.Item)
+               .arg(item.lineNumber)
                .arg(product.textAt(QStringLiteral("vProd"))));
   }
 
@@ -453,71 +448,65 @@ class Reader {
     const XmlElement* icmsGroup = taxes->find(QStringLiteral("ICMS"));
     if (icmsGroup && !icmsGroup->children.empty()) {
       const XmlElement& icms = *icmsGroup->children.front();
-      item.Procedencia = wholeNumber(icms, QStringLiteral("orig"), false);
+      item.origin = wholeNumber(icms, QStringLiteral("orig"), false);
       const QString cst =
           icms.find(QStringLiteral("CST")) ? QStringLiteral("CST") : QStringLiteral("CSOSN");
-      item.Situacao_Tributaria_ICM = wholeNumber(icms, cst, false);
-      item.Base_ICM = decimal(icms, QStringLiteral("vBC"));
-      item.Aliquota_ICM = decimal(icms, QStringLiteral("pICMS"));
-      item.Valor_ICM = decimal(icms, QStringLiteral("vICMS"));
-      item.Base_ICM_ST = decimal(icms, QStringLiteral("vBCST"));
-      item.Valor_ICM_ST = decimal(icms, QStringLiteral("vICMSST"));
+      item.icmsTaxSituation = wholeNumber(icms, cst, false);
+      item.icmsBase = decimal(icms, QStringLiteral("vBC"));
+      item.icmsRate = decimal(icms, QStringLiteral("pICMS"));
+      item.icms = decimal(icms, QStringLiteral("vICMS"));
     }
     if (const XmlElement* ipi = taxes->find(QStringLiteral("IPI/IPITrib"))) {
-      item.Base_IPI = decimal(*ipi, QStringLiteral("vBC"));
-      item.Aliquota_IPI = decimal(*ipi, QStringLiteral("pIPI"));
-      item.Valor_IPI = decimal(*ipi, QStringLiteral("vIPI"));
+      item.ipiRate = decimal(*ipi, QStringLiteral("pIPI"));
+      item.ipi = decimal(*ipi, QStringLiteral("vIPI"));
     }
     if (const XmlElement* issqn = taxes->find(QStringLiteral("ISSQN"))) {
-      item.Tipo_do_Produto = 1;
+      item.productType = 1;
       item.stated.withoutIcms = !icmsGroup;
-      item.Base_ISS = decimal(*issqn, QStringLiteral("vBC"));
-      item.Aliquota_ISS = decimal(*issqn, QStringLiteral("vAliq"));
-      item.Valor_ISS = decimal(*issqn, QStringLiteral("vISSQN"));
+      item.issqnBase = decimal(*issqn, QStringLiteral("vBC"));
+      item.issqn = decimal(*issqn, QStringLiteral("vISSQN"));
     }
   }
 
   // Goods and services add up to different totals; an item outside the total (indTot 0)
   // adds up to none.
   void countItem(const XmlElement& product, const InvoiceItem& item) {
-    Invoice& n = reading_.nota;
-    ++n.Quantidade_itens;
-    const bool service = item.Tipo_do_Produto == 1;
-    ++(service ? n.Quantidade_Servicos : n.Quantidade_Produtos);
+    Invoice& n = reading_.invoice;
+    ++n.itemCount;
+    const bool service = item.productType == 1;
+    if (service) ++n.serviceCount;
     if (product.textAt(QStringLiteral("indTot")) == QLatin1String("0")) return;
-    (service ? servicesSum_ : goodsSum_) += item.Valor_Bruto;
+    (service ? servicesSum_ : goodsSum_) += item.grossValue;
   }
 
   void readTotals() {
     const XmlElement& icms = requiredElement(*infNFe_, QStringLiteral("total/ICMSTot"));
-    Invoice& n = reading_.nota;
-    n.Base_ICM = requiredDecimal(icms, QStringLiteral("vBC"));
-    n.Valor_ICM = requiredDecimal(icms, QStringLiteral("vICMS"));
-    n.Base_ICM_ST = decimal(icms, QStringLiteral("vBCST"));
-    n.Valor_ICM_ST = decimal(icms, QStringLiteral("vST"));
-    n.Fiscal.ValorTotalProdutos = requiredDecimal(icms, QStringLiteral("vProd"));
-    n.Frete = decimal(icms, QStringLiteral("vFrete"));
-    n.Seguro = decimal(icms, QStringLiteral("vSeg"));
-    n.Desconto = decimal(icms, QStringLiteral("vDesc"));
-    n.Valor_IPI = decimal(icms, QStringLiteral("vIPI"));
-    n.Valor_PIS = decimal(icms, QStringLiteral("vPIS"));
-    n.Valor_Cofins = decimal(icms, QStringLiteral("vCOFINS"));
-    n.DespAcess = decimal(icms, QStringLiteral("vOutro"));
-    n.Valor = requiredDecimal(icms, QStringLiteral("vNF"));
+    Invoice& n = reading_.invoice;
+    n.totals.icmsBase = requiredDecimal(icms, QStringLiteral("vBC"));
+    n.totals.icms = requiredDecimal(icms, QStringLiteral("vICMS"));
+    n.totals.icmsStBase = decimal(icms, QStringLiteral("vBCST"));
+    n.totals.icmsSt = decimal(icms, QStringLiteral("vST"));
+    n.stated.goodsTotal = requiredDecimal(icms, QStringLiteral("vProd"));
+    n.totals.freight = decimal(icms, QStringLiteral("vFrete"));
+    n.totals.insurance = decimal(icms, QStringLiteral("vSeg"));
+    n.totals.discount = decimal(icms, QStringLiteral("vDesc"));
+    n.totals.ipi = decimal(icms, QStringLiteral("vIPI"));
+    n.totals.otherExpenses = decimal(icms, QStringLiteral("vOutro"));
+    n.totals.invoiceTotal = requiredDecimal(icms, QStringLiteral("vNF"));
     readOtherIcmsTotals(icms);
-    warnWhenItemsDisagree(QStringLiteral("ICMSTot/vProd"), goodsSum_, *n.Fiscal.ValorTotalProdutos);
+    warnWhenItemsDisagree(QStringLiteral("ICMSTot/vProd"), goodsSum_, *n.stated.goodsTotal);
     if (const XmlElement* issqn = infNFe_->find(QStringLiteral("total/ISSQNtot"))) {
-      n.Fiscal.ValorTotalServicos = decimal(*issqn, QStringLiteral("vServ"));
-      n.Base_ISS = decimal(*issqn, QStringLiteral("vBC"));
-      n.Valor_ISS = decimal(*issqn, QStringLiteral("vISS"));
+      n.stated.servicesTotal = decimal(*issqn, QStringLiteral("vServ"));
+      n.totals.issqnBase = decimal(*issqn, QStringLiteral("vBC"));
+      n.totals.issqn = decimal(*issqn, QStringLiteral("vISS"));
       warnWhenItemsDisagree(QStringLiteral("ISSQNtot/vServ"), servicesSum_,
-                            *n.Fiscal.ValorTotalServicos);
+                            *n.stated.servicesTotal);
     }
   }
 
   // The totals the tax block has no box for; they print in the additional data.
   void readOtherIcmsTotals(const XmlElement& icms) {
-    Invoice::StatedByDocument& s = reading_.nota.stated;
+    Invoice::StatedByDocument& s = reading_.invoice.stated;
     s.approximateTaxes = decimal(icms, QStringLiteral("vTotTrib"));
     s.exemptedIcms = decimal(icms, QStringLiteral("vICMSDeson"));
     s.importTax = decimal(icms, QStringLiteral("vII"));
@@ -537,7 +526,7 @@ class Reader {
   void readReformTotals() {
     const XmlElement* reform = infNFe_->find(QStringLiteral("total/IBSCBSTot"));
     if (!reform) return;
-    Invoice::StatedByDocument& s = reading_.nota.stated;
+    Invoice::StatedByDocument& s = reading_.invoice.stated;
     const XmlElement* total = infNFe_->find(QStringLiteral("total"));
     s.hasReformTotals = true;
     s.reformBase = statedDecimal(reform, QStringLiteral("vBCIBSCBS"));
@@ -559,24 +548,24 @@ class Reader {
 
   void readCarrier() {
     const XmlElement& transport = requiredElement(*infNFe_, QStringLiteral("transp"));
-    Invoice& n = reading_.nota;
+    Invoice& n = reading_.invoice;
     const QString mode = requiredText(transport, QStringLiteral("modFrete"));
-    n.Fiscal.FretePorConta = freightModeText(mode);
-    n.FreteDestinatario = mode == QLatin1String("1") || mode == QLatin1String("4");
+    n.stated.freightPayer = freightModeText(mode);
+    n.freightByRecipient = mode == QLatin1String("1") || mode == QLatin1String("4");
     if (const XmlElement* carrier = transport.find(QStringLiteral("transporta"))) {
-      n.CodigoTransp = 1;
-      n.NomeTransp = carrier->textAt(QStringLiteral("xNome"));
+      n.carrier.code = 1;
+      n.carrier.name = carrier->textAt(QStringLiteral("xNome"));
       const QString cnpj = carrier->textAt(QStringLiteral("CNPJ"));
-      n.CNPJTransp = cnpj.isEmpty() ? carrier->textAt(QStringLiteral("CPF")) : cnpj;
-      n.IETransp = carrier->textAt(QStringLiteral("IE"));
-      n.EnderecoTransp = carrier->textAt(QStringLiteral("xEnder"));
-      n.CidadeTransp = carrier->textAt(QStringLiteral("xMun"));
-      n.UFTransp = carrier->textAt(QStringLiteral("UF"));
+      n.carrier.document = cnpj.isEmpty() ? carrier->textAt(QStringLiteral("CPF")) : cnpj;
+      n.carrier.stateRegistration = carrier->textAt(QStringLiteral("IE"));
+      n.carrier.street = carrier->textAt(QStringLiteral("xEnder"));
+      n.carrier.municipality = carrier->textAt(QStringLiteral("xMun"));
+      n.carrier.state = carrier->textAt(QStringLiteral("UF"));
     }
     if (const XmlElement* vehicle = transport.find(QStringLiteral("veicTransp"))) {
-      n.PlacaVeiculo = vehicle->textAt(QStringLiteral("placa"));
-      n.UFVeiculo = vehicle->textAt(QStringLiteral("UF"));
-      n.CodigoANTT = vehicle->textAt(QStringLiteral("RNTC"));
+      n.carrier.vehiclePlate = vehicle->textAt(QStringLiteral("placa"));
+      n.carrier.vehicleState = vehicle->textAt(QStringLiteral("UF"));
+      n.carrier.anttCode = vehicle->textAt(QStringLiteral("RNTC"));
     }
     readVolumes(transport);
   }
@@ -613,46 +602,45 @@ class Reader {
       listOnce(marks, volume->textAt(QStringLiteral("marca")));
       listOnce(numbers, volume->textAt(QStringLiteral("nVol")));
     }
-    Invoice& n = reading_.nota;
-    n.QuantidadeVolumes = QString::number(count);
-    n.EspecieVolumes = kinds.join(QStringLiteral(" / "));
-    n.MarcaVolumes = marks.join(QStringLiteral(" / "));
-    n.NumeracaoVolumes = numbers.join(QStringLiteral(" / "));
-    n.PesoBrutoVolumes = weightText(gross);
-    n.PesoLiquidoVolumes = weightText(net);
+    Invoice& n = reading_.invoice;
+    n.volumes.quantity = QString::number(count);
+    n.volumes.kind = kinds.join(QStringLiteral(" / "));
+    n.volumes.marks = marks.join(QStringLiteral(" / "));
+    n.volumes.numbering = numbers.join(QStringLiteral(" / "));
+    n.volumes.grossWeight = weightText(gross);
+    n.volumes.netWeight = weightText(net);
   }
 
   void readInstallments() {
     const XmlElement* billing = infNFe_->find(QStringLiteral("cobr"));
     if (!billing) return;
     if (const XmlElement* bill = billing->find(QStringLiteral("fat"))) {
-      reading_.nota.stated.bill = Invoice::StatedByDocument::Bill{
+      reading_.invoice.stated.bill = Invoice::StatedByDocument::Bill{
           bill->textAt(QStringLiteral("nFat")), decimal(*bill, QStringLiteral("vOrig")),
           decimal(*bill, QStringLiteral("vDesc")), decimal(*bill, QStringLiteral("vLiq"))};
     }
-    Installments installments;
+    QList<Installment>& installments = reading_.invoice.installments;
     for (const XmlElement* dup : billing->all(QStringLiteral("dup"))) {
       Installment installment;
-      installment.Duplicata = dup->textAt(QStringLiteral("nDup"));
-      installment.Vencimento = dateText(*dup, QStringLiteral("dVenc"));
-      installment.Prazo = requiredDecimal(*dup, QStringLiteral("vDup")).toDouble();
-      installments.Add(installment);
+      installment.number = dup->textAt(QStringLiteral("nDup"));
+      installment.dueDate = dateText(*dup, QStringLiteral("dVenc"));
+      installment.onCredit = requiredDecimal(*dup, QStringLiteral("vDup")).toDouble();
+      installments.append(installment);
     }
     // Installments print only on an invoice of the kind that has them.
-    if (installments.Count() > 0) reading_.nota.Tipo = 2;
-    reading_.nota.setDuplicatas(std::move(installments));
+    if (!installments.isEmpty()) reading_.invoice.saleKind = Invoice::kSoldOnCredit;
   }
 
   void readAdditionalData() {
     QStringList parts;
-    parts << statedNotes(reading_.nota);
+    parts << statedNotes(reading_.invoice);
     if (const XmlElement* additional = infNFe_->find(QStringLiteral("infAdic"))) {
       for (const QString& field : {QStringLiteral("infAdFisco"), QStringLiteral("infCpl")}) {
         const QString text = additional->textAt(field);
         if (!text.isEmpty()) parts << text;
       }
     }
-    reading_.nota.DadosAdicionais = parts.join(QStringLiteral("\r\n"));
+    reading_.invoice.additionalData = parts.join(QStringLiteral("\r\n"));
   }
 
   // How the note was issued outside the normal authorization, and for security paper the
@@ -667,23 +655,27 @@ class Reader {
       contingency.kind = Contingency::Kind::SecurityForm;
       contingency.dataCode = contingencyDataCode();
     }
-    reading_.nota.Fiscal.contingency = std::move(contingency);
+    reading_.invoice.stated.contingency = std::move(contingency);
   }
 
   // cUF and CNPJ/CPF of the other party (99 and zeros abroad), vNF in cents, whether own ICMS
   // and ICMS ST are charged, the day of issue, and the key's check digit over all of it.
   QString contingencyDataCode() const {
-    const Invoice& n = reading_.nota;
-    const bool abroad = n.UFDest == QLatin1String("EX") || !n.Fiscal.IdEstrangeiroDest.isEmpty();
-    const QString state = abroad ? QStringLiteral("99") : n.IBGEDest.left(2);
-    const QString party = abroad ? QString() : n.CNPJDest.isEmpty() ? n.CPFDest : n.CNPJDest;
+    const Invoice& n = reading_.invoice;
+    const bool abroad =
+        n.recipient.state == QLatin1String("EX") || !n.recipient.foreignId.isEmpty();
+    const QString state = abroad ? QStringLiteral("99") : n.recipient.municipalityCode.left(2);
+    const QString party = abroad                       ? QString()
+                          : n.recipient.cnpj.isEmpty() ? n.recipient.cpf
+                                                       : n.recipient.cnpj;
     const auto charged = [](Money value) {
       return value.raw() > 0 ? QLatin1Char('1') : QLatin1Char('2');
     };
-    const QString body = state.rightJustified(2, QLatin1Char('0')) + emissionType_ +
-                         party.rightJustified(14, QLatin1Char('0')) +
-                         QString::number(n.Valor.raw() / 100).rightJustified(14, QLatin1Char('0')) +
-                         charged(n.Valor_ICM) + charged(n.Valor_ICM_ST) + n.Dia.right(2);
+    const QString body =
+        state.rightJustified(2, QLatin1Char('0')) + emissionType_ +
+        party.rightJustified(14, QLatin1Char('0')) +
+        QString::number(n.totals.invoiceTotal.raw() / 100).rightJustified(14, QLatin1Char('0')) +
+        charged(n.totals.icms) + charged(n.totals.icmsSt) + n.issueDate.right(2);
     return body + modulo11CheckDigit(body);
   }
 
@@ -691,7 +683,7 @@ class Reader {
   void readEvents() {
     for (const QString& form : {QStringLiteral("procEventoNFe"), QStringLiteral("retEvento")})
       for (const XmlElement* event : root_.all(form)) {
-        const QString refusal = applyNfeEvent(*event, reading_.nota, reading_.warnings);
+        const QString refusal = applyNfeEvent(*event, reading_.invoice, reading_.warnings);
         if (!refusal.isEmpty()) refuse(refusal);
       }
   }

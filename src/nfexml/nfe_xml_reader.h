@@ -17,8 +17,8 @@ inline constexpr const char* kNfeNamespace = "http://www.portalfiscal.inf.br/nfe
 // An NF-e XML read into the same record the database load fills, plus the emitter it names.
 struct NfeXmlReading {
   QString refusal;  // empty when the document was read; else why it is not printed (Portuguese)
-  Invoice nota;
-  Emitter::Dados emitente;
+  Invoice invoice;
+  Emitter::Details emitter;
   QStringList warnings;  // printed anyway, but worth telling the operator (Portuguese)
 
   bool accepted() const { return refusal.isEmpty(); }

@@ -25,7 +25,7 @@ const QString kFimDeLinha = QStringLiteral("\r\n");
 QString additionalDataText(RenderContext& run) {
   const Invoice& nota = run.invoice();
   QStringList partes = fiscalNotices(nota);
-  if (!nota.DadosAdicionais.isEmpty()) partes << nota.DadosAdicionais;
+  if (!nota.additionalData.isEmpty()) partes << nota.additionalData;
   QString texto = partes.join(kFimDeLinha);
   for (const QString& rest : run.plan.continuedTexts) {
     if (!texto.isEmpty() && !texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
@@ -40,9 +40,9 @@ namespace {
 QString lastPageText(RenderContext& run) {
   const Invoice& nota = run.invoice();
   QString texto = additionalDataText(run);
-  if (!nota.ProtocoloNFe.isEmpty()) {
+  if (!nota.authorizationProtocol.isEmpty()) {
     if (!texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
-    texto += QStringLiteral("Protocolo: ") + nota.ProtocoloNFe;
+    texto += QStringLiteral("Protocolo: ") + nota.authorizationProtocol;
   }
   return texto;
 }
@@ -75,9 +75,10 @@ DataBox dataBox(RenderContext& run, const QString& texto, int32_t top, bool ulti
   DataBox caixa;
   caixa.linhas = wrappedLines(run, texto, largura);
   const auto total = int32_t(caixa.linhas.size());
-  if (ultima && !nota.ProtocoloNFe.isEmpty()) {
+  if (ultima && !nota.authorizationProtocol.isEmpty()) {
     caixa.protocolo = int32_t(
-        wrappedLines(run, QStringLiteral("Protocolo: ") + nota.ProtocoloNFe + QLatin1Char(' '),
+        wrappedLines(run,
+                     QStringLiteral("Protocolo: ") + nota.authorizationProtocol + QLatin1Char(' '),
                      largura)
             .size());
   }
@@ -122,10 +123,10 @@ int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco
     const auto dinheiro = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y));
     drawBoxRow(run, y, kAlturaCaixa,
-               {box("Inscrição Municipal", run.emitter().IM(), 0),
+               {box("Inscrição Municipal", run.emitter().municipalRegistration(), 0),
                 box("Valor Total dos Serviços", dinheiro(servicesTotal(nota)), 0.25),
-                box("Base de Cálculo do ISSQN", dinheiro(nota.Base_ISS), 0.5),
-                box("Valor do ISSQN", dinheiro(nota.Valor_ISS), 0.75)});
+                box("Base de Cálculo do ISSQN", dinheiro(nota.totals.issqnBase), 0.5),
+                box("Valor do ISSQN", dinheiro(nota.totals.issqn), 0.75)});
     proximo = y + 510;
   });
   return proximo;
@@ -134,10 +135,10 @@ int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco
 // The invoice keeps no total of its services: it is the gross value of the service lines, as
 // the products total is a gross value.
 Money servicesTotal(const Invoice& nota) {
-  if (nota.Fiscal.ValorTotalServicos) return *nota.Fiscal.ValorTotalServicos;
+  if (nota.stated.servicesTotal) return *nota.stated.servicesTotal;
   Money total;
-  for (const InvoiceItem& objItem : nota.itens()) {
-    if (objItem.Tipo_do_Produto == 1) total += objItem.Valor_Bruto;
+  for (const InvoiceItem& objItem : nota.items) {
+    if (objItem.productType == 1) total += objItem.grossValue;
   }
   return total;
 }

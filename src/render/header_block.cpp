@@ -36,7 +36,7 @@ constexpr double kAlargamentoMaximo = 0.125;
 // widens to the left and the emitter's box narrows by as much; when even the widest box would
 // not make the bars readable, the header stays as it is.
 int32_t alargamentoDoControle(RenderContext& run) {
-  const BarcodeNeeds needs = barcodeNeeds(run.target(), run.invoice().ChaveNFe);
+  const BarcodeNeeds needs = barcodeNeeds(run.target(), run.invoice().accessKey);
   const int32_t falta =
       toInt32(std::ceil(needs.room() + 2 * kFolgaDaLinha - fracaoDaLargura(run, 0.42)));
   return falta > 0 && falta <= fracaoDaLargura(run, kAlargamentoMaximo) ? falta : 0;
@@ -55,10 +55,9 @@ void drawLogo(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
 }
 
 QString enderecoDoEmitente(const Emitter& emitente) {
-  return formatAddress(emitente.Endereco_Logradouro(), emitente.Endereco_Numero(),
-                       emitente.Endereco_Complemento()) +
-         kQuebra + emitente.Bairro() + kQuebra + emitente.Cidade() + QLatin1Char('-') +
-         emitente.UF() + kQuebra + emitente.CEP() + kQuebra + emitente.Telefone() +
+  return formatAddress(emitente.street(), emitente.number(), emitente.complement()) + kQuebra +
+         emitente.district() + kQuebra + emitente.municipality() + QLatin1Char('-') +
+         emitente.state() + kQuebra + emitente.postalCode() + kQuebra + emitente.phone() +
          QLatin1Char(' ');
 }
 
@@ -67,7 +66,7 @@ std::pair<int16_t, int16_t> linesAtSize(RenderContext& run, const Emitter& emite
   DrawingTarget& target = run.target();
   target.setFontSize(size);
   target.setFontBold(true);
-  const int16_t nome = countWrappedLines(run, emitente.RazaoSocial(), largura, true, false);
+  const int16_t nome = countWrappedLines(run, emitente.legalName(), largura, true, false);
   target.setFontBold(false);
   return {nome, countWrappedLines(run, endereco, largura, true, false)};
 }
@@ -104,7 +103,7 @@ void drawEmitter(RenderContext& run, int32_t y, int32_t alargamento) {
   const double altura = target.fontSize() == 8 ? run.lineHeight8 : target.lineHeight();
   target.setCurrentY(y + (kAlturaLinha1 - altura * (linhasNome + linhasEndereco)) / 2.0);
   target.setFontBold(true);
-  printWrapped(run, emitente.RazaoSocial(), inicio, inicio, largura, true, false, linhasNome);
+  printWrapped(run, emitente.legalName(), inicio, inicio, largura, true, false, linhasNome);
   target.setFontBold(false);
   if (linhasEndereco > 0) {
     printWrapped(run, endereco, inicio, inicio, largura, true, false, linhasEndereco);
@@ -137,14 +136,14 @@ void printTitleColumn(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
   target.setCurrentY(target.currentY() + 30);
   setSizeAndBold(run, 10, true);
   printCentred(
-      run, QStringLiteral("No.  ") + formatNumber(double(nota.Numero), QStringLiteral("000,000")),
+      run, QStringLiteral("No.  ") + formatNumber(double(nota.number), QStringLiteral("000,000")),
       true, largura, esquerda);
   setSizeAndBold(run, 6, false);
-  printCentred(run, QStringLiteral("Série: ") + nota.Serie, true, largura, esquerda);
+  printCentred(run, QStringLiteral("Série: ") + nota.series, true, largura, esquerda);
   target.setFontSize(8);
   printCentred(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true, largura,
                esquerda);
-  drawValueBox(run, QString(), nota.Entrada ? QStringLiteral("2") : QStringLiteral("1"),
+  drawValueBox(run, QString(), nota.isEntry ? QStringLiteral("2") : QStringLiteral("1"),
                kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
 }
 
@@ -157,7 +156,7 @@ void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alar
                largura, kAlturaLinha1);
   DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
-  const QString& chave = run.invoice().ChaveNFe;
+  const QString& chave = run.invoice().accessKey;
   if (alargamento == 0) {
     drawBarcode(target, chave, X + W * 0.58 + 360, y + 360, W * 0.42 - 450, 1080);
     return;
@@ -184,20 +183,22 @@ void drawContingencyData(RenderContext& run, int32_t X, int32_t y, const QString
 void drawNatureAndRegistrations(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& nota = run.invoice();
   const Emitter& emitente = run.emitter();
-  const auto& contingency = nota.Fiscal.contingency;
+  const auto& contingency = nota.stated.contingency;
   const QString dados = contingency ? contingency->dataCode : QString();
   drawBoxRow(run, y + kAlturaLinha1, kAlturaLinhas,
-             {{QStringLiteral("Natureza da Operação"), nota.Natureza, X,
+             {{QStringLiteral("Natureza da Operação"), nota.operationNature, X,
                dados.isEmpty() ? run.usableWidth : fracaoDaLargura(run, 0.5)}});
   if (!dados.isEmpty()) drawContingencyData(run, X, y + kAlturaLinha1, dados);
   drawBoxRow(run, y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
-             {{QStringLiteral("Inscrição Estadual"), emitente.IE(), X, fracaoDaLargura(run, 0.15)},
-              {QStringLiteral("Inscrição Estadual do Subst. Tributário"), emitente.IEST(),
-               X + fracaoDaLargura(run, 0.15), fracaoDaLargura(run, 0.2)},
-              {QStringLiteral("CNPJ"), emitente.CNPJ(), X + fracaoDaLargura(run, 0.35),
+             {{QStringLiteral("Inscrição Estadual"), emitente.stateRegistration(), X,
+               fracaoDaLargura(run, 0.15)},
+              {QStringLiteral("Inscrição Estadual do Subst. Tributário"),
+               emitente.substituteStateRegistration(), X + fracaoDaLargura(run, 0.15),
+               fracaoDaLargura(run, 0.2)},
+              {QStringLiteral("CNPJ"), emitente.cnpj(), X + fracaoDaLargura(run, 0.35),
                fracaoDaLargura(run, 0.15)},
               {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,
-               formatMask(nota.ChaveNFe, kMascaraChave), X + fracaoDaLargura(run, 0.5),
+               formatMask(nota.accessKey, kMascaraChave), X + fracaoDaLargura(run, 0.5),
                fracaoDaLargura(run, 0.5)}});
 }
 

@@ -26,10 +26,10 @@ constexpr int32_t kLinhasNaCaixa = 4;
 }  // namespace
 
 Money valorDaDuplicata(const Installment& duplicata) {
-  const Money prazo = Money::fromDouble(duplicata.Prazo);
+  const Money prazo = Money::fromDouble(duplicata.onCredit);
   if (prazo != Money()) return prazo;
-  return Money::fromDouble(duplicata.Dinheiro) + Money::fromDouble(duplicata.Cheque) +
-         Money::fromDouble(duplicata.ticket) + Money::fromDouble(duplicata.vale);
+  return Money::fromDouble(duplicata.cash) + Money::fromDouble(duplicata.cheque) +
+         Money::fromDouble(duplicata.ticket) + Money::fromDouble(duplicata.voucher);
 }
 
 namespace {
@@ -40,7 +40,7 @@ void printIn(RenderContext& run, double x, const QString& text) {
 }
 
 QString numberText(const Installment& duplicata) {
-  return QStringLiteral("Dup: ") + duplicata.Duplicata;
+  return QStringLiteral("Dup: ") + duplicata.number;
 }
 
 QString numberCaption(int32_t index) { return QStringLiteral("Duplicata %1").arg(index); }
@@ -65,12 +65,12 @@ int32_t installmentsInBox(int32_t total) {
 }
 
 void noteLongInstallmentNumbers(RenderContext& run) {
-  const Installments& duplicatas = run.invoice().Duplicatas();
+  const QList<Installment>& duplicatas = run.invoice().installments;
   if (!run.invoice().soldOnCredit()) return;
   run.target().setFontSize(8);
-  for (int32_t i = 1; i <= duplicatas.Count(); ++i) {
-    const Installment& duplicata = duplicatas.Item(toInt16(i));
-    if (duplicata.Duplicata.isEmpty()) continue;
+  for (int32_t i = 1; i <= duplicatas.size(); ++i) {
+    const Installment& duplicata = duplicatas.at(i - 1);
+    if (duplicata.number.isEmpty()) continue;
     noteContinuation(run, numberCaption(i), fittedNumber(run, duplicata).rest);
   }
 }
@@ -84,7 +84,7 @@ int32_t installmentGridHeight(RenderContext& run, int32_t places) {
 int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t first,
                             int32_t count, const QString& note) {
   DrawingTarget& target = run.target();
-  const Installments& duplicatas = run.invoice().Duplicatas();
+  const QList<Installment>& duplicatas = run.invoice().installments;
   const int32_t W = run.usableWidth;
   const int32_t margem = run.margin;
   const int32_t altura = installmentGridHeight(run, count + (note.isEmpty() ? 0 : 1));
@@ -95,13 +95,12 @@ int32_t drawInstallmentGrid(RenderContext& run, int32_t X, int32_t topo, int32_t
   int32_t coluna = X + margem;
   target.setCurrentY(topo + margem / 2.0);
   for (int32_t i = 1; i <= count; ++i) {
-    const Installment& duplicata = duplicatas.Item(toInt16(first + i - 1));
-    const bool semNumero = duplicata.Duplicata.isEmpty();
+    const Installment& duplicata = duplicatas.at(first + i - 2);
+    const bool semNumero = duplicata.number.isEmpty();
     if (semNumero) coluna -= kColunaVencimento;
     if (!semNumero) printNumber(run, coluna, duplicata);
-    printIn(
-        run, coluna + kColunaVencimento,
-        QStringLiteral("Venc: ") + formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yy")));
+    printIn(run, coluna + kColunaVencimento,
+            QStringLiteral("Venc: ") + formatDate(duplicata.dueDate, QStringLiteral("dd/mm/yy")));
     printIn(run, coluna + kColunaValor,
             QStringLiteral("Valor: ") +
                 formatNumber(valorDaDuplicata(duplicata), QStringLiteral("0.00")));
@@ -123,14 +122,14 @@ int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool vE
     const int32_t topo = toInt32(printTitle(run, QStringLiteral("FATURA"), X, y));
     y = topo;
     target.setFontSize(8);
-    if (nota.Duplicatas().Count() > 0 && nota.soldOnCredit() && !vEmBranco) {
-      const int32_t total = nota.Duplicatas().Count();
+    if (nota.installments.size() > 0 && nota.soldOnCredit() && !vEmBranco) {
+      const int32_t total = nota.installments.size();
       const int32_t naCaixa = installmentsInBox(total);
       const QString aviso =
           naCaixa < total ? continuationNote(run, ContinuationPart::Kind::Installments) : QString();
       proximo = topo + drawInstallmentGrid(run, X, topo, 1, naCaixa, aviso) + 90;
     } else {
-      const bool aVista = !vEmBranco && nota.Tipo == kTipoAVista;
+      const bool aVista = !vEmBranco && nota.saleKind == kTipoAVista;
       drawBoxRow(run, topo, kAlturaVazia,
                  {{QString(), aVista ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
       proximo = topo + kAlturaVazia + 90;

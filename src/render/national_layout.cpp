@@ -54,9 +54,7 @@ int32_t tableRows(RenderContext& run, int32_t top, int32_t bottom) {
   return nationalTableRows(run, bottom - top - nationalTitleHeight(run));
 }
 
-QString dataNote(RenderContext& run) {
-  return continuationNote(run, Kind::AdditionalData);
-}
+QString dataNote(RenderContext& run) { return continuationNote(run, Kind::AdditionalData); }
 
 // The first sheet's box shows what it holds of the additional data; when they do not fit, its
 // last line says on which sheet they continue.
@@ -131,9 +129,9 @@ void planNationalPrint(RenderContext& run) {
   PrintPlan& plan = run.plan;
   QList<int16_t> rows;
   bool breakdown = false;
-  for (int32_t n = 1; n <= run.invoice().itens().Count(); ++n) {
+  for (int32_t n = 1; n <= run.invoice().items.size(); ++n) {
     rows << nationalRowsOfItem(run, n);
-    breakdown = breakdown || breakdownRowsOfItem(run, run.invoice().itens().Item(toInt16(n))) > 0;
+    breakdown = breakdown || breakdownRowsOfItem(run, run.invoice().items.at(n - 1)) > 0;
   }
   // The colour/size, serial and carpet lines of the ERP's items follow in the packing list.
   plan.breakdownInTable = false;
@@ -166,8 +164,7 @@ void drawNationalPage(RenderContext& run, int16_t page) {
 
 void drawNationalData(RenderContext& run, int32_t X, int32_t y, int32_t height,
                       const QStringList& lines, const QString& caption, bool reserved) {
-  const int32_t width =
-      reserved ? toInt32(run.usableWidth * kInformationShare) : run.usableWidth;
+  const int32_t width = reserved ? toInt32(run.usableWidth * kInformationShare) : run.usableWidth;
   if (reserved)
     drawCaptionBox(run, X + width, y, run.usableWidth - width, height,
                    QStringLiteral("RESERVADO AO FISCO"));

@@ -70,21 +70,21 @@ QString amountOrEmpty(Money value) { return value > Money() ? standardText(value
 
 std::array<QString, kColumns> cellTexts(const InvoiceItem& item) {
   return {
-      item.Codigo,
-      item.Descricao,
-      item.NCM,
+      item.code,
+      item.description,
+      item.ncm,
       taxSituationText(item),
-      item.Cfop,
-      item.Unidade,
-      formatNumber(item.Quantidade, QStringLiteral("#,##0.0000")),
+      item.cfop,
+      item.unit,
+      formatNumber(item.quantity, QStringLiteral("#,##0.0000")),
       unitValue(item),
-      standardText(item.Valor_Bruto),
-      amountOrEmpty(item.Desconto),
-      icmsText(item, item.Base_ICM),
-      icmsText(item, item.Valor_ICM),
-      amountOrEmpty(item.Valor_IPI),
-      item.stated.withoutIcms ? QString() : ratePercent(item.Aliquota_ICM),
-      item.Aliquota_IPI > Money() ? ratePercent(item.Aliquota_IPI) : QString(),
+      standardText(item.grossValue),
+      amountOrEmpty(item.discount),
+      icmsText(item, item.icmsBase),
+      icmsText(item, item.icms),
+      amountOrEmpty(item.ipi),
+      item.stated.withoutIcms ? QString() : ratePercent(item.icmsRate),
+      item.ipiRate > Money() ? ratePercent(item.ipiRate) : QString(),
   };
 }
 
@@ -92,7 +92,7 @@ std::array<QString, kColumns> cellTexts(const InvoiceItem& item) {
 std::array<QStringList, kColumns> itemCells(RenderContext& run, int32_t n) {
   run.target().setFontSize(kNationalTableSize);
   run.target().setFontBold(false);
-  const std::array<QString, kColumns> texts = cellTexts(run.invoice().itens().Item(toInt16(n)));
+  const std::array<QString, kColumns> texts = cellTexts(run.invoice().items.at(n - 1));
   std::array<QStringList, kColumns> cells;
   for (int i = 0; i < kColumns; ++i)
     cells.at(i) = cellLines(run, texts.at(i), columnWidth(run, i) - 2 * kCellPadding);

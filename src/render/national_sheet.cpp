@@ -74,25 +74,30 @@ int32_t printFitted(RenderContext& run, const QString& text, double size, int32_
 }
 
 QString invoiceNumberText(const Invoice& nota) {
-  return QStringLiteral("Nº ") + formatNumber(double(nota.Numero), QStringLiteral("000,000,000"));
+  return QStringLiteral("Nº ") + formatNumber(double(nota.number), QStringLiteral("000,000,000"));
 }
 
 QString seriesText(const Invoice& nota) {
   return QStringLiteral("SÉRIE ") +
-         (nota.Serie.isEmpty() ? QStringLiteral("0") : nota.Serie).rightJustified(3, u'0');
+         (nota.series.isEmpty() ? QStringLiteral("0") : nota.series).rightJustified(3, u'0');
 }
 
-QString issueDate(const Invoice& nota) { return formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")); }
+QString issueDate(const Invoice& nota) {
+  return formatDate(nota.issueDate, QStringLiteral("dd/mm/yyyy"));
+}
 
 // ---- receipt stub ----
 
 QString receiptSentence(RenderContext& run) {
   const Invoice& nota = run.invoice();
-  QString text = QStringLiteral("RECEBEMOS DE ") + run.emitter().RazaoSocial() +
-                 QStringLiteral(" OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL "
-                                "ELETRÔNICA INDICADA AO LADO. EMISSÃO: ") +
-                 issueDate(nota) + QStringLiteral(" VALOR TOTAL: R$ ") + money(nota.Valor);
-  if (!nota.NomeDest.isEmpty()) text += QStringLiteral(" DESTINATÁRIO: ") + nota.NomeDest;
+  QString text = QStringLiteral("RECEBEMOS DE ") + run.emitter().legalName() +
+                 QStringLiteral(
+                     " OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL "
+                     "ELETRÔNICA INDICADA AO LADO. EMISSÃO: ") +
+                 issueDate(nota) + QStringLiteral(" VALOR TOTAL: R$ ") +
+                 money(nota.totals.invoiceTotal);
+  if (!nota.recipient.name.isEmpty())
+    text += QStringLiteral(" DESTINATÁRIO: ") + nota.recipient.name;
   return text;
 }
 
@@ -124,13 +129,12 @@ void drawLogoIn(RenderContext& run, int32_t left, int32_t top, int32_t width, in
 }
 
 QStringList emitterAddressLines(const Emitter& emitente) {
-  QStringList lines{formatAddress(emitente.Endereco_Logradouro(), emitente.Endereco_Numero(),
-                                  emitente.Endereco_Complemento())};
-  QStringList place{emitente.Bairro()};
-  if (!emitente.CEP().isEmpty()) place << QStringLiteral("CEP ") + emitente.CEP();
+  QStringList lines{formatAddress(emitente.street(), emitente.number(), emitente.complement())};
+  QStringList place{emitente.district()};
+  if (!emitente.postalCode().isEmpty()) place << QStringLiteral("CEP ") + emitente.postalCode();
   lines << place.join(QStringLiteral(" - "));
-  lines << emitente.Cidade() + QStringLiteral(" - ") + emitente.UF();
-  if (!emitente.Telefone().isEmpty()) lines << QStringLiteral("Fone: ") + emitente.Telefone();
+  lines << emitente.municipality() + QStringLiteral(" - ") + emitente.state();
+  if (!emitente.phone().isEmpty()) lines << QStringLiteral("Fone: ") + emitente.phone();
   lines.removeAll(QString());
   return lines;
 }
@@ -150,7 +154,7 @@ void drawEmitter(RenderContext& run, int32_t X, int32_t y) {
   }
   const Emitter& emitente = run.emitter();
   run.target().setFontBold(true);
-  int32_t top = printFitted(run, emitente.RazaoSocial(), 9, left, textWidth, y + 300, 3, true,
+  int32_t top = printFitted(run, emitente.legalName(), 9, left, textWidth, y + 300, 3, true,
                             QStringLiteral("Emitente"));
   run.target().setFontBold(false);
   top += 40;
@@ -179,13 +183,12 @@ void drawTitleColumn(RenderContext& run, int32_t left, int32_t y, int16_t page) 
   drawCaptionBox(run, left + width - digitBox - 120, marker, digitBox, digitBox, QString());
   setFont(run, 12, true);
   target.setCurrentY(marker + (digitBox - target.lineHeight()) / 2);
-  printCentred(run, nota.Entrada ? QStringLiteral("0") : QStringLiteral("1"), false, digitBox,
+  printCentred(run, nota.isEntry ? QStringLiteral("0") : QStringLiteral("1"), false, digitBox,
                left + width - digitBox - 120);
   target.setCurrentY(marker + digitBox + 90);
   setFont(run, 10, true);
-  for (const QString& line :
-       {invoiceNumberText(nota), seriesText(nota),
-        QStringLiteral("FOLHA %1/%2").arg(page).arg(run.pageCount)})
+  for (const QString& line : {invoiceNumberText(nota), seriesText(nota),
+                              QStringLiteral("FOLHA %1/%2").arg(page).arg(run.pageCount)})
     printCentred(run, line, true, width, left);
   setFont(run, kNationalValueSize, false);
 }
@@ -208,15 +211,15 @@ void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
   const Invoice& nota = run.invoice();
   const int32_t width = fracaoDaLargura(run, kBarcodeColumn);
   drawCaptionBox(run, left, y, width, kBarcodeBox, QString());
-  drawBarcodeIn(run, nota.ChaveNFe, left, y + 90, width, kBarcodeBox - 180);
+  drawBarcodeIn(run, nota.accessKey, left, y + 90, width, kBarcodeBox - 180);
   drawCaptionBox(run, left, y + kBarcodeBox, width, kKeyBox, QStringLiteral("CHAVE DE ACESSO"));
   setFont(run, 9, true);
-  printFitted(run, keyInGroups(nota.ChaveNFe), 9, left + run.margin, width - 2 * run.margin,
+  printFitted(run, keyInGroups(nota.accessKey), 9, left + run.margin, width - 2 * run.margin,
               toInt32(run.target().currentY()), 1, true, QStringLiteral("Chave de acesso"));
   setFont(run, kNationalValueSize, false);
   const int32_t third = y + kBarcodeBox + kKeyBox;
   const int32_t height = kHeaderMain - kBarcodeBox - kKeyBox;
-  const auto& contingency = nota.Fiscal.contingency;
+  const auto& contingency = nota.stated.contingency;
   if (contingency && !contingency->dataCode.isEmpty()) {
     drawCaptionBox(run, left, third, width, height, QStringLiteral("DADOS DA NF-e"));
     drawBarcodeIn(run, contingency->dataCode, left, third + 200, width, height - 290);
@@ -233,40 +236,42 @@ void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
 
 // The protocol as the authority gave it: its number, then the moment of authorization.
 QString protocolText(const Invoice& nota) {
-  const qsizetype blank = nota.ProtocoloNFe.indexOf(QLatin1Char(' '));
-  if (blank < 0) return nota.ProtocoloNFe;
-  return nota.ProtocoloNFe.left(blank) + QStringLiteral(" - ") + nota.ProtocoloNFe.mid(blank + 1);
+  const qsizetype blank = nota.authorizationProtocol.indexOf(QLatin1Char(' '));
+  if (blank < 0) return nota.authorizationProtocol;
+  return nota.authorizationProtocol.left(blank) + QStringLiteral(" - ") +
+         nota.authorizationProtocol.mid(blank + 1);
 }
 
 void drawHeaderRows(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& nota = run.invoice();
   const Emitter& emitente = run.emitter();
-  const auto& contingency = nota.Fiscal.contingency;
+  const auto& contingency = nota.stated.contingency;
   const bool securityPaper = contingency && !contingency->dataCode.isEmpty();
   const double right = kEmitterColumn + kTitleColumn;
-  drawBoxRow(run, y, kRowHeight,
-             {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), nota.Natureza, 0, right),
-              securityPaper ? box(run, X, QStringLiteral("DADOS DA NF-e"),
-                                  keyInGroups(contingency->dataCode), right, kBarcodeColumn,
-                                  kAlinhaCentro)
-                            : box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
-                                  protocolText(nota), right, kBarcodeColumn, kAlinhaCentro)});
-  drawBoxRow(run, y + kRowHeight, kRowHeight,
-             {box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), emitente.IE(), 0, 1.0 / 3),
-              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."), emitente.IEST(),
-                  1.0 / 3, 1.0 / 3),
-              box(run, X, QStringLiteral("CNPJ / CPF"), emitente.CNPJ(), 2.0 / 3, 1.0 / 3)});
+  drawBoxRow(
+      run, y, kRowHeight,
+      {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), nota.operationNature, 0, right),
+       securityPaper ? box(run, X, QStringLiteral("DADOS DA NF-e"),
+                           keyInGroups(contingency->dataCode), right, kBarcodeColumn, kAlinhaCentro)
+                     : box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
+                           protocolText(nota), right, kBarcodeColumn, kAlinhaCentro)});
+  drawBoxRow(
+      run, y + kRowHeight, kRowHeight,
+      {box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), emitente.stateRegistration(), 0, 1.0 / 3),
+       box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."),
+           emitente.substituteStateRegistration(), 1.0 / 3, 1.0 / 3),
+       box(run, X, QStringLiteral("CNPJ / CPF"), emitente.cnpj(), 2.0 / 3, 1.0 / 3)});
 }
 
 // ---- bill and installments ----
 
 bool hasInstallments(const Invoice& nota) {
-  return nota.soldOnCredit() && nota.Duplicatas().Count() > 0;
+  return nota.soldOnCredit() && nota.installments.size() > 0;
 }
 
 int32_t installmentRows(const Invoice& nota) {
   if (!hasInstallments(nota)) return 0;
-  const int32_t rows = (nota.Duplicatas().Count() - 1) / kInstallmentsPerRow + 1;
+  const int32_t rows = (nota.installments.size() - 1) / kInstallmentsPerRow + 1;
   return std::min(rows, kInstallmentRows);
 }
 
@@ -282,24 +287,23 @@ QString billText(const Invoice::StatedByDocument::Bill& bill) {
 }
 
 QString installmentLine(int32_t index, const Installment& duplicata) {
-  return QStringLiteral("Duplicata %1: ").arg(index) + duplicata.Duplicata + QStringLiteral(" - ") +
-         formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - R$ ") +
+  return QStringLiteral("Duplicata %1: ").arg(index) + duplicata.number + QStringLiteral(" - ") +
+         formatDate(duplicata.dueDate, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - R$ ") +
          money(valorDaDuplicata(duplicata));
 }
 
 void drawInstallment(RenderContext& run, int32_t left, int32_t top, int32_t width, int32_t index) {
-  const Installment& duplicata = run.invoice().Duplicatas().Item(toInt16(index));
+  const Installment& duplicata = run.invoice().installments.at(index - 1);
   drawCaptionBox(run, left, top, width, installmentHeight(run), QString());
   setFont(run, kInstallmentSize, false);
   const int32_t textLeft = left + run.margin;
   const int32_t room = width - 2 * run.margin;
   int32_t y = top + run.margin / 2;
-  y = printFitted(run, QStringLiteral("Núm. ") + duplicata.Duplicata, kInstallmentSize, textLeft,
-                  room, y, 1, false, QStringLiteral("Duplicata %1").arg(index));
-  y = printFitted(run,
-                  QStringLiteral("Venc. ") +
-                      formatDate(duplicata.Vencimento, QStringLiteral("dd/mm/yyyy")),
-                  kInstallmentSize, textLeft, room, y, 1, false, QString());
+  y = printFitted(run, QStringLiteral("Núm. ") + duplicata.number, kInstallmentSize, textLeft, room,
+                  y, 1, false, QStringLiteral("Duplicata %1").arg(index));
+  y = printFitted(
+      run, QStringLiteral("Venc. ") + formatDate(duplicata.dueDate, QStringLiteral("dd/mm/yyyy")),
+      kInstallmentSize, textLeft, room, y, 1, false, QString());
   printFitted(run, QStringLiteral("Valor R$ ") + money(valorDaDuplicata(duplicata)),
               kInstallmentSize, textLeft, room, y, 1, false, QString());
 }
@@ -308,7 +312,7 @@ void drawInstallment(RenderContext& run, int32_t left, int32_t top, int32_t widt
 // the rest are, and each of them continues in the additional data.
 void drawInstallments(RenderContext& run, int32_t X, int32_t top) {
   const Invoice& nota = run.invoice();
-  const int32_t count = nota.Duplicatas().Count();
+  const int32_t count = nota.installments.size();
   const int32_t places = kInstallmentsPerRow * kInstallmentRows;
   const int32_t shown = count <= places ? count : places - 1;
   const int32_t width = run.usableWidth / kInstallmentsPerRow;
@@ -324,7 +328,7 @@ void drawInstallments(RenderContext& run, int32_t X, int32_t top) {
               left + run.margin, width - 2 * run.margin, y + run.margin, 2, true, QString());
   for (int32_t i = shown + 1; i <= count; ++i)
     noteContinuation(run, QStringLiteral("Fatura/Duplicatas"),
-                     installmentLine(i, nota.Duplicatas().Item(toInt16(i))));
+                     installmentLine(i, nota.installments.at(i - 1)));
 }
 
 }  // namespace
@@ -357,8 +361,8 @@ int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y) {
               y + run.margin / 2, 2, false, QStringLiteral("Recebemos de"));
   drawBoxRow(run, y + kStubTextHeight, kStubSignHeight,
              {box(run, X, QStringLiteral("DATA DE RECEBIMENTO"), QString(), 0, 0.2),
-              box(run, X, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString(),
-                  0.2, 0.6)});
+              box(run, X, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString(), 0.2,
+                  0.6)});
   drawStubNumber(run, X + stubWidth, y, run.usableWidth - stubWidth);
   run.target().setCurrentY(y + kStubTextHeight + kStubSignHeight + kStubCut);
   drawCutLine(run);
@@ -380,25 +384,26 @@ int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& nota = run.invoice();
   const QDateTime exit = exitDateTime(run.inputs);
   const int32_t top = drawNationalTitle(run, QStringLiteral("DESTINATÁRIO / REMETENTE"), X, y);
-  drawBoxRow(run, top, kRowHeight,
-             {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.NomeDest, 0, 0.58),
-              box(run, X, QStringLiteral("CNPJ / CPF"), documentoDoDestinatario(nota), 0.58, 0.24,
-                  kAlinhaCentro),
-              box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(nota), 0.82, 0.18,
-                  kAlinhaCentro)});
+  drawBoxRow(
+      run, top, kRowHeight,
+      {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.recipient.name, 0, 0.58),
+       box(run, X, QStringLiteral("CNPJ / CPF"), documentoDoDestinatario(nota), 0.58, 0.24,
+           kAlinhaCentro),
+       box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(nota), 0.82, 0.18, kAlinhaCentro)});
   drawBoxRow(
       run, top + kRowHeight, kRowHeight,
-      {box(run, X, QStringLiteral("ENDEREÇO"), nota.Endereco_Completo_Dest(), 0, 0.46),
-       box(run, X, QStringLiteral("BAIRRO / DISTRITO"), nota.BairroDest, 0.46, 0.24),
-       box(run, X, QStringLiteral("CEP"), nota.CepDest, 0.7, 0.12, kAlinhaCentro),
+      {box(run, X, QStringLiteral("ENDEREÇO"), nota.recipient.addressLine(), 0, 0.46),
+       box(run, X, QStringLiteral("BAIRRO / DISTRITO"), nota.recipient.district, 0.46, 0.24),
+       box(run, X, QStringLiteral("CEP"), nota.recipient.postalCode, 0.7, 0.12, kAlinhaCentro),
        box(run, X, QStringLiteral("DATA DA SAÍDA/ENTRADA"),
            exit.isValid() ? formatDate(exit, QStringLiteral("dd/mm/yyyy")) : QString(), 0.82, 0.18,
            kAlinhaCentro)});
   drawBoxRow(run, top + 2 * kRowHeight, kRowHeight,
-             {box(run, X, QStringLiteral("MUNICÍPIO"), nota.CidadeDest, 0, 0.4),
-              box(run, X, QStringLiteral("UF"), nota.UFDest, 0.4, 0.06, kAlinhaCentro),
-              box(run, X, QStringLiteral("FONE / FAX"), nota.FoneDest, 0.46, 0.18),
-              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.IEDest, 0.64, 0.18),
+             {box(run, X, QStringLiteral("MUNICÍPIO"), nota.recipient.municipality, 0, 0.4),
+              box(run, X, QStringLiteral("UF"), nota.recipient.state, 0.4, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("FONE / FAX"), nota.recipient.phone, 0.46, 0.18),
+              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.recipient.stateRegistration,
+                  0.64, 0.18),
               box(run, X, QStringLiteral("HORA DA SAÍDA/ENTRADA"),
                   exit.isValid() ? exit.toString(QStringLiteral("HH:mm:ss")) : QString(), 0.82,
                   0.18, kAlinhaCentro)});
@@ -448,7 +453,8 @@ QList<CaptionedBox> totalsRow(RenderContext& run, int32_t X, const QList<Total>&
   QList<CaptionedBox> boxes;
   int32_t left = X;
   for (qsizetype i = 0; i < totals.size(); ++i) {
-    const int32_t width = i + 1 == totals.size() ? X + run.usableWidth - left : widths.at(i) + extra;
+    const int32_t width =
+        i + 1 == totals.size() ? X + run.usableWidth - left : widths.at(i) + extra;
     boxes << CaptionedBox{QString::fromUtf8(totals.at(i).first), money(totals.at(i).second), left,
                           width, kAlinhaDireita};
     left += width;
@@ -464,24 +470,24 @@ int32_t drawNationalTaxes(RenderContext& run, int32_t X, int32_t y) {
   const int32_t top = drawNationalTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y);
   drawBoxRow(run, top, kRowHeight,
              totalsRow(run, X,
-                       {{"BASE DE CÁLC. DO ICMS", nota.Base_ICM},
-                        {"VALOR DO ICMS", nota.Valor_ICM},
-                        {"BASE DE CÁLC. ICMS S.T.", nota.Base_ICM_ST},
-                        {"VALOR DO ICMS SUBST.", nota.Valor_ICM_ST},
+                       {{"BASE DE CÁLC. DO ICMS", nota.totals.icmsBase},
+                        {"VALOR DO ICMS", nota.totals.icms},
+                        {"BASE DE CÁLC. ICMS S.T.", nota.totals.icmsStBase},
+                        {"VALOR DO ICMS SUBST.", nota.totals.icmsSt},
                         {"V. IMP. IMPORTAÇÃO", s.importTax},
                         {"V. ICMS UF REMET.", s.originStateIcms},
                         {"V. FCP UF DEST.", s.destinationStatePovertyFund},
                         {"V. TOTAL PRODUTOS", goodsTotal(nota)}}));
   drawBoxRow(run, top + kRowHeight, kRowHeight,
              totalsRow(run, X,
-                       {{"VALOR DO FRETE", nota.Frete},
-                        {"VALOR DO SEGURO", nota.Seguro},
-                        {"DESCONTO", nota.Desconto},
-                        {"OUTRAS DESPESAS", nota.DespAcess},
-                        {"VALOR TOTAL IPI", nota.Valor_IPI},
+                       {{"VALOR DO FRETE", nota.totals.freight},
+                        {"VALOR DO SEGURO", nota.totals.insurance},
+                        {"DESCONTO", nota.totals.discount},
+                        {"OUTRAS DESPESAS", nota.totals.otherExpenses},
+                        {"VALOR TOTAL IPI", nota.totals.ipi},
                         {"V. ICMS UF DEST.", s.destinationStateIcms},
                         {"V. TOT. TRIB.", s.approximateTaxes},
-                        {"V. TOTAL DA NOTA", nota.Valor}}));
+                        {"V. TOTAL DA NOTA", nota.totals.invoiceTotal}}));
   return top + 2 * kRowHeight + kNationalGap;
 }
 
@@ -490,9 +496,9 @@ namespace {
 // Who pays the freight as layout 4.00 codes it; the ERP knows only the emitter (the sender)
 // or the recipient.
 QString freightText(const Invoice& nota) {
-  if (!nota.Fiscal.FretePorConta.isEmpty()) return nota.Fiscal.FretePorConta;
-  return nota.FreteDestinatario ? QStringLiteral("1 - DESTINATÁRIO")
-                                : QStringLiteral("0 - REMETENTE");
+  if (!nota.stated.freightPayer.isEmpty()) return nota.stated.freightPayer;
+  return nota.freightByRecipient ? QStringLiteral("1 - DESTINATÁRIO")
+                                 : QStringLiteral("0 - REMETENTE");
 }
 
 }  // namespace
@@ -503,28 +509,29 @@ int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y) {
   const int32_t top =
       drawNationalTitle(run, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"), X, y);
   drawBoxRow(run, top, kRowHeight,
-             {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.NomeTransp, 0, 0.3),
+             {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.carrier.name, 0, 0.3),
               box(run, X, QStringLiteral("FRETE POR CONTA"), freightText(nota), 0.3, 0.16),
-              box(run, X, QStringLiteral("CÓDIGO ANTT"), nota.CodigoANTT, 0.46, 0.12),
+              box(run, X, QStringLiteral("CÓDIGO ANTT"), nota.carrier.anttCode, 0.46, 0.12),
               box(run, X, QStringLiteral("PLACA DO VEÍCULO"), entries.vehiclePlate, 0.58, 0.12),
               box(run, X, QStringLiteral("UF"), entries.vehicleState, 0.7, 0.06, kAlinhaCentro),
-              box(run, X, QStringLiteral("CNPJ / CPF"), formatCnpjOrCpf(nota.CNPJTransp), 0.76,
-                  0.24, kAlinhaCentro)});
+              box(run, X, QStringLiteral("CNPJ / CPF"), formatCnpjOrCpf(nota.carrier.document),
+                  0.76, 0.24, kAlinhaCentro)});
   drawBoxRow(run, top + kRowHeight, kRowHeight,
-             {box(run, X, QStringLiteral("ENDEREÇO"), nota.Endereco_Completo_Transp(), 0, 0.46),
-              box(run, X, QStringLiteral("MUNICÍPIO"), nota.CidadeTransp, 0.46, 0.24),
-              box(run, X, QStringLiteral("UF"), nota.UFTransp, 0.7, 0.06, kAlinhaCentro),
-              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.IETransp, 0.76, 0.24)});
+             {box(run, X, QStringLiteral("ENDEREÇO"), nota.carrier.addressLine(), 0, 0.46),
+              box(run, X, QStringLiteral("MUNICÍPIO"), nota.carrier.municipality, 0.46, 0.24),
+              box(run, X, QStringLiteral("UF"), nota.carrier.state, 0.7, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.carrier.stateRegistration,
+                  0.76, 0.24)});
   const auto volume = [&](const char* caption, const QString& text, int column,
                           int32_t alignment = kAlinhaEsquerda) {
     return box(run, X, QString::fromUtf8(caption), text, column / 6.0, 1 / 6.0, alignment);
   };
   drawBoxRow(run, top + 2 * kRowHeight, kRowHeight,
-             {volume("QUANTIDADE", nota.QuantidadeVolumes, 0, kAlinhaDireita),
-              volume("ESPÉCIE", nota.EspecieVolumes, 1), volume("MARCA", entries.volumeMarks, 2),
+             {volume("QUANTIDADE", nota.volumes.quantity, 0, kAlinhaDireita),
+              volume("ESPÉCIE", nota.volumes.kind, 1), volume("MARCA", entries.volumeMarks, 2),
               volume("NUMERAÇÃO", entries.volumeNumbering, 3),
-              volume("PESO BRUTO", nota.PesoBrutoVolumes, 4, kAlinhaDireita),
-              volume("PESO LÍQUIDO", nota.PesoLiquidoVolumes, 5, kAlinhaDireita)});
+              volume("PESO BRUTO", nota.volumes.grossWeight, 4, kAlinhaDireita),
+              volume("PESO LÍQUIDO", nota.volumes.netWeight, 5, kAlinhaDireita)});
   return top + 3 * kRowHeight + kNationalGap;
 }
 
@@ -534,7 +541,7 @@ int32_t nationalMiddleHeight(RenderContext& run) {
 }
 
 int32_t nationalIssqnHeight(RenderContext& run) {
-  if (run.invoice().Quantidade_Servicos <= 0) return 0;
+  if (run.invoice().serviceCount <= 0) return 0;
   return nationalTitleHeight(run) + kRowHeight + kNationalGap;
 }
 
@@ -543,12 +550,13 @@ int32_t drawNationalIssqn(RenderContext& run, int32_t X, int32_t y) {
   if (nationalIssqnHeight(run) == 0) return y;
   const int32_t top = drawNationalTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y);
   drawBoxRow(run, top, kRowHeight,
-             {box(run, X, QStringLiteral("INSCRIÇÃO MUNICIPAL"), run.emitter().IM(), 0, 0.25),
+             {box(run, X, QStringLiteral("INSCRIÇÃO MUNICIPAL"),
+                  run.emitter().municipalRegistration(), 0, 0.25),
               box(run, X, QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), money(servicesTotal(nota)),
                   0.25, 0.25, kAlinhaDireita),
-              box(run, X, QStringLiteral("BASE DE CÁLCULO DO ISSQN"), money(nota.Base_ISS), 0.5,
-                  0.25, kAlinhaDireita),
-              box(run, X, QStringLiteral("VALOR DO ISSQN"), money(nota.Valor_ISS), 0.75, 0.25,
+              box(run, X, QStringLiteral("BASE DE CÁLCULO DO ISSQN"), money(nota.totals.issqnBase),
+                  0.5, 0.25, kAlinhaDireita),
+              box(run, X, QStringLiteral("VALOR DO ISSQN"), money(nota.totals.issqn), 0.75, 0.25,
                   kAlinhaDireita)});
   return top + kRowHeight + kNationalGap;
 }

@@ -18,7 +18,8 @@ constexpr int32_t kColunaQuantidade = 7200;
 constexpr int32_t kFimDaQuantidadeDaGrade = 1980;
 
 bool goesOnPackingList(const InvoiceItem& objItem) {
-  return objItem.UsaGrade || objItem.UsaSerie || objItem.UsaTapete || objItem.PedeSerie;
+  return objItem.usesSizeColour || objItem.usesSerialNumbers || objItem.isCarpet ||
+         objItem.asksSerialNumbers;
 }
 
 // The list has no page of its own: what does not fit goes on to a new sheet rather than off
@@ -41,14 +42,14 @@ void printAtPosition(RenderContext& run, const QString& texto, int32_t x, bool l
 void printItemHeading(RenderContext& run, const InvoiceItem& objItem) {
   constexpr int32_t largura = kColunaQuantidade - kColunaDescricao;
   skipLines(run, 2);
-  const QStringList descricao = cellLines(run, objItem.Descricao, largura);
+  const QStringList descricao = cellLines(run, objItem.description, largura);
   newSheetUnlessItFits(run, toInt32(1 + descricao.size()));
   printAtPosition(run, QStringLiteral("Código"), kColunaCodigo, false);
   printAtPosition(run, QStringLiteral("Descrição"), kColunaDescricao, false);
   printAtPosition(run, QStringLiteral("Quantidade"), kColunaQuantidade, true);
-  printAtPosition(run, objItem.Codigo, kColunaCodigo, false);
+  printAtPosition(run, objItem.code, kColunaCodigo, false);
   printLeft(run, descricao.first(), kColunaDescricao, false, largura);
-  printAtPosition(run, formatQuantity(objItem.Quantidade), kColunaQuantidade, true);
+  printAtPosition(run, formatQuantity(objItem.quantity), kColunaQuantidade, true);
   for (const QString& linha : descricao.mid(1))
     printLeft(run, linha, kColunaDescricao, true, largura);
 }
@@ -60,7 +61,7 @@ void printSizeColour(RenderContext& run, const SizeColourLine& objGrade) {
   const QStringList linhas = cellLines(run, sizeColourText(objGrade), largura);
   skipLines(run, 1);
   newSheetUnlessItFits(run, toInt32(linhas.size()));
-  printRight(run, plainQuantityText(objGrade.Quantidade), kFimDaQuantidadeDaGrade, false,
+  printRight(run, plainQuantityText(objGrade.quantity), kFimDaQuantidadeDaGrade, false,
              kColunaDescricao);
   printLeft(run, linhas.first(), kColunaDescricao, false, largura);
   for (const QString& linha : linhas.mid(1)) {
@@ -79,16 +80,16 @@ void printList(RenderContext& run, const QString& sAcumulado) {
 void printPackingListItem(RenderContext& run, const InvoiceItem& objItem) {
   printItemHeading(run, objItem);
   QString sAcumulado;
-  for (const SizeColourLine& objGrade : objItem.Grades) {
-    if (objItem.UsaGrade) {
+  for (const SizeColourLine& objGrade : objItem.sizeColourLines) {
+    if (objItem.usesSizeColour) {
       printSizeColour(run, objGrade);
-    } else if (objItem.UsaSerie || objItem.PedeSerie) {
+    } else if (objItem.usesSerialNumbers || objItem.asksSerialNumbers) {
       appendSerialNumbers(sAcumulado, objGrade);
     } else {
       appendCarpetSizes(sAcumulado, objGrade);
     }
   }
-  if (!objItem.UsaGrade && !sAcumulado.isEmpty()) printList(run, sAcumulado);
+  if (!objItem.usesSizeColour && !sAcumulado.isEmpty()) printList(run, sAcumulado);
 }
 
 }  // namespace
@@ -101,11 +102,11 @@ void drawPackingList(RenderContext& run) {
     target.setFontItalic(false);
     target.setFontSize(12);
     target.setFontBold(true);
-    target.print(QStringLiteral("Romaneio da NFe No. ") + QString::number(nota.Numero), true);
-    target.print(QStringLiteral("Para: ") + nota.NomeDest, true);
+    target.print(QStringLiteral("Romaneio da NFe No. ") + QString::number(nota.number), true);
+    target.print(QStringLiteral("Para: ") + nota.recipient.name, true);
     target.setFontSize(10);
     target.setFontBold(false);
-    for (const InvoiceItem& objItem : nota.itens()) {
+    for (const InvoiceItem& objItem : nota.items) {
       if (goesOnPackingList(objItem)) printPackingListItem(run, objItem);
     }
   });

@@ -79,7 +79,7 @@ void drawPage(RenderContext& run, int16_t vPagina) {
     y = drawInstallmentsBlock(run, X, y, vPagina != 1);
     int32_t xProdutos = X;
     y = drawProductsBlock(run, xProdutos, y, vPagina);
-    if (run.invoice().Quantidade_Servicos > 0) y = drawIssqnBlock(run, X, y, naoUltima);
+    if (run.invoice().serviceCount > 0) y = drawIssqnBlock(run, X, y, naoUltima);
     y = drawTaxBlock(run, X, y, naoUltima);
     y = drawCarrierBlock(run, X, y, naoUltima);
     int32_t topoDosDados = y;

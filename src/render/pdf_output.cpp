@@ -15,8 +15,7 @@ namespace {
 // reported under the document run's routine and leaves no PDF.
 PdfRendering rendered(const std::function<PrintResult(QByteArray&)>& print) {
   PdfRendering rendering;
-  const bool ran =
-      guarded(routine::kPrintDanfe, [&] { rendering.result = print(rendering.pdf); });
+  const bool ran = guarded(routine::kPrintDanfe, [&] { rendering.result = print(rendering.pdf); });
   if (!ran) {
     rendering.result.outcome = PrintResult::Outcome::RunFailed;
     rendering.result.failedRoutine = routine::kPrintDanfe;
@@ -30,7 +29,7 @@ PdfRendering rendered(const std::function<PrintResult(QByteArray&)>& print) {
 PdfRendering renderPdf(const DanfeDocument& document, const QString& producer) {
   return rendered([&](QByteArray& pdf) {
     PdfInfo info;
-    info.title = QStringLiteral("DANFE ") + document.inputs().invoice.ChaveNFe;
+    info.title = QStringLiteral("DANFE ") + document.inputs().invoice.accessKey;
     info.producer = producer;
     PdfTarget target(FontFaces::installed(), std::move(info));
     const PrintResult result = document.printAll(target);

@@ -32,7 +32,7 @@ void planItemPages(RenderContext& run, PrintPlan& plan) {
   const Invoice& nota = run.invoice();
   QList<int16_t> rows;
   int32_t allRows = 0;
-  for (const InvoiceItem& item : nota.itens()) {
+  for (const InvoiceItem& item : nota.items) {
     rows << rowsOfItem(run, item);
     allRows += rows.last() + breakdownRowsOfItem(run, item);
   }
@@ -106,7 +106,7 @@ QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart
 QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) {
   const Invoice& nota = run.invoice();
   QList<ContinuationPart> pending;
-  const int32_t installments = nota.soldOnCredit() ? nota.Duplicatas().Count() : 0;
+  const int32_t installments = nota.soldOnCredit() ? nota.installments.size() : 0;
   const int32_t inBox = installmentsInBox(installments);
   if (inBox < installments)
     pending << ContinuationPart{Kind::Installments, inBox + 1, installments - inBox};
@@ -200,7 +200,7 @@ ItemRange itemsOfPage(RenderContext& run, int16_t vPagina) {
   const PrintPlan& plan = run.plan;
   if (plan.itemPages.isEmpty()) {
     const int32_t first = vPagina * kItensPorPagina - (kItensPorPagina - 1);
-    return {first, std::min<int32_t>(vPagina * kItensPorPagina, run.invoice().Quantidade_itens)};
+    return {first, std::min<int32_t>(vPagina * kItensPorPagina, run.invoice().itemCount)};
   }
   if (vPagina < 1 || vPagina > plan.itemPages.size()) return {};
   return plan.itemPages.at(vPagina - 1);

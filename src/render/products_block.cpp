@@ -66,11 +66,11 @@ QString standardText(Money value) { return formatNumber(value, QStringLiteral("s
 
 // Four decimals only when the unit value at two would not give back the line total.
 QString unitValue(const InvoiceItem& objItem) {
-  const QString duas = formatNumber(objItem.Valor_Unitario_Bruto, QStringLiteral("0.00"));
-  const double total = parseBrazilianNumber(duas) * objItem.Quantidade;
+  const QString duas = formatNumber(objItem.grossUnitValue, QStringLiteral("0.00"));
+  const double total = parseBrazilianNumber(duas) * objItem.quantity;
   const bool reproduz = formatNumber(total, QStringLiteral("0.00")) ==
-                        formatNumber(objItem.Valor_Bruto, QStringLiteral("0.00"));
-  return formatNumber(objItem.Valor_Unitario_Bruto,
+                        formatNumber(objItem.grossValue, QStringLiteral("0.00"));
+  return formatNumber(objItem.grossUnitValue,
                       reproduz ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
 }
 
@@ -78,11 +78,11 @@ namespace {
 
 // The amount where the document states it; the ERP's invoices show the share of the gross value.
 QString discountText(const InvoiceItem& objItem) {
-  if (objItem.Desconto <= Money()) return {};
-  if (objItem.stated.discountAsAmount) return standardText(objItem.Desconto);
-  const double bruto = (objItem.Desconto + objItem.Valor).toDouble();
+  if (objItem.discount <= Money()) return {};
+  if (objItem.stated.discountAsAmount) return standardText(objItem.discount);
+  const double bruto = (objItem.discount + objItem.netValue).toDouble();
   if (bruto == 0) raiseFailure(errnum::kDivisionByZero);
-  return formatNumber(objItem.Desconto.toDouble() / bruto * 100, QStringLiteral("standard")) +
+  return formatNumber(objItem.discount.toDouble() / bruto * 100, QStringLiteral("standard")) +
          QLatin1Char('%');
 }
 
@@ -110,8 +110,8 @@ static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(),
 // A service under ISSQN alone has no ICMS: its CST and ICMS cells stay empty.
 QString taxSituationText(const InvoiceItem& objItem) {
   if (objItem.stated.withoutIcms) return {};
-  return QString::number(objItem.Procedencia) +
-         formatNumber(double(objItem.Situacao_Tributaria_ICM), QStringLiteral("00"));
+  return QString::number(objItem.origin) +
+         formatNumber(double(objItem.icmsTaxSituation), QStringLiteral("00"));
 }
 
 QString icmsText(const InvoiceItem& objItem, Money value) {
@@ -122,26 +122,26 @@ namespace {
 
 std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const InvoiceItem& objItem) {
   return {
-      objItem.Codigo,
-      objItem.Descricao,
-      objItem.NCM,
+      objItem.code,
+      objItem.description,
+      objItem.ncm,
       taxSituationText(objItem),
-      objItem.Cfop,
-      objItem.Unidade,
-      formatQuantity(objItem.Quantidade),
+      objItem.cfop,
+      objItem.unit,
+      formatQuantity(objItem.quantity),
   };
 }
 
 std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const InvoiceItem& objItem) {
   return {
       unitValue(objItem),
-      standardText(objItem.Valor_Bruto),
+      standardText(objItem.grossValue),
       discountText(objItem),
-      icmsText(objItem, objItem.Base_ICM),
-      icmsText(objItem, objItem.Valor_ICM),
-      objItem.Valor_IPI > Money() ? standardText(objItem.Valor_IPI) : QString(),
-      objItem.stated.withoutIcms ? QString() : ratePercent(objItem.Aliquota_ICM),
-      objItem.Aliquota_IPI > Money() ? ratePercent(objItem.Aliquota_IPI) : QString(),
+      icmsText(objItem, objItem.icmsBase),
+      icmsText(objItem, objItem.icms),
+      objItem.ipi > Money() ? standardText(objItem.ipi) : QString(),
+      objItem.stated.withoutIcms ? QString() : ratePercent(objItem.icmsRate),
+      objItem.ipiRate > Money() ? ratePercent(objItem.ipiRate) : QString(),
   };
 }
 
@@ -205,16 +205,15 @@ void addWrappedRows(RenderContext& run, QList<BreakdownRow>& rows, const QString
 QList<BreakdownRow> breakdownRows(RenderContext& run, const InvoiceItem& objItem) {
   QList<BreakdownRow> rows;
   QString sAcumulado;
-  for (int32_t k = 1; k <= objItem.Grades.Count(); ++k) {
-    const SizeColourLine& objGrade = objItem.Grades.Item(toInt16(k));
-    if (objItem.UsaGrade) {
-      addWrappedRows(run, rows, plainQuantityText(objGrade.Quantidade), sizeColourText(objGrade),
-                     29);
+  for (qsizetype k = 1; k <= objItem.sizeColourLines.size(); ++k) {
+    const SizeColourLine& objGrade = objItem.sizeColourLines.at(k - 1);
+    if (objItem.usesSizeColour) {
+      addWrappedRows(run, rows, plainQuantityText(objGrade.quantity), sizeColourText(objGrade), 29);
       continue;
     }
-    if (objItem.UsaSerie) {
+    if (objItem.usesSerialNumbers) {
       appendSerialNumbers(sAcumulado, objGrade);
-    } else if (objItem.UsaTapete) {
+    } else if (objItem.isCarpet) {
       appendCarpetSizes(sAcumulado, objGrade);
     }
     if (k % 3 == 0) {
@@ -222,10 +221,10 @@ QList<BreakdownRow> breakdownRows(RenderContext& run, const InvoiceItem& objItem
       sAcumulado.clear();
     }
   }
-  if (objItem.UsaGrade) return rows;
-  if (objItem.Grades.Count() == 0 && !objItem.Numero_serie.trimmed().isEmpty() &&
+  if (objItem.usesSizeColour) return rows;
+  if (objItem.sizeColourLines.size() == 0 && !objItem.serialNumber.trimmed().isEmpty() &&
       sAcumulado.isEmpty()) {
-    sAcumulado = objItem.Numero_serie;
+    sAcumulado = objItem.serialNumber;
   }
   if (!sAcumulado.isEmpty()) addWrappedRows(run, rows, QString(), sAcumulado, 29);
   return rows;
@@ -259,7 +258,7 @@ namespace {
 void printItemRows(RenderContext& run, const ItemRange& itens, int32_t n, int32_t X) {
   DrawingTarget& target = run.target();
   if (run.productCellsItem != n) {
-    run.productCells = itemCells(run, run.invoice().itens().Item(toInt16(n)));
+    run.productCells = itemCells(run, run.invoice().items.at(n - 1));
     run.productCellsItem = n;
   }
   auto [from, to] = rowsOnPage(itens, n, cellRows(run.productCells));
@@ -348,7 +347,7 @@ void drawProductLine(RenderContext& run, int16_t i, int32_t X, int32_t y) {
 
 void drawProductBreakdown(RenderContext& run, int16_t i) {
   guardedStep(run, routine::kDrawProductBreakdown, [&] {
-    for (const BreakdownRow& row : breakdownRows(run, run.invoice().itens().Item(i)))
+    for (const BreakdownRow& row : breakdownRows(run, run.invoice().items.at(i - 1)))
       printBreakdownRow(run, row);
   });
 }

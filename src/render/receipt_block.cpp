@@ -23,12 +23,12 @@ void drawNumberAndSeries(RenderContext& run) {
   const int32_t largura = fracaoDaLargura(run, 0.18);
   target.setFontSize(12);
   target.setFontBold(true);
-  printCentred(run, formatNumber(double(nota.Numero), QStringLiteral("000,000")), true, largura,
+  printCentred(run, formatNumber(double(nota.number), QStringLiteral("000,000")), true, largura,
                coluna);
   target.setFontSize(8);
   target.setFontBold(false);
   printCentred(
-      run, QStringLiteral("SÉRIE: ") + (nota.Serie.isEmpty() ? QStringLiteral("0") : nota.Serie),
+      run, QStringLiteral("SÉRIE: ") + (nota.series.isEmpty() ? QStringLiteral("0") : nota.series),
       true, largura, coluna);
 }
 
@@ -47,7 +47,7 @@ int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool vCorteEm
     target.setCurrentX(X);
     target.setCurrentY(y);
     const QString recebemos =
-        QStringLiteral("Recebi(emos) de ") + run.emitter().RazaoSocial().toUpper() +
+        QStringLiteral("Recebi(emos) de ") + run.emitter().legalName().toUpper() +
         QStringLiteral(" os produtos/serviços constantes da Nota Fiscal indicada ao lado");
     drawBoxRow(run, y, kAlturaTexto, {{recebemos, QString(), X, fracaoDaLargura(run, 0.8)}});
     drawBoxRow(run, y, kAlturaRecibo,

@@ -20,15 +20,15 @@ constexpr int32_t kAlturaCaixa = 420;
 // A CNPJ may hold capital letters in its first twelve positions; a foreign recipient has
 // neither CNPJ nor CPF, only the document of its own country, printed as it is.
 QString documentoDoDestinatario(const Invoice& nota) {
-  const QString documento = nota.CNPJDest.isEmpty() ? nota.CPFDest : nota.CNPJDest;
-  if (documento.isEmpty() && !nota.Fiscal.IdEstrangeiroDest.isEmpty())
-    return nota.Fiscal.IdEstrangeiroDest;
+  const QString documento =
+      nota.recipient.cnpj.isEmpty() ? nota.recipient.cpf : nota.recipient.cnpj;
+  if (documento.isEmpty() && !nota.recipient.foreignId.isEmpty()) return nota.recipient.foreignId;
   return formatCnpjOrCpf(cnpjCharactersOnly(documento));
 }
 
 // The departure the document states, else the moment of printing when the operator asks.
 QDateTime exitDateTime(const DanfeInputs& inputs) {
-  if (inputs.invoice.Fiscal.DataHoraSaida.isValid()) return inputs.invoice.Fiscal.DataHoraSaida;
+  if (inputs.invoice.stated.departure.isValid()) return inputs.invoice.stated.departure;
   return inputs.entries.printExitTime ? inputs.printedAt : QDateTime();
 }
 
@@ -43,32 +43,34 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
     const QDateTime saida = exitDateTime(run.inputs);
     drawBoxRow(
         run, topo, kAlturaCaixa,
-        {{QStringLiteral("Nome/Razão Social"), nota.NomeDest, X, fracaoDaLargura(run, 0.62)},
+        {{QStringLiteral("Nome/Razão Social"), nota.recipient.name, X, fracaoDaLargura(run, 0.62)},
          {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(run, 0.62),
           fracaoDaLargura(run, 0.2)},
-         {QStringLiteral("Data da Emissão"), formatDate(nota.Dia, QStringLiteral("dd/mm/yyyy")),
-          direita, larguraDireita, kAlinhaCentro}});
+         {QStringLiteral("Data da Emissão"),
+          formatDate(nota.issueDate, QStringLiteral("dd/mm/yyyy")), direita, larguraDireita,
+          kAlinhaCentro}});
     drawBoxRow(
         run, topo + kAlturaCaixa, kAlturaCaixa,
-        {{QStringLiteral("Endereço"), nota.Endereco_Completo_Dest(), X, fracaoDaLargura(run, 0.45)},
-         {QStringLiteral("Bairro/Distrito"), nota.BairroDest, X + fracaoDaLargura(run, 0.45),
-          fracaoDaLargura(run, 0.22)},
-         {QStringLiteral("CEP"), nota.CepDest, X + fracaoDaLargura(run, 0.67),
+        {{QStringLiteral("Endereço"), nota.recipient.addressLine(), X, fracaoDaLargura(run, 0.45)},
+         {QStringLiteral("Bairro/Distrito"), nota.recipient.district,
+          X + fracaoDaLargura(run, 0.45), fracaoDaLargura(run, 0.22)},
+         {QStringLiteral("CEP"), nota.recipient.postalCode, X + fracaoDaLargura(run, 0.67),
           fracaoDaLargura(run, 0.15)},
          {QStringLiteral("Data de Saída/Entrada"),
           saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
           larguraDireita, kAlinhaCentro}});
-    drawBoxRow(run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
-               {{QStringLiteral("Município"), nota.CidadeDest, X, fracaoDaLargura(run, 0.25)},
-                {QStringLiteral("Fone/Fax"), nota.FoneDest, X + fracaoDaLargura(run, 0.25),
-                 fracaoDaLargura(run, 0.25)},
-                {QStringLiteral("UF"), nota.UFDest, X + fracaoDaLargura(run, 0.5),
-                 fracaoDaLargura(run, 0.1)},
-                {QStringLiteral("Inscrição Estadual"), nota.IEDest, X + fracaoDaLargura(run, 0.6),
-                 fracaoDaLargura(run, 0.22)},
-                {QStringLiteral("Hora de Saída"),
-                 saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(), direita,
-                 larguraDireita, kAlinhaCentro}});
+    drawBoxRow(
+        run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
+        {{QStringLiteral("Município"), nota.recipient.municipality, X, fracaoDaLargura(run, 0.25)},
+         {QStringLiteral("Fone/Fax"), nota.recipient.phone, X + fracaoDaLargura(run, 0.25),
+          fracaoDaLargura(run, 0.25)},
+         {QStringLiteral("UF"), nota.recipient.state, X + fracaoDaLargura(run, 0.5),
+          fracaoDaLargura(run, 0.1)},
+         {QStringLiteral("Inscrição Estadual"), nota.recipient.stateRegistration,
+          X + fracaoDaLargura(run, 0.6), fracaoDaLargura(run, 0.22)},
+         {QStringLiteral("Hora de Saída"),
+          saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(), direita,
+          larguraDireita, kAlinhaCentro}});
     proximo = topo + 3 * kAlturaCaixa + 90;
   });
   return proximo;

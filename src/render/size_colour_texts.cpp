@@ -22,25 +22,25 @@ QString plainQuantityText(double quantity) {
 }
 
 QString sizeColourText(const SizeColourLine& objGrade) {
-  const QString cor = objGrade.DescricaoCor.toUpper();
+  const QString cor = objGrade.colourName.toUpper();
   QString texto = cor == QLatin1String("SC") || cor == QLatin1String(" SC")
                       ? QString()
-                      : QStringLiteral("COR: ") + objGrade.DescricaoCor;
-  if (objGrade.Tamanho.toUpper() != QLatin1String("U")) {
-    texto = (texto + QStringLiteral(" TAM: ") + objGrade.Tamanho).trimmed();
+                      : QStringLiteral("COR: ") + objGrade.colourName;
+  if (objGrade.size.toUpper() != QLatin1String("U")) {
+    texto = (texto + QStringLiteral(" TAM: ") + objGrade.size).trimmed();
   }
   return texto;
 }
 
 void appendSerialNumbers(QString& sAcumulado, const SizeColourLine& objGrade) {
-  acrescenta(sAcumulado, objGrade.Numero_serie + quantidadeEntreParenteses(objGrade.Quantidade));
+  acrescenta(sAcumulado, objGrade.serialNumber + quantidadeEntreParenteses(objGrade.quantity));
 }
 
 void appendCarpetSizes(QString& sAcumulado, const SizeColourLine& objGrade) {
   const QString mascara = QStringLiteral("@,@@");
-  acrescenta(sAcumulado, formatMask(objGrade.Cor, mascara) + QLatin1Char('x') +
-                             formatMask(objGrade.Tamanho, mascara) + QLatin1Char(':') +
-                             objGrade.Extensao + quantidadeEntreParenteses(objGrade.Quantidade));
+  acrescenta(sAcumulado, formatMask(objGrade.colour, mascara) + QLatin1Char('x') +
+                             formatMask(objGrade.size, mascara) + QLatin1Char(':') +
+                             objGrade.extent + quantidadeEntreParenteses(objGrade.quantity));
 }
 
 }  // namespace danfe

@@ -27,16 +27,17 @@ CaptionedBox caixa(RenderContext& run, const QString& caption, const QString& va
 // The goods alone: the invoice total without what was charged on top of them and without the
 // services, which the invoice total holds too.  The IPI is part of neither side.
 Money goodsTotal(const Invoice& nota) {
-  if (nota.Fiscal.ValorTotalProdutos) return *nota.Fiscal.ValorTotalProdutos;
-  return nota.Valor + nota.Desconto - nota.Valor_ICM_ST - nota.Frete - nota.DespAcess -
-         nota.Seguro - servicesTotal(nota);
+  if (nota.stated.goodsTotal) return *nota.stated.goodsTotal;
+  return nota.totals.invoiceTotal + nota.totals.discount - nota.totals.icmsSt -
+         nota.totals.freight - nota.totals.otherExpenses - nota.totals.insurance -
+         servicesTotal(nota);
 }
 
 namespace {
 
 QString freightPaidByText(const Invoice& nota) {
-  if (!nota.Fiscal.FretePorConta.isEmpty()) return nota.Fiscal.FretePorConta;
-  return nota.FreteDestinatario ? QStringLiteral("DESTINATÁRIO") : QStringLiteral("EMITENTE");
+  if (!nota.stated.freightPayer.isEmpty()) return nota.stated.freightPayer;
+  return nota.freightByRecipient ? QStringLiteral("DESTINATÁRIO") : QStringLiteral("EMITENTE");
 }
 
 }  // namespace
@@ -52,17 +53,18 @@ int32_t drawTaxBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) 
     };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y));
     drawBoxRow(run, y, kAlturaCaixa,
-               {box("Base de Cálculo do ICMS", nota.Base_ICM, 0, 0.2),
-                box("Valor do ICMS", nota.Valor_ICM, 0.2, 0.2),
-                box("Base de Cálculo do ICMS Substituição", nota.Base_ICM_ST, 0.4, 0.2),
-                box("Valor do ICMS Substituição", nota.Valor_ICM_ST, 0.6, 0.2),
+               {box("Base de Cálculo do ICMS", nota.totals.icmsBase, 0, 0.2),
+                box("Valor do ICMS", nota.totals.icms, 0.2, 0.2),
+                box("Base de Cálculo do ICMS Substituição", nota.totals.icmsStBase, 0.4, 0.2),
+                box("Valor do ICMS Substituição", nota.totals.icmsSt, 0.6, 0.2),
                 box("Valor Total dos Produtos", goodsTotal(nota), 0.8, 0.2)});
     drawBoxRow(run, y + kAlturaCaixa, kAlturaCaixa,
-               {box("Desconto", nota.Desconto, 0, 0.16), box("Frete", nota.Frete, 0.16, 0.16),
-                box("Seguro", nota.Seguro, 0.32, 0.16),
-                box("Despesas Acessórias", nota.DespAcess, 0.48, 0.16),
-                box("Valor do IPI", nota.Valor_IPI, 0.64, 0.16),
-                box("Valor Total da Nota", nota.Valor, 0.8, 0.2)});
+               {box("Desconto", nota.totals.discount, 0, 0.16),
+                box("Frete", nota.totals.freight, 0.16, 0.16),
+                box("Seguro", nota.totals.insurance, 0.32, 0.16),
+                box("Despesas Acessórias", nota.totals.otherExpenses, 0.48, 0.16),
+                box("Valor do IPI", nota.totals.ipi, 0.64, 0.16),
+                box("Valor Total da Nota", nota.totals.invoiceTotal, 0.8, 0.2)});
     proximo = y + 930;
   });
   return proximo;
@@ -80,24 +82,24 @@ int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBran
     };
     y = toInt32(printTitle(run, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"), X, y));
     drawBoxRow(run, y, kAlturaCaixa,
-               {box("Razão social", nota.NomeTransp, 0, 0.4),
+               {box("Razão social", nota.carrier.name, 0, 0.4),
                 box("Frete por Conta", freightPaidByText(nota), 0.4, 0.12, kAlinhaCentro),
                 box("Código ANTT", QString(), 0.52, 0.12),
                 box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
                 box("UF", entries.vehicleState, 0.76, 0.06),
-                box("CNPJ/CPF", formatCnpjOrCpf(nota.CNPJTransp), 0.82, 0.18)});
-    drawBoxRow(
-        run, y + kAlturaCaixa, kAlturaCaixa,
-        {box("Endereço", nota.Endereco_Completo_Transp(), 0, 0.45),
-         box("Município", nota.CidadeTransp, 0.45, 0.25), box("UF", nota.UFTransp, 0.7, 0.06),
-         box("Inscrição Estadual", nota.IETransp, 0.76, 0.24)});
+                box("CNPJ/CPF", formatCnpjOrCpf(nota.carrier.document), 0.82, 0.18)});
+    drawBoxRow(run, y + kAlturaCaixa, kAlturaCaixa,
+               {box("Endereço", nota.carrier.addressLine(), 0, 0.45),
+                box("Município", nota.carrier.municipality, 0.45, 0.25),
+                box("UF", nota.carrier.state, 0.7, 0.06),
+                box("Inscrição Estadual", nota.carrier.stateRegistration, 0.76, 0.24)});
     drawBoxRow(run, y + 2 * kAlturaCaixa, kAlturaCaixa,
-               {box("Quantidade", nota.QuantidadeVolumes, 0, 0.15),
-                box("Espécie", nota.EspecieVolumes, 0.15, 0.17),
+               {box("Quantidade", nota.volumes.quantity, 0, 0.15),
+                box("Espécie", nota.volumes.kind, 0.15, 0.17),
                 box("Marca", entries.volumeMarks, 0.32, 0.17),
                 box("Numeração", entries.volumeNumbering, 0.49, 0.17),
-                box("Peso Bruto", nota.PesoBrutoVolumes, 0.66, 0.17, kAlinhaDireita),
-                box("Peso Líquido", nota.PesoLiquidoVolumes, 0.83, 0.17, kAlinhaDireita)});
+                box("Peso Bruto", nota.volumes.grossWeight, 0.66, 0.17, kAlinhaDireita),
+                box("Peso Líquido", nota.volumes.netWeight, 0.83, 0.17, kAlinhaDireita)});
     proximo = y + 1350;
   });
   return proximo;

@@ -30,8 +30,8 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 }
 
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
-  return confirmedEntries(invoice.PlacaVeiculo, invoice.UFVeiculo, invoice.MarcaVolumes,
-                          invoice.NumeracaoVolumes, printExitTime);
+  return confirmedEntries(invoice.carrier.vehiclePlate, invoice.carrier.vehicleState,
+                          invoice.volumes.marks, invoice.volumes.numbering, printExitTime);
 }
 
 QString markPrintedStatement(int32_t link) {
@@ -61,29 +61,29 @@ InvoiceSession::Load InvoiceSession::loadThroughDatabase() {
   if (!openDatabase(routine::kLoadInvoice)) return Load::Failed;
   if (!invoice_.load(database_, request_.link, false, QStringLiteral("Item"))) return Load::Failed;
   // An invoice that was not found has been reported by the load already.
-  if (!invoice_.Encontrada) return Load::Refused;
-  if (invoice_.Tipo_Impressao == kPrintKindElectronic) return Load::Loaded;
+  if (!invoice_.found) return Load::Refused;
+  if (invoice_.printType == kPrintKindElectronic) return Load::Loaded;
   showMessage(MessageIcon::Error, QStringLiteral("A nota número ") +
-                                      invoiceNumberText(invoice_.Numero) +
+                                      invoiceNumberText(invoice_.number) +
                                       QStringLiteral(" não é uma nota fiscal eletrônica."));
   return Load::Refused;
 }
 
 AccessKeyCheck InvoiceSession::checkKey(const QString& key) const {
-  const AccessKeyCheck check = checkAccessKey(key, invoice_.Numero);
+  const AccessKeyCheck check = checkAccessKey(key, invoice_.number);
   if (check == AccessKeyCheck::OtherInvoice)
     showMessage(MessageIcon::Information, otherInvoiceKeyMessage());
   return check;
 }
 
 bool InvoiceSession::storedKeyAccepted() const {
-  switch (checkKey(invoice_.ChaveNFe)) {
+  switch (checkKey(invoice_.accessKey)) {
     case AccessKeyCheck::Valid: return true;
     case AccessKeyCheck::OtherInvoice: return false;
     case AccessKeyCheck::WrongLength:
     case AccessKeyCheck::WrongCheckDigit: break;
   }
-  showMessage(MessageIcon::Error, invalidKeyMessage(invoice_.Numero));
+  showMessage(MessageIcon::Error, invalidKeyMessage(invoice_.number));
   return false;
 }
 

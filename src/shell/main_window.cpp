@@ -271,45 +271,46 @@ void MainWindow::loadInvoice() {
                       QStringLiteral("Transportadoras"), QStringLiteral("Nenhuma"));
     selectCarrier(invoice);
     fillKey(invoice);
-    fillText(protocolEdit_, invoice.ProtocoloNFe);
+    fillText(protocolEdit_, invoice.authorizationProtocol);
     rememberShownValues(invoice);
     savedMarker_->setCaption(QStringLiteral("Branco"));
   });
 }
 
 void MainWindow::fillFields(const Invoice& invoice) {
-  fillText(quantityEdit_, invoice.QuantidadeVolumes);
-  fillText(volumeKindEdit_, invoice.EspecieVolumes);
-  grossWeightEdit_->setValue(leadingNumber(invoice.PesoBrutoVolumes));
-  netWeightEdit_->setValue(leadingNumber(invoice.PesoLiquidoVolumes));
-  fillText(marksEdit_, invoice.MarcaVolumes);
-  fillText(numberingEdit_, invoice.NumeracaoVolumes);
-  fillText(plateEdit_, invoice.PlacaVeiculo);
-  fillText(vehicleStateEdit_, invoice.UFVeiculo);
-  freightByRecipientBox_->setChecked(invoice.FreteDestinatario);
-  setCaption(freightLabel_, invoice.Frete > Money()
-                                ? QStringLiteral("Valor do Frete: ") +
-                                      formatNumber(invoice.Frete, QStringLiteral("###,###,##0.00"))
-                                : QString());
-  notesEdit_->setPlainText(invoice.DadosAdicionais);
-  setCaption(cfopLabel_, invoice.CFOPs + QStringLiteral(" - ") + invoice.Natureza);
+  fillText(quantityEdit_, invoice.volumes.quantity);
+  fillText(volumeKindEdit_, invoice.volumes.kind);
+  grossWeightEdit_->setValue(leadingNumber(invoice.volumes.grossWeight));
+  netWeightEdit_->setValue(leadingNumber(invoice.volumes.netWeight));
+  fillText(marksEdit_, invoice.volumes.marks);
+  fillText(numberingEdit_, invoice.volumes.numbering);
+  fillText(plateEdit_, invoice.carrier.vehiclePlate);
+  fillText(vehicleStateEdit_, invoice.carrier.vehicleState);
+  freightByRecipientBox_->setChecked(invoice.freightByRecipient);
+  setCaption(freightLabel_,
+             invoice.totals.freight > Money()
+                 ? QStringLiteral("Valor do Frete: ") +
+                       formatNumber(invoice.totals.freight, QStringLiteral("###,###,##0.00"))
+                 : QString());
+  notesEdit_->setPlainText(invoice.additionalData);
+  setCaption(cfopLabel_, invoice.cfops + QStringLiteral(" - ") + invoice.operationNature);
   cfopLabel_->show();
   setCaption(numberLabel_, QStringLiteral("Número da Nota: ") +
-                               formatNumber(double(invoice.Numero), QStringLiteral("000,000")));
-  setCaption(invoiceKindLabel_, QStringLiteral("Tipo da Nota: ") + invoice.Descricao_Nota);
+                               formatNumber(double(invoice.number), QStringLiteral("000,000")));
+  setCaption(invoiceKindLabel_, QStringLiteral("Tipo da Nota: ") + invoice.invoiceTypeDescription);
   invoiceKindLabel_->show();
 }
 
 void MainWindow::selectCarrier(const Invoice& invoice) {
-  if (invoice.CodigoTransp <= 0)
+  if (invoice.carrier.code <= 0)
     carrierList_->setListIndex(0);
   else
-    carrierList_->setKeyValue(QString::number(invoice.CodigoTransp));
+    carrierList_->setKeyValue(QString::number(invoice.carrier.code));
 }
 
 void MainWindow::fillKey(const Invoice& invoice) {
-  if (!invoice.ChaveNFe.isEmpty()) {
-    fillText(keyEdit_, invoice.ChaveNFe);
+  if (!invoice.accessKey.isEmpty()) {
+    fillText(keyEdit_, invoice.accessKey);
     return;
   }
   const QString copied = QGuiApplication::clipboard()->text();
@@ -355,7 +356,7 @@ void MainWindow::rememberShownValues(const Invoice& invoice) {
   constexpr std::size_t kKeyIndex = operatorColumnIndex("ChaveNFe");
   static_assert(kKeyIndex < kOperatorColumns.size());
   OperatorValues shown = operatorValues();
-  shown[kKeyIndex] = textOf(invoice.ChaveNFe);
+  shown[kKeyIndex] = textOf(invoice.accessKey);
   session_->setShown(shown);
 }
 

@@ -1,94 +1,36 @@
 #include "invoice/invoice.h"
 #include "invoice/text_filters.h"
-#include "support/message_recorder.h"
-#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 namespace danfe {
 namespace {
 
-using test::MessageRecorder;
-using test::TempBase;
-
-InvoiceItem itemDe(const QString& codigo) {
+InvoiceItem itemWithCode(const QString& code) {
   InvoiceItem item;
-  item.Codigo = codigo;
+  item.code = code;
   return item;
 }
 
-TEST(InvoiceItems, KeepsOrderWithOneBasedPositions) {
-  InvoiceItems itens;
-  EXPECT_EQ(itens.Count(), 0);
-  itens.Add(itemDe("A"), 0);
-  itens.Add(itemDe("B"), 0);
-  itens.Add(itemDe("C"), 0);
-  EXPECT_EQ(itens.Count(), 3);
-  EXPECT_EQ(itens.Item(1).Codigo, "A");
-  EXPECT_EQ(itens.Item(3).Codigo, "C");
-  itens.Remove(2);
-  EXPECT_EQ(itens.Count(), 2);
-  EXPECT_EQ(itens.Item(2).Codigo, "C");
-}
-
-TEST(InvoiceItems, ItemOutsideTheRangeRaisesToTheCaller) {
-  InvoiceItems itens;
-  itens.Add(itemDe("A"), 0);
-  for (int16_t posicao : {0, 2, -1}) {
-    try {
-      itens.Item(posicao);
-      ADD_FAILURE() << "position " << posicao;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.number(), errnum::kSubscriptOutOfRange);
-    }
-  }
-}
-
-TEST(InvoiceItems, AddAndRemoveReportTheirOwnFailuresAndReturn) {
-  TempBase base;
-  MessageRecorder recorder;
-  Installments duplicatas;
-  duplicatas.Add(Installment{}, 7);
-  duplicatas.Add(Installment{}, 7);  // the same key twice
-  EXPECT_EQ(duplicatas.Count(), 1);
-  duplicatas.Remove(5);
-  EXPECT_EQ(duplicatas.Count(), 1);
-  ASSERT_EQ(recorder.texts().size(), 2);
-  EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 457 - "));
-  EXPECT_TRUE(recorder.texts()[0].contains("(ClassDuplicatas.Add)"));
-  EXPECT_TRUE(recorder.texts()[1].startsWith("Ocorreu o erro 9 - Subscrito fora do intervalo"));
-  EXPECT_TRUE(recorder.texts()[1].contains("(ClassDuplicatas.Remove)"));
-  EXPECT_EQ(base.logLines().size(), 2);
-}
-
-TEST(InvoiceItems, SearchFindsTheFirstItemWithExactlyThatCode) {
-  InvoiceItems itens;
-  for (const char* codigo : {"P1", "", "P2", "P1", ""}) itens.Add(itemDe(codigo), 0);
-  itens.Item(4).Quantidade = 99;
-  EXPECT_EQ(itens.findProduct("P1"), &itens.Item(1));
-  EXPECT_EQ(itens.findProduct(""), &itens.Item(2));
-  EXPECT_EQ(itens.findProduct("p1"), nullptr);
-  EXPECT_EQ(itens.findProduct("P1 "), nullptr);
-}
-
-TEST(Invoice, NeverLoadedRecordHasEmptyCollections) {
-  Invoice nota;
-  EXPECT_EQ(nota.itens().Count(), 0);
-  EXPECT_EQ(nota.Duplicatas().Count(), 0);
+TEST(InvoiceItem, SearchFindsTheFirstItemWithExactlyThatCode) {
+  QList<InvoiceItem> items;
+  for (const char* code : {"P1", "", "P2", "P1", ""}) items.append(itemWithCode(code));
+  items[3].quantity = 99;
+  EXPECT_EQ(findItemByCode(items, "P1"), &items[0]);
+  EXPECT_EQ(findItemByCode(items, ""), &items[1]);
+  EXPECT_EQ(findItemByCode(items, "p1"), nullptr);
+  EXPECT_EQ(findItemByCode(items, "P1 "), nullptr);
 }
 
 TEST(Invoice, AddressLinesJoinTheirParts) {
-  Invoice nota;
-  nota.EnderecoDest = "RUA X";
-  nota.NumeroDest = "100";
-  nota.ComplementoDest = "APTO 3";
-  nota.Endereco_Logradouro_Ent = "RUA Y";
-  nota.Endereco_Numero_Ent = "7";
-  nota.EnderecoTransp = "AV. Z,";
-  nota.NumeroTrans = "9";
-  EXPECT_EQ(nota.Endereco_Completo_Dest(), "RUA X, 100/APTO 3");
-  EXPECT_EQ(nota.Endereco_Completo_Ent(), "RUA Y, 7");
-  EXPECT_EQ(nota.Endereco_Completo_Transp(), "AV. Z, 9");
+  Invoice invoice;
+  invoice.recipient.street = "RUA X";
+  invoice.recipient.number = "100";
+  invoice.recipient.complement = "APTO 3";
+  invoice.carrier.street = "AV. Z,";
+  invoice.carrier.number = "9";
+  EXPECT_EQ(invoice.recipient.addressLine(), "RUA X, 100/APTO 3");
+  EXPECT_EQ(invoice.carrier.addressLine(), "AV. Z, 9");
 }
 
 TEST(TextFilters, DigitsOnly) {

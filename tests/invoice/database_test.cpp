@@ -245,7 +245,7 @@ TEST(BadDatabaseFile, LockedByAnotherWriterIsReportedAndLeftUnchanged) {
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3218 - "))
       << recorder.texts()[0].toStdString();
   erp.builder().execute("ROLLBACK");
-  EXPECT_NE(erp.load(1).Valor, Money::fromInteger(1));
+  EXPECT_NE(erp.load(1).totals.invoiceTotal, Money::fromInteger(1));
 }
 
 }  // namespace

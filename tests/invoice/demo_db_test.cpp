@@ -48,7 +48,7 @@ TempBase* DemoDb::pasta = nullptr;
 // The colour/size lines of an invoice: one a grade.
 int32_t gradeLines(const Invoice& nota) {
   int32_t lines = 0;
-  for (const InvoiceItem& item : nota.itens()) lines += item.Grades.Count();
+  for (const InvoiceItem& item : nota.items) lines += item.sizeColourLines.size();
   return lines;
 }
 
@@ -68,36 +68,35 @@ bool chaveValida(const QString& chave, int32_t numero) {
 TEST_F(DemoDb, EveryElectronicInvoiceCarriesAValidKeyOfItsOwnNumber) {
   for (int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
     const Invoice nota = carrega(link);
-    EXPECT_EQ(nota.Tipo_Impressao, 4) << link;
-    EXPECT_TRUE(chaveValida(nota.ChaveNFe, nota.Numero))
-        << link << " " << nota.ChaveNFe.toStdString();
+    EXPECT_EQ(nota.printType, 4) << link;
+    EXPECT_TRUE(chaveValida(nota.accessKey, nota.number))
+        << link << " " << nota.accessKey.toStdString();
   }
-  EXPECT_EQ(carrega(10).Tipo_Impressao, 2);
+  EXPECT_EQ(carrega(10).printType, 2);
 }
 
 TEST_F(DemoDb, EachLinkShowsItsFeature) {
   const Invoice vitrine = carrega(1);
-  EXPECT_TRUE(vitrine.Tem_Itens_Grade);
-  EXPECT_EQ(vitrine.Duplicatas().Count(), 3);
-  EXPECT_LE(vitrine.Quantidade_itens + gradeLines(vitrine), 25);  // one page
-  EXPECT_GT(vitrine.CodigoTransp, 0);
-  EXPECT_EQ(carrega(2).Quantidade_itens, 26);
-  EXPECT_EQ(carrega(3).Quantidade_itens, 60);
+  EXPECT_GT(gradeLines(vitrine), 0);
+  EXPECT_EQ(vitrine.installments.size(), 3);
+  EXPECT_LE(vitrine.itemCount + gradeLines(vitrine), 25);  // one page
+  EXPECT_GT(vitrine.carrier.code, 0);
+  EXPECT_EQ(carrega(2).itemCount, 26);
+  EXPECT_EQ(carrega(3).itemCount, 60);
   const Invoice serie = carrega(4);
-  EXPECT_TRUE(serie.itens().Item(1).UsaSerie);
-  EXPECT_TRUE(serie.itens().Item(3).UsaTapete);
+  EXPECT_TRUE(serie.items[0].usesSerialNumbers);
+  EXPECT_TRUE(serie.items[2].isCarpet);
   // Carpet sizes as the ERP stores them, digits in hundredths: printed 2,00x3,00.
-  const SizeColourLine& tapete = serie.itens().Item(3).Grades.Item(1);
-  EXPECT_EQ(tapete.Cor, "200");
-  EXPECT_EQ(tapete.Tamanho, "300");
-  EXPECT_EQ(tapete.Extensao, "6,00");
-  EXPECT_GT(carrega(5).Quantidade_Servicos, 0);
-  EXPECT_EQ(carrega(6).sTatus_Nota, 2);
-  EXPECT_EQ(carrega(7).sTatus_Nota, 1);
-  EXPECT_EQ(carrega(8).CodigoTransp, 0);
-  EXPECT_EQ(carrega(9).PDO_Origem, "901, 902");
+  const SizeColourLine& tapete = serie.items[2].sizeColourLines[0];
+  EXPECT_EQ(tapete.colour, "200");
+  EXPECT_EQ(tapete.size, "300");
+  EXPECT_EQ(tapete.extent, "6,00");
+  EXPECT_GT(carrega(5).serviceCount, 0);
+  EXPECT_EQ(carrega(7).recipient.name, "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA");
+  EXPECT_EQ(carrega(8).carrier.code, 0);
+  EXPECT_EQ(carrega(9).joinedInvoiceNumbers, "901, 902");
   const Invoice romaneio = carrega(12);
-  EXPECT_EQ(romaneio.Quantidade_itens, 20);
+  EXPECT_EQ(romaneio.itemCount, 20);
   EXPECT_EQ(gradeLines(romaneio), 6);
 }
 

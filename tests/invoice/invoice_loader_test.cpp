@@ -29,42 +29,34 @@ TEST_P(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
   const Invoice nota = erp.load(1, &ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
-  EXPECT_EQ(nota.Link, 1);
-  EXPECT_EQ(nota.Numero, 1);
-  EXPECT_EQ(nota.Tipo_Impressao, 4);
-  EXPECT_EQ(nota.Frete, Money::fromText("12.5"));
-  EXPECT_EQ(nota.Dia, "2026-12-10");
-  EXPECT_EQ(nota.NomeFuncionario, QStringLiteral("JOÃO CARLOS VENDEDOR"));
-  EXPECT_EQ(nota.FormaPagamento, "30/60/90 DIAS");
+  EXPECT_EQ(nota.number, 1);
+  EXPECT_EQ(nota.printType, 4);
+  EXPECT_EQ(nota.totals.freight, Money::fromText("12.5"));
+  EXPECT_EQ(nota.issueDate, "2026-12-10");
   // Each looked-up text comes from the row of the invoice's own code.
-  EXPECT_EQ(nota.Natureza, QStringLiteral("DEVOLUÇÃO DE VENDA"));
-  EXPECT_EQ(nota.Descricao_Nota, QStringLiteral("DEVOLUÇÃO DE VENDA"));
-  EXPECT_TRUE(nota.Entrada);
-  EXPECT_EQ(nota.sTatus_Nota, 0);
-  EXPECT_EQ(nota.NomeDest, QStringLiteral("MARIA APARECIDA MODAS E CONFECÇÕES LTDA"));
-  EXPECT_EQ(nota.CNPJDest, "45723174000110");
-  EXPECT_EQ(nota.IEDest, "86123456");
-  EXPECT_EQ(nota.Endereco_Completo_Dest(), "AV. PRESIDENTE VARGAS, 2000/LOJA 5");
-  EXPECT_EQ(nota.Endereco_Completo_Ent(), "RUA DO OUVIDOR, 88/FUNDOS");
-  EXPECT_EQ(nota.CodigoTransp, 1);
-  EXPECT_EQ(nota.NomeTransp, QStringLiteral("TRANSPORTES RÁPIDO SUL LTDA"));
-  EXPECT_EQ(nota.CNPJTransp, "92754738000162");
-  EXPECT_EQ(nota.PlacaVeiculo, "ABC1D23");
-  ASSERT_EQ(nota.itens().Count(), 3);
-  EXPECT_EQ(nota.Quantidade_itens, 3);
-  EXPECT_EQ(nota.Quantidade_Produtos, 3);
-  EXPECT_EQ(nota.Quantidade_Servicos, 0);
-  EXPECT_EQ(nota.itens().Item(1).Codigo, "P001");
-  EXPECT_EQ(nota.itens().Item(2).Descricao, "CALCA JEANS MASCULINA TRADICIONAL");
-  EXPECT_EQ(nota.itens().Item(2).NomeFuncionario, QStringLiteral("JOÃO CARLOS VENDEDOR"));
+  EXPECT_EQ(nota.operationNature, QStringLiteral("DEVOLUÇÃO DE VENDA"));
+  EXPECT_EQ(nota.invoiceTypeDescription, QStringLiteral("DEVOLUÇÃO DE VENDA"));
+  EXPECT_TRUE(nota.isEntry);
+  EXPECT_EQ(nota.recipient.name, QStringLiteral("MARIA APARECIDA MODAS E CONFECÇÕES LTDA"));
+  EXPECT_EQ(nota.recipient.cnpj, "45723174000110");
+  EXPECT_EQ(nota.recipient.stateRegistration, "86123456");
+  EXPECT_EQ(nota.recipient.addressLine(), "AV. PRESIDENTE VARGAS, 2000/LOJA 5");
+  EXPECT_EQ(nota.carrier.code, 1);
+  EXPECT_EQ(nota.carrier.name, QStringLiteral("TRANSPORTES RÁPIDO SUL LTDA"));
+  EXPECT_EQ(nota.carrier.document, "92754738000162");
+  EXPECT_EQ(nota.carrier.vehiclePlate, "ABC1D23");
+  ASSERT_EQ(nota.items.size(), 3);
+  EXPECT_EQ(nota.itemCount, 3);
+  EXPECT_EQ(nota.serviceCount, 0);
+  EXPECT_EQ(nota.items[0].code, "P001");
+  EXPECT_EQ(nota.items[1].description, "CALCA JEANS MASCULINA TRADICIONAL");
   Money soma;
-  for (const InvoiceItem& item : nota.itens()) soma += item.Valor;
-  EXPECT_EQ(nota.Valor_Mercadorias, soma);
-  EXPECT_EQ(nota.Valor, soma + Money::fromText("12.5"));
-  ASSERT_EQ(nota.Duplicatas().Count(), 2);
-  EXPECT_EQ(nota.Duplicatas().Item(1).Duplicata, "1/1");
-  EXPECT_EQ(nota.Duplicatas().Item(2).Vencimento, "2027-02-10");
-  EXPECT_FALSE(nota.Tem_Itens_Grade);
+  for (const InvoiceItem& item : nota.items) soma += item.netValue;
+  EXPECT_EQ(nota.totals.invoiceTotal, soma + Money::fromText("12.5"));
+  ASSERT_EQ(nota.installments.size(), 2);
+  EXPECT_EQ(nota.installments[0].number, "1/1");
+  EXPECT_EQ(nota.installments[1].dueDate, "2027-02-10");
+  for (const InvoiceItem& item : nota.items) EXPECT_TRUE(item.sizeColourLines.isEmpty());
 }
 
 // The header reads the invoice row even when the type, employee or payment method it names
@@ -73,12 +65,9 @@ TEST_P(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
   erp.addInvoice(1, 1, {{"Tipo_Nota", 99}, {"Funcionario", 99}, {"Formapgto", 99}});
   b.execute("DELETE FROM Tabela_Pgto");
   const Invoice nota = erp.load(1);
-  EXPECT_EQ(nota.Numero, 1);
-  EXPECT_EQ(nota.Tipo_Nota, 99);
-  EXPECT_EQ(nota.Natureza, "");
-  EXPECT_EQ(nota.NomeFuncionario, "");
-  EXPECT_EQ(nota.FormaPagamento, "");
-  EXPECT_EQ(nota.itens().Count(), 1);
+  EXPECT_EQ(nota.number, 1);
+  EXPECT_EQ(nota.operationNature, "");
+  EXPECT_EQ(nota.items.size(), 1);
 }
 
 TEST_P(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
@@ -90,16 +79,14 @@ TEST_P(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
       recorder.texts(),
       QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:")});
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
-  EXPECT_EQ(nota.Link, 50);
-  EXPECT_EQ(nota.Numero, 0);
-  EXPECT_EQ(nota.Tipo_Impressao, 0);
-  EXPECT_EQ(nota.Valor, Money());
-  EXPECT_FALSE(nota.FreteDestinatario);
-  EXPECT_EQ(nota.Dia, "");
-  EXPECT_FALSE(nota.DataTxNfe.isValid());
-  EXPECT_EQ(nota.NomeDest, "");
-  EXPECT_EQ(nota.CodigoTransp, 0);
-  EXPECT_EQ(nota.itens().Count(), 0);
+  EXPECT_EQ(nota.number, 0);
+  EXPECT_EQ(nota.printType, 0);
+  EXPECT_EQ(nota.totals.invoiceTotal, Money());
+  EXPECT_FALSE(nota.freightByRecipient);
+  EXPECT_EQ(nota.issueDate, "");
+  EXPECT_EQ(nota.recipient.name, "");
+  EXPECT_EQ(nota.carrier.code, 0);
+  EXPECT_EQ(nota.items.size(), 0);
   EXPECT_TRUE(erp.base().logLines().isEmpty());
 }
 
@@ -110,8 +97,8 @@ TEST_P(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
   ASSERT_EQ(recorder.messages().size(), 1);
   EXPECT_EQ(recorder.messages()[0].text, QStringLiteral("A nota não foi encontrada !\nLink: 777"));
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Error);
-  EXPECT_EQ(nota.Tipo_Impressao, 0);
-  EXPECT_EQ(nota.itens().Count(), 0);
+  EXPECT_EQ(nota.printType, 0);
+  EXPECT_EQ(nota.items.size(), 0);
 }
 
 TEST(CaregarNotaArquivo, MissingDatabaseIsToldAndNotCreated) {
@@ -132,17 +119,15 @@ TEST_P(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
   b.addItem(1, 2, "B", {{"Quantidade", QVariant()}, {"Valor", 30}});
   b.addItem(1, 3, "C", {{"Quantidade", 4}, {"Valor", 10}, {"Desconto", 2}});
   const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.itens().Count(), 3);
-  const InvoiceItem& a = nota.itens().Item(1);
-  EXPECT_EQ(a.Quantidade, 1);
-  EXPECT_EQ(a.Valor_Unitario_Liquido, Money::fromInteger(80));
-  EXPECT_EQ(a.Valor_Bruto, Money::fromInteger(100));
-  EXPECT_EQ(a.Valor_Unitario_Bruto, Money::fromInteger(100));
-  EXPECT_EQ(nota.itens().Item(2).Quantidade, 1);
-  EXPECT_EQ(nota.itens().Item(2).Valor_Unitario_Liquido, Money::fromInteger(30));
-  const InvoiceItem& c = nota.itens().Item(3);
-  EXPECT_EQ(c.Valor_Unitario_Liquido, Money::fromText("2.5"));
-  EXPECT_EQ(c.Valor_Unitario_Bruto, Money::fromInteger(3));
+  ASSERT_EQ(nota.items.size(), 3);
+  const InvoiceItem& a = nota.items[0];
+  EXPECT_EQ(a.quantity, 1);
+  EXPECT_EQ(a.grossValue, Money::fromInteger(100));
+  EXPECT_EQ(a.grossUnitValue, Money::fromInteger(100));
+  EXPECT_EQ(nota.items[1].quantity, 1);
+  EXPECT_EQ(nota.items[1].grossUnitValue, Money::fromInteger(30));
+  const InvoiceItem& c = nota.items[2];
+  EXPECT_EQ(c.grossUnitValue, Money::fromInteger(3));
 }
 
 TEST_P(CaregarNota, NcmIsCleanedToEightDigits) {
@@ -163,9 +148,9 @@ TEST_P(CaregarNota, NcmIsCleanedToEightDigits) {
     b.addItem(1, ++item, c.codigo);
   }
   const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.itens().Count(), static_cast<int32_t>(std::size(cases)));
-  for (int16_t i = 1; i <= nota.itens().Count(); ++i)
-    EXPECT_EQ(nota.itens().Item(i).NCM, cases[i - 1].esperado) << cases[i - 1].codigo;
+  ASSERT_EQ(nota.items.size(), static_cast<int32_t>(std::size(cases)));
+  for (int16_t i = 1; i <= nota.items.size(); ++i)
+    EXPECT_EQ(nota.items[i - 1].ncm, cases[i - 1].esperado) << cases[i - 1].codigo;
 }
 
 TEST_P(CaregarNota, CfopsListsEachCodeOnce) {
@@ -184,15 +169,15 @@ TEST_P(CaregarNota, CfopsListsEachCodeOnce) {
     b.addInvoice(++link, {{"Cfop", c.cabecalho}});
     int16_t item = 0;
     for (const QVariant& cfop : c.itens) b.addItem(link, ++item, "A", {{"Cfop", cfop}});
-    EXPECT_EQ(erp.load(link).CFOPs, c.esperado) << "link " << link;
+    EXPECT_EQ(erp.load(link).cfops, c.esperado) << "link " << link;
   }
 }
 
 TEST_P(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
   b.addInvoice(1, {{"PlacaVeiculo", "abc-1d23 xyz"}});
   b.addInvoice(2, {{"PlacaVeiculo", QVariant()}});
-  EXPECT_EQ(erp.load(1).PlacaVeiculo, "ABC1D23X");
-  EXPECT_EQ(erp.load(2).PlacaVeiculo, "");
+  EXPECT_EQ(erp.load(1).carrier.vehiclePlate, "ABC1D23X");
+  EXPECT_EQ(erp.load(2).carrier.vehiclePlate, "");
 }
 
 // Once one item carries its own colour and size, every later item gets a line of its own
@@ -205,19 +190,17 @@ TEST_P(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
   b.addItem(1, 3, "X");
   b.addBreakdownRow(1, "X", {{"Cor", "02"}, {"Tamanho", "P"}});
   const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.itens().Count(), 3);
-  EXPECT_TRUE(nota.Tem_Itens_Grade);
-  EXPECT_EQ(nota.itens().Item(1).Grades.Count(), 0);
-  ASSERT_EQ(nota.itens().Item(2).Grades.Count(), 1);
-  const SizeColourLine& propria = nota.itens().Item(2).Grades.Item(1);
-  EXPECT_EQ(propria.Cor, "01");
-  EXPECT_EQ(propria.DescricaoCor, "AZUL MARINHO");
-  EXPECT_EQ(propria.Tamanho, "M");
-  EXPECT_EQ(propria.Quantidade, 3);
-  EXPECT_EQ(propria.Item, 2);
-  ASSERT_EQ(nota.itens().Item(3).Grades.Count(), 1);
-  EXPECT_EQ(nota.itens().Item(3).Grades.Item(1).Cor, "");
-  EXPECT_EQ(nota.itens().Item(3).Grades.Item(1).Tamanho, "");
+  ASSERT_EQ(nota.items.size(), 3);
+  EXPECT_EQ(nota.items[0].sizeColourLines.size(), 0);
+  ASSERT_EQ(nota.items[1].sizeColourLines.size(), 1);
+  const SizeColourLine& propria = nota.items[1].sizeColourLines[0];
+  EXPECT_EQ(propria.colour, "01");
+  EXPECT_EQ(propria.colourName, "AZUL MARINHO");
+  EXPECT_EQ(propria.size, "M");
+  EXPECT_EQ(propria.quantity, 3);
+  ASSERT_EQ(nota.items[2].sizeColourLines.size(), 1);
+  EXPECT_EQ(nota.items[2].sizeColourLines[0].colour, "");
+  EXPECT_EQ(nota.items[2].sizeColourLines[0].size, "");
 }
 
 TEST_P(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
@@ -242,8 +225,7 @@ TEST_P(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
     b.addInvoice(link);
     b.addItem(link, 1, produto, c.linha);
     const Invoice nota = erp.load(link);
-    EXPECT_EQ(nota.Tem_Itens_Grade, c.propria) << "case " << link;
-    EXPECT_EQ(nota.itens().Item(1).Grades.Count(), c.propria ? 1 : 0) << "case " << link;
+    EXPECT_EQ(nota.items[0].sizeColourLines.size(), c.propria ? 1 : 0) << "case " << link;
   }
 }
 
@@ -257,15 +239,14 @@ TEST_P(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
   b.addBreakdownRow(1, "ZZ", {{"Cor", "04"}, {"Tamanho", "P"}});
   b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Situacao", 1}});  // cancelled line
   const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.itens().Count(), 3);
-  EXPECT_TRUE(nota.Tem_Itens_Grade);
-  const SizeColourLines& grades = nota.itens().Item(1).Grades;
-  ASSERT_EQ(grades.Count(), 2);
-  EXPECT_EQ(grades.Item(1).DescricaoCor, "PRETO");
-  EXPECT_EQ(grades.Item(1).Quantidade, 2);
-  EXPECT_EQ(grades.Item(2).Cor, "04");
-  EXPECT_EQ(nota.itens().Item(2).Grades.Count(), 0);
-  EXPECT_EQ(nota.itens().Item(3).Grades.Count(), 0);
+  ASSERT_EQ(nota.items.size(), 3);
+  const QList<SizeColourLine>& grades = nota.items[0].sizeColourLines;
+  ASSERT_EQ(grades.size(), 2);
+  EXPECT_EQ(grades[0].colourName, "PRETO");
+  EXPECT_EQ(grades[0].quantity, 2);
+  EXPECT_EQ(grades[1].colour, "04");
+  EXPECT_EQ(nota.items[1].sizeColourLines.size(), 0);
+  EXPECT_EQ(nota.items[2].sizeColourLines.size(), 0);
 }
 
 TEST_P(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
@@ -282,13 +263,13 @@ TEST_P(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
                             {"Vencimento", "2027-01-01"},
                             {"Prazo", 20},
                             {"Cheque", 5}});
-  EXPECT_EQ(erp.load(1).Duplicatas().Count(), 0);
+  EXPECT_EQ(erp.load(1).installments.size(), 0);
   const Invoice nota = erp.load(2);
-  ASSERT_EQ(nota.Duplicatas().Count(), 2);
-  EXPECT_EQ(nota.Duplicatas().Item(1).Duplicata, "A");
-  EXPECT_EQ(nota.Duplicatas().Item(1).Prazo, 20);
-  EXPECT_EQ(nota.Duplicatas().Item(1).Cheque, 5);
-  EXPECT_EQ(nota.Duplicatas().Item(2).Dinheiro, 0);
+  ASSERT_EQ(nota.installments.size(), 2);
+  EXPECT_EQ(nota.installments[0].number, "A");
+  EXPECT_EQ(nota.installments[0].onCredit, 20);
+  EXPECT_EQ(nota.installments[0].cheque, 5);
+  EXPECT_EQ(nota.installments[1].cash, 0);
 }
 
 TEST_P(CaregarNota, JoinedInvoicesAreListedByNumber) {
@@ -297,9 +278,9 @@ TEST_P(CaregarNota, JoinedInvoicesAreListedByNumber) {
   b.addInvoice(901);
   b.joinInvoices(9, 902);
   b.joinInvoices(9, 901);
-  EXPECT_EQ(erp.load(9).PDO_Origem, "901, 902");
+  EXPECT_EQ(erp.load(9).joinedInvoiceNumbers, "901, 902");
   erp.addInvoice(10, 1);
-  EXPECT_EQ(erp.load(10).PDO_Origem, "");
+  EXPECT_EQ(erp.load(10).joinedInvoiceNumbers, "");
 }
 
 // The permission is read through the connection the invoice is read through.
@@ -317,8 +298,8 @@ TEST_P(CaregarNota, DiscountsNeedThePermission) {
 
   // The missing permission is created enabled.
   const Invoice criada = load();
-  EXPECT_EQ(criada.Desconto, Money::fromInteger(7));
-  EXPECT_EQ(criada.itens().Item(1).Desconto, Money::fromInteger(3));
+  EXPECT_EQ(criada.totals.discount, Money::fromInteger(7));
+  EXPECT_EQ(criada.items[0].discount, Money::fromInteger(3));
   Recordset linha = conexao.openRecordset(
       "SELECT Habilitado FROM Tabela_Habilita WHERE Codigo = 9105 AND Funcionario = 0");
   ASSERT_FALSE(linha.eof());
@@ -328,8 +309,8 @@ TEST_P(CaregarNota, DiscountsNeedThePermission) {
   // A stored refusal is respected.
   conexao.execute("UPDATE Tabela_Habilita SET Habilitado = 0");
   const Invoice recusada = load();
-  EXPECT_EQ(recusada.Desconto, Money());
-  EXPECT_EQ(recusada.itens().Item(1).Desconto, Money());
+  EXPECT_EQ(recusada.totals.discount, Money());
+  EXPECT_EQ(recusada.items[0].discount, Money());
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
@@ -337,7 +318,7 @@ TEST_P(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting)
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
   bool ok = false;
-  EXPECT_EQ(erp.load(1, &ok).Desconto, Money::fromInteger(7));
+  EXPECT_EQ(erp.load(1, &ok).totals.discount, Money::fromInteger(7));
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty());
   Database conexao;
@@ -360,8 +341,8 @@ TEST_P(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   EXPECT_TRUE(log[0].contains("ClassNota.Caregar_Nota"));
   EXPECT_TRUE(recorder.texts()[0].contains("(ClassNota.Caregar_Nota)"));
   // What was read before the failure stays.
-  EXPECT_EQ(nota.Numero, 1);
-  EXPECT_EQ(nota.itens().Count(), 2);
+  EXPECT_EQ(nota.number, 1);
+  EXPECT_EQ(nota.items.size(), 2);
 }
 
 TEST_P(CaregarNota, MissingHeaderColumnIsAFailure) {
@@ -372,7 +353,7 @@ TEST_P(CaregarNota, MissingHeaderColumnIsAFailure) {
   EXPECT_FALSE(ok);
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3265 - "));
-  EXPECT_EQ(nota.StatusNFe, 5);  // read before the missing column
+  EXPECT_EQ(nota.number, 1);  // read before the missing column
 }
 
 // No statement per item: a long invoice costs the same statements as a short one.
@@ -386,7 +367,7 @@ TEST_P(CaregarNota, StatementsDoNotGrowWithTheItems) {
     return statementsRun() - before;
   };
   EXPECT_EQ(statementsOf(2), statementsOf(1));
-  EXPECT_EQ(erp.load(2).itens().Count(), 60);
+  EXPECT_EQ(erp.load(2).items.size(), 60);
 }
 
 DANFE_INSTANTIATE_FOR_ENGINES(CaregarNota);

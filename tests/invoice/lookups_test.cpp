@@ -29,11 +29,11 @@ TEST_F(Destinatario, CpfTypedIntoTheCnpjColumnIsShownAsCpf) {
   b.addInvoice(1, {{"Cliente", 5}});
   b.addInvoice(2, {{"Cliente", 6}});
   const Invoice cpf = erp.load(1);
-  EXPECT_EQ(cpf.CPFDest, "12345678909");
-  EXPECT_EQ(cpf.CNPJDest, "");
+  EXPECT_EQ(cpf.recipient.cpf, "12345678909");
+  EXPECT_EQ(cpf.recipient.cnpj, "");
   const Invoice ambos = erp.load(2);
-  EXPECT_EQ(ambos.CPFDest, "98765432100");
-  EXPECT_EQ(ambos.CNPJDest, "12345678909");
+  EXPECT_EQ(ambos.recipient.cpf, "98765432100");
+  EXPECT_EQ(ambos.recipient.cnpj, "12345678909");
 }
 
 TEST_F(Destinatario, AnAlphanumericCnpjKeepsItsLettersAndOtherTextsOnlyTheirDigits) {
@@ -51,8 +51,8 @@ TEST_F(Destinatario, AnAlphanumericCnpjKeepsItsLettersAndOtherTextsOnlyTheirDigi
     b.addCarrier(codigo, {{"CNPJ", c.cnpj}});
     b.addInvoice(codigo, {{"Cliente", codigo}, {"Transportadora", codigo}});
     const Invoice nota = erp.load(codigo);
-    EXPECT_EQ(nota.CNPJDest, c.esperado) << c.cnpj.toString().toStdString();
-    EXPECT_EQ(nota.CNPJTransp, c.esperado) << c.cnpj.toString().toStdString();
+    EXPECT_EQ(nota.recipient.cnpj, c.esperado) << c.cnpj.toString().toStdString();
+    EXPECT_EQ(nota.carrier.document, c.esperado) << c.cnpj.toString().toStdString();
   }
 }
 
@@ -76,22 +76,20 @@ TEST_F(Destinatario, StateRegistrationKeepsDigitsAndIsPaddedInRs) {
     b.addCarrier(codigo, {{"UF", c.uf}, {"IE", c.ie}});
     b.addInvoice(codigo, {{"Cliente", codigo}, {"Transportadora", codigo}});
     const Invoice nota = erp.load(codigo);
-    EXPECT_EQ(nota.IEDest, c.esperado) << c.uf << " " << c.ie.toString().toStdString();
-    EXPECT_EQ(nota.IETransp, c.esperado) << c.uf << " " << c.ie.toString().toStdString();
+    EXPECT_EQ(nota.recipient.stateRegistration, c.esperado)
+        << c.uf << " " << c.ie.toString().toStdString();
+    EXPECT_EQ(nota.carrier.stateRegistration, c.esperado)
+        << c.uf << " " << c.ie.toString().toStdString();
   }
 }
 
 TEST_F(Destinatario, ComesFromTheBusinessUnitForKindTwenty) {
   b.addInvoice(1, {{"Tipo", 20}, {"Cliente", 2}});
   const Invoice nota = erp.load(1);
-  EXPECT_EQ(nota.sTatus_Nota, 1);
-  EXPECT_EQ(nota.unDest, "2");
-  EXPECT_EQ(nota.NomeDest, "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA");
-  EXPECT_EQ(nota.CNPJDest, "11222333000262");
-  EXPECT_EQ(nota.PaisDest, "Brasil");
-  EXPECT_EQ(nota.CPFDest, "");
-  EXPECT_EQ(nota.Endereco_Logradouro_Ent, "");
-  EXPECT_EQ(nota.FoneDest, "(11) 3333-4444");
+  EXPECT_EQ(nota.recipient.name, "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA");
+  EXPECT_EQ(nota.recipient.cnpj, "11222333000262");
+  EXPECT_EQ(nota.recipient.cpf, "");
+  EXPECT_EQ(nota.recipient.phone, "(11) 3333-4444");
 }
 
 TEST_F(Destinatario, ComesFromTheSupplierWithoutCustomer) {
@@ -100,10 +98,9 @@ TEST_F(Destinatario, ComesFromTheSupplierWithoutCustomer) {
   b.addInvoice(2, {{"Tipo", QVariant()}, {"Cliente", 1}, {"Fornecedor", 1}});
   for (int32_t link : {1, 2}) {
     const Invoice nota = erp.load(link);
-    EXPECT_EQ(nota.sTatus_Nota, 2);
-    EXPECT_EQ(nota.NomeDest, QStringLiteral("FIAÇÃO NORDESTE S/A"));
-    EXPECT_EQ(nota.IEDest, "032145678");
-    EXPECT_EQ(nota.CPFDest, "");
+    EXPECT_EQ(nota.recipient.name, QStringLiteral("FIAÇÃO NORDESTE S/A"));
+    EXPECT_EQ(nota.recipient.stateRegistration, "032145678");
+    EXPECT_EQ(nota.recipient.cpf, "");
   }
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
@@ -115,10 +112,9 @@ TEST_F(Destinatario, MissingRecipientIsToldWithTheInvoiceNumber) {
   EXPECT_EQ(recorder.texts(),
             QStringList{
                 QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:4711")});
-  EXPECT_EQ(nota.NomeDest, "");
-  EXPECT_EQ(nota.sTatus_Nota, 0);
+  EXPECT_EQ(nota.recipient.name, "");
   recorder.clear();
-  EXPECT_EQ(erp.load(2).NomeDest, "");
+  EXPECT_EQ(erp.load(2).recipient.name, "");
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
@@ -126,18 +122,18 @@ TEST_F(Destinatario, CarrierNullZeroOrCustomersUsual) {
   b.addInvoice(1, {{"Transportadora", QVariant()}});
   b.addInvoice(2, {{"Transportadora", 0}});
   b.addInvoice(3, {{"Transportadora", 2}});
-  EXPECT_EQ(erp.load(1).CodigoTransp, 0);
-  EXPECT_EQ(erp.load(1).NomeTransp, "");
-  EXPECT_EQ(erp.load(2).CodigoTransp, 0);
+  EXPECT_EQ(erp.load(1).carrier.code, 0);
+  EXPECT_EQ(erp.load(1).carrier.name, "");
+  EXPECT_EQ(erp.load(2).carrier.code, 0);
   const Invoice escolhida = erp.load(3);
-  EXPECT_EQ(escolhida.CodigoTransp, 2);
-  EXPECT_EQ(escolhida.Endereco_Completo_Transp(), "ROD. ANCHIETA, KM 14");
-  EXPECT_EQ(escolhida.CidadeTransp, QStringLiteral("SÃO BERNARDO DO CAMPO"));
+  EXPECT_EQ(escolhida.carrier.code, 2);
+  EXPECT_EQ(escolhida.carrier.addressLine(), "ROD. ANCHIETA, KM 14");
+  EXPECT_EQ(escolhida.carrier.municipality, QStringLiteral("SÃO BERNARDO DO CAMPO"));
 
   // Only when asked does a Null carrier fall back to the customer's usual one.
   Invoice habitual;
   habitual.load(erp.path(), 1, true, "Item");
-  EXPECT_EQ(habitual.CodigoTransp, 1);
+  EXPECT_EQ(habitual.carrier.code, 1);
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
@@ -178,14 +174,14 @@ class Emitente : public ::testing::Test {
 
 TEST_F(Emitente, ReadsTheConfiguredBusinessUnit) {
   const Emitter dados = erp.emitter();
-  EXPECT_EQ(dados.RazaoSocial(), "COMERCIAL EXEMPLO DE TECIDOS LTDA");
-  EXPECT_EQ(dados.Nome(), "EXEMPLO TECIDOS");
-  EXPECT_EQ(dados.CNPJ(), kEmitenteCnpj);
-  EXPECT_EQ(dados.IE(), "110.042.490.114");
-  EXPECT_EQ(dados.IM(), "1.234.567-8");
-  EXPECT_EQ(dados.Endereco_Complemento(), "SALA 2");
-  EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
-  EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
+  EXPECT_EQ(dados.legalName(), "COMERCIAL EXEMPLO DE TECIDOS LTDA");
+  EXPECT_EQ(dados.tradeName(), "EXEMPLO TECIDOS");
+  EXPECT_EQ(dados.cnpj(), kEmitenteCnpj);
+  EXPECT_EQ(dados.stateRegistration(), "110.042.490.114");
+  EXPECT_EQ(dados.municipalRegistration(), "1.234.567-8");
+  EXPECT_EQ(dados.complement(), "SALA 2");
+  EXPECT_EQ(dados.municipalityCode(), "3550308");
+  EXPECT_EQ(dados.phone(), "(11) 3333-4444");
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
@@ -197,10 +193,10 @@ TEST_F(Emitente, NullColumnsKeepWhatAnEarlierRunRead) {
   Database conexao;
   erp.open(conexao);
   dados.loadFromDatabase(conexao);
-  EXPECT_EQ(dados.IE(), "110.042.490.114");
-  EXPECT_EQ(dados.Telefone(), "(11) 3333-4444");
-  EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
-  EXPECT_EQ(dados.Bairro(), "NOVO");
+  EXPECT_EQ(dados.stateRegistration(), "110.042.490.114");
+  EXPECT_EQ(dados.phone(), "(11) 3333-4444");
+  EXPECT_EQ(dados.municipalityCode(), "3550308");
+  EXPECT_EQ(dados.district(), "NOVO");
 }
 
 TEST_F(Emitente, BlankCityCodeIsLookedUpByStateAndAccentFreeName) {
@@ -209,9 +205,9 @@ TEST_F(Emitente, BlankCityCodeIsLookedUpByStateAndAccentFreeName) {
       "UPDATE Tabela_Unidade_Negocio SET Codigo_Cidade = ' ', UF = ' sp', "
       "Cidade = 'São Paulo' WHERE Codigo = 1");
   const Emitter dados = erp.emitter();
-  EXPECT_EQ(dados.Codigo_Cidade(), "3550308");
-  EXPECT_EQ(dados.UF(), "SP");
-  EXPECT_EQ(dados.Cidade(), QStringLiteral("SÃO PAULO"));
+  EXPECT_EQ(dados.municipalityCode(), "3550308");
+  EXPECT_EQ(dados.state(), "SP");
+  EXPECT_EQ(dados.municipality(), QStringLiteral("SÃO PAULO"));
 }
 
 TEST_F(Emitente, ReportsWhenTheConnectionIsNotOpen) {
@@ -220,7 +216,7 @@ TEST_F(Emitente, ReportsWhenTheConnectionIsNotOpen) {
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 91 - "));
   EXPECT_TRUE(recorder.texts()[0].contains("(ClassGetDadosCliente.Sub_Get_Dados_Cliente)"));
-  EXPECT_EQ(dados.RazaoSocial(), "");
+  EXPECT_EQ(dados.legalName(), "");
 }
 
 TEST_F(Emitente, MunicipalityCodes) {

@@ -1,3 +1,4 @@
+#include "diagnostics/failure.h"
 #include "invoice/database.h"
 #include "support/erp_fixture.h"
 

@@ -28,70 +28,70 @@ TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
   EXPECT_TRUE(r.warnings.isEmpty());
-  const Invoice& n = r.nota;
-  EXPECT_EQ(n.Tipo_Impressao, 4);
-  EXPECT_EQ(n.Numero, 4711);
-  EXPECT_EQ(n.Serie, "1");
-  EXPECT_EQ(n.Dia, "2026-07-15");
-  EXPECT_EQ(n.Fiscal.DataHoraSaida.toString(Qt::ISODate), "2026-07-16T08:05:00")
+  const Invoice& n = r.invoice;
+  EXPECT_EQ(n.printType, 4);
+  EXPECT_EQ(n.number, 4711);
+  EXPECT_EQ(n.series, "1");
+  EXPECT_EQ(n.issueDate, "2026-07-15");
+  EXPECT_EQ(n.stated.departure.toString(Qt::ISODate), "2026-07-16T08:05:00")
       << "as the emitter wrote it";
-  EXPECT_FALSE(n.Entrada);
-  EXPECT_EQ(n.Natureza, "VENDA DE MERCADORIA");
-  EXPECT_EQ(n.ChaveNFe, sample.accessKey());
-  EXPECT_EQ(n.ProtocoloNFe, "135260004711007 15/07/2026 10:31:07");
-  EXPECT_FALSE(n.Fiscal.Homologacao);
+  EXPECT_FALSE(n.isEntry);
+  EXPECT_EQ(n.operationNature, "VENDA DE MERCADORIA");
+  EXPECT_EQ(n.accessKey, sample.accessKey());
+  EXPECT_EQ(n.authorizationProtocol, "135260004711007 15/07/2026 10:31:07");
+  EXPECT_FALSE(n.stated.testEnvironment);
 
-  EXPECT_EQ(r.emitente.RazaoSocial, "MALHARIA EXEMPLO & FILHOS LTDA");
-  EXPECT_EQ(r.emitente.CNPJ, "11.222.333/0001-81");
-  EXPECT_EQ(r.emitente.IE, "110042490114");
-  EXPECT_EQ(r.emitente.IEST, "0480012345");
-  EXPECT_EQ(r.emitente.IM, "12345678");
-  EXPECT_EQ(r.emitente.Cidade, "SAO PAULO");
-  EXPECT_EQ(r.emitente.CEP, "03012-000");
+  EXPECT_EQ(r.emitter.legalName, "MALHARIA EXEMPLO & FILHOS LTDA");
+  EXPECT_EQ(r.emitter.cnpj, "11.222.333/0001-81");
+  EXPECT_EQ(r.emitter.stateRegistration, "110042490114");
+  EXPECT_EQ(r.emitter.substituteStateRegistration, "0480012345");
+  EXPECT_EQ(r.emitter.municipalRegistration, "12345678");
+  EXPECT_EQ(r.emitter.municipality, "SAO PAULO");
+  EXPECT_EQ(r.emitter.postalCode, "03012-000");
 
-  EXPECT_EQ(n.NomeDest, "LOJA DESTINO COMERCIO LTDA");
-  EXPECT_EQ(n.CNPJDest, "45723174000110");
-  EXPECT_EQ(n.Endereco_Completo_Dest(), "AVENIDA DO COMERCIO, 55/SALA 2");
-  EXPECT_EQ(n.UFDest, "RS");
-  EXPECT_EQ(n.CepDest, "90010-000");
+  EXPECT_EQ(n.recipient.name, "LOJA DESTINO COMERCIO LTDA");
+  EXPECT_EQ(n.recipient.cnpj, "45723174000110");
+  EXPECT_EQ(n.recipient.addressLine(), "AVENIDA DO COMERCIO, 55/SALA 2");
+  EXPECT_EQ(n.recipient.state, "RS");
+  EXPECT_EQ(n.recipient.postalCode, "90010-000");
 
-  ASSERT_EQ(n.itens().Count(), 2);
-  const InvoiceItem& second = n.itens().Item(2);
-  EXPECT_EQ(second.Item, 2);
-  EXPECT_EQ(second.Codigo, "P0002");
-  EXPECT_EQ(second.Descricao, NfeSample::description(2));
-  EXPECT_EQ(second.NCM, "61091000");
-  EXPECT_EQ(second.Cfop, "5102");
-  EXPECT_EQ(second.Unidade, "UN");
-  EXPECT_EQ(second.Quantidade, 3.0);
-  EXPECT_EQ(second.Valor_Unitario_Bruto, Money::fromText("12.25"));
-  EXPECT_EQ(second.Valor_Bruto, Money::fromText("36.75"));
-  EXPECT_EQ(second.Situacao_Tributaria_ICM, 0);
-  EXPECT_EQ(second.Aliquota_ICM, Money::fromInteger(18));
-  EXPECT_EQ(second.Valor_ICM, Money::fromText("6.62"));
-  EXPECT_EQ(second.Aliquota_IPI, Money::fromInteger(5));
-  EXPECT_EQ(n.Quantidade_Produtos, 2);
-  EXPECT_EQ(n.Quantidade_Servicos, 0);
+  ASSERT_EQ(n.items.size(), 2);
+  const InvoiceItem& second = n.items[1];
+  EXPECT_EQ(second.lineNumber, 2);
+  EXPECT_EQ(second.code, "P0002");
+  EXPECT_EQ(second.description, NfeSample::description(2));
+  EXPECT_EQ(second.ncm, "61091000");
+  EXPECT_EQ(second.cfop, "5102");
+  EXPECT_EQ(second.unit, "UN");
+  EXPECT_EQ(second.quantity, 3.0);
+  EXPECT_EQ(second.grossUnitValue, Money::fromText("12.25"));
+  EXPECT_EQ(second.grossValue, Money::fromText("36.75"));
+  EXPECT_EQ(second.icmsTaxSituation, 0);
+  EXPECT_EQ(second.icmsRate, Money::fromInteger(18));
+  EXPECT_EQ(second.icms, Money::fromText("6.62"));
+  EXPECT_EQ(second.ipiRate, Money::fromInteger(5));
+  EXPECT_EQ(n.serviceCount, 0);
 
-  EXPECT_EQ(n.Fiscal.ValorTotalProdutos, Money::fromText("59.25"));
-  EXPECT_EQ(n.Valor, Money::fromText("62.22")) << "vNF: goods 59.25 and IPI 1.13 + 1.84";
-  EXPECT_EQ(n.Fiscal.FretePorConta, "1 - DESTINATÁRIO");
-  EXPECT_EQ(n.NomeTransp, "TRANSPORTES RAPIDOS LTDA");
-  EXPECT_EQ(n.PlacaVeiculo, "ABC1D23");
-  EXPECT_EQ(n.QuantidadeVolumes, "5") << "two and three volumes";
-  EXPECT_EQ(n.EspecieVolumes, "CAIXA / FARDO");
-  EXPECT_EQ(n.MarcaVolumes, "EXEMPLO") << "one mark listed once";
-  EXPECT_EQ(n.PesoBrutoVolumes, "33,000");
-  EXPECT_EQ(n.PesoLiquidoVolumes, "30,500");
+  EXPECT_EQ(n.stated.goodsTotal, Money::fromText("59.25"));
+  EXPECT_EQ(n.totals.invoiceTotal, Money::fromText("62.22"))
+      << "vNF: goods 59.25 and IPI 1.13 + 1.84";
+  EXPECT_EQ(n.stated.freightPayer, "1 - DESTINATÁRIO");
+  EXPECT_EQ(n.carrier.name, "TRANSPORTES RAPIDOS LTDA");
+  EXPECT_EQ(n.carrier.vehiclePlate, "ABC1D23");
+  EXPECT_EQ(n.volumes.quantity, "5") << "two and three volumes";
+  EXPECT_EQ(n.volumes.kind, "CAIXA / FARDO");
+  EXPECT_EQ(n.volumes.marks, "EXEMPLO") << "one mark listed once";
+  EXPECT_EQ(n.volumes.grossWeight, "33,000");
+  EXPECT_EQ(n.volumes.netWeight, "30,500");
 
-  EXPECT_EQ(n.Tipo, 2);
-  ASSERT_EQ(n.Duplicatas().Count(), 2);
-  EXPECT_EQ(n.Duplicatas().Item(1).Duplicata, "001");
-  EXPECT_EQ(n.Duplicatas().Item(2).Vencimento, "2026-09-15");
-  EXPECT_EQ(Money::fromDouble(n.Duplicatas().Item(1).Prazo) +
-                Money::fromDouble(n.Duplicatas().Item(2).Prazo),
-            n.Valor);
-  EXPECT_EQ(n.DadosAdicionais, "DOCUMENTO EMITIDO POR ME OU EPP.\r\nPEDIDO DO CLIENTE 4471.");
+  EXPECT_EQ(n.saleKind, 2);
+  ASSERT_EQ(n.installments.size(), 2);
+  EXPECT_EQ(n.installments[0].number, "001");
+  EXPECT_EQ(n.installments[1].dueDate, "2026-09-15");
+  EXPECT_EQ(
+      Money::fromDouble(n.installments[0].onCredit) + Money::fromDouble(n.installments[1].onCredit),
+      n.totals.invoiceTotal);
+  EXPECT_EQ(n.additionalData, "DOCUMENTO EMITIDO POR ME OU EPP.\r\nPEDIDO DO CLIENTE 4471.");
 }
 
 TEST(NfeXmlReader, ReadsEachRecipientDocumentAndTheEntryDirection) {
@@ -100,16 +100,15 @@ TEST(NfeXmlReader, ReadsEachRecipientDocumentAndTheEntryDirection) {
   sample.tpNF = 0;
   NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_EQ(r.nota.CPFDest, "12345678909");
-  EXPECT_TRUE(r.nota.CNPJDest.isEmpty());
-  EXPECT_TRUE(r.nota.Entrada);
+  EXPECT_EQ(r.invoice.recipient.cpf, "12345678909");
+  EXPECT_TRUE(r.invoice.recipient.cnpj.isEmpty());
+  EXPECT_TRUE(r.invoice.isEntry);
 
   sample.recipient = NfeSample::Recipient::Foreign;
   r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_EQ(r.nota.Fiscal.IdEstrangeiroDest, "AR20123456789");
-  EXPECT_TRUE(r.nota.CNPJDest.isEmpty() && r.nota.CPFDest.isEmpty());
-  EXPECT_EQ(r.nota.PaisDest, "ARGENTINA");
+  EXPECT_EQ(r.invoice.recipient.foreignId, "AR20123456789");
+  EXPECT_TRUE(r.invoice.recipient.cnpj.isEmpty() && r.invoice.recipient.cpf.isEmpty());
 }
 
 TEST(NfeXmlReader, NoCarrierNoVolumesAndNoInstallmentsLeaveTheirFieldsEmpty) {
@@ -118,12 +117,12 @@ TEST(NfeXmlReader, NoCarrierNoVolumesAndNoInstallmentsLeaveTheirFieldsEmpty) {
   sample.volumes = 0;
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_EQ(r.nota.CodigoTransp, 0);
-  EXPECT_TRUE(r.nota.NomeTransp.isEmpty());
-  EXPECT_EQ(r.nota.Fiscal.FretePorConta, "9 - SEM FRETE");
-  EXPECT_TRUE(r.nota.QuantidadeVolumes.isEmpty());
-  EXPECT_EQ(r.nota.Duplicatas().Count(), 0);
-  EXPECT_EQ(r.nota.Tipo, 0) << "neither installments nor a cash sale the XML does not state";
+  EXPECT_EQ(r.invoice.carrier.code, 0);
+  EXPECT_TRUE(r.invoice.carrier.name.isEmpty());
+  EXPECT_EQ(r.invoice.stated.freightPayer, "9 - SEM FRETE");
+  EXPECT_TRUE(r.invoice.volumes.quantity.isEmpty());
+  EXPECT_EQ(r.invoice.installments.size(), 0);
+  EXPECT_EQ(r.invoice.saleKind, 0) << "neither installments nor a cash sale the XML does not state";
 }
 
 TEST(NfeXmlReader, ServicesCountApartWithTheirOwnTotal) {
@@ -133,12 +132,11 @@ TEST(NfeXmlReader, ServicesCountApartWithTheirOwnTotal) {
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
   EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join('\n').toStdString();
-  EXPECT_EQ(r.nota.Quantidade_Servicos, 1);
-  EXPECT_EQ(r.nota.Quantidade_Produtos, 2);
-  EXPECT_EQ(r.nota.itens().Item(3).Tipo_do_Produto, 1);
-  EXPECT_EQ(r.nota.Fiscal.ValorTotalServicos, Money::fromText("13.25"));
-  EXPECT_EQ(r.nota.Valor_ISS, Money::fromText("0.66"));
-  EXPECT_EQ(r.nota.Fiscal.ValorTotalProdutos, Money::fromText("59.25"));
+  EXPECT_EQ(r.invoice.serviceCount, 1);
+  EXPECT_EQ(r.invoice.items[2].productType, 1);
+  EXPECT_EQ(r.invoice.stated.servicesTotal, Money::fromText("13.25"));
+  EXPECT_EQ(r.invoice.totals.issqn, Money::fromText("0.66"));
+  EXPECT_EQ(r.invoice.stated.goodsTotal, Money::fromText("59.25"));
 }
 
 // Layout 4.00 names the sender (CIF) where the older layout named the emitter: on an entry
@@ -154,7 +152,7 @@ TEST(NfeXmlReader, FreightModeIsItsCodeAndItsMeaningInBothDirections) {
       sample.modFrete = mode;
       const NfeXmlReading r = read(sample);
       ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-      EXPECT_EQ(r.nota.Fiscal.FretePorConta.toStdString(), text) << direction;
+      EXPECT_EQ(r.invoice.stated.freightPayer.toStdString(), text) << direction;
     }
   }
   NfeSample unknown;
@@ -168,14 +166,14 @@ TEST(NfeXmlReader, AServiceWithoutIcmsAndADiscountInReaisAreMarkedOnTheirItems) 
   sample.itemDiscount = Money::fromText("1.00");
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  const InvoiceItem& good = r.nota.itens().Item(1);
-  const InvoiceItem& service = r.nota.itens().Item(2);
+  const InvoiceItem& good = r.invoice.items[0];
+  const InvoiceItem& service = r.invoice.items[1];
   EXPECT_FALSE(good.stated.withoutIcms);
   EXPECT_TRUE(good.stated.discountAsAmount);
-  EXPECT_EQ(good.Desconto, Money::fromText("1.00"));
+  EXPECT_EQ(good.discount, Money::fromText("1.00"));
   EXPECT_TRUE(service.stated.withoutIcms);
   EXPECT_FALSE(service.stated.discountAsAmount) << "the service states no vDesc";
-  EXPECT_EQ(r.nota.Desconto, Money::fromText("1.00"));
+  EXPECT_EQ(r.invoice.totals.discount, Money::fromText("1.00"));
 }
 
 // Pickup and delivery places, the ICMS totals the tax block has no box for and the reform's
@@ -192,8 +190,8 @@ TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
                        {"vICMSUFDest", Money::fromText("2.10")}};
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  const QStringList lines = r.nota.DadosAdicionais.split(QStringLiteral("\r\n"));
-  ASSERT_EQ(lines.size(), 6) << r.nota.DadosAdicionais.toStdString();
+  const QStringList lines = r.invoice.additionalData.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 6) << r.invoice.additionalData.toStdString();
   EXPECT_EQ(lines[0].toStdString(),
             "LOCAL DE RETIRADA: Nome: DEPOSITO RETIRADA LTDA; CNPJ/CPF: 60.701.190/0001-04; "
             "IE: 244123456119; Endereço: RUA DO ARMAZEM, 900/GALPAO 3; Bairro: DISTRITO "
@@ -206,10 +204,11 @@ TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
             "IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: "
             "0,00; IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 31,64");
   EXPECT_EQ(lines[4], "DOCUMENTO EMITIDO POR ME OU EPP.");
-  const Invoice::StatedByDocument& s = r.nota.stated;
+  const Invoice::StatedByDocument& s = r.invoice.stated;
   EXPECT_EQ(s.importTax, Money::fromText("4.00"));
   EXPECT_EQ(s.delivery.municipality, "CAMPINAS");
-  EXPECT_EQ(r.nota.Valor, Money::fromText("29.38")) << "22,50 + 1,13 IPI + 4,00 + 0,50 + 1,25";
+  EXPECT_EQ(r.invoice.totals.invoiceTotal, Money::fromText("29.38"))
+      << "22,50 + 1,13 IPI + 4,00 + 0,50 + 1,25";
 }
 
 TEST(NfeXmlReader, DecimalsAreReadAsTextAndATotalThatDisagreesIsKeptAndWarned) {
@@ -218,9 +217,9 @@ TEST(NfeXmlReader, DecimalsAreReadAsTextAndATotalThatDisagreesIsKeptAndWarned) {
   NfeXmlReading r =
       readNfeXml(edited(sample, "<vUnCom>11.2500000000</vUnCom>", "<vUnCom>0.1000499999</vUnCom>"));
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_EQ(r.nota.itens().Item(1).Valor_Unitario_Bruto.raw(), 1000)
+  EXPECT_EQ(r.invoice.items[0].grossUnitValue.raw(), 1000)
       << "0.1000499999 rounds to 0.1000 from its text";
-  EXPECT_EQ(r.nota.Fiscal.ValorTotalProdutos, Money::fromText("59.26"));
+  EXPECT_EQ(r.invoice.stated.goodsTotal, Money::fromText("59.26"));
   ASSERT_EQ(r.warnings.size(), 1);
   EXPECT_EQ(r.warnings[0].toStdString(),
             "Aviso: a soma dos vProd dos itens (22,5) difere de ICMSTot/vProd (59,26); a DANFE "
@@ -254,16 +253,16 @@ TEST(NfeXmlReader, PrintsWithoutProtocolOnlyInTheTestEnvironmentOrInContingency)
   sample.tpAmb = 2;
   NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_TRUE(r.nota.Fiscal.Homologacao);
-  EXPECT_TRUE(r.nota.ProtocoloNFe.isEmpty());
+  EXPECT_TRUE(r.invoice.stated.testEnvironment);
+  EXPECT_TRUE(r.invoice.authorizationProtocol.isEmpty());
 
   sample.tpAmb = 1;
   sample.tpEmis = 5;
   r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_FALSE(r.nota.Fiscal.Homologacao);
-  ASSERT_TRUE(r.nota.Fiscal.contingency);
-  EXPECT_EQ(r.nota.Fiscal.contingency->kind, Contingency::Kind::SecurityForm);
+  EXPECT_FALSE(r.invoice.stated.testEnvironment);
+  ASSERT_TRUE(r.invoice.stated.contingency);
+  EXPECT_EQ(r.invoice.stated.contingency->kind, Contingency::Kind::SecurityForm);
 }
 
 TEST(NfeXmlReader, AnAlphanumericCnpjKeepsItsLettersInTheKeyAndTheMask) {
@@ -271,8 +270,8 @@ TEST(NfeXmlReader, AnAlphanumericCnpjKeepsItsLettersInTheKeyAndTheMask) {
   sample.emitterCnpj = QStringLiteral("XT9CDVWJ000172");
   const NfeXmlReading r = read(sample);
   ASSERT_TRUE(r.accepted()) << r.refusal.toStdString();
-  EXPECT_EQ(r.nota.ChaveNFe, "352607XT9CDVWJ000172550010000047111135724686");
-  EXPECT_EQ(r.emitente.CNPJ, "XT.9CD.VWJ/0001-72");
+  EXPECT_EQ(r.invoice.accessKey, "352607XT9CDVWJ000172550010000047111135724686");
+  EXPECT_EQ(r.emitter.cnpj, "XT.9CD.VWJ/0001-72");
 }
 
 struct Refusal {

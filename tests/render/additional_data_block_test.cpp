@@ -39,18 +39,18 @@ class IssqnAndAdditionalData : public test::LowerBlocks {
 };
 
 TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
-  Emitter::Dados dados{};
-  dados.IM = QStringLiteral("4455667");
+  Emitter::Details dados{};
+  dados.municipalRegistration = QStringLiteral("4455667");
   inputs.emitter = Emitter(dados);
   const std::pair<int32_t, int> lines[] = {{1, 500}, {0, 1000}, {1, 250}};
   for (const auto& [tipo, bruto] : lines) {
     InvoiceItem& item = addItem(QStringLiteral("S"));
-    item.Tipo_do_Produto = tipo;
-    item.Valor_Bruto = Money::fromInteger(bruto);
-    item.Valor = Money::fromInteger(bruto - 10);
+    item.productType = tipo;
+    item.grossValue = Money::fromInteger(bruto);
+    item.netValue = Money::fromInteger(bruto - 10);
   }
-  nota.Base_ISS = Money::fromInteger(750);
-  nota.Valor_ISS = Money::fromText(QStringLiteral("37.5"));
+  nota.totals.issqnBase = Money::fromInteger(750);
+  nota.totals.issqn = Money::fromText(QStringLiteral("37.5"));
   const char* const captions[] = {"Inscrição Municipal", "Valor Total dos Serviços",
                                   "Base de Cálculo do ISSQN", "Valor do ISSQN"};
 
@@ -96,8 +96,8 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
   run.pageCount = 3;
   for (const Case& c : cases) {
     target.clear();
-    nota.DadosAdicionais = QString::fromUtf8(c.dados);
-    nota.ProtocoloNFe = QString::fromUtf8(c.protocolo);
+    nota.additionalData = QString::fromUtf8(c.dados);
+    nota.authorizationProtocol = QString::fromUtf8(c.protocolo);
     int32_t y = kTop;
     const int32_t next = drawAdditionalDataBlock(run, X, y, c.blank, c.blank ? 2 : 3);
 
@@ -117,7 +117,7 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   for (int n = 1; n <= 12; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
   // The last two lines come from wrapping a text wider than the box.
   const QString wide = QStringLiteral("PALAVRA ").repeated(10).trimmed();
-  nota.DadosAdicionais = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
+  nota.additionalData = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
   int32_t y = kTop;
   target.setFontSize(8);
   const int wrapped =
@@ -136,8 +136,8 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
 TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
   QStringList lines;
   for (int n = 1; n <= 40; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
-  nota.DadosAdicionais = lines.join(QStringLiteral("\r\n"));
-  nota.ProtocoloNFe = QStringLiteral("135240000012345");
+  nota.additionalData = lines.join(QStringLiteral("\r\n"));
+  nota.authorizationProtocol = QStringLiteral("135240000012345");
   const int32_t room = (int32_t(std::ceil(target.scaleHeight() - 30 - 184)) - 1 - rowTop()) / 184;
   ASSERT_LT(room, 40);
   int32_t y = kTop;

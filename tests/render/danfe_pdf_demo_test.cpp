@@ -59,10 +59,10 @@ class DemoInvoices : public ::testing::Test {
   // Colour/size lines that name a size (one size, "U", is left unnamed).
   static int sizedGrades(const Invoice& nota) {
     int count = 0;
-    for (const InvoiceItem& item : nota.itens()) {
-      if (!item.UsaGrade) continue;
-      for (const SizeColourLine& grade : item.Grades)
-        count += grade.Tamanho.toUpper() != QLatin1String("U");
+    for (const InvoiceItem& item : nota.items) {
+      if (!item.usesSizeColour) continue;
+      for (const SizeColourLine& grade : item.sizeColourLines)
+        count += grade.size.toUpper() != QLatin1String("U");
     }
     return count;
   }
@@ -81,22 +81,22 @@ test::TempBase* DemoInvoices::base_ = nullptr;
 TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
   for (int32_t link : {1, 2, 3, 4, 5}) {
     const Invoice nota = load(link);
-    const int16_t danfePages = int16_t((std::max(nota.Quantidade_itens, 1) + 24) / 25);
+    const int16_t danfePages = int16_t((std::max(nota.itemCount, 1) + 24) / 25);
     QStringList texts = pages(link);
     ASSERT_GE(texts.size(), danfePages) << "link " << link;
     texts = texts.mid(0, danfePages);  // a packing list may follow
     const QString all = texts.join(QLatin1Char('\n'));
 
     std::map<QString, int> seen;
-    for (const InvoiceItem& item : nota.itens()) seen[item.Codigo] += 0;
+    for (const InvoiceItem& item : nota.items) seen[item.code] += 0;
     for (const auto& [codigo, count] : seen) {
       int expected = 0;
-      for (const InvoiceItem& item : nota.itens()) expected += item.Codigo == codigo;
+      for (const InvoiceItem& item : nota.items) expected += item.code == codigo;
       EXPECT_EQ(occurrences(all, codigo), expected)
           << "link " << link << ", item " << codigo.toStdString();
     }
 
-    const QString total = formatNumber(nota.Valor, QStringLiteral("0.00"));
+    const QString total = formatNumber(nota.totals.invoiceTotal, QStringLiteral("0.00"));
     for (int page = 1; page <= danfePages; ++page) {
       const QString& text = texts[page - 1];
       const bool last = page == danfePages;
@@ -108,8 +108,8 @@ TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
           text.contains(QStringLiteral("Página %1/%2. Continua...").arg(page).arg(danfePages)),
           !last)
           << "link " << link << ", page " << page;
-      if (!nota.NomeTransp.isEmpty()) {
-        EXPECT_EQ(text.contains(nota.NomeTransp.left(12)), last) << "the carrier, link " << link;
+      if (!nota.carrier.name.isEmpty()) {
+        EXPECT_EQ(text.contains(nota.carrier.name.left(12)), last) << "the carrier, link " << link;
       }
     }
   }
@@ -117,9 +117,9 @@ TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
 
 TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingList) {
   const Invoice nota = load(12);
-  ASSERT_EQ(nota.Quantidade_itens, 20);
+  ASSERT_EQ(nota.itemCount, 20);
   int32_t gradeLines = 0;
-  for (const InvoiceItem& item : nota.itens()) gradeLines += item.Grades.Count();
+  for (const InvoiceItem& item : nota.items) gradeLines += item.sizeColourLines.size();
   ASSERT_EQ(gradeLines, 6);
   const QStringList texts = pages(12);
 
@@ -129,9 +129,9 @@ TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingLis
   const QString list = texts[1].trimmed();
   EXPECT_TRUE(list.startsWith(QStringLiteral("Romaneio da NFe No. 12")))
       << list.left(80).toStdString();
-  EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + nota.NomeDest));
-  for (const InvoiceItem& item : nota.itens()) {
-    EXPECT_EQ(occurrences(list, item.Codigo), item.UsaGrade ? 1 : 0) << item.Codigo.toStdString();
+  EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + nota.recipient.name));
+  for (const InvoiceItem& item : nota.items) {
+    EXPECT_EQ(occurrences(list, item.code), item.usesSizeColour ? 1 : 0) << item.code.toStdString();
   }
   EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), sizedGrades(nota));
   EXPECT_EQ(sizedGrades(nota), 6);

@@ -84,7 +84,7 @@ TEST_F(PaperSheets, LandscapeKeepsEveryBlockOnTheSheetAtAReadableSize) {
   };
   for (const Case& c : {Case{1, 1, 1}, Case{2, 27, 2}}) {
     addInvoice(c.link, c.items);
-    const QString carrier = fixture.load(c.link).NomeTransp.split(QLatin1Char(' ')).first();
+    const QString carrier = fixture.load(c.link).carrier.name.split(QLatin1Char(' ')).first();
     ASSERT_FALSE(carrier.isEmpty());
     const Sheets portrait = print(c.link);
     const Sheets landscape = print(c.link, {QStringLiteral("--paisagem")});
@@ -113,7 +113,7 @@ TEST_F(PaperSheets, LandscapeKeepsEveryBlockOnTheSheetAtAReadableSize) {
     const double ratio = (sideways.first().yMax - sideways.first().yMin) /
                          (upright.first().yMax - upright.first().yMin);
     EXPECT_GE(ratio, 0.70) << "link " << c.link;
-    EXPECT_EQ(decodeBarcode(1).toStdString(), fixture.load(c.link).ChaveNFe.toStdString())
+    EXPECT_EQ(decodeBarcode(1).toStdString(), fixture.load(c.link).accessKey.toStdString())
         << "link " << c.link;
   }
 }

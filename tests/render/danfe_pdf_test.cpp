@@ -92,7 +92,7 @@ class DanfePdfArquivo : public DanfePdfFixture {
 
 TEST_P(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
   fixture.addInvoice(1, 26);
-  const QString chave = fixture.load(1).ChaveNFe;
+  const QString chave = fixture.load(1).accessKey;
   ASSERT_EQ(chave.size(), 44);
   const QByteArray before = digest(fixture.path());
 

@@ -70,7 +70,7 @@ TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalO
     }
     const QString& last = pages.last();
     const NfeXmlReading reading = readNfeXml(sample.xml());
-    const QString vNF = formatNumber(reading.nota.Valor, QStringLiteral("0.00"));
+    const QString vNF = formatNumber(reading.invoice.totals.invoiceTotal, QStringLiteral("0.00"));
     EXPECT_TRUE(last.contains(vNF)) << vNF.toStdString();
     EXPECT_FALSE(pages[0].contains(vNF)) << "earlier pages show no totals";
     EXPECT_TRUE(last.contains(QStringLiteral("Protocolo: 135260004711007 15/07/2026 10:31:07")));

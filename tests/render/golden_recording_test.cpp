@@ -110,8 +110,8 @@ class GoldenRecordings : public ::testing::Test {
     NfeXmlReading reading = readNfeXml(sample.xml());
     ASSERT_TRUE(reading.accepted()) << reading.refusal.toStdString();
     DanfeInputs inputs;
-    inputs.invoice = std::move(reading.nota);
-    inputs.emitter = Emitter(reading.emitente);
+    inputs.invoice = std::move(reading.invoice);
+    inputs.emitter = Emitter(reading.emitter);
     inputs.entries = kEntries;
     inputs.erpVersion = test::kTestErpVersion;
     inputs.programVersion = test::kTestProgramVersion;

@@ -41,22 +41,22 @@ class LowerBlocks : public OnRecordingTarget {
 
   InvoiceItem& addItem(const QString& codigo) {
     InvoiceItem objItem;
-    objItem.Codigo = codigo;
-    objItem.Descricao = QStringLiteral("PRODUTO ") + codigo;
-    objItem.Quantidade = 1;
-    nota.itens().Add(std::move(objItem));
-    ++nota.Quantidade_itens;
-    return nota.itens().Item(int16_t(nota.itens().Count()));
+    objItem.code = codigo;
+    objItem.description = QStringLiteral("PRODUTO ") + codigo;
+    objItem.quantity = 1;
+    nota.items.append(std::move(objItem));
+    ++nota.itemCount;
+    return nota.items.last();
   }
 };
 
 inline SizeColourLine makeGrade(const char* descricaoCor, const char* tamanho, double quantidade,
                                 const char* serie = "") {
   SizeColourLine objGrade;
-  objGrade.DescricaoCor = QString::fromUtf8(descricaoCor);
-  objGrade.Tamanho = QString::fromUtf8(tamanho);
-  objGrade.Numero_serie = QString::fromUtf8(serie);
-  objGrade.Quantidade = quantidade;
+  objGrade.colourName = QString::fromUtf8(descricaoCor);
+  objGrade.size = QString::fromUtf8(tamanho);
+  objGrade.serialNumber = QString::fromUtf8(serie);
+  objGrade.quantity = quantidade;
   return objGrade;
 }
 

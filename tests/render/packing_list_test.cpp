@@ -12,8 +12,8 @@ using test::Mark;
 class PackingList : public test::LowerBlocks {
  protected:
   PackingList() {
-    nota.Numero = 4321;
-    nota.NomeDest = QStringLiteral("LOJA DO CENTRO LTDA");
+    nota.number = 4321;
+    nota.recipient.name = QStringLiteral("LOJA DO CENTRO LTDA");
     target.setFontSize(8);
   }
 
@@ -26,15 +26,15 @@ class PackingList : public test::LowerBlocks {
   static void addSerials(InvoiceItem& item,
                          std::initializer_list<std::pair<const char*, double>> serials) {
     for (const auto& [serie, quantidade] : serials)
-      item.Grades.Add(makeGrade("", "", quantidade, serie));
+      item.sizeColourLines.append(makeGrade("", "", quantidade, serie));
   }
 };
 
 TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
-  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
-  camisa.Quantidade = 3;
-  camisa.Grades.Add(makeGrade("AZUL", "M", 2));
-  camisa.Grades.Add(makeGrade("SC", "U", 1));
+  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::usesSizeColour);
+  camisa.quantity = 3;
+  camisa.sizeColourLines.append(makeGrade("AZUL", "M", 2));
+  camisa.sizeColourLines.append(makeGrade("SC", "U", 1));
   addItem(QStringLiteral("SEMGRADE"));
   drawPackingList(run);
 
@@ -76,12 +76,12 @@ TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
 }
 
 TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
-  addSerials(flagged("NB01", &InvoiceItem::UsaSerie), {{"A1", 1}, {"A2", 3}, {"A3", 1}});
-  InvoiceItem& impressora = flagged("IMP1", &InvoiceItem::PedeSerie);
+  addSerials(flagged("NB01", &InvoiceItem::usesSerialNumbers), {{"A1", 1}, {"A2", 3}, {"A3", 1}});
+  InvoiceItem& impressora = flagged("IMP1", &InvoiceItem::asksSerialNumbers);
   addSerials(impressora, {{"BRB8H01234", 1}});
-  InvoiceItem& longa = flagged("NB02", &InvoiceItem::UsaSerie);
+  InvoiceItem& longa = flagged("NB02", &InvoiceItem::usesSerialNumbers);
   for (int n = 1; n <= 40; ++n)
-    longa.Grades.Add(makeGrade(
+    longa.sizeColourLines.append(makeGrade(
         "", "", 1, QStringLiteral("SN%1").arg(n, 6, 10, QLatin1Char('0')).toLatin1().constData()));
   drawPackingList(run);
 
@@ -106,13 +106,13 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
 }
 
 TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
-  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
+  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::usesSizeColour);
   QStringList words;
   for (int n = 1; n <= 20; ++n) words << QStringLiteral("PALAVRA%1").arg(n);
-  camisa.Descricao = words.join(QLatin1Char(' '));
-  camisa.Grades.Add(makeGrade("AZUL", "M", 2));
+  camisa.description = words.join(QLatin1Char(' '));
+  camisa.sizeColourLines.append(makeGrade("AZUL", "M", 2));
   const QString cor = QStringLiteral("AZUL ") + QStringLiteral("CELESTE ").repeated(20).trimmed();
-  camisa.Grades.Add(makeGrade(cor.toUtf8().constData(), "G", 1));
+  camisa.sizeColourLines.append(makeGrade(cor.toUtf8().constData(), "G", 1));
   drawPackingList(run);
 
   const double l10 = lineHeightAt(10);
@@ -127,7 +127,7 @@ TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
     lines << mark.text.trimmed();
   }
   EXPECT_GT(lines.size(), 1);
-  EXPECT_EQ(lines.join(QLatin1Char(' ')), camisa.Descricao) << "every word once, in order";
+  EXPECT_EQ(lines.join(QLatin1Char(' ')), camisa.description) << "every word once, in order";
   EXPECT_NEAR(text(QStringLiteral("COR: AZUL TAM: M")).y, below + l10, 0.01)
       << "the grade follows the description after the empty line";
   QStringList colour;
@@ -143,8 +143,8 @@ TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
 }
 
 TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
-  addItem(QStringLiteral("SEM")).Numero_serie = QStringLiteral("NAO1");
-  flagged("TAP1", &InvoiceItem::UsaTapete).Numero_serie = QStringLiteral("NAO2");
+  addItem(QStringLiteral("SEM")).serialNumber = QStringLiteral("NAO1");
+  flagged("TAP1", &InvoiceItem::isCarpet).serialNumber = QStringLiteral("NAO2");
   drawPackingList(run);
 
   EXPECT_EQ(texts(), (QStringList{QStringLiteral("Romaneio da NFe No. 4321"),
@@ -156,16 +156,16 @@ TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
 
   target.clear();
   nota = Invoice();
-  nota.Numero = 4321;
+  nota.number = 4321;
   addItem(QStringLiteral("SEM"));
   drawPackingList(run);
   EXPECT_EQ(target.texts().size(), 2) << "only the two title lines";
 }
 
 TEST_F(PackingList, ALongListGoesOnToANewSheetInsteadOfOffThePage) {
-  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::UsaGrade);
-  for (int n = 1; n <= 90; ++n) camisa.Grades.Add(makeGrade("AZUL", "M", n));
-  flagged("CAM02", &InvoiceItem::UsaGrade).Grades.Add(makeGrade("VERDE", "G", 1));
+  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::usesSizeColour);
+  for (int n = 1; n <= 90; ++n) camisa.sizeColourLines.append(makeGrade("AZUL", "M", n));
+  flagged("CAM02", &InvoiceItem::usesSizeColour).sizeColourLines.append(makeGrade("VERDE", "G", 1));
   drawPackingList(run);
 
   EXPECT_EQ(target.pages(), 2);

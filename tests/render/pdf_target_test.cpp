@@ -98,8 +98,8 @@ class PdfAgainstPainter : public ::testing::Test {
     NfeXmlReading reading = readNfeXml(sample.xml());
     EXPECT_TRUE(reading.accepted()) << reading.refusal.toStdString();
     DanfeInputs inputs;
-    inputs.invoice = std::move(reading.nota);
-    inputs.emitter = Emitter(reading.emitente);
+    inputs.invoice = std::move(reading.invoice);
+    inputs.emitter = Emitter(reading.emitter);
     inputs.erpVersion = test::kTestErpVersion;
     inputs.programVersion = test::kTestProgramVersion;
     inputs.orientation = orientation;
@@ -145,16 +145,16 @@ class PdfAgainstPainter : public ::testing::Test {
     const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), ours}, &exitCode);
     EXPECT_EQ(exitCode, 0) << check.toStdString();
     EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors")));
-    const QString key = document.inputs().invoice.ChaveNFe;
-    const QStringList rasters = QDir(base_->file(name))
-                                    .entryList({QStringLiteral("ours.pdf.raster-*.pgm")},
-                                               QDir::Files, QDir::Name);
+    const QString key = document.inputs().invoice.accessKey;
+    const QStringList rasters =
+        QDir(base_->file(name))
+            .entryList({QStringLiteral("ours.pdf.raster-*.pgm")}, QDir::Files, QDir::Name);
     QStringList paths;
     for (const QString& raster : rasters) paths << base_->file(name + u'/' + raster);
     const QStringList decoded =
         run(QStringLiteral("zbarimg"),
-            QStringList{QStringLiteral("--raw"), QStringLiteral("-q"),
-                        QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable")} +
+            QStringList{QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                        QStringLiteral("-Scode128.enable")} +
                 paths)
             .split(u'\n', Qt::SkipEmptyParts);
     // A contingency on security paper adds a barcode of its own beside the key's.
@@ -167,8 +167,7 @@ class PdfAgainstPainter : public ::testing::Test {
 
 TEST_F(PdfAgainstPainter, EveryDemoInvoiceOnEverySheet) {
   for (const int32_t link : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12})
-    expectAlike(QStringLiteral("demo%1").arg(link),
-                databaseDocument(link, Orientation::Portrait));
+    expectAlike(QStringLiteral("demo%1").arg(link), databaseDocument(link, Orientation::Portrait));
   expectAlike(QStringLiteral("demo1-landscape"), databaseDocument(1, Orientation::Landscape));
 }
 

@@ -137,13 +137,13 @@ TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
 
 TEST_F(ProductsTable, ASemicolonInAFieldStaysInItsOwnCell) {
   InvoiceItem& item = addItem(QStringLiteral("A;B"));
-  item.Descricao = QStringLiteral("PARAFUSO; SEXTAVADO");
-  item.Unidade = QStringLiteral("UN;");
-  item.NCM = QStringLiteral("73181500");
-  item.Cfop = QStringLiteral("5102");
-  item.Aliquota_ICM = Money::fromInteger(18);
-  item.Aliquota_IPI = Money::fromInteger(5);
-  item.Valor_IPI = Money::fromInteger(1);
+  item.description = QStringLiteral("PARAFUSO; SEXTAVADO");
+  item.unit = QStringLiteral("UN;");
+  item.ncm = QStringLiteral("73181500");
+  item.cfop = QStringLiteral("5102");
+  item.icmsRate = Money::fromInteger(18);
+  item.ipiRate = Money::fromInteger(5);
+  item.ipi = Money::fromInteger(1);
   const int32_t top = draw(1);
 
   const auto cells = row(top, 1);
@@ -174,17 +174,17 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
   };
   for (const Case& c : cases) {
     InvoiceItem& item = addItem(QStringLiteral("X"));
-    item.Quantidade = c.quantidade;
-    item.Valor = Money::fromText(QString::fromLatin1(c.valor));
-    item.Desconto = Money::fromText(QString::fromLatin1(c.desconto));
-    item.Valor_Bruto = item.Valor + item.Desconto;
-    item.Valor_Unitario_Bruto = Money::fromText(QString::fromLatin1(c.unitario));
-    item.Aliquota_ICM = Money::fromText(QString::fromLatin1(c.aliquotaIcm));
+    item.quantity = c.quantidade;
+    item.netValue = Money::fromText(QString::fromLatin1(c.valor));
+    item.discount = Money::fromText(QString::fromLatin1(c.desconto));
+    item.grossValue = item.netValue + item.discount;
+    item.grossUnitValue = Money::fromText(QString::fromLatin1(c.unitario));
+    item.icmsRate = Money::fromText(QString::fromLatin1(c.aliquotaIcm));
   }
-  nota.itens().Item(1).Procedencia = 1;
-  nota.itens().Item(1).Situacao_Tributaria_ICM = 60;
-  nota.itens().Item(2).Procedencia = 0;
-  nota.itens().Item(2).Situacao_Tributaria_ICM = 60;
+  nota.items[0].origin = 1;
+  nota.items[0].icmsTaxSituation = 60;
+  nota.items[1].origin = 0;
+  nota.items[1].icmsTaxSituation = 60;
   const int32_t top = draw(1);
 
   const int columns[] = {6, 7, 8, 9, 13, 14, 3};
@@ -204,14 +204,14 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
 // is not "0,05%"), and a service under ISSQN alone, which has no CST and no ICMS.
 TEST_F(ProductsTable, AStatedDiscountShowsInReaisAndAServiceWithoutIcmsShowsNoIcmsCells) {
   InvoiceItem& discounted = addItem(QStringLiteral("X"));
-  discounted.Valor_Bruto = Money::fromText("1950");
-  discounted.Desconto = Money::fromText("1");
-  discounted.Valor = discounted.Valor_Bruto - discounted.Desconto;
-  discounted.Aliquota_ICM = Money::fromInteger(18);
+  discounted.grossValue = Money::fromText("1950");
+  discounted.discount = Money::fromText("1");
+  discounted.netValue = discounted.grossValue - discounted.discount;
+  discounted.icmsRate = Money::fromInteger(18);
   discounted.stated.discountAsAmount = true;
   InvoiceItem& service = addItem(QStringLiteral("S"));
-  service.Tipo_do_Produto = 1;
-  service.Valor_Bruto = service.Valor = Money::fromText("13.25");
+  service.productType = 1;
+  service.grossValue = service.netValue = Money::fromText("13.25");
   service.stated.withoutIcms = true;
   const int32_t top = draw(1);
   const auto first = row(top, 1);
@@ -226,9 +226,9 @@ TEST_F(ProductsTable, AStatedDiscountShowsInReaisAndAServiceWithoutIcmsShowsNoIc
 
 TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
   InvoiceItem& item = addItem(QStringLiteral("C01"));
-  item.Valor_Bruto = Money::fromInteger(10);
-  item.Aliquota_ICM = Money::fromInteger(18);
-  item.Descricao = QStringLiteral("DESCRICAO MUITO LONGA ").repeated(6);
+  item.grossValue = Money::fromInteger(10);
+  item.icmsRate = Money::fromInteger(18);
+  item.description = QStringLiteral("DESCRICAO MUITO LONGA ").repeated(6);
   const int32_t top = draw(1);
   const double y = rowTop(top, 1);
 
@@ -249,24 +249,24 @@ TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
     lines << mark.text;
   }
   EXPECT_GT(lines.size(), 1);
-  EXPECT_EQ(lines.join(QString()).trimmed(), item.Descricao.trimmed()) << "nothing cut";
+  EXPECT_EQ(lines.join(QString()).trimmed(), item.description.trimmed()) << "nothing cut";
 }
 
 class ProductsBreakdown : public ProductsTable {
  protected:
   ProductsBreakdown() {
     InvoiceItem& roupa = addItem(QStringLiteral("C01"));
-    roupa.UsaGrade = true;
-    roupa.Grades.Add(makeGrade("SC", "U", 1));
-    roupa.Grades.Add(makeGrade("AZUL", "M", 2));
-    roupa.Grades.Add(makeGrade("SC", "M", 3));
+    roupa.usesSizeColour = true;
+    roupa.sizeColourLines.append(makeGrade("SC", "U", 1));
+    roupa.sizeColourLines.append(makeGrade("AZUL", "M", 2));
+    roupa.sizeColourLines.append(makeGrade("SC", "M", 3));
     InvoiceItem& notebook = addItem(QStringLiteral("C02"));
-    notebook.UsaSerie = true;
+    notebook.usesSerialNumbers = true;
     for (const auto& [serie, quantidade] : std::initializer_list<std::pair<const char*, double>>{
              {"A1", 1}, {"A2", 2}, {"A3", 1}, {"A4", 1}}) {
-      notebook.Grades.Add(makeGrade("", "", quantidade, serie));
+      notebook.sizeColourLines.append(makeGrade("", "", quantidade, serie));
     }
-    addItem(QStringLiteral("C03")).Numero_serie = QStringLiteral("SN123");
+    addItem(QStringLiteral("C03")).serialNumber = QStringLiteral("SN123");
     addItem(QStringLiteral("C04"));
   }
   double leftOfBreakdown() const { return columnLeft(1); }
@@ -330,19 +330,24 @@ TEST_F(ProductsTable, BreakdownRowsCountEveryLineItWrapsInto) {
     bool longSerials;
     int16_t rows;
   } const cases[] = {
-      {&InvoiceItem::UsaGrade, 5, "", false, 5},    {&InvoiceItem::UsaSerie, 0, "", false, 0},
-      {&InvoiceItem::UsaSerie, 0, "SN1", false, 1}, {&InvoiceItem::UsaSerie, 3, "", false, 1},
-      {&InvoiceItem::UsaSerie, 4, "", false, 2},    {&InvoiceItem::UsaSerie, 7, "", false, 3},
-      {&InvoiceItem::UsaTapete, 6, "", false, 2},   {&InvoiceItem::PedeSerie, 0, "", false, 0},
-      {&InvoiceItem::UsaSerie, 3, "", true, 3},     {&InvoiceItem::UsaSerie, 4, "", true, 4},
+      {&InvoiceItem::usesSizeColour, 5, "", false, 5},
+      {&InvoiceItem::usesSerialNumbers, 0, "", false, 0},
+      {&InvoiceItem::usesSerialNumbers, 0, "SN1", false, 1},
+      {&InvoiceItem::usesSerialNumbers, 3, "", false, 1},
+      {&InvoiceItem::usesSerialNumbers, 4, "", false, 2},
+      {&InvoiceItem::usesSerialNumbers, 7, "", false, 3},
+      {&InvoiceItem::isCarpet, 6, "", false, 2},
+      {&InvoiceItem::asksSerialNumbers, 0, "", false, 0},
+      {&InvoiceItem::usesSerialNumbers, 3, "", true, 3},
+      {&InvoiceItem::usesSerialNumbers, 4, "", true, 4},
   };
   for (const Case& c : cases) {
     InvoiceItem item;
     item.*c.flag = true;
-    item.Numero_serie = QString::fromLatin1(c.ownSerial);
+    item.serialNumber = QString::fromLatin1(c.ownSerial);
     for (int k = 1; k <= c.grades; ++k) {
       const QString serial = c.longSerials ? longSerial.arg(k) : QStringLiteral("A%1").arg(k);
-      item.Grades.Add(test::makeGrade("AZUL", "M", 1, serial.toLatin1().constData()));
+      item.sizeColourLines.append(test::makeGrade("AZUL", "M", 1, serial.toLatin1().constData()));
     }
     EXPECT_EQ(breakdownRowsOfItem(run, item), c.rows)
         << c.grades << " grades, long " << c.longSerials;
@@ -351,11 +356,11 @@ TEST_F(ProductsTable, BreakdownRowsCountEveryLineItWrapsInto) {
 
 TEST_F(ProductsBreakdown, ALongBreakdownLineContinuesOnTheFollowingRows) {
   InvoiceItem& longa = addItem(QStringLiteral("C05"));
-  longa.UsaSerie = true;
+  longa.usesSerialNumbers = true;
   QStringList serials;
   for (int k = 1; k <= 4; ++k) {
     serials << QStringLiteral("SN-%1-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789").arg(k);
-    longa.Grades.Add(makeGrade("", "", 1, serials.last().toLatin1().constData()));
+    longa.sizeColourLines.append(makeGrade("", "", 1, serials.last().toLatin1().constData()));
   }
   addItem(QStringLiteral("C06"));
   const int32_t top = draw(1);

@@ -7,9 +7,9 @@ namespace {
 
 SizeColourLine grade(const char* descricaoCor, const char* tamanho, double quantidade = 1) {
   SizeColourLine objGrade;
-  objGrade.DescricaoCor = QString::fromUtf8(descricaoCor);
-  objGrade.Tamanho = QString::fromUtf8(tamanho);
-  objGrade.Quantidade = quantidade;
+  objGrade.colourName = QString::fromUtf8(descricaoCor);
+  objGrade.size = QString::fromUtf8(tamanho);
+  objGrade.quantity = quantidade;
   return objGrade;
 }
 
@@ -34,8 +34,8 @@ TEST(TextosGrade, SerialNumbersAreJoinedWithTheirQuantitiesAboveOne) {
   for (const auto& [serie, quantidade] :
        std::initializer_list<std::pair<const char*, double>>{{"A1", 1}, {"A2", 2}, {"A3", 0.5}}) {
     SizeColourLine objGrade;
-    objGrade.Numero_serie = QString::fromLatin1(serie);
-    objGrade.Quantidade = quantidade;
+    objGrade.serialNumber = QString::fromLatin1(serie);
+    objGrade.quantity = quantidade;
     appendSerialNumbers(lista, objGrade);
   }
   EXPECT_EQ(lista, QStringLiteral("A1, A2(2), A3"));
@@ -43,14 +43,14 @@ TEST(TextosGrade, SerialNumbersAreJoinedWithTheirQuantitiesAboveOne) {
 
 TEST(TextosGrade, CarpetPiecesShowTheirCodesAsMetres) {
   SizeColourLine peca;
-  peca.Cor = QStringLiteral("150");
-  peca.Tamanho = QStringLiteral("80");
-  peca.Extensao = QStringLiteral("3");
-  peca.Quantidade = 2.5;
+  peca.colour = QStringLiteral("150");
+  peca.size = QStringLiteral("80");
+  peca.extent = QStringLiteral("3");
+  peca.quantity = 2.5;
   QString lista;
   appendCarpetSizes(lista, peca);
-  peca.Cor = QStringLiteral("1200");
-  peca.Quantidade = 1;
+  peca.colour = QStringLiteral("1200");
+  peca.quantity = 1;
   appendCarpetSizes(lista, peca);
   EXPECT_EQ(lista, QStringLiteral("1,50x ,80:3(2,5), 12,00x ,80:3"));
 }

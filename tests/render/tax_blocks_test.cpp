@@ -68,7 +68,7 @@ class TaxAndCarrier : public test::LowerBlocks {
 };
 
 TEST_F(TaxAndCarrier, PagesBeforeTheLastShowThePlaceholderInEveryTaxBox) {
-  nota.Valor = Money::fromInteger(1100);
+  nota.totals.invoiceTotal = Money::fromInteger(1100);
   int32_t y = kTop;
   const int32_t next = drawTaxBlock(run, X, y, true);
 
@@ -86,14 +86,14 @@ TEST_F(TaxAndCarrier, PagesBeforeTheLastShowThePlaceholderInEveryTaxBox) {
 }
 
 TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
-  nota.Valor = Money::fromInteger(1100);
-  nota.Desconto = Money::fromInteger(50);
-  nota.Frete = Money::fromInteger(100);
-  nota.Seguro = Money::fromInteger(10);
-  nota.DespAcess = Money::fromInteger(20);
-  nota.Valor_IPI = Money::fromText(QStringLiteral("33.3"));
-  nota.Base_ICM = Money::fromInteger(-5);
-  nota.Valor_ICM = Money::fromText(QStringLiteral("1234.5"));
+  nota.totals.invoiceTotal = Money::fromInteger(1100);
+  nota.totals.discount = Money::fromInteger(50);
+  nota.totals.freight = Money::fromInteger(100);
+  nota.totals.insurance = Money::fromInteger(10);
+  nota.totals.otherExpenses = Money::fromInteger(20);
+  nota.totals.ipi = Money::fromText(QStringLiteral("33.3"));
+  nota.totals.icmsBase = Money::fromInteger(-5);
+  nota.totals.icms = Money::fromText(QStringLiteral("1234.5"));
   int32_t y = kTop;
   drawTaxBlock(run, X, y, false);
 
@@ -112,10 +112,10 @@ TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
   const std::pair<int32_t, const char*> lines[] = {{0, "469.5"}, {1, "500"}};
   for (const auto& [tipo, bruto] : lines) {
     InvoiceItem& item = addItem(QStringLiteral("I"));
-    item.Tipo_do_Produto = tipo;
-    item.Valor_Bruto = Money::fromText(QString::fromLatin1(bruto));
+    item.productType = tipo;
+    item.grossValue = Money::fromText(QString::fromLatin1(bruto));
   }
-  nota.Valor = Money::fromText(QStringLiteral("969.5"));
+  nota.totals.invoiceTotal = Money::fromText(QStringLiteral("969.5"));
   int32_t y = kTop;
   drawTaxBlock(run, X, y, false);
 
@@ -124,9 +124,9 @@ TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
 }
 
 TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
-  nota.NomeTransp = QStringLiteral("TRANSPORTES RAPIDO LTDA");
-  nota.CNPJTransp = QStringLiteral("11222333000181");
-  nota.FreteDestinatario = true;
+  nota.carrier.name = QStringLiteral("TRANSPORTES RAPIDO LTDA");
+  nota.carrier.document = QStringLiteral("11222333000181");
+  nota.freightByRecipient = true;
   inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
   int32_t y = kTop;
   const int32_t next = drawCarrierBlock(run, X, y, true);
@@ -139,18 +139,18 @@ TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
 }
 
 TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
-  nota.NomeTransp = QStringLiteral("TRANSPORTES RAPIDO LTDA");
-  nota.CNPJTransp = QStringLiteral("11222333000181");
-  nota.EnderecoTransp = QStringLiteral("AV BRASIL");
-  nota.NumeroTrans = QStringLiteral("100");
-  nota.CidadeTransp = QStringLiteral("CAMPINAS");
-  nota.UFTransp = QStringLiteral("SP");
-  nota.IETransp = QStringLiteral("244123456119");
-  nota.QuantidadeVolumes = QStringLiteral("2");
-  nota.EspecieVolumes = QStringLiteral("CAIXA");
-  nota.PesoBrutoVolumes = QStringLiteral("1.234,5");
-  nota.PesoLiquidoVolumes = QStringLiteral("12,5");
-  nota.FreteDestinatario = true;
+  nota.carrier.name = QStringLiteral("TRANSPORTES RAPIDO LTDA");
+  nota.carrier.document = QStringLiteral("11222333000181");
+  nota.carrier.street = QStringLiteral("AV BRASIL");
+  nota.carrier.number = QStringLiteral("100");
+  nota.carrier.municipality = QStringLiteral("CAMPINAS");
+  nota.carrier.state = QStringLiteral("SP");
+  nota.carrier.stateRegistration = QStringLiteral("244123456119");
+  nota.volumes.quantity = QStringLiteral("2");
+  nota.volumes.kind = QStringLiteral("CAIXA");
+  nota.volumes.grossWeight = QStringLiteral("1.234,5");
+  nota.volumes.netWeight = QStringLiteral("12,5");
+  nota.freightByRecipient = true;
   inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
   inputs.entries.vehicleState = QStringLiteral("MG");
   inputs.entries.volumeMarks = QStringLiteral("ACME");
@@ -182,7 +182,7 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
     EXPECT_EQ(value->text, QString::fromUtf8(expected[i])) << box.caption;
   }
   EXPECT_FALSE(valueIn(kTransportador[2])) << "the ANTT box stays empty";
-  EXPECT_EQ(valueIn(kTransportador[6])->text, nota.Endereco_Completo_Transp());
+  EXPECT_EQ(valueIn(kTransportador[6])->text, nota.carrier.addressLine());
 
   const Mark frete = text(QStringLiteral("DESTINATÁRIO"));
   EXPECT_NEAR(frete.x + frete.width / 2, leftOf(kTransportador[1]) + part(0.12) / 2.0, 0.01);
@@ -199,7 +199,7 @@ TEST_F(TaxAndCarrier, TheCarrierDocumentTakesTheMaskOfItsKind) {
       {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"}};
   for (const auto& [stored, shown] : documents) {
     target.clear();
-    nota.CNPJTransp = QString::fromLatin1(stored);
+    nota.carrier.document = QString::fromLatin1(stored);
     int32_t y = kTop;
     drawCarrierBlock(run, X, y, false);
     const auto value = valueIn(kTransportador[5]);

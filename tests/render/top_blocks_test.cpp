@@ -24,23 +24,23 @@ class TopBlocks : public test::OnRecordingTarget {
  protected:
   TopBlocks() {
     run.lineHeight8 = 184;
-    Emitter::Dados dados;
-    dados.RazaoSocial = QStringLiteral("Comércio Ltda");
-    dados.IE = QStringLiteral("110042490114");
-    dados.CNPJ = QStringLiteral("11222333000181");
-    dados.Endereco_Logradouro = QStringLiteral("RUA DAS FLORES");
-    dados.Endereco_Numero = QStringLiteral("1500");
-    dados.Bairro = QStringLiteral("CENTRO");
-    dados.Cidade = QStringLiteral("SÃO PAULO");
-    dados.UF = QStringLiteral("SP");
-    dados.CEP = QStringLiteral("01010-000");
-    dados.Telefone = QStringLiteral("(11) 3333-4444");
+    Emitter::Details dados;
+    dados.legalName = QStringLiteral("Comércio Ltda");
+    dados.stateRegistration = QStringLiteral("110042490114");
+    dados.cnpj = QStringLiteral("11222333000181");
+    dados.street = QStringLiteral("RUA DAS FLORES");
+    dados.number = QStringLiteral("1500");
+    dados.district = QStringLiteral("CENTRO");
+    dados.municipality = QStringLiteral("SÃO PAULO");
+    dados.state = QStringLiteral("SP");
+    dados.postalCode = QStringLiteral("01010-000");
+    dados.phone = QStringLiteral("(11) 3333-4444");
     inputs.emitter = Emitter(dados);
     Invoice& nota = inputs.invoice;
-    nota.Numero = 1234;
-    nota.Serie = QStringLiteral("1");
-    nota.ChaveNFe = QStringLiteral("35240311222333000181550010000012341000012345");
-    nota.Natureza = QStringLiteral("VENDA DE MERCADORIA");
+    nota.number = 1234;
+    nota.series = QStringLiteral("1");
+    nota.accessKey = QStringLiteral("35240311222333000181550010000012341000012345");
+    nota.operationNature = QStringLiteral("VENDA DE MERCADORIA");
     run.pageCount = 3;
   }
 
@@ -50,14 +50,14 @@ class TopBlocks : public test::OnRecordingTarget {
     return mark ? mark->x + mark->width / 2 : -1;
   }
   void setEmitter(const QString& name, const QString& street) {
-    Emitter::Dados dados;
-    dados.RazaoSocial = name;
-    dados.Endereco_Logradouro = street;
-    dados.Bairro = QStringLiteral("BAIRRO");
-    dados.Cidade = QStringLiteral("CIDADE");
-    dados.UF = QStringLiteral("UF");
-    dados.CEP = QStringLiteral("CEP");
-    dados.Telefone = QStringLiteral("FONE");
+    Emitter::Details dados;
+    dados.legalName = name;
+    dados.street = street;
+    dados.district = QStringLiteral("BAIRRO");
+    dados.municipality = QStringLiteral("CIDADE");
+    dados.state = QStringLiteral("UF");
+    dados.postalCode = QStringLiteral("CEP");
+    dados.phone = QStringLiteral("FONE");
     inputs.emitter = Emitter(dados);
   }
   // A name of as many words as it takes to fill that many lines of the emitter column.
@@ -125,7 +125,7 @@ TEST_F(TopBlocks, StubBoxesNumberSeriesAndCutLineOnPaper) {
 TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
   run.onCanvas = true;
   run.lineWidth = 1;
-  inputs.invoice.Serie.clear();
+  inputs.invoice.series.clear();
   EXPECT_EQ(drawReceiptBlock(run, X, 15, false), 1041);
   EXPECT_TRUE(target.findText(QStringLiteral("SÉRIE: 0")));
   auto dotted = [this] {
@@ -146,7 +146,7 @@ TEST_F(TopBlocks, StubOnTheCanvasAndWithTheCutAbove) {
 // texts centred in it, the entry/exit mark in its own box beside its two lines, and the
 // barcode inside its box with ten modules of white before it.
 TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
-  inputs.invoice.Entrada = true;
+  inputs.invoice.isEntry = true;
   const int32_t bottom = drawHeaderBlock(run, X, 1041, 2);
   expectLaidOut(X, 1041, bottom);
   const QList<double> rows = rowTops(X);
@@ -203,7 +203,7 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
 // of white on either side, they need more than the 4750 of the barcode box, which widens to the
 // left; the title column moves with it and the emitter's box gives up as much.
 TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
-  inputs.invoice.ChaveNFe = QStringLiteral("352607XT9CDVWJ000172550010000047111135724686");
+  inputs.invoice.accessKey = QStringLiteral("352607XT9CDVWJ000172550010000047111135724686");
   drawHeaderBlock(run, X, 1041, 1);
   const double quarterMillimetre = 1440 / 25.4 * 0.25;
   const int32_t widening = 455;  // 363 x 14.17 + 2 x 30 - 4750, rounded up
@@ -316,9 +316,9 @@ TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
 
 TEST_F(TopBlocks, RecipientRowsAndDocument) {
   Invoice& nota = inputs.invoice;
-  nota.NomeDest = QStringLiteral("MARIA");
-  nota.CNPJDest = QStringLiteral("12.345.678/0001-95");
-  nota.Dia = QStringLiteral("2024-03-15");
+  nota.recipient.name = QStringLiteral("MARIA");
+  nota.recipient.cnpj = QStringLiteral("12.345.678/0001-95");
+  nota.issueDate = QStringLiteral("2024-03-15");
   inputs.entries.printExitTime = false;
   int32_t y = 3651;
   const int32_t returned = drawRecipientBlock(run, X, y);
@@ -369,9 +369,9 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
   inputs.printedAt = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
   for (const auto& d : documents) {
     target.clear();
-    inputs.invoice.CNPJDest = QString::fromLatin1(d.cnpj);
-    inputs.invoice.CPFDest = QString::fromLatin1(d.cpf);
-    inputs.invoice.Dia = QStringLiteral("amanhã");
+    inputs.invoice.recipient.cnpj = QString::fromLatin1(d.cnpj);
+    inputs.invoice.recipient.cpf = QString::fromLatin1(d.cpf);
+    inputs.invoice.issueDate = QStringLiteral("amanhã");
     int32_t y = 3651;
     drawRecipientBlock(run, X, y);
     if (*d.shown) {
@@ -393,18 +393,18 @@ class InvoiceBlock : public TopBlocks {
   void addInstallment(const char* number, const char* due, double prazo, double dinheiro = 0,
                       double cheque = 0) {
     Installment duplicata;
-    duplicata.Duplicata = QString::fromLatin1(number);
-    duplicata.Vencimento = QString::fromLatin1(due);
-    duplicata.Prazo = prazo;
-    duplicata.Dinheiro = dinheiro;
-    duplicata.Cheque = cheque;
-    inputs.invoice.Duplicatas().Add(duplicata);
+    duplicata.number = QString::fromLatin1(number);
+    duplicata.dueDate = QString::fromLatin1(due);
+    duplicata.onCredit = prazo;
+    duplicata.cash = dinheiro;
+    duplicata.cheque = cheque;
+    inputs.invoice.installments.append(duplicata);
   }
   double titleHeight() { return lineHeightAt(7); }
 };
 
 TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
-  inputs.invoice.Tipo = 2;
+  inputs.invoice.saleKind = 2;
   addInstallment("001/3", "2024-03-15", 250);
   addInstallment("002/3", "2024-04-15", 0, 100, 50);
   addInstallment("003/3", "15/05/2024", 10.005);
@@ -437,7 +437,7 @@ TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
 }
 
 TEST_F(InvoiceBlock, FourthInstallmentStartsTheSecondRowAndAMissingNumberShiftsLeft) {
-  inputs.invoice.Tipo = 2;
+  inputs.invoice.saleKind = 2;
   addInstallment("1", "2024-03-15", 1);
   addInstallment("", "2024-04-15", 2);
   addInstallment("3", "2024-05-15", 3);
@@ -469,7 +469,7 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
   for (const auto& c : cases) {
     target.clear();
     inputs.invoice = Invoice();
-    inputs.invoice.Tipo = c.tipo;
+    inputs.invoice.saleKind = c.tipo;
     if (c.installment) addInstallment("1", "2024-03-15", 1);
     int32_t y = 5000;
     const int32_t returned = drawInstallmentsBlock(run, X, y, c.emBranco);

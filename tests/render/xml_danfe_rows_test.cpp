@@ -143,7 +143,7 @@ TEST_P(XmlDanfeRows, PrintsWhatTheNoteHolds) {
   const QImage sheet = test::pdfPageImages(pdf(), 10).value(0);
   EXPECT_EQ(sheet.width() > sheet.height(), row.landscape);
   const auto [sum, total] = printedSumAndTotal(pages);
-  EXPECT_EQ(total, readNfeXml(sample.xml()).nota.Valor);
+  EXPECT_EQ(total, readNfeXml(sample.xml()).invoice.totals.invoiceTotal);
   EXPECT_EQ(sum, total) << sum.toPlainText().toStdString();
   QStringList expected = row.barcodes ? row.barcodes(sample) : QStringList{sample.accessKey()};
   QStringList read = test::pdfPageBarcode(pdf(), 1).split(QLatin1Char('\n'));

@@ -68,7 +68,7 @@ TEST_F(Session, LoadsAnNfeAndRefusesWhatIsNotOne) {
     EXPECT_EQ(session_->database().isOpen(), c.outcome == InvoiceSession::Load::Loaded);
   }
   ASSERT_EQ(load(1234), InvoiceSession::Load::Loaded);
-  EXPECT_EQ(session_->invoice().Numero, 1234);
+  EXPECT_EQ(session_->invoice().number, 1234);
 }
 
 TEST_F(Session, AMissingDatabaseFailsTheLoad) {
@@ -130,8 +130,8 @@ TEST_F(Session, TheInputsCarryTheKeptEntriesAndTheVersions) {
   EXPECT_EQ(inputs.erpVersion, "5.20.001");
   EXPECT_EQ(inputs.programVersion, programVersion());
   EXPECT_EQ(inputs.orientation, Orientation::Landscape);
-  EXPECT_EQ(inputs.emitter.CNPJ(), erp.emitter().CNPJ());
-  EXPECT_FALSE(inputs.emitter.CNPJ().isEmpty());
+  EXPECT_EQ(inputs.emitter.cnpj(), erp.emitter().cnpj());
+  EXPECT_FALSE(inputs.emitter.cnpj().isEmpty());
 }
 
 // Only the changed value is written; a write that fails writes nothing, and the entries the
@@ -184,8 +184,8 @@ TEST_F(Session, PrintsTheCheckedInvoiceAndChecksAReloadAgain) {
       {keyFor(1235)});
 
   const DanfeInputs checked = session_->danfeInputs(Orientation::Portrait);
-  EXPECT_EQ(checked.invoice.ChaveNFe, keyFor(1234));
-  EXPECT_EQ(checked.invoice.PlacaVeiculo, "ABC1D23");
+  EXPECT_EQ(checked.invoice.accessKey, keyFor(1234));
+  EXPECT_EQ(checked.invoice.carrier.vehiclePlate, "ABC1D23");
   EXPECT_TRUE(shown().isEmpty());
 
   EXPECT_FALSE(session_->reloadForPrint(Orientation::Portrait).has_value());
@@ -194,7 +194,7 @@ TEST_F(Session, PrintsTheCheckedInvoiceAndChecksAReloadAgain) {
   erp.builder().execute("Update Tabela_Nota1 set ChaveNFe = ? where Link = 1234", {keyFor(1234)});
   const std::optional<DanfeInputs> reloaded = session_->reloadForPrint(Orientation::Portrait);
   ASSERT_TRUE(reloaded.has_value());
-  EXPECT_EQ(reloaded->invoice.PlacaVeiculo, "XYZ9A87");
+  EXPECT_EQ(reloaded->invoice.carrier.vehiclePlate, "XYZ9A87");
 }
 
 }  // namespace

@@ -18,16 +18,16 @@ TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   erp.addInvoice(1234, 2, {{"Frete", 1234.5}, {"Transportadora", 2}, {"FreteDestinatario", 1}});
   open(1234);
   const Invoice& invoice = window->session().invoice();
-  ASSERT_EQ(invoice.Numero, 1234);
+  ASSERT_EQ(invoice.number, 1234);
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("\n").toStdString();
   EXPECT_TRUE(windowDatabase().isOpen());
 
   EXPECT_EQ(caption("lb_Numero"), "Número da Nota: 001.234");
-  EXPECT_EQ(caption("lb_Cfop"), invoice.CFOPs + " - " + invoice.Natureza);
-  EXPECT_EQ(caption("lb_Tipo_Nota"), "Tipo da Nota: " + invoice.Descricao_Nota);
+  EXPECT_EQ(caption("lb_Cfop"), invoice.cfops + " - " + invoice.operationNature);
+  EXPECT_EQ(caption("lb_Tipo_Nota"), "Tipo da Nota: " + invoice.invoiceTypeDescription);
   EXPECT_FALSE(control("lb_Cfop")->isHidden());
   EXPECT_FALSE(control("lb_Tipo_Nota")->isHidden());
-  EXPECT_FALSE(invoice.Natureza.isEmpty());
+  EXPECT_FALSE(invoice.operationNature.isEmpty());
   EXPECT_EQ(caption("lb_Arvel_versao"), "5.20.001");
   EXPECT_EQ(caption("lb_Danfe_versao"), programVersion());
 
@@ -35,15 +35,15 @@ TEST_F(FirstActivation, FillsEveryFieldOfTheInvoice) {
   EXPECT_EQ(edit("TxEspecie")->text(), "CAIXA");
   EXPECT_EQ(edit("TxMarca")->text(), "EXEMPLO");
   EXPECT_EQ(edit("TxNumero")->text(), "1 A 3");
-  EXPECT_EQ(edit("TxPlaca")->text(), invoice.PlacaVeiculo);
+  EXPECT_EQ(edit("TxPlaca")->text(), invoice.carrier.vehiclePlate);
   EXPECT_EQ(edit("TxUFVeiculo")->text(), "RS");
   EXPECT_EQ(edit("TxPesoBruto")->text(), "12,50");
   EXPECT_EQ(edit("TxPesoLiquido")->text(), "11,80");
   EXPECT_TRUE(control<QCheckBox>("TxTipoFrete")->isChecked());
   EXPECT_FALSE(control<QCheckBox>("ckSaida")->isChecked());
   EXPECT_EQ(caption("Valor_frete"), "Valor do Frete: 1.234,50");
-  EXPECT_EQ(control<QPlainTextEdit>("Txcomentario")->toPlainText(), invoice.DadosAdicionais);
-  EXPECT_EQ(edit("TxChave")->text(), invoice.ChaveNFe);
+  EXPECT_EQ(control<QPlainTextEdit>("Txcomentario")->toPlainText(), invoice.additionalData);
+  EXPECT_EQ(edit("TxChave")->text(), invoice.accessKey);
   EXPECT_EQ(edit("TxProtocolo")->text(), "135260001234567 10/12/2026 14:32:05");
   EXPECT_TRUE(buttonsEnabled());
   EXPECT_EQ(keyColour(), QColor(0, 0, 0));

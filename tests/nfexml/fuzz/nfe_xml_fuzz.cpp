@@ -11,9 +11,9 @@ namespace {
 
 bool holds(const danfe::NfeXmlReading& reading) {
   if (!reading.accepted()) return reading.refusal.startsWith(QStringLiteral("NF-e recusada: "));
-  const QString& key = reading.nota.ChaveNFe;
+  const QString& key = reading.invoice.accessKey;
   return key.size() == 44 && danfe::modulo11CheckDigit(key.left(43)) == key.right(1) &&
-         reading.nota.itens().Count() == reading.nota.Quantidade_itens;
+         reading.invoice.items.size() == reading.invoice.itemCount;
 }
 
 }  // namespace
