@@ -12,22 +12,56 @@ namespace {
 
 using test::Mark;
 
+const QStringList kIssqnCaptions = {"Inscrição Municipal", "Valor Total dos Serviços",
+                                    "Base de Cálculo do ISSQN", "Valor do ISSQN"};
+
 class IssqnAndAdditionalData : public test::LowerBlocks {
  protected:
   static constexpr int32_t kTop = 12000;
-  static constexpr int32_t kHalf = 5654;  // W x 0.5, the half to even
 
-  int32_t rowTop() { return kTop + int32_t(std::lround(lineHeightAt(7))); }
-  double firstTextLine() { return rowTop() + 45 + lineHeightAt(6); }
+  // Draws the additional data and checks its frame: the title above two boxes side by side
+  // across the sheet, of equal width and height, the complementary information on the left and
+  // the tax office's space on the right, as high as `lines` lines of text (unless -1), every
+  // text inside them, and the next block a margin below.  Answers the left box.
+  QRectF drawnAdditionalData(bool blank, int16_t page, qsizetype lines) {
+    target.clear();
+    int32_t y = kTop;
+    const int32_t next = drawAdditionalDataBlock(run, X, y, blank, page);
+    EXPECT_GT(y, text(QStringLiteral("DADOS ADICIONAIS")).y);
+    const QList<double> edges = expectStackedRows(X, 1);
+    const QList<ReadBox> boxes = boxesInReadingOrder();
+    EXPECT_EQ(boxes.size(), 2);
+    const QRectF left = boxes.value(0).frame;
+    const QRectF right = boxes.value(1).frame;
+    EXPECT_EQ(left.top(), y);
+    EXPECT_NEAR(left.width(), right.width(), 1);
+    EXPECT_EQ(left.height(), right.height());
+    if (lines >= 0) {
+      EXPECT_EQ(left.height(), lines * run.lineHeight8);
+    }
+    EXPECT_EQ(next, edges.value(1) + run.margin);
+    expectLaidOut(X, y, edges.value(1), QStringLiteral("DADOS ADICIONAIS"));
+    EXPECT_EQ(boxes.value(0).caption(), QStringLiteral("Informações Complementares"));
+    EXPECT_EQ(captions(boxes.mid(1)), QStringList{"Reservado ao Fisco"}) << "nothing else there";
+    EXPECT_EQ(target.fontSize(), 6);
+    return left;
+  }
 
-  // The lines of the complementary information by their place in the box ("" for an empty one).
-  QStringList textLines() {
+  // The lines of the complementary information by their place under the caption ("" for an
+  // empty one), each a line below the one before and set against the box's left.
+  QStringList textLines(const QRectF& box) {
+    const Mark caption = text(QStringLiteral("Informações Complementares"));
+    const double firstLine = caption.y + lineHeightAt(caption.fontSize);
     std::map<long, QString> byLine;
     long last = -1;
     for (const Mark& mark : target.texts()) {
-      if (mark.x != X + 90 || mark.fontSize != 8 || mark.text.trimmed().isEmpty()) continue;
+      if (mark.fontSize != 8 || mark.text.trimmed().isEmpty() || !box.contains(mark.x, mark.y))
+        continue;
       EXPECT_FALSE(mark.bold);
-      const long line = std::lround((mark.y - firstTextLine()) / 184.0);
+      expectLeftIn(mark, box);
+      const double place = (mark.y - firstLine) / run.lineHeight8;
+      const long line = std::lround(place);
+      EXPECT_NEAR(place, line, 0.01) << mark.text.toStdString();
       byLine[line] = mark.text.trimmed();
       last = std::max(last, line);
     }
@@ -51,28 +85,14 @@ TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
   }
   nota.totals.issqnBase = Money::fromInteger(750);
   nota.totals.issqn = Money::fromText(QStringLiteral("37.5"));
-  const char* const captions[] = {"Inscrição Municipal", "Valor Total dos Serviços",
-                                  "Base de Cálculo do ISSQN", "Valor do ISSQN"};
 
   for (bool blank : {true, false}) {
-    target.clear();
-    int32_t y = kTop;
-    EXPECT_EQ(drawIssqnBlock(run, X, y, blank), rowTop() + 510);
-    EXPECT_EQ(y, rowTop());
-    const char* const values[] = {"4455667", "750,00", "750,00", "37,50"};
-    for (int i = 0; i < 4; ++i) {
-      const int32_t left = X + part(0.25 * i);
-      EXPECT_TRUE(hasBox(left, rowTop(), part(0.25), 420)) << captions[i];
-      EXPECT_TRUE(target.findText(QString::fromUtf8(captions[i])));
-      std::optional<Mark> value;
-      for (const Mark& mark : target.texts()) {
-        if (mark.fontSize == 8 && mark.x > left && mark.x < left + part(0.25)) value = mark;
-      }
-      ASSERT_TRUE(value) << captions[i];
-      EXPECT_EQ(value->text, blank ? QStringLiteral("x-x-x-x-x") : QString::fromUtf8(values[i]))
-          << captions[i] << (blank ? " on a page before the last" : " on the last page");
-      EXPECT_NEAR(value->x + value->width, left + part(0.25) - 90, 0.01);
-    }
+    const QList<ReadBox> boxes = drawnCaptionedBlock(
+        &drawIssqnBlock, kTop, blank, QStringLiteral("CÁLCULO DO ISSQN"), kIssqnCaptions, 1);
+    EXPECT_EQ(valuesAtTheRight(boxes), blank
+                                           ? QStringList(4, "x-x-x-x-x")
+                                           : QStringList({"4455667", "750,00", "750,00", "37,50"}))
+        << (blank ? "on a page before the last" : "on the last page");
   }
 }
 
@@ -95,20 +115,10 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
   };
   run.pageCount = 3;
   for (const Case& c : cases) {
-    target.clear();
     nota.additionalData = QString::fromUtf8(c.dados);
     nota.authorizationProtocol = QString::fromUtf8(c.protocolo);
-    int32_t y = kTop;
-    const int32_t next = drawAdditionalDataBlock(run, X, y, c.blank, c.blank ? 2 : 3);
-
-    EXPECT_EQ(textLines(), c.lines) << c.dados << " / " << c.protocolo;
-    EXPECT_EQ(y, rowTop());
-    EXPECT_EQ(next, rowTop() + 10 * 184 + 90) << "at least ten lines high";
-    EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 10 * 184));
-    EXPECT_TRUE(hasBox(X + kHalf, rowTop(), kHalf, 10 * 184));
-    EXPECT_TRUE(target.findText(QStringLiteral("Informações Complementares")));
-    EXPECT_TRUE(target.findText(QStringLiteral("Reservado ao Fisco")));
-    EXPECT_EQ(target.fontSize(), 6);
+    const QRectF box = drawnAdditionalData(c.blank, c.blank ? 2 : 3, 10);  // ten lines at least
+    EXPECT_EQ(textLines(box), c.lines) << c.dados << " / " << c.protocolo;
   }
 }
 
@@ -118,17 +128,12 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   // The last two lines come from wrapping a text wider than the box.
   const QString wide = QStringLiteral("PALAVRA ").repeated(10).trimmed();
   nota.additionalData = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
-  int32_t y = kTop;
   target.setFontSize(8);
   const int wrapped =
       12 + countWrappedLines(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
   ASSERT_EQ(wrapped, 14) << "the fixture text wraps to two lines";
-  const int32_t next = drawAdditionalDataBlock(run, X, y, false, 1);
-
-  EXPECT_EQ(next, rowTop() + 14 * 184 + 90);
-  EXPECT_TRUE(hasBox(X, rowTop(), kHalf, 14 * 184));
-  EXPECT_TRUE(hasBox(X + kHalf, rowTop(), kHalf, 14 * 184));
-  EXPECT_EQ(textLines().size(), 14);
+  const QRectF box = drawnAdditionalData(false, 1, 14);
+  EXPECT_EQ(textLines(box).size(), 14);
 }
 
 // What the box cannot hold above the footer continues elsewhere: the box fills the room there
@@ -138,18 +143,20 @@ TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
   for (int n = 1; n <= 40; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
   nota.additionalData = lines.join(QStringLiteral("\r\n"));
   nota.authorizationProtocol = QStringLiteral("135240000012345");
-  const int32_t room = (int32_t(std::ceil(target.scaleHeight() - 30 - 184)) - 1 - rowTop()) / 184;
+  const QRectF box = drawnAdditionalData(false, 1, -1);
+  const auto room = qsizetype(box.height() / run.lineHeight8);
   ASSERT_LT(room, 40);
-  int32_t y = kTop;
-  const int32_t next = drawAdditionalDataBlock(run, X, y, false, 1);
-
-  EXPECT_EQ(next, rowTop() + room * 184 + 90);
-  EXPECT_LT(next - 60 + 184, target.scaleHeight()) << "the footer keeps its line";
+  EXPECT_EQ(box.height(), room * run.lineHeight8) << "whole lines";
+  // The box takes every line there is room for above the footer's line, and no more.
+  const double footer = std::ceil(target.scaleHeight() - 30 - run.lineHeight8) - 1;
+  EXPECT_LE(box.bottom(), footer);
+  EXPECT_GT(box.bottom() + run.lineHeight8, footer);
   QStringList shown = lines.mid(0, room - 3);
   shown << QStringLiteral("Continua...") << QStringLiteral("Protocolo: 135240000012345");
-  EXPECT_EQ(textLines(), shown);
+  EXPECT_EQ(textLines(box), shown);
   QStringList continued;
-  for (const QString& line : continuedAdditionalData(run, rowTop())) continued << line.trimmed();
+  for (const QString& line : continuedAdditionalData(run, int32_t(box.top())))
+    continued << line.trimmed();
   EXPECT_EQ(continued, lines.mid(room - 3));
 }
 

@@ -5,10 +5,12 @@
 #include "support/recording_target.h"
 
 #include <QRectF>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace danfe::test {
@@ -36,14 +38,18 @@ class OnRecordingTarget : public ::testing::Test {
 
   // What every block keeps, wherever its boxes are: each box within the block (from `left`, the
   // run's usable width, from `top` down to the `bottom` the block answered), no two boxes
-  // overlapping unless one holds the other, and every text inside a box but the block's title.
+  // overlapping (by more than a twip) unless one holds the other, and every text inside a box but
+  // the block's title.
   void expectLaidOut(double left, double top, double bottom, const QString& title = {}) const {
     const QRectF block(left, top, run.usableWidth, bottom - top);
     const QList<QRectF> boxes = target.boxes();
     for (const QRectF& box : boxes) {
       EXPECT_TRUE(block.contains(box)) << describe(box) << " outside " << describe(block);
       for (const QRectF& other : boxes) {
-        if (box.intersects(other) && !box.contains(other) && !other.contains(box))
+        // Boxes placed by fractions of the width, each rounded on its own, may share a twip.
+        const QRectF shared = box.intersected(other);
+        if (shared.width() > 1 && shared.height() > 1 && !box.contains(other) &&
+            !other.contains(box))
           ADD_FAILURE() << describe(box) << " overlaps " << describe(other);
       }
     }
@@ -88,14 +94,100 @@ class OnRecordingTarget : public ::testing::Test {
   QRectF boxAround(const QString& text) const {
     const std::optional<Mark> mark = target.findText(text);
     EXPECT_TRUE(mark) << text.toStdString();
+    return mark ? boxAt(QPointF(mark->x, mark->y)) : QRectF();
+  }
+  // The smallest box holding the point.
+  QRectF boxAt(const QPointF& point) const {
     QRectF smallest;
     for (const QRectF& box : target.boxes()) {
-      if (mark && box.contains(QPointF(mark->x, mark->y)) &&
+      if (box.contains(point) &&
           (smallest.isNull() || box.width() * box.height() < smallest.width() * smallest.height()))
         smallest = box;
     }
     return smallest;
   }
+  // The first mark of that text; a failure when there is none.
+  Mark text(const QString& value) const {
+    const std::optional<Mark> mark = target.findText(value);
+    EXPECT_TRUE(mark) << "no text " << value.toStdString();
+    return mark.value_or(Mark{});
+  }
+  double centreOf(const QString& text) const {
+    const std::optional<Mark> mark = target.findText(text);
+    EXPECT_TRUE(mark) << text.toStdString();
+    return mark ? mark->x + mark->width / 2 : -1;
+  }
+
+  // A box as a reader takes it in: its frame and the texts that start in it (and in no box
+  // inside it), top to bottom; a captioned box has its caption first.
+  struct ReadBox {
+    QRectF frame;
+    QList<Mark> texts;
+    QString caption() const { return texts.isEmpty() ? QString() : texts.first().text; }
+    // The text under the caption, when there is one.
+    std::optional<Mark> value() const {
+      return texts.size() > 1 ? std::optional<Mark>(texts[1]) : std::nullopt;
+    }
+  };
+  // Every box drawn, row by row from the top and left to right in a row.
+  QList<ReadBox> boxesInReadingOrder() const {
+    QList<ReadBox> read;
+    for (const QRectF& box : target.boxes()) read.append({box, {}});
+    std::sort(read.begin(), read.end(), [](const ReadBox& a, const ReadBox& b) {
+      return a.frame.top() != b.frame.top() ? a.frame.top() < b.frame.top()
+                                            : a.frame.left() < b.frame.left();
+    });
+    for (const Mark& text : target.texts()) {
+      const QRectF frame = boxAt(QPointF(text.x, text.y));
+      for (ReadBox& box : read) {
+        if (box.frame == frame) box.texts.append(text);
+      }
+    }
+    for (ReadBox& box : read) {
+      std::stable_sort(box.texts.begin(), box.texts.end(),
+                       [](const Mark& a, const Mark& b) { return a.y < b.y; });
+    }
+    return read;
+  }
+  QStringList captions(const QList<ReadBox>& boxes) const {
+    QStringList all;
+    for (const ReadBox& box : boxes) all.append(box.caption());
+    return all;
+  }
+
+  // A text set against one side of its box keeps the box's inset from it; a centred one shares
+  // the box's centre.
+  void expectLeftIn(const Mark& text, const QRectF& box) const {
+    EXPECT_NEAR(text.x, box.left() + run.margin, 0.01) << text.text.toStdString();
+  }
+  void expectRightIn(const Mark& text, const QRectF& box) const {
+    EXPECT_NEAR(text.x + text.width, box.right() - run.margin, 0.01) << text.text.toStdString();
+  }
+  void expectCentredIn(const Mark& text, const QRectF& box) const {
+    EXPECT_NEAR(text.x + text.width / 2, box.center().x(), 0.01) << text.text.toStdString();
+  }
+
+  // The block's boxes stand in `count` rows one under the other, each row across the usable
+  // width and every box of a row as high as the row, so that the next row starts where it
+  // ends.  Answers the rows' tops and the bottom of the last.
+  QList<double> expectStackedRows(double left, qsizetype count) const {
+    QList<double> edges = rowTops(left);
+    EXPECT_EQ(edges.size(), count);
+    for (const double top : edges) expectRowFillsTheWidth(left, top);
+    double bottom = edges.isEmpty() ? 0 : edges.first();
+    for (const QRectF& box : target.boxes()) {
+      const qsizetype row = edges.indexOf(box.top());
+      if (row < 0) continue;
+      if (row + 1 < edges.size()) {
+        EXPECT_EQ(box.bottom(), edges[row + 1]) << describe(box);
+      } else {
+        bottom = box.bottom();
+      }
+    }
+    edges.append(bottom);
+    return edges;
+  }
+
   static std::string describe(const QRectF& box) {
     return QStringLiteral("box %1,%2 %3x%4")
         .arg(box.x())

@@ -1,6 +1,7 @@
 #include "invoice/invoice.h"
 #include "render/cell_fit.h"
 #include "render/drawing_primitives.h"
+#include "render/lower_blocks.h"
 #include "render/top_blocks.h"
 #include "render_fixture.h"
 #include "support/message_recorder.h"
@@ -44,11 +45,6 @@ class TopBlocks : public test::OnRecordingTarget {
     run.pageCount = 3;
   }
 
-  double centreOf(const QString& text) const {
-    const auto mark = target.findText(text);
-    EXPECT_TRUE(mark) << text.toStdString();
-    return mark ? mark->x + mark->width / 2 : -1;
-  }
   void setEmitter(const QString& name, const QString& street) {
     Emitter::Details dados;
     dados.legalName = name;
@@ -400,40 +396,81 @@ class InvoiceBlock : public TopBlocks {
     duplicata.cheque = cheque;
     inputs.invoice.installments.append(duplicata);
   }
-  double titleHeight() { return lineHeightAt(7); }
+
+  // Draws the block and checks what it always keeps: the title above a single box across the
+  // sheet, every text inside it, the box as high as its lines of installments and a margin,
+  // and the next block a margin below.  Answers the box.
+  QRectF drawn(qsizetype lines) {
+    int32_t y = 5000;
+    const int32_t next = drawInstallmentsBlock(run, X, y, false);
+    const auto title = target.findText(QStringLiteral("FATURA"));
+    EXPECT_TRUE(title);
+    EXPECT_GT(y, title ? title->y : 0);
+    const QList<QRectF> boxes = target.boxes();
+    EXPECT_EQ(boxes.size(), 1);
+    const QRectF box = boxes.value(0);
+    EXPECT_EQ(box.top(), y);
+    EXPECT_EQ(box.height(), run.margin + lines * run.lineHeight8);
+    EXPECT_EQ(next, box.bottom() + run.margin);
+    expectLaidOut(X, y, box.bottom(), QStringLiteral("FATURA"));
+    expectRowFillsTheWidth(X, y);
+    return box;
+  }
+  // The left edges of the box's three columns: the box's own and its two dividers, which run
+  // its whole height in the box's line width.
+  QList<double> columns(const QRectF& box) const {
+    QList<double> lefts{box.left()};
+    for (const Mark& line : target.lines()) {
+      if (line.x == line.x2 && line.y == box.top() && line.y2 == box.bottom() &&
+          box.left() < line.x && line.x < box.right()) {
+        EXPECT_EQ(line.drawWidth, run.lineWidth);
+        lefts.append(line.x);
+      }
+    }
+    std::sort(lefts.begin(), lefts.end());
+    return lefts;
+  }
+  // Where the text stands from its column's left edge.
+  double inColumn(const QString& value, double columnLeft) const {
+    return text(value).x - columnLeft;
+  }
 };
 
+// Number, due date and value one after the other in each third of the box, in the same places
+// in every column; the number a margin from the column's edge.
 TEST_F(InvoiceBlock, ThreeInstallmentsFillOneRow) {
   inputs.invoice.saleKind = 2;
   addInstallment("001/3", "2024-03-15", 250);
   addInstallment("002/3", "2024-04-15", 0, 100, 50);
   addInstallment("003/3", "15/05/2024", 10.005);
-  int32_t y = 5000;
-  const int32_t returned = drawInstallmentsBlock(run, X, y, false);
-  const int32_t top = qRound(5000 + titleHeight());
-  EXPECT_EQ(y, top);
-  EXPECT_EQ(returned, top + 274 + 90);
-  EXPECT_TRUE(hasBox(15, top, 11309, 274));
-  int dividers = 0;
-  for (const Mark& line : target.lines()) {
-    if (line.x == line.x2 && line.y == top && line.y2 == top + 274 &&
-        (std::abs(line.x - (15 + 11309 * 0.33)) < 1e-6 ||
-         std::abs(line.x - (15 + 11309 * 0.66)) < 1e-6)) {
-      ++dividers;
-      EXPECT_EQ(line.drawWidth, 6);
-    }
+  const QRectF box = drawn(1);
+  const QList<double> lefts = columns(box);
+  ASSERT_EQ(lefts.size(), 3);
+  // Two thirds of the box in equal columns, the last one taking what is left.
+  const double third = lefts[1] - lefts[0];
+  EXPECT_NEAR(lefts[2] - lefts[1], third, 1);
+  EXPECT_GE(box.right() - lefts[2], third);
+  EXPECT_LT(box.right() - lefts[2], third * 1.05);
+
+  const char* const installments[][3] = {{"Dup: 001/3", "Venc: 15/03/24", "Valor: 250,00"},
+                                         {"Dup: 002/3", "Venc: 15/04/24", "Valor: 150,00"},
+                                         {"Dup: 003/3", "Venc: 15/05/24", "Valor: 10,01"}};
+  const double firstLine = text(QStringLiteral("Dup: 001/3")).y;
+  EXPECT_GT(firstLine, box.top());
+  EXPECT_LT(firstLine, box.top() + run.margin);
+  for (int column = 0; column < 3; ++column) {
+    const auto& [number, due, value] = installments[column];
+    EXPECT_NEAR(inColumn(QString::fromUtf8(number), lefts[column]), run.margin, 1) << number;
+    for (const char* piece : {number, due, value})
+      EXPECT_EQ(text(QString::fromUtf8(piece)).y, firstLine) << piece;
+    const double dueAt = inColumn(QString::fromUtf8(due), lefts[column]);
+    const double valueAt = inColumn(QString::fromUtf8(value), lefts[column]);
+    EXPECT_GT(dueAt, run.margin + text(QString::fromUtf8(number)).width - 1) << due;
+    EXPECT_GT(valueAt, dueAt + text(QString::fromUtf8(due)).width) << value;
+    EXPECT_NEAR(dueAt, inColumn(QStringLiteral("Venc: 15/03/24"), lefts[0]), 1) << due;
+    EXPECT_NEAR(valueAt, inColumn(QStringLiteral("Valor: 250,00"), lefts[0]), 1) << value;
   }
-  EXPECT_EQ(dividers, 2);
-  const auto dup = target.findText(QStringLiteral("Dup: 001/3"));
-  ASSERT_TRUE(dup);
-  EXPECT_EQ(dup->x, 105);
-  EXPECT_EQ(dup->y, top + 45);
-  EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/03/24"))->x, 1305);
-  EXPECT_EQ(target.findText(QStringLiteral("Valor: 250,00"))->x, 2505);
-  EXPECT_EQ(target.findText(QStringLiteral("Dup: 002/3"))->x, 3837);
-  EXPECT_TRUE(target.findText(QStringLiteral("Valor: 150,00")));
-  EXPECT_TRUE(target.findText(QStringLiteral("Venc: 15/05/24")));
-  EXPECT_TRUE(target.findText(QStringLiteral("Valor: 10,01"))) << "the half goes away from zero";
+  // 10.005 shows as 10,01: the half goes away from zero.
 }
 
 TEST_F(InvoiceBlock, FourthInstallmentStartsTheSecondRowAndAMissingNumberShiftsLeft) {
@@ -442,20 +479,26 @@ TEST_F(InvoiceBlock, FourthInstallmentStartsTheSecondRowAndAMissingNumberShiftsL
   addInstallment("", "2024-04-15", 2);
   addInstallment("3", "2024-05-15", 3);
   addInstallment("4", "2024-06-15", 4);
-  int32_t y = 5000;
-  const int32_t returned = drawInstallmentsBlock(run, X, y, false);
-  EXPECT_EQ(returned, y + 90 + 2 * 184 + 90);
-  EXPECT_TRUE(hasBox(15, y, 11309, 90 + 2 * 184));
-  EXPECT_EQ(target.findText(QStringLiteral("Venc: 15/04/24"))->x, 3837)
+  const QRectF box = drawn(2);
+  const QList<double> lefts = columns(box);
+  ASSERT_EQ(lefts.size(), 3);
+  const double dueAt = inColumn(QStringLiteral("Venc: 15/03/24"), lefts[0]);
+  EXPECT_NEAR(inColumn(QStringLiteral("Venc: 15/04/24"), lefts[1]), run.margin, 1)
       << "the date where the number stood";
-  EXPECT_EQ(target.findText(QStringLiteral("Valor: 2,00"))->x, 3837 + 1200);
-  EXPECT_EQ(target.findText(QStringLiteral("Dup: 3"))->x, 7569);
-  const auto fourth = target.findText(QStringLiteral("Dup: 4"));
-  EXPECT_EQ(fourth->x, 105);
-  EXPECT_NEAR(fourth->y, y + 45 + 184, 0.05);
+  EXPECT_NEAR(inColumn(QStringLiteral("Valor: 2,00"), lefts[1]), dueAt, 1)
+      << "the value where the date stood";
+  EXPECT_NEAR(inColumn(QStringLiteral("Dup: 3"), lefts[2]), run.margin, 1);
+  const Mark fourth = text(QStringLiteral("Dup: 4"));
+  EXPECT_NEAR(fourth.x - lefts[0], run.margin, 1) << "the fourth starts the second line";
+  EXPECT_NEAR(fourth.y, text(QStringLiteral("Dup: 1")).y + run.lineHeight8, 0.05);
 }
 
+// Without installments to list the block is one captioned box, as high as the boxes of the
+// blocks below.
 TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
+  int32_t taxTop = 9000;
+  drawTaxBlock(run, X, taxTop, true);
+  const double captionedRowHeight = boxAround(QStringLiteral("Valor do ICMS")).height();
   const struct {
     int32_t tipo;
     bool installment;
@@ -473,8 +516,13 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
     if (c.installment) addInstallment("1", "2024-03-15", 1);
     int32_t y = 5000;
     const int32_t returned = drawInstallmentsBlock(run, X, y, c.emBranco);
-    EXPECT_EQ(returned, y + 510) << c.tipo;
-    EXPECT_TRUE(hasBox(15, y, 11309, 420)) << c.tipo;
+    const QList<QRectF> boxes = target.boxes();
+    ASSERT_EQ(boxes.size(), 1) << c.tipo;
+    EXPECT_EQ(boxes[0].top(), y);
+    EXPECT_EQ(boxes[0].height(), captionedRowHeight) << c.tipo;
+    EXPECT_EQ(returned, boxes[0].bottom() + run.margin) << c.tipo;
+    expectRowFillsTheWidth(X, y);
+    expectLaidOut(X, y, boxes[0].bottom(), QStringLiteral("FATURA"));
     EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.aVista) << c.tipo << c.emBranco;
     EXPECT_EQ(target.texts().size(), c.aVista ? 2 : 1) << "the title, and the value when shown";
   }
