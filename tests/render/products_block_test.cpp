@@ -14,7 +14,6 @@ namespace {
 using test::makeGrade;
 using test::Mark;
 
-constexpr int kPositions[] = {0, 10, 39, 45, 48, 52, 55, 59, 65, 72, 76, 82, 88, 94, 97, 100};
 const char* const kCaptions[] = {"Cód.Prod/Serv",
                                  "Descrição do Produto/Serviço",
                                  "NCM/SH",
@@ -30,86 +29,105 @@ const char* const kCaptions[] = {"Cód.Prod/Serv",
                                  "Valor IPI",
                                  "ICMS",
                                  "IPI"};
+constexpr int kColumns = 15;
+constexpr int kItemsPerPage = 25;
 
 class ProductsTable : public test::LowerBlocks {
  protected:
   static constexpr int32_t kTop = 5000;
-  static constexpr int32_t kOrigin = 30;  // X + 15
-  static constexpr int32_t kFrameHeight = 90 + (115 + 45) * 26;
-  static constexpr int32_t kPitch = 115 + 45;
 
-  static double columnLeft(int column) {
-    return std::nearbyint(kOrigin + W * kPositions[column] / 100.0);
-  }
-  static double columnWidth(int column) {
-    return std::nearbyint(W * (kPositions[column + 1] - kPositions[column]) / 100.0);
-  }
-
-  // Draws the page and answers the top of the frame.
-  int32_t draw(int16_t page, int32_t* next = nullptr) {
+  // Draws the page and checks the table's frame: the heading above it at the block's left,
+  // one box across the sheet holding every text, fourteen dividers its whole height cutting it
+  // into the columns, each caption in its own column in the caption row, and the next block a
+  // margin below.  Answers the frame.
+  QRectF draw(int16_t page) {
+    target.clear();
     int32_t x = X;
     int32_t y = kTop;
-    const int32_t result = drawProductsBlock(run, x, y, page);
-    EXPECT_EQ(x, kOrigin);
-    if (next) *next = result;
-    return y;
+    const int32_t next = drawProductsBlock(run, x, y, page);
+    const Mark heading = text(QStringLiteral("DADOS DOS PRODUTOS/SERVIÇOS"));
+    EXPECT_EQ(heading.x, X);
+    EXPECT_EQ(heading.y, kTop);
+    EXPECT_TRUE(heading.italic);
+    const QList<QRectF> boxes = target.boxes();
+    EXPECT_EQ(boxes.size(), 1);
+    const QRectF frame = boxes.value(0);
+    EXPECT_EQ(frame.top(), y);
+    EXPECT_GT(y, heading.y);
+    EXPECT_EQ(next, frame.bottom() + run.margin);
+    expectRowFillsTheWidth(X, y);
+    expectLaidOut(X, y, frame.bottom(), heading.text);
+    dividers_.clear();
+    for (const Mark& line : target.lines()) {
+      if (line.x == line.x2 && line.y == frame.top() && line.y2 == frame.bottom() &&
+          frame.left() < line.x && line.x < frame.right())
+        dividers_.append(line.x);
+    }
+    std::sort(dividers_.begin(), dividers_.end());
+    EXPECT_EQ(dividers_.size(), kColumns - 1);
+    captionRow_ = caption(0).y;
+    EXPECT_EQ(x, caption(0).x) << "the block answers where its columns' texts start";
+    EXPECT_GT(captionRow_, frame.top());
+    const auto captions = row(0);
+    for (int column = 0; column < kColumns; ++column)
+      EXPECT_EQ(captions[column], QString::fromUtf8(kCaptions[column])) << column;
+    return frame;
   }
-  static double rowTop(int32_t frameTop, int line) { return frameTop + 45 + kPitch * line; }
 
-  // The texts printed on one line of the table, each under the column its left end falls in.
-  std::array<QString, 15> row(int32_t frameTop, int line) const {
-    std::array<QString, 15> cells;
+  // The column a text falls in: how many dividers stand left of its start.
+  int columnOf(const Mark& mark) const {
+    return int(std::count_if(dividers_.begin(), dividers_.end(),
+                             [&](double divider) { return divider < mark.x; }));
+  }
+  double rightOfColumn(int column) const { return dividers_.value(column); }
+  Mark caption(int column) const { return text(QString::fromUtf8(kCaptions[column])); }
+  // Rows run one pitch apart below the captions; the pitch is what the first item row shows.
+  double pitch() const {
+    double below = 1e9;
     for (const Mark& mark : target.texts()) {
-      if (std::abs(mark.y - rowTop(frameTop, line)) > 0.01) continue;
-      int column = 14;
-      while (column > 0 && mark.x < columnLeft(column) - 1) --column;
-      cells[column] += mark.text;
+      if (mark.y > captionRow_ + 1) below = std::min(below, mark.y);
+    }
+    return below - captionRow_;
+  }
+  int lineOf(const Mark& mark) const {
+    const double place = (mark.y - captionRow_) / pitch();
+    EXPECT_NEAR(mark.y, captionRow_ + std::lround(place) * pitch(), 0.1) << "off the row pitch";
+    return int(std::lround(place));
+  }
+
+  // The texts printed on one line of the table (0 the captions), each in the column it falls in.
+  std::array<QString, kColumns> row(int line) const {
+    std::array<QString, kColumns> cells;
+    for (const Mark& mark : target.texts()) {
+      if (mark.y < captionRow_ - 0.1) continue;
+      if (line == 0 ? std::abs(mark.y - captionRow_) < 0.1 : lineOf(mark) == line)
+        cells[columnOf(mark)] += mark.text;
     }
     return cells;
   }
   QStringList codesDrawn() const {
     QStringList codes;
     for (const Mark& mark : target.texts()) {
-      if (mark.text.startsWith(QLatin1Char('K')) && mark.x == kOrigin) codes.append(mark.text);
+      if (mark.text.startsWith(QLatin1Char('K')) && columnOf(mark) == 0) codes.append(mark.text);
     }
     return codes;
   }
   void addItems(int count) {
     for (int n = 1; n <= count; ++n) addItem(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
   }
+
+  QList<double> dividers_;
+  double captionRow_ = 0;
 };
 
 TEST_F(ProductsTable, AnInvoiceWithoutItemsGetsTheFrameDividersAndCaptions) {
-  int32_t next = 0;
-  const int32_t top = draw(1, &next);
-
-  const Mark heading = text(QStringLiteral("DADOS DOS PRODUTOS/SERVIÇOS"));
-  EXPECT_EQ(heading.x, X);
-  EXPECT_EQ(heading.y, kTop);
-  EXPECT_TRUE(heading.italic);
-  EXPECT_EQ(top, kTop + std::lround(lineHeightAt(7)));
-  EXPECT_EQ(next, top + kFrameHeight + 90);
-  EXPECT_TRUE(hasBox(X, top, W, kFrameHeight));
-
-  QList<double> dividers;
-  for (const Mark& line : target.lines()) {
-    if (line.x == line.x2 && line.y == top && line.y2 == top + kFrameHeight)
-      dividers.append(line.x);
-  }
-  QList<double> expected;
-  for (int column = 1; column < 15; ++column)
-    expected.append(std::nearbyint(W * kPositions[column] / 100.0));
-  EXPECT_EQ(dividers, expected) << "full height, not offset by the column origin";
-
-  QStringList all{heading.text};
+  draw(1);
+  QStringList all{QStringLiteral("DADOS DOS PRODUTOS/SERVIÇOS")};
   for (const char* caption : kCaptions) all.append(QString::fromUtf8(caption));
   EXPECT_EQ(texts(), all) << "no item rows";
-  const auto captions = row(top, 0);
-  for (int column = 0; column < 15; ++column) {
-    EXPECT_EQ(captions[column], QString::fromUtf8(kCaptions[column])) << column;
-  }
 }
 
+// The frame keeps its height on every page: room for the captions and a page's items.
 TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
   struct Case {
     int items;
@@ -118,20 +136,22 @@ TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
     int last;
   } const cases[] = {
       {26, 1, 1, 25}, {26, 2, 26, 26}, {60, 2, 26, 50}, {60, 3, 51, 60}, {60, 4, 0, -1}};
+  const QRectF empty = draw(1);
   for (const Case& c : cases) {
-    target.clear();
     nota = Invoice();
     addItems(c.items);
-    int32_t next = 0;
-    const int32_t top = draw(c.page, &next);
+    const QRectF frame = draw(c.page);
     QStringList expected;
     for (int n = c.first; n <= c.last; ++n)
       expected.append(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(codesDrawn(), expected) << c.items << " items, page " << c.page;
-    EXPECT_EQ(next, top + kFrameHeight + 90) << "the frame keeps its height";
+    EXPECT_EQ(frame, empty) << "the frame keeps its place and height";
     if (c.first == 0) continue;
-    EXPECT_EQ(row(top, 1)[0], expected.first());
-    EXPECT_EQ(row(top, c.last - c.first + 1)[0], expected.last());
+    EXPECT_EQ(row(1)[0], expected.first());
+    EXPECT_EQ(row(c.last - c.first + 1)[0], expected.last());
+    const double lastRowBottom = captionRow_ + kItemsPerPage * pitch() + run.lineHeight5;
+    EXPECT_LE(lastRowBottom, frame.bottom()) << "a full page's rows fit";
+    EXPECT_GT(lastRowBottom + pitch(), frame.bottom()) << "and no more";
   }
 }
 
@@ -144,9 +164,9 @@ TEST_F(ProductsTable, ASemicolonInAFieldStaysInItsOwnCell) {
   item.icmsRate = Money::fromInteger(18);
   item.ipiRate = Money::fromInteger(5);
   item.ipi = Money::fromInteger(1);
-  const int32_t top = draw(1);
+  draw(1);
 
-  const auto cells = row(top, 1);
+  const auto cells = row(1);
   EXPECT_EQ(cells[0], QStringLiteral("A;B"));
   EXPECT_EQ(cells[1], QStringLiteral("PARAFUSO; SEXTAVADO"));
   EXPECT_EQ(cells[2], QStringLiteral("73181500"));
@@ -185,19 +205,19 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
   nota.items[0].icmsTaxSituation = 60;
   nota.items[1].origin = 0;
   nota.items[1].icmsTaxSituation = 60;
-  const int32_t top = draw(1);
+  draw(1);
 
   const int columns[] = {6, 7, 8, 9, 13, 14, 3};
   for (int line = 1; line <= int(std::size(cases)); ++line) {
-    const auto cells = row(top, line);
+    const auto cells = row(line);
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(cells[columns[i]], QString::fromUtf8(cases[line - 1].cells[i]))
           << "item " << line << ", column " << columns[i];
     }
     EXPECT_EQ(cells[12], QString()) << "no IPI value";
   }
-  EXPECT_EQ(row(top, 1)[3], QStringLiteral("160"));
-  EXPECT_EQ(row(top, 2)[3], QStringLiteral("060"));
+  EXPECT_EQ(row(1)[3], QStringLiteral("160"));
+  EXPECT_EQ(row(2)[3], QStringLiteral("060"));
 }
 
 // What an NF-e states of an item: its discount in R$ (never a rounded share: 1,00 on 1 950,00
@@ -213,12 +233,12 @@ TEST_F(ProductsTable, AStatedDiscountShowsInReaisAndAServiceWithoutIcmsShowsNoIc
   service.productType = 1;
   service.grossValue = service.netValue = Money::fromText("13.25");
   service.stated.withoutIcms = true;
-  const int32_t top = draw(1);
-  const auto first = row(top, 1);
+  draw(1);
+  const auto first = row(1);
   EXPECT_EQ(first[9], QStringLiteral("1,00"));
   EXPECT_EQ(first[3], QStringLiteral("000"));
   EXPECT_EQ(first[13], QStringLiteral("18"));
-  const auto second = row(top, 2);
+  const auto second = row(2);
   for (const int column : {3, 10, 11, 13})
     EXPECT_EQ(second[column], QString()) << "column " << column;
   EXPECT_EQ(second[8], QStringLiteral("13,25"));
@@ -229,23 +249,23 @@ TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
   item.grossValue = Money::fromInteger(10);
   item.icmsRate = Money::fromInteger(18);
   item.description = QStringLiteral("DESCRICAO MUITO LONGA ").repeated(6);
-  const int32_t top = draw(1);
-  const double y = rowTop(top, 1);
+  draw(1);
 
+  // Each cell is set in its column as the column's caption is.
   const Mark codigo = text(QStringLiteral("C01"));
-  EXPECT_EQ(codigo.x, kOrigin);
-  EXPECT_EQ(codigo.y, y);
+  EXPECT_EQ(codigo.x, caption(0).x);
+  EXPECT_EQ(lineOf(codigo), 1);
   const Mark total = *target.findText(QStringLiteral("10,00"));
-  EXPECT_NEAR(total.x + total.width, std::nearbyint(kOrigin + W * 0.65 + W * 0.07 - 60), 0.01);
+  EXPECT_NEAR(total.x + total.width, caption(8).x + caption(8).width, 0.01);
   const Mark aliquota = text(QStringLiteral("18"));
-  EXPECT_NEAR(aliquota.x + aliquota.width / 2, columnLeft(13) + columnWidth(13) / 2, 0.01);
+  EXPECT_NEAR(aliquota.x + aliquota.width / 2, caption(13).x + caption(13).width / 2, 0.01);
 
   // A description wider than its column goes on over the rows below, in its column.
   QStringList lines;
   for (const Mark& mark : target.texts()) {
-    if (mark.x != columnLeft(1) || mark.y < y) continue;
-    EXPECT_NEAR(mark.y, y + kPitch * lines.size(), 0.01) << "row " << lines.size();
-    EXPECT_LE(mark.width, columnWidth(1) - 60);
+    if (mark.x != caption(1).x || mark.y <= captionRow_) continue;
+    EXPECT_EQ(lineOf(mark), 1 + lines.size());
+    EXPECT_LT(mark.x + mark.width, rightOfColumn(1));
     lines << mark.text;
   }
   EXPECT_GT(lines.size(), 1);
@@ -269,31 +289,32 @@ class ProductsBreakdown : public ProductsTable {
     addItem(QStringLiteral("C03")).serialNumber = QStringLiteral("SN123");
     addItem(QStringLiteral("C04"));
   }
-  double leftOfBreakdown() const { return columnLeft(1); }
+  double leftOfBreakdown() const { return caption(1).x; }
 };
 
 TEST_F(ProductsBreakdown, BreakdownLinesFollowTheirItemAtTheRowPitch) {
-  const int32_t top = draw(1);
+  draw(1);
 
   // Breakdown lines keep the measured line height, item rows start at a whole twip.
   const auto expectLine = [&](const QString& value, int line) {
     const Mark mark = text(value);
-    EXPECT_NEAR(mark.y, rowTop(top, line), 0.1) << value.toStdString();
+    EXPECT_EQ(lineOf(mark), line) << value.toStdString();
     return mark;
   };
   expectLine(QStringLiteral("C01"), 1);
   const Mark uma = [&] {
     for (const Mark& mark : target.texts()) {
-      if (mark.text == QLatin1String("1") && std::abs(mark.y - rowTop(top, 2)) < 0.1) return mark;
+      if (mark.text == QLatin1String("1") && lineOf(mark) == 2) return mark;
     }
     return Mark{};
   }();
-  EXPECT_NEAR(uma.x + uma.width, std::nearbyint(kOrigin + W * 0.1 - 60), 0.01)
-      << "the quantity ends at the right of the first column";
+  EXPECT_NEAR(rightOfColumn(0) - (uma.x + uma.width),
+              rightOfColumn(8) - (caption(8).x + caption(8).width), 1)
+      << "the quantity ends at the right of the first column, as the figures do in theirs";
   EXPECT_EQ(expectLine(QStringLiteral("COR: AZUL TAM: M"), 3).x, leftOfBreakdown());
   expectLine(QStringLiteral("TAM: M"), 4);
   for (const Mark& mark : target.texts()) {
-    EXPECT_FALSE(std::abs(mark.y - rowTop(top, 2)) < 0.1 && mark.x >= leftOfBreakdown())
+    EXPECT_FALSE(mark.y > captionRow_ && lineOf(mark) == 2 && columnOf(mark) > 0)
         << "colour SC and size U leave the line empty";
   }
 
@@ -308,10 +329,10 @@ TEST_F(ProductsBreakdown, BreakdownLinesFollowTheirItemAtTheRowPitch) {
 
 TEST_F(ProductsBreakdown, NoBreakdownLinesWhenTheyDoNotFitThePageWithTheItems) {
   run.plan.breakdownInTable = false;
-  const int32_t top = draw(1);
+  draw(1);
 
   for (int line = 1; line <= 4; ++line) {
-    EXPECT_EQ(row(top, line)[0], QStringLiteral("C0%1").arg(line));
+    EXPECT_EQ(row(line)[0], QStringLiteral("C0%1").arg(line));
   }
   for (const char* breakdown : {"COR: AZUL TAM: M", "TAM: M", "A4", "SN123"}) {
     EXPECT_FALSE(target.findText(QString::fromLatin1(breakdown))) << breakdown;
@@ -363,16 +384,16 @@ TEST_F(ProductsBreakdown, ALongBreakdownLineContinuesOnTheFollowingRows) {
     longa.sizeColourLines.append(makeGrade("", "", 1, serials.last().toLatin1().constData()));
   }
   addItem(QStringLiteral("C06"));
-  const int32_t top = draw(1);
+  draw(1);
 
   const int first = 11;  // the rows of C01 to C04 and their breakdowns come first
-  ASSERT_EQ(row(top, first)[0], QStringLiteral("C05"));
+  ASSERT_EQ(row(first)[0], QStringLiteral("C05"));
   // Breakdown rows keep the measured line height: their tops are near, not on, whole twips.
   QStringList lines;
   for (int line = first + 1; line <= first + 4; ++line) {
     for (const Mark& mark : target.texts()) {
-      if (std::abs(mark.y - rowTop(top, line)) >= 0.1 || mark.x != leftOfBreakdown()) continue;
-      EXPECT_LE(mark.width, part(0.38));
+      if (mark.y <= captionRow_ || lineOf(mark) != line || mark.x != leftOfBreakdown()) continue;
+      EXPECT_LE(mark.x + mark.width, rightOfColumn(3)) << "left of the CFOP column";
       lines << mark.text;
     }
   }
@@ -380,7 +401,7 @@ TEST_F(ProductsBreakdown, ALongBreakdownLineContinuesOnTheFollowingRows) {
   EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')).remove(QLatin1Char(',')),
             serials.join(QString()))
       << "every serial once, in order";
-  EXPECT_EQ(row(top, first + 5)[0], QStringLiteral("C06"));
+  EXPECT_EQ(row(first + 5)[0], QStringLiteral("C06"));
 }
 
 }  // namespace
