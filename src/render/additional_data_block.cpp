@@ -118,7 +118,7 @@ int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco
     const int32_t largura = fracaoDaLargura(run, 0.25);
     const auto box = [&](const char* caption, const QString& value, double left) {
       return CaptionedBox{QString::fromUtf8(caption), vEmBranco ? kSemValor : value,
-                          X + fracaoDaLargura(run, left), largura, kAlinhaDireita};
+                          X + fracaoDaLargura(run, left), largura, Alignment::Right};
     };
     const auto dinheiro = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y));
@@ -160,12 +160,12 @@ int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool 
     const int32_t metade = fracaoDaLargura(run, 0.5);
     const DataBox caixa = dataBox(run, boxText(run, !vEmBranco, vPagina), y, !vEmBranco);
     const int32_t H = run.lineHeight8 * caixa.altura;
-    drawValueBox(run, QStringLiteral("Informações Complementares"), QString(), kAlinhaEsquerda, X,
+    drawValueBox(run, QStringLiteral("Informações Complementares"), QString(), Alignment::Left, X,
                  y, metade, H);
     target.setFontSize(8);
     target.setFontBold(false);
     printBoxLines(run, caixa, X + run.margin);
-    drawValueBox(run, QStringLiteral("Reservado ao Fisco"), QString(), kAlinhaEsquerda, X + metade,
+    drawValueBox(run, QStringLiteral("Reservado ao Fisco"), QString(), Alignment::Left, X + metade,
                  y, metade, H);
     target.setFontSize(6);
     target.setFontBold(false);

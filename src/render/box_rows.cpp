@@ -29,8 +29,8 @@ bool valueFits(RenderContext& run, const CaptionedBox& caixa) {
 
 double lineStart(RenderContext& run, const CaptionedBox& caixa, const QString& line) {
   const double room = caixa.width - run.target().textWidth(line);
-  if (caixa.alignment == kAlinhaDireita) return caixa.left + room - run.margin;
-  if (caixa.alignment == kAlinhaEsquerda) return caixa.left + run.margin;
+  if (caixa.alignment == Alignment::Right) return caixa.left + room - run.margin;
+  if (caixa.alignment == Alignment::Left) return caixa.left + run.margin;
   return caixa.left + room / 2;
 }
 

@@ -15,7 +15,7 @@ struct CaptionedBox {
   QString value;
   int32_t left = 0;
   int32_t width = 0;
-  int32_t alignment = kAlinhaEsquerda;
+  Alignment alignment = Alignment::Left;
 };
 
 // A fraction of the usable width, rounded to a whole twip (halves to even).

@@ -74,16 +74,16 @@ void drawCaptionBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int
   });
 }
 
-void drawValueBox(RenderContext& run, const QString& caption, QString& value, int32_t alignment,
+void drawValueBox(RenderContext& run, const QString& caption, QString& value, Alignment alignment,
                   int32_t x, int32_t y, int32_t width, int32_t height) {
   drawCaptionBox(run, x, y, width, height, caption);
   guardedStep(run, routine::kDrawValueBox, [&] {
     DrawingTarget& target = run.target();
     const int32_t r = run.margin;
     target.setFontSize(8);
-    if (alignment == kAlinhaDireita) {
+    if (alignment == Alignment::Right) {
       target.setCurrentX(x + width - target.textWidth(value) - r);
-    } else if (alignment != kAlinhaEsquerda) {
+    } else if (alignment != Alignment::Left) {
       target.setCurrentX(x + (width - target.textWidth(value)) / 2);
     }
     if (value.isEmpty()) return;
@@ -92,7 +92,7 @@ void drawValueBox(RenderContext& run, const QString& caption, QString& value, in
 }
 
 void drawValueBox(RenderContext& run, const QString& caption, const QString& value,
-                  int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
+                  Alignment alignment, int32_t x, int32_t y, int32_t width, int32_t height) {
   QString copy = value;
   drawValueBox(run, caption, copy, alignment, x, y, width, height);
 }

@@ -17,15 +17,13 @@ struct RenderContext;
 void drawCaptionBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
                     const QString& caption);
 
-// Alignment of drawValueBox: 0 left, 1 right, any other value centred.
-inline constexpr int32_t kAlinhaEsquerda = 0;
-inline constexpr int32_t kAlinhaDireita = 1;
-inline constexpr int32_t kAlinhaCentro = 2;
+// Where drawValueBox sets its value in the box.
+enum class Alignment { Left, Right, Centre };
 
-void drawValueBox(RenderContext& run, const QString& caption, QString& value, int32_t alignment,
+void drawValueBox(RenderContext& run, const QString& caption, QString& value, Alignment alignment,
                   int32_t x, int32_t y, int32_t width, int32_t height);
 void drawValueBox(RenderContext& run, const QString& caption, const QString& value,
-                  int32_t alignment, int32_t x, int32_t y, int32_t width, int32_t height);
+                  Alignment alignment, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // The longest beginning of the text no wider than the maximum (the text itself when it fits).
 QString fitToWidth(RenderContext& run, QString& text, int32_t maximumWidth);

@@ -144,7 +144,7 @@ void printTitleColumn(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
   printCentred(run, QStringLiteral("Página %1/%2").arg(vPagina).arg(run.pageCount), true, largura,
                esquerda);
   drawValueBox(run, QString(), nota.isEntry ? QStringLiteral("2") : QStringLiteral("1"),
-               kAlinhaCentro, esquerda + 1080, toInt32(e), 450, 270);
+               Alignment::Centre, esquerda + 1080, toInt32(e), 450, 270);
 }
 
 // A box widened for its barcode holds the bars between quiet zones of ten modules each.
@@ -152,7 +152,7 @@ void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alar
   const int32_t W = run.usableWidth;
   const int32_t esquerda = X + fracaoDaLargura(run, 0.58) - alargamento;
   const int32_t largura = fracaoDaLargura(run, 0.42) + alargamento;
-  drawValueBox(run, QStringLiteral("Controle do Fisco"), QString(), kAlinhaEsquerda, esquerda, y,
+  drawValueBox(run, QStringLiteral("Controle do Fisco"), QString(), Alignment::Left, esquerda, y,
                largura, kAlturaLinha1);
   DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
@@ -172,7 +172,7 @@ void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alar
 void drawContingencyData(RenderContext& run, int32_t X, int32_t y, const QString& code) {
   const int32_t esquerda = X + fracaoDaLargura(run, 0.5);
   const int32_t largura = fracaoDaLargura(run, 0.5);
-  drawValueBox(run, QStringLiteral("Dados da NF-e"), QString(), kAlinhaEsquerda, esquerda, y,
+  drawValueBox(run, QStringLiteral("Dados da NF-e"), QString(), Alignment::Left, esquerda, y,
                largura, kAlturaLinhas);
   DrawingTarget& target = run.target();
   target.setScaleMode(DrawingTarget::kScaleTwips);
@@ -209,7 +209,7 @@ int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t vPagin
   guardedStep(run, routine::kDrawHeaderBlock, [&] {
     const int32_t alargamento = alargamentoDoControle(run);
     drawLogo(run, X, y, alargamento);
-    drawValueBox(run, QStringLiteral("Emitente"), QString(), kAlinhaEsquerda, X, y,
+    drawValueBox(run, QStringLiteral("Emitente"), QString(), Alignment::Left, X, y,
                  fracaoDaLargura(run, 0.42) - alargamento, kAlturaLinha1);
     drawEmitter(run, y, alargamento);
     printTitleColumn(run, X, y, vPagina, alargamento);

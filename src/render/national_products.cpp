@@ -19,7 +19,7 @@ namespace {
 struct Column {
   const char* caption;  // UTF-8; a line feed splits it over the header's two lines
   double width;         // percent of the usable width
-  int32_t alignment;
+  Alignment alignment;
 };
 
 constexpr int kColumns = kProductColumns;
@@ -28,21 +28,21 @@ constexpr int32_t kCellPadding = 40;
 constexpr int32_t kRowGap = 20;  // between one row's text and the next
 
 constexpr std::array<Column, kColumns> kTable = {{
-    {"CÓDIGO\nPRODUTO", 8, kAlinhaEsquerda},
-    {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 22, kAlinhaEsquerda},
-    {"NCM/SH", 6, kAlinhaCentro},
-    {"O/CST", 4, kAlinhaCentro},
-    {"CFOP", 4, kAlinhaCentro},
-    {"UN", 3.5, kAlinhaCentro},
-    {"QUANT", 6.5, kAlinhaDireita},
-    {"VALOR\nUNIT", 7, kAlinhaDireita},
-    {"VALOR\nTOTAL", 7.5, kAlinhaDireita},
-    {"V.\nDESC", 5.5, kAlinhaDireita},
-    {"BC\nICMS", 6.5, kAlinhaDireita},
-    {"V.\nICMS", 6, kAlinhaDireita},
-    {"V.\nIPI", 5.5, kAlinhaDireita},
-    {"ALÍQ.\nICMS", 4, kAlinhaCentro},
-    {"ALÍQ.\nIPI", 4, kAlinhaCentro},
+    {"CÓDIGO\nPRODUTO", 8, Alignment::Left},
+    {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 22, Alignment::Left},
+    {"NCM/SH", 6, Alignment::Centre},
+    {"O/CST", 4, Alignment::Centre},
+    {"CFOP", 4, Alignment::Centre},
+    {"UN", 3.5, Alignment::Centre},
+    {"QUANT", 6.5, Alignment::Right},
+    {"VALOR\nUNIT", 7, Alignment::Right},
+    {"VALOR\nTOTAL", 7.5, Alignment::Right},
+    {"V.\nDESC", 5.5, Alignment::Right},
+    {"BC\nICMS", 6.5, Alignment::Right},
+    {"V.\nICMS", 6, Alignment::Right},
+    {"V.\nIPI", 5.5, Alignment::Right},
+    {"ALÍQ.\nICMS", 4, Alignment::Centre},
+    {"ALÍQ.\nIPI", 4, Alignment::Centre},
 }};
 
 double leftOf(int column) {
@@ -114,10 +114,10 @@ void printCell(RenderContext& run, int32_t X, int column, const QString& text, d
   const int32_t left = columnLeft(run, X, column) + kCellPadding;
   const int32_t width = columnWidth(run, column) - 2 * kCellPadding;
   const double room = width - target.textWidth(text);
-  const int32_t alignment = kTable.at(column).alignment;
-  target.setCurrentX(left + (alignment == kAlinhaDireita  ? room
-                             : alignment == kAlinhaCentro ? room / 2
-                                                          : 0));
+  const Alignment alignment = kTable.at(column).alignment;
+  target.setCurrentX(left + (alignment == Alignment::Right    ? room
+                             : alignment == Alignment::Centre ? room / 2
+                                                              : 0));
   target.setCurrentY(top);
   target.print(text, false);
 }

@@ -44,7 +44,7 @@ const QString kConsultation = QStringLiteral(
     "site da Sefaz Autorizadora");
 
 CaptionedBox box(RenderContext& run, int32_t X, const QString& caption, const QString& value,
-                 double left, double width, int32_t alignment = kAlinhaEsquerda) {
+                 double left, double width, Alignment alignment = Alignment::Left) {
   return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
 }
 
@@ -248,13 +248,13 @@ void drawHeaderRows(RenderContext& run, int32_t X, int32_t y) {
   const auto& contingency = nota.stated.contingency;
   const bool securityPaper = contingency && !contingency->dataCode.isEmpty();
   const double right = kEmitterColumn + kTitleColumn;
-  drawBoxRow(
-      run, y, kRowHeight,
-      {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), nota.operationNature, 0, right),
-       securityPaper ? box(run, X, QStringLiteral("DADOS DA NF-e"),
-                           keyInGroups(contingency->dataCode), right, kBarcodeColumn, kAlinhaCentro)
-                     : box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
-                           protocolText(nota), right, kBarcodeColumn, kAlinhaCentro)});
+  drawBoxRow(run, y, kRowHeight,
+             {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), nota.operationNature, 0, right),
+              securityPaper
+                  ? box(run, X, QStringLiteral("DADOS DA NF-e"), keyInGroups(contingency->dataCode),
+                        right, kBarcodeColumn, Alignment::Centre)
+                  : box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
+                        protocolText(nota), right, kBarcodeColumn, Alignment::Centre)});
   drawBoxRow(
       run, y + kRowHeight, kRowHeight,
       {box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), emitente.stateRegistration(), 0, 1.0 / 3),
@@ -384,29 +384,29 @@ int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& nota = run.invoice();
   const QDateTime exit = exitDateTime(run.inputs);
   const int32_t top = drawNationalTitle(run, QStringLiteral("DESTINATÁRIO / REMETENTE"), X, y);
-  drawBoxRow(
-      run, top, kRowHeight,
-      {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.recipient.name, 0, 0.58),
-       box(run, X, QStringLiteral("CNPJ / CPF"), documentoDoDestinatario(nota), 0.58, 0.24,
-           kAlinhaCentro),
-       box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(nota), 0.82, 0.18, kAlinhaCentro)});
+  drawBoxRow(run, top, kRowHeight,
+             {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), nota.recipient.name, 0, 0.58),
+              box(run, X, QStringLiteral("CNPJ / CPF"), documentoDoDestinatario(nota), 0.58, 0.24,
+                  Alignment::Centre),
+              box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(nota), 0.82, 0.18,
+                  Alignment::Centre)});
   drawBoxRow(
       run, top + kRowHeight, kRowHeight,
       {box(run, X, QStringLiteral("ENDEREÇO"), nota.recipient.addressLine(), 0, 0.46),
        box(run, X, QStringLiteral("BAIRRO / DISTRITO"), nota.recipient.district, 0.46, 0.24),
-       box(run, X, QStringLiteral("CEP"), nota.recipient.postalCode, 0.7, 0.12, kAlinhaCentro),
+       box(run, X, QStringLiteral("CEP"), nota.recipient.postalCode, 0.7, 0.12, Alignment::Centre),
        box(run, X, QStringLiteral("DATA DA SAÍDA/ENTRADA"),
            exit.isValid() ? formatDate(exit, QStringLiteral("dd/mm/yyyy")) : QString(), 0.82, 0.18,
-           kAlinhaCentro)});
+           Alignment::Centre)});
   drawBoxRow(run, top + 2 * kRowHeight, kRowHeight,
              {box(run, X, QStringLiteral("MUNICÍPIO"), nota.recipient.municipality, 0, 0.4),
-              box(run, X, QStringLiteral("UF"), nota.recipient.state, 0.4, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("UF"), nota.recipient.state, 0.4, 0.06, Alignment::Centre),
               box(run, X, QStringLiteral("FONE / FAX"), nota.recipient.phone, 0.46, 0.18),
               box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.recipient.stateRegistration,
                   0.64, 0.18),
               box(run, X, QStringLiteral("HORA DA SAÍDA/ENTRADA"),
                   exit.isValid() ? exit.toString(QStringLiteral("HH:mm:ss")) : QString(), 0.82,
-                  0.18, kAlinhaCentro)});
+                  0.18, Alignment::Centre)});
   return top + 3 * kRowHeight + kNationalGap;
 }
 
@@ -456,7 +456,7 @@ QList<CaptionedBox> totalsRow(RenderContext& run, int32_t X, const QList<Total>&
     const int32_t width =
         i + 1 == totals.size() ? X + run.usableWidth - left : widths.at(i) + extra;
     boxes << CaptionedBox{QString::fromUtf8(totals.at(i).first), money(totals.at(i).second), left,
-                          width, kAlinhaDireita};
+                          width, Alignment::Right};
     left += width;
   }
   return boxes;
@@ -513,25 +513,25 @@ int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y) {
               box(run, X, QStringLiteral("FRETE POR CONTA"), freightText(nota), 0.3, 0.16),
               box(run, X, QStringLiteral("CÓDIGO ANTT"), nota.carrier.anttCode, 0.46, 0.12),
               box(run, X, QStringLiteral("PLACA DO VEÍCULO"), entries.vehiclePlate, 0.58, 0.12),
-              box(run, X, QStringLiteral("UF"), entries.vehicleState, 0.7, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("UF"), entries.vehicleState, 0.7, 0.06, Alignment::Centre),
               box(run, X, QStringLiteral("CNPJ / CPF"), formatCnpjOrCpf(nota.carrier.document),
-                  0.76, 0.24, kAlinhaCentro)});
+                  0.76, 0.24, Alignment::Centre)});
   drawBoxRow(run, top + kRowHeight, kRowHeight,
              {box(run, X, QStringLiteral("ENDEREÇO"), nota.carrier.addressLine(), 0, 0.46),
               box(run, X, QStringLiteral("MUNICÍPIO"), nota.carrier.municipality, 0.46, 0.24),
-              box(run, X, QStringLiteral("UF"), nota.carrier.state, 0.7, 0.06, kAlinhaCentro),
+              box(run, X, QStringLiteral("UF"), nota.carrier.state, 0.7, 0.06, Alignment::Centre),
               box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), nota.carrier.stateRegistration,
                   0.76, 0.24)});
   const auto volume = [&](const char* caption, const QString& text, int column,
-                          int32_t alignment = kAlinhaEsquerda) {
+                          Alignment alignment = Alignment::Left) {
     return box(run, X, QString::fromUtf8(caption), text, column / 6.0, 1 / 6.0, alignment);
   };
   drawBoxRow(run, top + 2 * kRowHeight, kRowHeight,
-             {volume("QUANTIDADE", nota.volumes.quantity, 0, kAlinhaDireita),
+             {volume("QUANTIDADE", nota.volumes.quantity, 0, Alignment::Right),
               volume("ESPÉCIE", nota.volumes.kind, 1), volume("MARCA", entries.volumeMarks, 2),
               volume("NUMERAÇÃO", entries.volumeNumbering, 3),
-              volume("PESO BRUTO", nota.volumes.grossWeight, 4, kAlinhaDireita),
-              volume("PESO LÍQUIDO", nota.volumes.netWeight, 5, kAlinhaDireita)});
+              volume("PESO BRUTO", nota.volumes.grossWeight, 4, Alignment::Right),
+              volume("PESO LÍQUIDO", nota.volumes.netWeight, 5, Alignment::Right)});
   return top + 3 * kRowHeight + kNationalGap;
 }
 
@@ -553,11 +553,11 @@ int32_t drawNationalIssqn(RenderContext& run, int32_t X, int32_t y) {
              {box(run, X, QStringLiteral("INSCRIÇÃO MUNICIPAL"),
                   run.emitter().municipalRegistration(), 0, 0.25),
               box(run, X, QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), money(servicesTotal(nota)),
-                  0.25, 0.25, kAlinhaDireita),
+                  0.25, 0.25, Alignment::Right),
               box(run, X, QStringLiteral("BASE DE CÁLCULO DO ISSQN"), money(nota.totals.issqnBase),
-                  0.5, 0.25, kAlinhaDireita),
+                  0.5, 0.25, Alignment::Right),
               box(run, X, QStringLiteral("VALOR DO ISSQN"), money(nota.totals.issqn), 0.75, 0.25,
-                  kAlinhaDireita)});
+                  Alignment::Right)});
   return top + kRowHeight + kNationalGap;
 }
 

@@ -6,8 +6,8 @@
 #include "render/drawing_primitives.h"
 #include "render/formats.h"
 #include "render/lower_blocks.h"
-#include "render/product_values.h"
 #include "render/print_plan.h"
+#include "render/product_values.h"
 #include "render/render_context.h"
 #include "render/size_colour_texts.h"
 #include "render/text_lines.h"
@@ -24,25 +24,25 @@ struct ProductColumn {
   const char* legenda;  // UTF-8
   int posicao;          // percent of the usable width
   int largura;          // percent of the usable width
-  int32_t alinhamento;
+  Alignment alignment;
 };
 
 constexpr std::array<ProductColumn, kColunas> kColunasProdutos = {{
-    {"Cód.Prod/Serv", 0, 10, kAlinhaEsquerda},
-    {"Descrição do Produto/Serviço", 10, 29, kAlinhaEsquerda},
-    {"NCM/SH", 39, 6, kAlinhaEsquerda},
-    {"CST", 45, 3, kAlinhaEsquerda},
-    {"CFOP", 48, 4, kAlinhaEsquerda},
-    {"Unid.", 52, 3, kAlinhaEsquerda},
-    {"Quant.", 55, 4, kAlinhaEsquerda},
-    {"Valor Unit.", 59, 6, kAlinhaDireita},
-    {"Valor Total", 65, 7, kAlinhaDireita},
-    {"Desc.", 72, 4, kAlinhaDireita},
-    {"Base ICMS", 76, 6, kAlinhaDireita},
-    {"Valor ICMS", 82, 6, kAlinhaDireita},
-    {"Valor IPI", 88, 6, kAlinhaDireita},
-    {"ICMS", 94, 3, kAlinhaCentro},
-    {"IPI", 97, 3, kAlinhaCentro},
+    {"Cód.Prod/Serv", 0, 10, Alignment::Left},
+    {"Descrição do Produto/Serviço", 10, 29, Alignment::Left},
+    {"NCM/SH", 39, 6, Alignment::Left},
+    {"CST", 45, 3, Alignment::Left},
+    {"CFOP", 48, 4, Alignment::Left},
+    {"Unid.", 52, 3, Alignment::Left},
+    {"Quant.", 55, 4, Alignment::Left},
+    {"Valor Unit.", 59, 6, Alignment::Right},
+    {"Valor Total", 65, 7, Alignment::Right},
+    {"Desc.", 72, 4, Alignment::Right},
+    {"Base ICMS", 76, 6, Alignment::Right},
+    {"Valor ICMS", 82, 6, Alignment::Right},
+    {"Valor IPI", 88, 6, Alignment::Right},
+    {"ICMS", 94, 3, Alignment::Centre},
+    {"IPI", 97, 3, Alignment::Centre},
 }};
 
 double percentOfWidth(RenderContext& run, int percent) { return run.usableWidth * percent / 100.0; }
@@ -50,13 +50,13 @@ double percentOfWidth(RenderContext& run, int percent) { return run.usableWidth 
 void printInColumn(RenderContext& run, const ProductColumn& coluna, QString texto, int32_t X) {
   const int32_t largura = toInt32(percentOfWidth(run, coluna.largura));
   const double esquerda = X + percentOfWidth(run, coluna.posicao);
-  switch (coluna.alinhamento) {
-    case kAlinhaEsquerda: printLeft(run, texto, toInt32(esquerda), false, largura); break;
-    case kAlinhaDireita:
+  switch (coluna.alignment) {
+    case Alignment::Left: printLeft(run, texto, toInt32(esquerda), false, largura); break;
+    case Alignment::Right:
       printRight(run, texto, toInt32(esquerda + percentOfWidth(run, coluna.largura) - 60), false,
                  largura);
       break;
-    default: printCentred(run, texto, false, largura, toInt32(esquerda));
+    case Alignment::Centre: printCentred(run, texto, false, largura, toInt32(esquerda));
   }
 }
 
@@ -102,7 +102,7 @@ static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(),
                           [](const ProductColumn& coluna) {
                             const bool quebra =
                                 &coluna - kColunasProdutos.data() < kColunasQueQuebram;
-                            return quebra == (coluna.alinhamento == kAlinhaEsquerda);
+                            return quebra == (coluna.alignment == Alignment::Left);
                           }));
 
 }  // namespace
@@ -304,7 +304,7 @@ int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vP
 
     const double meiaMargem = run.margin / 2.0;
     const int32_t h = toInt32(run.margin + (run.lineHeight5 + meiaMargem) * 26);
-    drawValueBox(run, QString(), QString(), kAlinhaEsquerda, X, y, run.usableWidth, h);
+    drawValueBox(run, QString(), QString(), Alignment::Left, X, y, run.usableWidth, h);
 
     X += 15;
     run.productColumnsLeft = X;

@@ -52,7 +52,7 @@ int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool vCorteEm
     drawBoxRow(run, y, kAlturaTexto, {{recebemos, QString(), X, fracaoDaLargura(run, 0.8)}});
     drawBoxRow(run, y, kAlturaRecibo,
                {{QStringLiteral("NFe Número"), QString(), X + fracaoDaLargura(run, 0.82),
-                 fracaoDaLargura(run, 0.18), kAlinhaCentro}});
+                 fracaoDaLargura(run, 0.18), Alignment::Centre}});
     drawNumberAndSeries(run);
     drawBoxRow(run, y + kAlturaTexto, kAlturaAssinatura,
                {{QStringLiteral("Data de recebimento"), QString(), X, fracaoDaLargura(run, 0.2)},

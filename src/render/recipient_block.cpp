@@ -48,7 +48,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
           fracaoDaLargura(run, 0.2)},
          {QStringLiteral("Data da Emissão"),
           formatDate(nota.issueDate, QStringLiteral("dd/mm/yyyy")), direita, larguraDireita,
-          kAlinhaCentro}});
+          Alignment::Centre}});
     drawBoxRow(
         run, topo + kAlturaCaixa, kAlturaCaixa,
         {{QStringLiteral("Endereço"), nota.recipient.addressLine(), X, fracaoDaLargura(run, 0.45)},
@@ -58,7 +58,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
           fracaoDaLargura(run, 0.15)},
          {QStringLiteral("Data de Saída/Entrada"),
           saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
-          larguraDireita, kAlinhaCentro}});
+          larguraDireita, Alignment::Centre}});
     drawBoxRow(
         run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
         {{QStringLiteral("Município"), nota.recipient.municipality, X, fracaoDaLargura(run, 0.25)},
@@ -70,7 +70,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
           X + fracaoDaLargura(run, 0.6), fracaoDaLargura(run, 0.22)},
          {QStringLiteral("Hora de Saída"),
           saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(), direita,
-          larguraDireita, kAlinhaCentro}});
+          larguraDireita, Alignment::Centre}});
     proximo = topo + 3 * kAlturaCaixa + 90;
   });
   return proximo;

@@ -18,7 +18,7 @@ const QString kSemValor = QStringLiteral("x-x-x-x-x");
 
 // A box whose left edge and width are fractions of the usable width, from the block's X.
 CaptionedBox caixa(RenderContext& run, const QString& caption, const QString& value, int32_t X,
-                   double left, double width, int32_t alignment) {
+                   double left, double width, Alignment alignment) {
   return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
 }
 
@@ -49,7 +49,7 @@ int32_t drawTaxBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) 
     const auto box = [&](const char* caption, Money value, double left, double width) {
       return caixa(run, QString::fromUtf8(caption),
                    vEmBranco ? kSemValor : formatNumber(value, QStringLiteral("0.00")), X, left,
-                   width, kAlinhaDireita);
+                   width, Alignment::Right);
     };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y));
     drawBoxRow(run, y, kAlturaCaixa,
@@ -76,14 +76,14 @@ int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBran
     const Invoice& nota = run.invoice();
     const OperatorEntries& entries = run.inputs.entries;
     const auto box = [&](const char* caption, const QString& value, double left, double width,
-                         int32_t alignment = kAlinhaEsquerda) {
+                         Alignment alignment = Alignment::Left) {
       return caixa(run, QString::fromUtf8(caption), vEmBranco ? QString() : value, X, left, width,
                    alignment);
     };
     y = toInt32(printTitle(run, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"), X, y));
     drawBoxRow(run, y, kAlturaCaixa,
                {box("Razão social", nota.carrier.name, 0, 0.4),
-                box("Frete por Conta", freightPaidByText(nota), 0.4, 0.12, kAlinhaCentro),
+                box("Frete por Conta", freightPaidByText(nota), 0.4, 0.12, Alignment::Centre),
                 box("Código ANTT", QString(), 0.52, 0.12),
                 box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
                 box("UF", entries.vehicleState, 0.76, 0.06),
@@ -98,8 +98,8 @@ int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBran
                 box("Espécie", nota.volumes.kind, 0.15, 0.17),
                 box("Marca", entries.volumeMarks, 0.32, 0.17),
                 box("Numeração", entries.volumeNumbering, 0.49, 0.17),
-                box("Peso Bruto", nota.volumes.grossWeight, 0.66, 0.17, kAlinhaDireita),
-                box("Peso Líquido", nota.volumes.netWeight, 0.83, 0.17, kAlinhaDireita)});
+                box("Peso Bruto", nota.volumes.grossWeight, 0.66, 0.17, Alignment::Right),
+                box("Peso Líquido", nota.volumes.netWeight, 0.83, 0.17, Alignment::Right)});
     proximo = y + 1350;
   });
   return proximo;

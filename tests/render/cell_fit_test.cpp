@@ -55,7 +55,7 @@ TEST_F(CellFit, ShrinksThenWrapsThenLeavesTheRestWhole) {
 // box cannot hold is kept once with the box's caption, however often the box is drawn.
 TEST_F(CellFit, ABoxKeepsItsValueInsideAndNotesTheRestOnce) {
   const QString value = QStringLiteral("LOGRADOURO ").repeated(20).trimmed();
-  const CaptionedBox box{QStringLiteral("Endereço"), value, 100, 2000, kAlinhaEsquerda};
+  const CaptionedBox box{QStringLiteral("Endereço"), value, 100, 2000, Alignment::Left};
   run.measuring = true;
   drawBoxRow(run, 1000, 420, {box});
   target.setFontSize(kSmallestTextSize);

@@ -48,9 +48,9 @@ TEST_F(Primitives, BoxHasShortenedEdgesRoundCornersAndItalicCaption) {
 }
 
 TEST_F(Primitives, ValueSitsBelowTheCaptionOrAtTheTopWithoutOne) {
-  drawValueBox(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), kAlinhaEsquerda, 100, 200,
+  drawValueBox(run, QStringLiteral("CEP"), QStringLiteral("01310-100"), Alignment::Left, 100, 200,
                2000, 420);
-  drawValueBox(run, QString(), QStringLiteral("À VISTA"), kAlinhaEsquerda, 100, 1000, 2000, 420);
+  drawValueBox(run, QString(), QStringLiteral("À VISTA"), Alignment::Left, 100, 1000, 2000, 420);
   target.setFontSize(6);
   const double captionLine = target.lineHeight();
   const auto below = target.findText(QStringLiteral("01310-100"));
@@ -68,10 +68,11 @@ TEST_F(Primitives, ValueAlignmentIsComputedFromTheWholeValue) {
   target.setFontSize(8);
   const QString wide = QStringLiteral("VALOR MUITO LONGO PARA A CAIXA");
   const double full = target.textWidth(wide);
-  drawValueBox(run, QStringLiteral("D"), QStringLiteral("12,50"), kAlinhaDireita, 0, 0, 1000, 420);
-  drawValueBox(run, QStringLiteral("C"), QStringLiteral("2"), 7, 0, 500, 1000, 420);
+  drawValueBox(run, QStringLiteral("D"), QStringLiteral("12,50"), Alignment::Right, 0, 0, 1000,
+               420);
+  drawValueBox(run, QStringLiteral("C"), QStringLiteral("2"), Alignment::Centre, 0, 500, 1000, 420);
   QString cut = wide;
-  drawValueBox(run, QStringLiteral("R"), cut, kAlinhaDireita, 500, 1000, 1000, 420);
+  drawValueBox(run, QStringLiteral("R"), cut, Alignment::Right, 500, 1000, 1000, 420);
 
   target.setFontSize(8);
   const auto right = target.findText(QStringLiteral("12,50"));
