@@ -18,16 +18,16 @@
 namespace danfe {
 namespace {
 
-constexpr int kColunas = kProductColumns;
+constexpr int kColumns = kProductColumns;
 
 struct ProductColumn {
-  const char* legenda;  // UTF-8
-  int posicao;          // percent of the usable width
-  int largura;          // percent of the usable width
+  const char* caption;  // UTF-8
+  int position;         // percent of the usable width
+  int width;            // percent of the usable width
   Alignment alignment;
 };
 
-constexpr std::array<ProductColumn, kColunas> kColunasProdutos = {{
+constexpr std::array<ProductColumn, kColumns> kProductTableColumns = {{
     {"Cód.Prod/Serv", 0, 10, Alignment::Left},
     {"Descrição do Produto/Serviço", 10, 29, Alignment::Left},
     {"NCM/SH", 39, 6, Alignment::Left},
@@ -47,16 +47,15 @@ constexpr std::array<ProductColumn, kColunas> kColunasProdutos = {{
 
 double percentOfWidth(RenderContext& run, int percent) { return run.usableWidth * percent / 100.0; }
 
-void printInColumn(RenderContext& run, const ProductColumn& coluna, QString texto, int32_t X) {
-  const int32_t largura = toInt32(percentOfWidth(run, coluna.largura));
-  const double esquerda = X + percentOfWidth(run, coluna.posicao);
-  switch (coluna.alignment) {
-    case Alignment::Left: printLeft(run, texto, toInt32(esquerda), false, largura); break;
+void printInColumn(RenderContext& run, const ProductColumn& column, QString text, int32_t X) {
+  const int32_t width = toInt32(percentOfWidth(run, column.width));
+  const double left = X + percentOfWidth(run, column.position);
+  switch (column.alignment) {
+    case Alignment::Left: printLeft(run, text, toInt32(left), false, width); break;
     case Alignment::Right:
-      printRight(run, texto, toInt32(esquerda + percentOfWidth(run, coluna.largura) - 60), false,
-                 largura);
+      printRight(run, text, toInt32(left + percentOfWidth(run, column.width) - 60), false, width);
       break;
-    case Alignment::Centre: printCentred(run, texto, false, largura, toInt32(esquerda));
+    case Alignment::Centre: printCentred(run, text, false, width, toInt32(left));
   }
 }
 
@@ -65,24 +64,24 @@ void printInColumn(RenderContext& run, const ProductColumn& coluna, QString text
 QString standardText(Money value) { return formatNumber(value, QStringLiteral("standard")); }
 
 // Four decimals only when the unit value at two would not give back the line total.
-QString unitValue(const InvoiceItem& objItem) {
-  const QString duas = formatNumber(objItem.grossUnitValue, QStringLiteral("0.00"));
-  const double total = parseBrazilianNumber(duas) * objItem.quantity;
-  const bool reproduz = formatNumber(total, QStringLiteral("0.00")) ==
-                        formatNumber(objItem.grossValue, QStringLiteral("0.00"));
-  return formatNumber(objItem.grossUnitValue,
-                      reproduz ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
+QString unitValue(const InvoiceItem& item) {
+  const QString twoDecimals = formatNumber(item.grossUnitValue, QStringLiteral("0.00"));
+  const double total = parseBrazilianNumber(twoDecimals) * item.quantity;
+  const bool reproduces = formatNumber(total, QStringLiteral("0.00")) ==
+                          formatNumber(item.grossValue, QStringLiteral("0.00"));
+  return formatNumber(item.grossUnitValue,
+                      reproduces ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
 }
 
 namespace {
 
 // The amount where the document states it; the ERP's invoices show the share of the gross value.
-QString discountText(const InvoiceItem& objItem) {
-  if (objItem.discount <= Money()) return {};
-  if (objItem.stated.discountAsAmount) return standardText(objItem.discount);
-  const double bruto = (objItem.discount + objItem.netValue).toDouble();
-  if (bruto == 0) raiseFailure(errnum::kDivisionByZero);
-  return formatNumber(objItem.discount.toDouble() / bruto * 100, QStringLiteral("standard")) +
+QString discountText(const InvoiceItem& item) {
+  if (item.discount <= Money()) return {};
+  if (item.stated.discountAsAmount) return standardText(item.discount);
+  const double gross = (item.discount + item.netValue).toDouble();
+  if (gross == 0) raiseFailure(errnum::kDivisionByZero);
+  return formatNumber(item.discount.toDouble() / gross * 100, QStringLiteral("standard")) +
          QLatin1Char('%');
 }
 
@@ -97,87 +96,87 @@ QString ratePercent(Money aliquota) {
 namespace {
 
 // The left-aligned columns come first: only they wrap, so only they decide an item's rows.
-constexpr int kColunasQueQuebram = 7;
-static_assert(std::all_of(kColunasProdutos.begin(), kColunasProdutos.end(),
-                          [](const ProductColumn& coluna) {
-                            const bool quebra =
-                                &coluna - kColunasProdutos.data() < kColunasQueQuebram;
-                            return quebra == (coluna.alignment == Alignment::Left);
+constexpr int kWrappingColumns = 7;
+static_assert(std::all_of(kProductTableColumns.begin(), kProductTableColumns.end(),
+                          [](const ProductColumn& column) {
+                            const bool breaks =
+                                &column - kProductTableColumns.data() < kWrappingColumns;
+                            return breaks == (column.alignment == Alignment::Left);
                           }));
 
 }  // namespace
 
 // A service under ISSQN alone has no ICMS: its CST and ICMS cells stay empty.
-QString taxSituationText(const InvoiceItem& objItem) {
-  if (objItem.stated.withoutIcms) return {};
-  return QString::number(objItem.origin) +
-         formatNumber(double(objItem.icmsTaxSituation), QStringLiteral("00"));
+QString taxSituationText(const InvoiceItem& item) {
+  if (item.stated.withoutIcms) return {};
+  return QString::number(item.origin) +
+         formatNumber(double(item.icmsTaxSituation), QStringLiteral("00"));
 }
 
-QString icmsText(const InvoiceItem& objItem, Money value) {
-  return objItem.stated.withoutIcms ? QString() : standardText(value);
+QString icmsText(const InvoiceItem& item, Money value) {
+  return item.stated.withoutIcms ? QString() : standardText(value);
 }
 
 namespace {
 
-std::array<QString, kColunasQueQuebram> fTextosQueQuebram(const InvoiceItem& objItem) {
+std::array<QString, kWrappingColumns> wrappingTexts(const InvoiceItem& item) {
   return {
-      objItem.code,
-      objItem.description,
-      objItem.ncm,
-      taxSituationText(objItem),
-      objItem.cfop,
-      objItem.unit,
-      formatQuantity(objItem.quantity),
+      item.code,
+      item.description,
+      item.ncm,
+      taxSituationText(item),
+      item.cfop,
+      item.unit,
+      formatQuantity(item.quantity),
   };
 }
 
-std::array<QString, kColunas - kColunasQueQuebram> fValoresDoItem(const InvoiceItem& objItem) {
+std::array<QString, kColumns - kWrappingColumns> itemValues(const InvoiceItem& item) {
   return {
-      unitValue(objItem),
-      standardText(objItem.grossValue),
-      discountText(objItem),
-      icmsText(objItem, objItem.icmsBase),
-      icmsText(objItem, objItem.icms),
-      objItem.ipi > Money() ? standardText(objItem.ipi) : QString(),
-      objItem.stated.withoutIcms ? QString() : ratePercent(objItem.icmsRate),
-      objItem.ipiRate > Money() ? ratePercent(objItem.ipiRate) : QString(),
+      unitValue(item),
+      standardText(item.grossValue),
+      discountText(item),
+      icmsText(item, item.icmsBase),
+      icmsText(item, item.icms),
+      item.ipi > Money() ? standardText(item.ipi) : QString(),
+      item.stated.withoutIcms ? QString() : ratePercent(item.icmsRate),
+      item.ipiRate > Money() ? ratePercent(item.ipiRate) : QString(),
   };
 }
 
 // A text column's cell goes on over the following rows when it is wider than its column;
 // numbers never wrap.  Each field keeps its own cell, so that a ";" or any other character in
 // a description, code or unit cannot push the later values into the wrong columns.
-QStringList fLinhasDoTexto(RenderContext& run, const QString& texto, int coluna) {
-  return cellLines(run, texto, toInt32(percentOfWidth(run, kColunasProdutos.at(coluna).largura)));
+QStringList textLines(RenderContext& run, const QString& text, int column) {
+  return cellLines(run, text, toInt32(percentOfWidth(run, kProductTableColumns.at(column).width)));
 }
 
-std::array<QStringList, kColunas> itemCells(RenderContext& run, const InvoiceItem& objItem) {
-  const std::array<QString, kColunasQueQuebram> textos = fTextosQueQuebram(objItem);
-  const std::array<QString, kColunas - kColunasQueQuebram> valores = fValoresDoItem(objItem);
-  std::array<QStringList, kColunas> celulas;
-  for (int i = 0; i < kColunasQueQuebram; ++i) celulas.at(i) = fLinhasDoTexto(run, textos.at(i), i);
-  for (int i = kColunasQueQuebram; i < kColunas; ++i)
-    celulas.at(i) = QStringList{valores.at(i - kColunasQueQuebram)};
-  return celulas;
+std::array<QStringList, kColumns> itemCells(RenderContext& run, const InvoiceItem& item) {
+  const std::array<QString, kWrappingColumns> texts = wrappingTexts(item);
+  const std::array<QString, kColumns - kWrappingColumns> values = itemValues(item);
+  std::array<QStringList, kColumns> cells;
+  for (int i = 0; i < kWrappingColumns; ++i) cells.at(i) = textLines(run, texts.at(i), i);
+  for (int i = kWrappingColumns; i < kColumns; ++i)
+    cells.at(i) = QStringList{values.at(i - kWrappingColumns)};
+  return cells;
 }
 
-int16_t cellRows(const std::array<QStringList, kColunas>& celulas) {
-  qsizetype linhas = 1;
-  for (const QStringList& celula : celulas) linhas = std::max(linhas, celula.size());
-  return toInt16(linhas);
+int16_t cellRows(const std::array<QStringList, kColumns>& cells) {
+  qsizetype lines = 1;
+  for (const QStringList& cell : cells) lines = std::max(lines, cell.size());
+  return toInt16(lines);
 }
 
 // Rows [from, to) of the item's wrapped cells after its first, at the pitch of the item rows.
 void printFollowingLines(RenderContext& run, int32_t X, int16_t from, int16_t to) {
   DrawingTarget& target = run.target();
-  for (int16_t linha = from; linha < to; ++linha) {
+  for (int16_t line = from; line < to; ++line) {
     target.print(QString(), true);
-    const double topo = toInt32(target.currentY()) + run.margin / 2.0;
-    for (int j = 0; j < kColunas; ++j) {
-      if (linha >= run.productCells.at(j).size()) continue;
-      target.setCurrentY(topo);
-      printInColumn(run, kColunasProdutos.at(j), run.productCells.at(j).at(linha), X);
+    const double top = toInt32(target.currentY()) + run.margin / 2.0;
+    for (int j = 0; j < kColumns; ++j) {
+      if (line >= run.productCells.at(j).size()) continue;
+      target.setCurrentY(top);
+      printInColumn(run, kProductTableColumns.at(j), run.productCells.at(j).at(line), X);
     }
   }
 }
@@ -202,31 +201,32 @@ void addWrappedRows(RenderContext& run, QList<BreakdownRow>& rows, const QString
 // A colour/size line for each grade; serial numbers and carpet pieces three to a line, over
 // the columns up to the CST, and what is left of them (or the item's own serial number) on a
 // last line as wide as the description.
-QList<BreakdownRow> breakdownRows(RenderContext& run, const InvoiceItem& objItem) {
+QList<BreakdownRow> breakdownRows(RenderContext& run, const InvoiceItem& item) {
   QList<BreakdownRow> rows;
-  QString sAcumulado;
-  for (qsizetype k = 1; k <= objItem.sizeColourLines.size(); ++k) {
-    const SizeColourLine& objGrade = objItem.sizeColourLines.at(k - 1);
-    if (objItem.usesSizeColour) {
-      addWrappedRows(run, rows, plainQuantityText(objGrade.quantity), sizeColourText(objGrade), 29);
+  QString accumulated;
+  for (qsizetype k = 1; k <= item.sizeColourLines.size(); ++k) {
+    const SizeColourLine& breakdown = item.sizeColourLines.at(k - 1);
+    if (item.usesSizeColour) {
+      addWrappedRows(run, rows, plainQuantityText(breakdown.quantity), sizeColourText(breakdown),
+                     29);
       continue;
     }
-    if (objItem.usesSerialNumbers) {
-      appendSerialNumbers(sAcumulado, objGrade);
-    } else if (objItem.isCarpet) {
-      appendCarpetSizes(sAcumulado, objGrade);
+    if (item.usesSerialNumbers) {
+      appendSerialNumbers(accumulated, breakdown);
+    } else if (item.isCarpet) {
+      appendCarpetSizes(accumulated, breakdown);
     }
     if (k % 3 == 0) {
-      addWrappedRows(run, rows, QString(), sAcumulado, 38);
-      sAcumulado.clear();
+      addWrappedRows(run, rows, QString(), accumulated, 38);
+      accumulated.clear();
     }
   }
-  if (objItem.usesSizeColour) return rows;
-  if (objItem.sizeColourLines.size() == 0 && !objItem.serialNumber.trimmed().isEmpty() &&
-      sAcumulado.isEmpty()) {
-    sAcumulado = objItem.serialNumber;
+  if (item.usesSizeColour) return rows;
+  if (item.sizeColourLines.size() == 0 && !item.serialNumber.trimmed().isEmpty() &&
+      accumulated.isEmpty()) {
+    accumulated = item.serialNumber;
   }
-  if (!sAcumulado.isEmpty()) addWrappedRows(run, rows, QString(), sAcumulado, 29);
+  if (!accumulated.isEmpty()) addWrappedRows(run, rows, QString(), accumulated, 29);
   return rows;
 }
 
@@ -235,11 +235,11 @@ void printBreakdownRow(RenderContext& run, const BreakdownRow& row) {
   DrawingTarget& target = run.target();
   target.print(QString(), true);
   target.setCurrentY(target.currentY() + run.margin / 2);
-  const int32_t descricao = toInt32(run.productColumnsLeft + percentOfWidth(run, 10));
+  const int32_t description = toInt32(run.productColumnsLeft + percentOfWidth(run, 10));
   if (!row.quantity.isNull()) {
-    printRight(run, row.quantity, descricao - 60, false, toInt32(percentOfWidth(run, 10)));
+    printRight(run, row.quantity, description - 60, false, toInt32(percentOfWidth(run, 10)));
   }
-  printLeft(run, row.text, descricao, false, toInt32(percentOfWidth(run, row.widthPercent)));
+  printLeft(run, row.text, description, false, toInt32(percentOfWidth(run, row.widthPercent)));
 }
 
 }  // namespace
@@ -265,7 +265,7 @@ void printItemRows(RenderContext& run, const ItemRange& itens, int32_t n, int32_
   if (from == 0) {
     target.print(QString(), true);
     const int32_t r = toInt32(target.currentY());
-    for (int16_t j = 0; j < kColunas; ++j) drawProductLine(run, j, X, r);
+    for (int16_t j = 0; j < kColumns; ++j) drawProductLine(run, j, X, r);
     from = 1;
   }
   printFollowingLines(run, X, from, to);
@@ -274,24 +274,24 @@ void printItemRows(RenderContext& run, const ItemRange& itens, int32_t n, int32_
 }  // namespace
 
 // Planning every page measures every item: the values, which never wrap, are left unformatted.
-int16_t rowsOfItem(RenderContext& run, const InvoiceItem& objItem) {
+int16_t rowsOfItem(RenderContext& run, const InvoiceItem& item) {
   run.target().setFontSize(5);
-  const std::array<QString, kColunasQueQuebram> textos = fTextosQueQuebram(objItem);
-  qsizetype linhas = 1;
-  for (int i = 0; i < kColunasQueQuebram; ++i)
-    linhas = std::max(linhas, fLinhasDoTexto(run, textos.at(i), i).size());
-  return toInt16(linhas);
+  const std::array<QString, kWrappingColumns> texts = wrappingTexts(item);
+  qsizetype lines = 1;
+  for (int i = 0; i < kWrappingColumns; ++i)
+    lines = std::max(lines, textLines(run, texts.at(i), i).size());
+  return toInt16(lines);
 }
 
-int16_t breakdownRowsOfItem(RenderContext& run, const InvoiceItem& objItem) {
+int16_t breakdownRowsOfItem(RenderContext& run, const InvoiceItem& item) {
   run.target().setFontSize(5);
-  return toInt16(breakdownRows(run, objItem).size());
+  return toInt16(breakdownRows(run, item).size());
 }
 
-int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vPagina) {
-  int32_t proximo = 0;
+int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t page) {
+  int32_t next = 0;
   guardedStep(run, routine::kDrawProductsBlock, [&] {
-    const ItemRange itens = itemsOfPage(run, vPagina);
+    const ItemRange itens = itemsOfPage(run, page);
     DrawingTarget& target = run.target();
 
     target.setFontSize(7);
@@ -302,46 +302,46 @@ int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t vP
     target.setFontItalic(false);
     y = toInt32(target.currentY());
 
-    const double meiaMargem = run.margin / 2.0;
-    const int32_t h = toInt32(run.margin + (run.lineHeight5 + meiaMargem) * 26);
+    const double halfMargin = run.margin / 2.0;
+    const int32_t h = toInt32(run.margin + (run.lineHeight5 + halfMargin) * 26);
     drawValueBox(run, QString(), QString(), Alignment::Left, X, y, run.usableWidth, h);
 
     X += 15;
     run.productColumnsLeft = X;
     target.setFontSize(5);
-    for (int16_t i = 0; i < kColunas; ++i) drawProductsHeader(run, i, i > 0, X, y, h);
+    for (int16_t i = 0; i < kColumns; ++i) drawProductsHeader(run, i, i > 0, X, y, h);
 
-    target.setCurrentY(y + meiaMargem);
+    target.setCurrentY(y + halfMargin);
     for (int32_t n = itens.first; n <= itens.last; ++n) {
       printItemRows(run, itens, n, X);
       if (run.plan.breakdownInTable) drawProductBreakdown(run, toInt16(n));
     }
-    proximo = y + h + 90;
+    next = y + h + 90;
     target.setFontSize(6);
     target.setFontBold(false);
   });
-  return proximo;
+  return next;
 }
 
-void drawProductsHeader(RenderContext& run, int16_t i, bool vDivisoria, int32_t X, int32_t y,
+void drawProductsHeader(RenderContext& run, int16_t i, bool divider, int32_t X, int32_t y,
                         int32_t h) {
   guardedStep(run, routine::kDrawProductsHeader, [&] {
-    const ProductColumn& coluna = kColunasProdutos.at(i);
+    const ProductColumn& column = kProductTableColumns.at(i);
     DrawingTarget& target = run.target();
     // The divider is placed without the column origin: it runs just left of the column's text.
-    if (vDivisoria) {
-      const int32_t divisoria = toInt32(percentOfWidth(run, coluna.posicao));
+    if (divider) {
+      const int32_t divisoria = toInt32(percentOfWidth(run, column.position));
       target.line(divisoria, y, divisoria, y + h);
     }
     target.setCurrentY(y + run.margin / 2.0);
-    printInColumn(run, coluna, QString::fromUtf8(coluna.legenda), X);
+    printInColumn(run, column, QString::fromUtf8(column.caption), X);
   });
 }
 
 void drawProductLine(RenderContext& run, int16_t i, int32_t X, int32_t y) {
   guardedStep(run, routine::kDrawProductLine, [&] {
     run.target().setCurrentY(y + run.margin / 2.0);
-    printInColumn(run, kColunasProdutos.at(i), run.productCells.at(i).value(0), X);
+    printInColumn(run, kProductTableColumns.at(i), run.productCells.at(i).value(0), X);
   });
 }
 
