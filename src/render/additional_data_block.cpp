@@ -115,10 +115,10 @@ int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco
   int32_t proximo = 0;
   guardedStep(run, routine::kDrawIssqnBlock, [&] {
     const Invoice& nota = run.invoice();
-    const int32_t largura = fracaoDaLargura(run, 0.25);
+    const int32_t largura = widthFraction(run, 0.25);
     const auto box = [&](const char* caption, const QString& value, double left) {
       return CaptionedBox{QString::fromUtf8(caption), vEmBranco ? kSemValor : value,
-                          X + fracaoDaLargura(run, left), largura, Alignment::Right};
+                          X + widthFraction(run, left), largura, Alignment::Right};
     };
     const auto dinheiro = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y));
@@ -157,7 +157,7 @@ int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool 
     y = toInt32(printTitle(run, QStringLiteral("DADOS ADICIONAIS"), X, y));
     DrawingTarget& target = run.target();
     target.setFontSize(8);
-    const int32_t metade = fracaoDaLargura(run, 0.5);
+    const int32_t metade = widthFraction(run, 0.5);
     const DataBox caixa = dataBox(run, boxText(run, !vEmBranco, vPagina), y, !vEmBranco);
     const int32_t H = run.lineHeight8 * caixa.altura;
     drawValueBox(run, QStringLiteral("Informações Complementares"), QString(), Alignment::Left, X,

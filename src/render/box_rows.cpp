@@ -6,7 +6,7 @@
 
 namespace danfe {
 
-int32_t fracaoDaLargura(RenderContext& run, double fraction) {
+int32_t widthFraction(RenderContext& run, double fraction) {
   return toInt32(run.usableWidth * fraction);
 }
 

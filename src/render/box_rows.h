@@ -19,10 +19,10 @@ struct CaptionedBox {
 };
 
 // A fraction of the usable width, rounded to a whole twip (halves to even).
-int32_t fracaoDaLargura(RenderContext& run, double fraction);
+int32_t widthFraction(RenderContext& run, double fraction);
 
 // Draws the boxes of one row, left to right, all at the same top and height.
-void drawBoxRow(RenderContext& run, int32_t top, int32_t height, const QList<CaptionedBox>& caixas);
+void drawBoxRow(RenderContext& run, int32_t top, int32_t height, const QList<CaptionedBox>& boxes);
 
 // Sets the size, prints the title in italic at (X, y) with a line break and answers the top of
 // the line below it.

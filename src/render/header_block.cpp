@@ -38,8 +38,8 @@ constexpr double kAlargamentoMaximo = 0.125;
 int32_t alargamentoDoControle(RenderContext& run) {
   const BarcodeNeeds needs = barcodeNeeds(run.target(), run.invoice().accessKey);
   const int32_t falta =
-      toInt32(std::ceil(needs.room() + 2 * kFolgaDaLinha - fracaoDaLargura(run, 0.42)));
-  return falta > 0 && falta <= fracaoDaLargura(run, kAlargamentoMaximo) ? falta : 0;
+      toInt32(std::ceil(needs.room() + 2 * kFolgaDaLinha - widthFraction(run, 0.42)));
+  return falta > 0 && falta <= widthFraction(run, kAlargamentoMaximo) ? falta : 0;
 }
 
 // The logo scaled into a frame of Wmax x 1320, 360 right of the block, centred vertically.  A
@@ -95,9 +95,9 @@ void drawEmitter(RenderContext& run, int32_t y, int32_t alargamento) {
   const Emitter& emitente = run.emitter();
   const bool comLogo = run.inputs.logo.hasPicture();
   const int32_t inicio =
-      comLogo ? fracaoDaLargura(run, 0.21) - alargamento : fracaoDaLargura(run, 0.01);
+      comLogo ? widthFraction(run, 0.21) - alargamento : widthFraction(run, 0.01);
   const int32_t largura =
-      comLogo ? fracaoDaLargura(run, 0.21) : fracaoDaLargura(run, 0.42) - alargamento;
+      comLogo ? widthFraction(run, 0.21) : widthFraction(run, 0.42) - alargamento;
   const QString endereco = enderecoDoEmitente(emitente);
   const auto [linhasNome, linhasEndereco] = emitterLines(run, emitente, endereco, largura);
   const double altura = target.fontSize() == 8 ? run.lineHeight8 : target.lineHeight();
@@ -120,8 +120,8 @@ void printTitleColumn(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
                       int32_t alargamento) {
   DrawingTarget& target = run.target();
   const Invoice& nota = run.invoice();
-  const int32_t esquerda = X + fracaoDaLargura(run, 0.42) - alargamento;
-  const int32_t largura = fracaoDaLargura(run, 0.16);
+  const int32_t esquerda = X + widthFraction(run, 0.42) - alargamento;
+  const int32_t largura = widthFraction(run, 0.16);
   drawCaptionBox(run, esquerda, y, largura, kAlturaLinha1, QString());
   setSizeAndBold(run, 10, true);
   printCentred(run, QStringLiteral("DANFE"), true, largura, esquerda);
@@ -150,8 +150,8 @@ void printTitleColumn(RenderContext& run, int32_t X, int32_t y, int16_t vPagina,
 // A box widened for its barcode holds the bars between quiet zones of ten modules each.
 void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alargamento) {
   const int32_t W = run.usableWidth;
-  const int32_t esquerda = X + fracaoDaLargura(run, 0.58) - alargamento;
-  const int32_t largura = fracaoDaLargura(run, 0.42) + alargamento;
+  const int32_t esquerda = X + widthFraction(run, 0.58) - alargamento;
+  const int32_t largura = widthFraction(run, 0.42) + alargamento;
   drawValueBox(run, QStringLiteral("Controle do Fisco"), QString(), Alignment::Left, esquerda, y,
                largura, kAlturaLinha1);
   DrawingTarget& target = run.target();
@@ -170,8 +170,8 @@ void drawFiscalControlBox(RenderContext& run, int32_t X, int32_t y, int32_t alar
 // A note printed on security paper carries its data in a second barcode, beside the nature of
 // the operation and right under the key's barcode.
 void drawContingencyData(RenderContext& run, int32_t X, int32_t y, const QString& code) {
-  const int32_t esquerda = X + fracaoDaLargura(run, 0.5);
-  const int32_t largura = fracaoDaLargura(run, 0.5);
+  const int32_t esquerda = X + widthFraction(run, 0.5);
+  const int32_t largura = widthFraction(run, 0.5);
   drawValueBox(run, QStringLiteral("Dados da NF-e"), QString(), Alignment::Left, esquerda, y,
                largura, kAlturaLinhas);
   DrawingTarget& target = run.target();
@@ -187,19 +187,19 @@ void drawNatureAndRegistrations(RenderContext& run, int32_t X, int32_t y) {
   const QString dados = contingency ? contingency->dataCode : QString();
   drawBoxRow(run, y + kAlturaLinha1, kAlturaLinhas,
              {{QStringLiteral("Natureza da Operação"), nota.operationNature, X,
-               dados.isEmpty() ? run.usableWidth : fracaoDaLargura(run, 0.5)}});
+               dados.isEmpty() ? run.usableWidth : widthFraction(run, 0.5)}});
   if (!dados.isEmpty()) drawContingencyData(run, X, y + kAlturaLinha1, dados);
   drawBoxRow(run, y + kAlturaLinha1 + kAlturaLinhas, kAlturaLinhas,
              {{QStringLiteral("Inscrição Estadual"), emitente.stateRegistration(), X,
-               fracaoDaLargura(run, 0.15)},
+               widthFraction(run, 0.15)},
               {QStringLiteral("Inscrição Estadual do Subst. Tributário"),
-               emitente.substituteStateRegistration(), X + fracaoDaLargura(run, 0.15),
-               fracaoDaLargura(run, 0.2)},
-              {QStringLiteral("CNPJ"), emitente.cnpj(), X + fracaoDaLargura(run, 0.35),
-               fracaoDaLargura(run, 0.15)},
+               emitente.substituteStateRegistration(), X + widthFraction(run, 0.15),
+               widthFraction(run, 0.2)},
+              {QStringLiteral("CNPJ"), emitente.cnpj(), X + widthFraction(run, 0.35),
+               widthFraction(run, 0.15)},
               {QStringLiteral("Chave de Acesso da NF-e - Consulta no Site: ") + kPortalNFe,
-               formatMask(nota.accessKey, kMascaraChave), X + fracaoDaLargura(run, 0.5),
-               fracaoDaLargura(run, 0.5)}});
+               formatMask(nota.accessKey, kMascaraChave), X + widthFraction(run, 0.5),
+               widthFraction(run, 0.5)}});
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t vPagin
     const int32_t alargamento = alargamentoDoControle(run);
     drawLogo(run, X, y, alargamento);
     drawValueBox(run, QStringLiteral("Emitente"), QString(), Alignment::Left, X, y,
-                 fracaoDaLargura(run, 0.42) - alargamento, kAlturaLinha1);
+                 widthFraction(run, 0.42) - alargamento, kAlturaLinha1);
     drawEmitter(run, y, alargamento);
     printTitleColumn(run, X, y, vPagina, alargamento);
     drawFiscalControlBox(run, X, y, alargamento);

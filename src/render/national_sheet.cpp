@@ -45,7 +45,7 @@ const QString kConsultation = QStringLiteral(
 
 CaptionedBox box(RenderContext& run, int32_t X, const QString& caption, const QString& value,
                  double left, double width, Alignment alignment = Alignment::Left) {
-  return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
+  return {caption, value, X + widthFraction(run, left), widthFraction(run, width), alignment};
 }
 
 QString money(Money value) { return standardText(value); }
@@ -142,7 +142,7 @@ QStringList emitterAddressLines(const Emitter& emitente) {
 // The logo on the left of the emitter's box when there is one, the name in bold and the
 // address beside or under it.
 void drawEmitter(RenderContext& run, int32_t X, int32_t y) {
-  const int32_t width = fracaoDaLargura(run, kEmitterColumn);
+  const int32_t width = widthFraction(run, kEmitterColumn);
   drawCaptionBox(run, X, y, width, kHeaderMain, QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"));
   int32_t left = X + run.margin;
   int32_t textWidth = width - 2 * run.margin;
@@ -166,7 +166,7 @@ void drawEmitter(RenderContext& run, int32_t X, int32_t y) {
 void drawTitleColumn(RenderContext& run, int32_t left, int32_t y, int16_t page) {
   const Invoice& nota = run.invoice();
   DrawingTarget& target = run.target();
-  const int32_t width = fracaoDaLargura(run, kTitleColumn);
+  const int32_t width = widthFraction(run, kTitleColumn);
   drawCaptionBox(run, left, y, width, kHeaderMain, QString());
   target.setCurrentY(y + 90);
   setFont(run, 14, true);
@@ -209,7 +209,7 @@ void drawBarcodeIn(RenderContext& run, const QString& code, int32_t left, int32_
 // it, or, on security paper, the second barcode with the note's data in the sentence's place.
 void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
   const Invoice& nota = run.invoice();
-  const int32_t width = fracaoDaLargura(run, kBarcodeColumn);
+  const int32_t width = widthFraction(run, kBarcodeColumn);
   drawCaptionBox(run, left, y, width, kBarcodeBox, QString());
   drawBarcodeIn(run, nota.accessKey, left, y + 90, width, kBarcodeBox - 180);
   drawCaptionBox(run, left, y + kBarcodeBox, width, kKeyBox, QStringLiteral("CHAVE DE ACESSO"));
@@ -354,7 +354,7 @@ int32_t nationalTitleHeight(RenderContext& run) {
 int32_t nationalReceiptHeight() { return kStubTextHeight + kStubSignHeight + 2 * kStubCut; }
 
 int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y) {
-  const int32_t stubWidth = fracaoDaLargura(run, 0.8);
+  const int32_t stubWidth = widthFraction(run, 0.8);
   drawCaptionBox(run, X, y, stubWidth, kStubTextHeight, QString());
   setFont(run, 7, false);
   printFitted(run, receiptSentence(run), 7, X + run.margin, stubWidth - 2 * run.margin,
@@ -373,8 +373,8 @@ int32_t nationalHeaderHeight() { return kHeaderMain + 2 * kRowHeight + kNational
 
 int32_t drawNationalHeader(RenderContext& run, int32_t X, int32_t y, int16_t page) {
   drawEmitter(run, X, y);
-  drawTitleColumn(run, X + fracaoDaLargura(run, kEmitterColumn), y, page);
-  drawKeyColumn(run, X + fracaoDaLargura(run, kEmitterColumn + kTitleColumn), y);
+  drawTitleColumn(run, X + widthFraction(run, kEmitterColumn), y, page);
+  drawKeyColumn(run, X + widthFraction(run, kEmitterColumn + kTitleColumn), y);
   drawHeaderRows(run, X, y + kHeaderMain);
   setFont(run, kNationalValueSize, false);
   return y + nationalHeaderHeight();

@@ -10,7 +10,7 @@
 namespace danfe {
 namespace {
 
-constexpr int32_t kMargemEsquerda = 15;
+constexpr int32_t kLeftMargin = 15;
 
 }  // namespace
 
@@ -59,32 +59,32 @@ void printFooter(RenderContext& run, int32_t y) {
   target.setCurrentY(y - 60);
   target.setFontSize(6);
   target.setFontItalic(true);
-  target.setCurrentX(kMargemEsquerda);
+  target.setCurrentX(kLeftMargin);
   if (target.currentY() + run.lineHeight8 >= target.scaleHeight()) return;
   target.print(footerText(run.inputs), true);
 }
 
 }  // namespace
 
-void drawPage(RenderContext& run, int16_t vPagina) {
+void drawPage(RenderContext& run, int16_t page) {
   guardedStep(run, routine::kDrawPage, [&] {
-    const int32_t X = kMargemEsquerda;
+    const int32_t X = kLeftMargin;
     drawSheetMarks(run);
-    if (vPagina > danfePages(run)) return printFooter(run, drawContinuationSheet(run, X, vPagina));
-    const bool naoUltima = vPagina != danfePages(run);
-    int32_t y = kMargemEsquerda;
+    if (page > danfePages(run)) return printFooter(run, drawContinuationSheet(run, X, page));
+    const bool notLast = page != danfePages(run);
+    int32_t y = kLeftMargin;
     y = drawReceiptBlock(run, X, y, false);
-    y = drawHeaderBlock(run, X, y, vPagina);
+    y = drawHeaderBlock(run, X, y, page);
     y = drawRecipientBlock(run, X, y);
-    y = drawInstallmentsBlock(run, X, y, vPagina != 1);
+    y = drawInstallmentsBlock(run, X, y, page != 1);
     int32_t xProdutos = X;
-    y = drawProductsBlock(run, xProdutos, y, vPagina);
-    if (run.invoice().serviceCount > 0) y = drawIssqnBlock(run, X, y, naoUltima);
-    y = drawTaxBlock(run, X, y, naoUltima);
-    y = drawCarrierBlock(run, X, y, naoUltima);
-    int32_t topoDosDados = y;
-    y = drawAdditionalDataBlock(run, X, topoDosDados, naoUltima, vPagina);
-    run.plan.additionalDataTop = topoDosDados;
+    y = drawProductsBlock(run, xProdutos, y, page);
+    if (run.invoice().serviceCount > 0) y = drawIssqnBlock(run, X, y, notLast);
+    y = drawTaxBlock(run, X, y, notLast);
+    y = drawCarrierBlock(run, X, y, notLast);
+    int32_t dataTop = y;
+    y = drawAdditionalDataBlock(run, X, dataTop, notLast, page);
+    run.plan.additionalDataTop = dataTop;
     printFooter(run, y);
   });
 }

@@ -8,7 +8,7 @@
 namespace danfe {
 
 // Rows of the products table on one DANFE page.
-inline constexpr int32_t kItensPorPagina = 25;
+inline constexpr int32_t kItemsPerPage = 25;
 
 // First and last item (from 1) of one DANFE page; first > last on a page without items.  An
 // item taller than a page runs over pages: the page shows its first item from row

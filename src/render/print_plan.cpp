@@ -36,9 +36,9 @@ void planItemPages(RenderContext& run, PrintPlan& plan) {
     rows << rowsOfItem(run, item);
     allRows += rows.last() + breakdownRowsOfItem(run, item);
   }
-  plan.breakdownInTable = allRows <= kItensPorPagina;
+  plan.breakdownInTable = allRows <= kItemsPerPage;
   run.printsPackingList = run.inputs.packingListAllowed && !plan.breakdownInTable;
-  plan.itemPages = itemPagesByRows(rows, kItensPorPagina, kItensPorPagina);
+  plan.itemPages = itemPagesByRows(rows, kItemsPerPage, kItemsPerPage);
 }
 
 // Every installment, in its box or on a continuation sheet, says what of its number its place
@@ -125,7 +125,7 @@ int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPar
       toInt32(printTitle(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
   const PartMetrics m = metricsOf(run, part.kind);
   const int32_t height = m.boxBase + m.unit * part.count;
-  drawCaptionBox(run, X, top, fracaoDaLargura(run, 0.5), height,
+  drawCaptionBox(run, X, top, widthFraction(run, 0.5), height,
                  QStringLiteral("Informações Complementares"));
   DrawingTarget& target = run.target();
   target.setFontSize(8);
@@ -199,8 +199,8 @@ int16_t danfePages(RenderContext& run) {
 ItemRange itemsOfPage(RenderContext& run, int16_t vPagina) {
   const PrintPlan& plan = run.plan;
   if (plan.itemPages.isEmpty()) {
-    const int32_t first = vPagina * kItensPorPagina - (kItensPorPagina - 1);
-    return {first, std::min<int32_t>(vPagina * kItensPorPagina, run.invoice().itemCount)};
+    const int32_t first = vPagina * kItemsPerPage - (kItemsPerPage - 1);
+    return {first, std::min<int32_t>(vPagina * kItemsPerPage, run.invoice().itemCount)};
   }
   if (vPagina < 1 || vPagina > plan.itemPages.size()) return {};
   return plan.itemPages.at(vPagina - 1);

@@ -66,7 +66,7 @@ void planPrint(RenderContext& run);
 int16_t danfePages(RenderContext& run);
 
 // The items of a DANFE page.
-ItemRange itemsOfPage(RenderContext& run, int16_t vPagina);
+ItemRange itemsOfPage(RenderContext& run, int16_t page);
 
 // The sheet (from 1, counted with the DANFE pages) where a kind of continuation starts, 0 when
 // nothing of that kind continues.
@@ -75,9 +75,9 @@ int16_t continuationSheetOf(RenderContext& run, ContinuationPart::Kind kind);
 // "Continua na folha n/N." for what continues on a continuation sheet.
 QString continuationNote(RenderContext& run, ContinuationPart::Kind kind);
 
-// Draws continuation sheet vPagina (above danfePages): its header, then what it continues;
+// Draws continuation sheet page (above danfePages): its header, then what it continues;
 // answers the top of the footer's block, as the last block of a page does.
-int32_t drawContinuationSheet(RenderContext& run, int32_t X, int16_t vPagina);
+int32_t drawContinuationSheet(RenderContext& run, int32_t X, int16_t page);
 
 // Lowest bottom a block may reach and still leave the footer its line on the sheet.
 int32_t lowestBottomAboveFooter(RenderContext& run);

@@ -19,8 +19,8 @@ constexpr int32_t kEspessuraDoCorte = 8;
 void drawNumberAndSeries(RenderContext& run) {
   DrawingTarget& target = run.target();
   const Invoice& nota = run.invoice();
-  const int32_t coluna = fracaoDaLargura(run, 0.82);
-  const int32_t largura = fracaoDaLargura(run, 0.18);
+  const int32_t coluna = widthFraction(run, 0.82);
+  const int32_t largura = widthFraction(run, 0.18);
   target.setFontSize(12);
   target.setFontBold(true);
   printCentred(run, formatNumber(double(nota.number), QStringLiteral("000,000")), true, largura,
@@ -49,15 +49,15 @@ int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool vCorteEm
     const QString recebemos =
         QStringLiteral("Recebi(emos) de ") + run.emitter().legalName().toUpper() +
         QStringLiteral(" os produtos/serviços constantes da Nota Fiscal indicada ao lado");
-    drawBoxRow(run, y, kAlturaTexto, {{recebemos, QString(), X, fracaoDaLargura(run, 0.8)}});
+    drawBoxRow(run, y, kAlturaTexto, {{recebemos, QString(), X, widthFraction(run, 0.8)}});
     drawBoxRow(run, y, kAlturaRecibo,
-               {{QStringLiteral("NFe Número"), QString(), X + fracaoDaLargura(run, 0.82),
-                 fracaoDaLargura(run, 0.18), Alignment::Centre}});
+               {{QStringLiteral("NFe Número"), QString(), X + widthFraction(run, 0.82),
+                 widthFraction(run, 0.18), Alignment::Centre}});
     drawNumberAndSeries(run);
     drawBoxRow(run, y + kAlturaTexto, kAlturaAssinatura,
-               {{QStringLiteral("Data de recebimento"), QString(), X, fracaoDaLargura(run, 0.2)},
+               {{QStringLiteral("Data de recebimento"), QString(), X, widthFraction(run, 0.2)},
                 {QStringLiteral("identificação e assinatura do recebedor"), QString(),
-                 X + fracaoDaLargura(run, 0.2), fracaoDaLargura(run, 0.6)}});
+                 X + widthFraction(run, 0.2), widthFraction(run, 0.6)}});
     if (!vCorteEmCima) printCutAt(run, y + kAlturaRecibo + kDistanciaDoCorte);
     target.setFontSize(6);
     target.setFontBold(false);

@@ -39,35 +39,35 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
     const int32_t topo = toInt32(printTitle(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
     y = topo;
     const int32_t direita = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
-    const int32_t larguraDireita = fracaoDaLargura(run, 0.15);
+    const int32_t larguraDireita = widthFraction(run, 0.15);
     const QDateTime saida = exitDateTime(run.inputs);
     drawBoxRow(
         run, topo, kAlturaCaixa,
-        {{QStringLiteral("Nome/Razão Social"), nota.recipient.name, X, fracaoDaLargura(run, 0.62)},
-         {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + fracaoDaLargura(run, 0.62),
-          fracaoDaLargura(run, 0.2)},
+        {{QStringLiteral("Nome/Razão Social"), nota.recipient.name, X, widthFraction(run, 0.62)},
+         {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + widthFraction(run, 0.62),
+          widthFraction(run, 0.2)},
          {QStringLiteral("Data da Emissão"),
           formatDate(nota.issueDate, QStringLiteral("dd/mm/yyyy")), direita, larguraDireita,
           Alignment::Centre}});
     drawBoxRow(
         run, topo + kAlturaCaixa, kAlturaCaixa,
-        {{QStringLiteral("Endereço"), nota.recipient.addressLine(), X, fracaoDaLargura(run, 0.45)},
+        {{QStringLiteral("Endereço"), nota.recipient.addressLine(), X, widthFraction(run, 0.45)},
          {QStringLiteral("Bairro/Distrito"), nota.recipient.district,
-          X + fracaoDaLargura(run, 0.45), fracaoDaLargura(run, 0.22)},
-         {QStringLiteral("CEP"), nota.recipient.postalCode, X + fracaoDaLargura(run, 0.67),
-          fracaoDaLargura(run, 0.15)},
+          X + widthFraction(run, 0.45), widthFraction(run, 0.22)},
+         {QStringLiteral("CEP"), nota.recipient.postalCode, X + widthFraction(run, 0.67),
+          widthFraction(run, 0.15)},
          {QStringLiteral("Data de Saída/Entrada"),
           saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
           larguraDireita, Alignment::Centre}});
     drawBoxRow(
         run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
-        {{QStringLiteral("Município"), nota.recipient.municipality, X, fracaoDaLargura(run, 0.25)},
-         {QStringLiteral("Fone/Fax"), nota.recipient.phone, X + fracaoDaLargura(run, 0.25),
-          fracaoDaLargura(run, 0.25)},
-         {QStringLiteral("UF"), nota.recipient.state, X + fracaoDaLargura(run, 0.5),
-          fracaoDaLargura(run, 0.1)},
+        {{QStringLiteral("Município"), nota.recipient.municipality, X, widthFraction(run, 0.25)},
+         {QStringLiteral("Fone/Fax"), nota.recipient.phone, X + widthFraction(run, 0.25),
+          widthFraction(run, 0.25)},
+         {QStringLiteral("UF"), nota.recipient.state, X + widthFraction(run, 0.5),
+          widthFraction(run, 0.1)},
          {QStringLiteral("Inscrição Estadual"), nota.recipient.stateRegistration,
-          X + fracaoDaLargura(run, 0.6), fracaoDaLargura(run, 0.22)},
+          X + widthFraction(run, 0.6), widthFraction(run, 0.22)},
          {QStringLiteral("Hora de Saída"),
           saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(), direita,
           larguraDireita, Alignment::Centre}});

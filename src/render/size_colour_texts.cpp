@@ -5,14 +5,14 @@
 namespace danfe {
 namespace {
 
-QString quantidadeEntreParenteses(double quantity) {
+QString quantityInBrackets(double quantity) {
   return quantity > 1 ? QLatin1Char('(') + plainQuantityText(quantity) + QLatin1Char(')')
                       : QString();
 }
 
-void acrescenta(QString& sAcumulado, const QString& peca) {
-  if (!sAcumulado.isEmpty()) sAcumulado += QStringLiteral(", ");
-  sAcumulado += peca;
+void appendPiece(QString& accumulated, const QString& piece) {
+  if (!accumulated.isEmpty()) accumulated += QStringLiteral(", ");
+  accumulated += piece;
 }
 
 }  // namespace
@@ -21,26 +21,26 @@ QString plainQuantityText(double quantity) {
   return QString::number(quantity, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString sizeColourText(const SizeColourLine& objGrade) {
-  const QString cor = objGrade.colourName.toUpper();
-  QString texto = cor == QLatin1String("SC") || cor == QLatin1String(" SC")
+QString sizeColourText(const SizeColourLine& breakdown) {
+  const QString colour = breakdown.colourName.toUpper();
+  QString text = colour == QLatin1String("SC") || colour == QLatin1String(" SC")
                       ? QString()
-                      : QStringLiteral("COR: ") + objGrade.colourName;
-  if (objGrade.size.toUpper() != QLatin1String("U")) {
-    texto = (texto + QStringLiteral(" TAM: ") + objGrade.size).trimmed();
+                      : QStringLiteral("COR: ") + breakdown.colourName;
+  if (breakdown.size.toUpper() != QLatin1String("U")) {
+    text = (text + QStringLiteral(" TAM: ") + breakdown.size).trimmed();
   }
-  return texto;
+  return text;
 }
 
-void appendSerialNumbers(QString& sAcumulado, const SizeColourLine& objGrade) {
-  acrescenta(sAcumulado, objGrade.serialNumber + quantidadeEntreParenteses(objGrade.quantity));
+void appendSerialNumbers(QString& accumulated, const SizeColourLine& breakdown) {
+  appendPiece(accumulated, breakdown.serialNumber + quantityInBrackets(breakdown.quantity));
 }
 
-void appendCarpetSizes(QString& sAcumulado, const SizeColourLine& objGrade) {
-  const QString mascara = QStringLiteral("@,@@");
-  acrescenta(sAcumulado, formatMask(objGrade.colour, mascara) + QLatin1Char('x') +
-                             formatMask(objGrade.size, mascara) + QLatin1Char(':') +
-                             objGrade.extent + quantidadeEntreParenteses(objGrade.quantity));
+void appendCarpetSizes(QString& accumulated, const SizeColourLine& breakdown) {
+  const QString mask = QStringLiteral("@,@@");
+  appendPiece(accumulated, formatMask(breakdown.colour, mask) + QLatin1Char('x') +
+                             formatMask(breakdown.size, mask) + QLatin1Char(':') +
+                             breakdown.extent + quantityInBrackets(breakdown.quantity));
 }
 
 }  // namespace danfe

@@ -12,12 +12,12 @@ namespace danfe {
 QString plainQuantityText(double quantity);
 
 // "COR: AZUL TAM: M"; a colour "SC" (no colour) and the size "U" (one size) are left out.
-QString sizeColourText(const SizeColourLine& objGrade);
+QString sizeColourText(const SizeColourLine& breakdown);
 
 // Appends one serial number, with its quantity in brackets when above 1, to the list.
-void appendSerialNumbers(QString& sAcumulado, const SizeColourLine& objGrade);
+void appendSerialNumbers(QString& accumulated, const SizeColourLine& breakdown);
 
 // Appends one carpet piece "1,50x2,00:3(2)": colour and size codes hold centimetres.
-void appendCarpetSizes(QString& sAcumulado, const SizeColourLine& objGrade);
+void appendCarpetSizes(QString& accumulated, const SizeColourLine& breakdown);
 
 }  // namespace danfe

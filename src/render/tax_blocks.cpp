@@ -19,7 +19,7 @@ const QString kSemValor = QStringLiteral("x-x-x-x-x");
 // A box whose left edge and width are fractions of the usable width, from the block's X.
 CaptionedBox caixa(RenderContext& run, const QString& caption, const QString& value, int32_t X,
                    double left, double width, Alignment alignment) {
-  return {caption, value, X + fracaoDaLargura(run, left), fracaoDaLargura(run, width), alignment};
+  return {caption, value, X + widthFraction(run, left), widthFraction(run, width), alignment};
 }
 
 }  // namespace

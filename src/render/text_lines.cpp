@@ -11,7 +11,7 @@ namespace danfe {
 namespace {
 
 // Room kept between a wrapped cell line and the divider of the next column.
-constexpr int32_t kFolgaDaCelula = 60;
+constexpr int32_t kCellSlack = 60;
 
 // The length of the line as it shows: without its trailing blanks and line end.
 qsizetype visibleLength(const QString& line) {
@@ -144,7 +144,7 @@ QStringList cellLines(RenderContext& run, const QString& text, int32_t width) {
   // The wrap splits at a line feed only when a blank follows it: without the trailing blank an
   // item's one-word information would join its description's last word.
   QStringList lines =
-      wrappedLines(run, lineFeeds ? text + QLatin1Char(' ') : text, width - kFolgaDaCelula);
+      wrappedLines(run, lineFeeds ? text + QLatin1Char(' ') : text, width - kCellSlack);
   if (!lineFeeds) return lines;
   lines.last().chop(1);
   if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();

@@ -18,13 +18,13 @@ struct RenderContext;
 // on the run's target and returns the top of the next block, or 0 after a failure it reported.
 
 // Receipt stub with the cut line below it (or above it, 135 twips over y); returns y + 1026.
-int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool vCorteEmCima);
+int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool cutAtTop);
 // The dotted cut line across the whole drawable width at the current Y.
 void drawCutLine(RenderContext& run);
 
 // Logo, emitter, title column with the page number, barcode of the access key, nature of the
 // operation and registrations; returns y + 2610.
-int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t vPagina);
+int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t page);
 
 // Recipient: title line, then three rows of boxes; y is left at the first row.
 int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y);
@@ -38,7 +38,7 @@ QString formatCnpjOrCpf(const QString& Texto);
 // The installment's term amount, or what was paid in cash, cheque, ticket and voucher.
 Money valorDaDuplicata(const Installment& duplicata);
 // Installments grid (page 1 of an invoice in installments), "À VISTA" or an empty box.
-int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco);
+int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool blank);
 // Installments of that many the FATURA box shows: all while they fit, else one slot fewer than
 // it holds, the last slot saying where the rest continues.
 int32_t installmentsInBox(int32_t total);
