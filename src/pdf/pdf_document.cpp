@@ -94,7 +94,7 @@ EmbeddedFont& PdfDocument::font(FontStyle style) {
 }
 
 void PdfDocument::showText(double x, double baseline, FontStyle style, double size,
-                           const QString& text, bool shaded) {
+                           const QString& text, bool shaded, TextDirection direction) {
   Page& current = page();
   enter(Mode::Text);
   setGrey(shaded ? kShadedGrey : 0);
@@ -107,8 +107,9 @@ void PdfDocument::showText(double x, double baseline, FontStyle style, double si
     appendNumber(content, size);
     content.append("Tf\n");
   }
-  // The units run down the page: the text matrix turns the glyphs upright again.
-  content.append("1 0 0 -1 ");
+  // The units run down the page: the text matrix turns the glyphs upright again, or a quarter
+  // turn counter-clockwise for text that reads up the page.
+  content.append(direction == TextDirection::Upward ? "0 -1 -1 0 " : "1 0 0 -1 ");
   appendNumber(content, x);
   appendNumber(content, baseline);
   content.append("Tm ");

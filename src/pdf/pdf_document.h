@@ -39,6 +39,9 @@ struct PdfPen {
   bool operator==(const PdfPen&) const = default;
 };
 
+// Text across the page, or a quarter turn counter-clockwise, reading up it.
+enum class TextDirection { Across, Upward };
+
 // Pixels of a picture: 8-bit RGB rows, and the opacity of each pixel when it has any.
 struct PdfPicture {
   int width = 0;
@@ -62,9 +65,10 @@ class PdfDocument {
   void endPage();
 
   // Text with its baseline at `baseline`, `size` drawing units to the em, in light grey when
-  // shaded.
+  // shaded.  Upward, the text reads up the page from y = `baseline`, its baseline upright on
+  // x = `x`.
   void showText(double x, double baseline, FontStyle style, double size, const QString& text,
-                bool shaded);
+                bool shaded, TextDirection direction = TextDirection::Across);
   void strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen);
   // An arc counter-clockwise on the page from `start` over `span` (radians, 0 to the right).
   void strokeArc(double cx, double cy, double radius, double start, double span,

@@ -77,6 +77,12 @@ class DrawingTarget {
   // The text at the cursor in light grey, the cursor left where it was: a mark across the
   // page that what is drawn after it covers.
   void printShaded(const QString& text) { drawShadedText(currentX_, currentY_, text); }
+  // The text turned a quarter turn counter-clockwise, reading up the page: the top of its line
+  // on x, its start at y, running up from there; the cursor stays where it was.  For labels
+  // along a narrow upright strip, such as a receipt stub at the side of a sheet lying sideways.
+  void printUpward(double x, double y, const QString& text) {
+    if (!text.isEmpty()) drawUpwardText(x, y, text);
+  }
 
   // The size of one device dot in twips, so that fine patterns such as barcode modules can be
   // drawn whole dots wide; 0 when the target has no dots of its own.
@@ -101,6 +107,7 @@ class DrawingTarget {
  protected:
   virtual void drawText(double x, double y, const QString& text) = 0;
   virtual void drawShadedText(double x, double y, const QString& text) { drawText(x, y, text); }
+  virtual void drawUpwardText(double x, double y, const QString& text) = 0;
   virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
   virtual void drawArc(double cx, double cy, double radius, double start, double span) = 0;
   virtual void drawPicture(const QImage& picture, double x, double y, double width,

@@ -158,6 +158,15 @@ void PainterTarget::drawShadedText(double x, double y, const QString& text) {
   p.setPen(black);
 }
 
+void PainterTarget::drawUpwardText(double x, double y, const QString& text) {
+  QPainter& p = painter();
+  p.save();
+  p.translate(x, y);
+  p.rotate(-90);
+  drawText(0, 0, text);
+  p.restore();
+}
+
 void PainterTarget::drawLine(double x1, double y1, double x2, double y2) {
   QPainter& p = painter();
   p.setPen(pen());

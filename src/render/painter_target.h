@@ -37,6 +37,7 @@ class PainterTarget final : public DrawingTarget {
  protected:
   void drawText(double x, double y, const QString& text) override;
   void drawShadedText(double x, double y, const QString& text) override;
+  void drawUpwardText(double x, double y, const QString& text) override;
   void drawLine(double x1, double y1, double x2, double y2) override;
   void drawArc(double cx, double cy, double radius, double start, double span) override;
   void drawPicture(const QImage& picture, double x, double y, double width, double height) override;

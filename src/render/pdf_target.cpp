@@ -85,6 +85,13 @@ void PdfTarget::drawShadedText(double x, double y, const QString& text) {
   show(x, y, text, true);
 }
 
+// The baseline of a text reading up the page runs down its line at the font's ascent from the
+// line's top, which lies on x.
+void PdfTarget::drawUpwardText(double x, double y, const QString& text) {
+  document().showText(x + fontAscent(), y, fontStyle(), fontPixelSize(), text, false,
+                      TextDirection::Upward);
+}
+
 void PdfTarget::drawLine(double x1, double y1, double x2, double y2) {
   document().strokeLine(x1, y1, x2, y2, pen());
 }

@@ -23,6 +23,7 @@ class MeasuringTarget final : public DrawingTarget {
 
  protected:
   void drawText(double, double, const QString&) override {}
+  void drawUpwardText(double, double, const QString&) override {}
   void drawLine(double, double, double, double) override {}
   void drawArc(double, double, double, double, double) override {}
   void drawPicture(const QImage&, double, double, double, double) override {}

@@ -1,7 +1,10 @@
 #include "diagnostics/failure.h"
 #include "render/painter_target.h"
+#include "render/pdf_target.h"
+#include "support/pdf_words.h"
 #include "support/recording_target.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
@@ -79,6 +82,56 @@ TEST(DrawingTarget, ATextDrawnAgainLandsWhereItLandedTheFirstTime) {
     EXPECT_EQ(drawn(text, shaded), first) << text.toStdString();
     EXPECT_EQ(drawn(text, shaded), first) << text.toStdString();
   }
+}
+
+// A text that reads up the page lies in an upright strip: the top of its line on x, from its
+// start at y upwards as far as the text is long; on the canvas and in our own PDF alike.
+TEST(DrawingTarget, UpwardTextLiesInAnUprightStripAboveItsStart) {
+  const QString text = QStringLiteral("RECEBEMOS");
+  constexpr double x = 1000;
+  constexpr double y = 8000;
+  QImage image(300, 1000, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(144 / 0.0254));  // ten twips to the pixel
+  image.setDotsPerMeterY(qRound(144 / 0.0254));
+  auto canvas = PainterTarget::forCanvas(image);
+  canvas->cls();
+  canvas->setFontSize(10);
+  const double width = canvas->textWidth(text);
+  const double line = canvas->lineHeight();
+  canvas->setCurrentX(5);
+  canvas->setCurrentY(7);
+  canvas->printUpward(x, y, text);
+  EXPECT_EQ(canvas->currentX(), 5) << "the cursor stays";
+  QRect ink;
+  for (int row = 0; row < image.height(); ++row)
+    for (int column = 0; column < image.width(); ++column)
+      if (qGray(image.pixel(column, row)) < 128) ink |= QRect(column, row, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.left(), x / 10);
+  EXPECT_LE(ink.right(), (x + line) / 10);
+  EXPECT_LE(ink.bottom(), y / 10);
+  EXPECT_GE(ink.top(), (y - width) / 10 - 1);
+  EXPECT_GT(ink.height(), 0.9 * width / 10);
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("upward.pdf"));
+  PdfTarget writer(FontFaces::installed(), PdfInfo{});
+  writer.setFontSize(10);
+  writer.printUpward(x, y, text);
+  writer.endDoc();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(writer.takeFile());
+  file.close();
+  const test::Sheets sheets = test::readSheets(pdf);
+  ASSERT_EQ(sheets.words.size(), 1);
+  const test::Word& word = sheets.words.first();
+  EXPECT_EQ(word.text, text);
+  const double origin = 117 * 72.0 / 600;  // where the drawing starts on the sheet, in points
+  EXPECT_NEAR(word.xMin, origin + x / 20, 1);
+  EXPECT_LE(word.xMax, origin + (x + line) / 20 + 1);
+  EXPECT_NEAR(word.yMax, origin + y / 20, 1);
+  EXPECT_NEAR(word.yMax - word.yMin, width / 20, 1);
 }
 
 TEST(DrawingTarget, LineLeavesTheCursorAtItsEndAndArcsTurnCounterClockwise) {

@@ -221,6 +221,7 @@ class RefusingPrinter final : public DrawingTarget {
 
  protected:
   void drawText(double, double, const QString&) override { refuse(refuseMarks_); }
+  void drawUpwardText(double, double, const QString&) override { refuse(refuseMarks_); }
   void drawLine(double, double, double, double) override { refuse(refuseMarks_); }
   void drawArc(double, double, double, double, double) override { refuse(refuseMarks_); }
   void drawPicture(const QImage&, double, double, double, double) override { refuse(refuseMarks_); }

@@ -43,6 +43,7 @@ QString textLine(const Mark& mark) {
                      .arg(whole(mark.x), whole(mark.y), QString::number(mark.fontSize));
   if (mark.bold) line += QStringLiteral(" bold");
   if (mark.italic) line += QStringLiteral(" italic");
+  if (mark.upward) line += QStringLiteral(" upward");
   return line + QLatin1Char(' ') + quoted(mark.text);
 }
 
@@ -204,6 +205,11 @@ void RecordingTarget::drawText(double x, double y, const QString& text) {
   mark.text = text;
   mark.width = textWidth(text);
   marks_.append(mark);
+}
+
+void RecordingTarget::drawUpwardText(double x, double y, const QString& text) {
+  drawText(x, y, text);
+  marks_.last().upward = true;
 }
 
 void RecordingTarget::drawLine(double x1, double y1, double x2, double y2) {
