@@ -39,7 +39,7 @@ double lineStart(RenderContext& run, const CaptionedBox& caixa, const QString& l
 void drawFittedBox(RenderContext& run, const CaptionedBox& caixa, int32_t top, int32_t height) {
   drawCaptionBox(run, caixa.left, top, caixa.width, height, caixa.caption);
   DrawingTarget& target = run.target();
-  target.setFontSize(kSmallestTextSize);
+  target.setFontSize(run.smallestTextSize);
   const auto room = int32_t((top + height - target.currentY()) / target.lineHeight());
   const FittedText fit = fitText(run, caixa.value, kValueSize, caixa.width - run.margin, room);
   for (const QString& line : fit.lines) {

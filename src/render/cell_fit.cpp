@@ -27,16 +27,17 @@ QString textAfter(const QString& text, const QStringList& lines) {
 FittedText fitText(RenderContext& run, const QString& text, double size, int32_t width,
                    int32_t maxLines) {
   DrawingTarget& target = run.target();
-  for (double points = size; points >= kSmallestTextSize; points -= kSizeStep) {
+  const double smallest = run.smallestTextSize;
+  for (double points = size; points >= smallest; points -= kSizeStep) {
     target.setFontSize(points);
     if (fitsOneLine(target, text, width)) return {points, {text}, {}};
   }
-  target.setFontSize(kSmallestTextSize);
+  target.setFontSize(smallest);
   QStringList lines = wrappedLines(run, text + QLatin1Char(' '), width);
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   const qsizetype shown = std::max<qsizetype>(1, maxLines);
-  if (lines.size() <= shown) return {kSmallestTextSize, lines, {}};
-  return {kSmallestTextSize, lines.first(shown), textAfter(text, lines.first(shown))};
+  if (lines.size() <= shown) return {smallest, lines, {}};
+  return {smallest, lines.first(shown), textAfter(text, lines.first(shown))};
 }
 
 void noteContinuation(RenderContext& run, const QString& caption, const QString& rest) {

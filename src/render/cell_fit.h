@@ -9,7 +9,7 @@ namespace danfe {
 
 struct RenderContext;
 
-// The smallest size a text of the DANFE is shrunk to before it wraps.
+// The smallest size a text of the ERP's DANFE is shrunk to before it wraps.
 inline constexpr double kSmallestTextSize = 5;
 
 // A text as a cell of fixed width and number of lines shows it.
@@ -20,7 +20,7 @@ struct FittedText {
 };
 
 // Nothing of a text is ever cut: at its own size when it fits one line; else at the largest size
-// down to kSmallestTextSize that fits it on one line; else wrapped at that smallest size into at
+// down to the run's smallest that fits it on one line; else wrapped at that smallest size into at
 // most maxLines lines, and what still does not fit is the rest, which continues in the
 // additional data (noteContinuation).  Measured in the target's current font.
 FittedText fitText(RenderContext& run, const QString& text, double size, int32_t width,

@@ -92,7 +92,10 @@ PrintResult DanfeDocument::run(DrawingTarget& target, Surface surface,
   RenderContext context(target, inputs_, surface == Surface::Canvas);
   PrintResult result;
   std::optional<Failure> failure = caughtFailure([&] {
-    if (surface == Surface::Paper) target.setOrientation(inputs_.orientation);
+    if (surface == Surface::Paper)
+      target.setOrientation(inputs_.orientation, national(context)
+                                                     ? DrawingTarget::SidewaysFit::FullSize
+                                                     : DrawingTarget::SidewaysFit::ShrunkUpright);
     layOut(context);
     draw(context);
   });

@@ -132,7 +132,7 @@ void DrawingTarget::setScaleMode(int16_t mode) {
   if (mode != kScaleTwips) raiseFailure(errnum::kInvalidCall);
 }
 
-void DrawingTarget::setOrientation(Orientation) {}
+void DrawingTarget::setOrientation(Orientation, SidewaysFit) {}
 
 void DrawingTarget::newPage() {
   startNewPage();

@@ -97,8 +97,11 @@ class DrawingTarget {
   void setScaleMode(int16_t mode);
   int16_t scaleMode() const { return kScaleTwips; }
 
-  // Paper only: orientation before the first mark, next sheet, end of the job.
-  virtual void setOrientation(Orientation orientation);
+  // Paper only: orientation before the first mark, next sheet, end of the job.  A sheet lying
+  // sideways either takes the page laid out as tall as the sheet stands upright, drawn smaller
+  // by the ratio of its sides (the ERP's layout), or the page laid out for it at full size.
+  enum class SidewaysFit { ShrunkUpright, FullSize };
+  virtual void setOrientation(Orientation orientation, SidewaysFit fit);
   void newPage();
   void endDoc();
   // Canvas only: white again, cursor at the origin.

@@ -13,8 +13,9 @@ struct RenderContext;
 // answers the top of the next block; heights that the plan must know before drawing are
 // answered by the *Height functions, which the drawing uses too.
 
-inline constexpr int32_t kNationalLeft = 15;
-inline constexpr int32_t kNationalTop = 15;
+// The form's margin from the sheet's left and top edges.
+inline constexpr int32_t kNationalEdge = 15;
+inline constexpr int32_t kNationalTop = kNationalEdge;
 // Room between one block and the title of the next.
 inline constexpr int32_t kNationalGap = 45;
 // Sizes: the data a box shows, a block's title, the products table and additional data.
@@ -23,14 +24,32 @@ inline constexpr double kNationalTitleSize = 7;
 inline constexpr double kNationalTableSize = 6;
 inline constexpr double kNationalDataSize = 7;
 
+// Where the form lies.  Upright, the receipt stub runs across the top of the first sheet.  On a
+// sheet lying sideways it stands along the left edge of the first, the blocks of every sheet
+// take the width beside it, and their rows are as low as the rules draw them (0.64 cm), so that
+// the products keep room under them.
+bool nationalSideways(RenderContext& run);
+// The left edge of the blocks.
+int32_t nationalLeft(RenderContext& run);
+// The width the blocks share: the sheet's, less the stub's strip when it stands at the side.
+int32_t nationalBlocksWidth(RenderContext& run);
+int32_t nationalRowHeight(RenderContext& run);
+// The lowest line of every block.
+int32_t nationalSheetBottom(RenderContext& run);
+// The smallest size a text of this layout is printed in: the rules' minimum for the contents
+// of a box (captions of the products table may be smaller).  A longer text wraps instead.
+inline constexpr double kNationalSmallestSize = 6;
+
 // The title of a block in bold capitals; answers the top of the line below it.
 int32_t drawNationalTitle(RenderContext& run, const QString& title, int32_t X, int32_t y);
 int32_t nationalTitleHeight(RenderContext& run);
 
+// The receipt stub: across the top, answering the top of the header; or standing along the left
+// edge, answering y as it was.
 int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y);
-int32_t nationalReceiptHeight();
+int32_t nationalReceiptHeight(RenderContext& run);
 int32_t drawNationalHeader(RenderContext& run, int32_t X, int32_t y, int16_t page);
-int32_t nationalHeaderHeight();
+int32_t nationalHeaderHeight(RenderContext& run);
 int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y);
 // The bill and its installments; nothing (and no height) when the note has neither.
 int32_t drawNationalBill(RenderContext& run, int32_t X, int32_t y);

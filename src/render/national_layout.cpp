@@ -18,11 +18,11 @@ namespace {
 const QString kNationalPage = QStringLiteral("DanfeNacional.Folha");
 using Kind = ContinuationPart::Kind;
 
-// The additional data keep about a sixth of the first sheet at its foot, under the products.
+// The additional data keep about a sixth of the first sheet at its foot, under the products;
+// on a sheet lying sideways, where the blocks above leave less room, a tenth.
 constexpr int32_t kDataBoxLines = 14;
+constexpr int32_t kSidewaysDataBoxLines = 6;
 constexpr double kInformationShare = 0.65;
-
-int32_t sheetBottom(RenderContext& run) { return toInt32(run.target().scaleHeight()) - 30; }
 
 int32_t dataLineHeight(RenderContext& run) {
   run.target().setFontSize(kNationalDataSize);
@@ -30,16 +30,17 @@ int32_t dataLineHeight(RenderContext& run) {
 }
 
 int32_t dataBoxHeight(RenderContext& run) {
-  return dataLineHeight(run) * kDataBoxLines + run.margin * 2;
+  const int32_t lines = nationalSideways(run) ? kSidewaysDataBoxLines : kDataBoxLines;
+  return dataLineHeight(run) * lines + run.margin * 2;
 }
 
 // Where the additional data block starts on the first sheet, and above it the ISSQN.
 int32_t firstSheetDataTop(RenderContext& run) {
-  return sheetBottom(run) - dataBoxHeight(run) - nationalTitleHeight(run);
+  return nationalSheetBottom(run) - dataBoxHeight(run) - nationalTitleHeight(run);
 }
 
 int32_t firstSheetProductsTop(RenderContext& run) {
-  return kNationalTop + nationalReceiptHeight() + nationalHeaderHeight() +
+  return kNationalTop + nationalReceiptHeight(run) + nationalHeaderHeight(run) +
          nationalMiddleHeight(run);
 }
 
@@ -47,7 +48,7 @@ int32_t firstSheetProductsBottom(RenderContext& run) {
   return firstSheetDataTop(run) - nationalIssqnHeight(run);
 }
 
-int32_t laterSheetTop() { return kNationalTop + nationalHeaderHeight(); }
+int32_t laterSheetTop(RenderContext& run) { return kNationalTop + nationalHeaderHeight(run); }
 
 // Rows of the table whose title starts at top and whose frame ends at bottom.
 int32_t tableRows(RenderContext& run, int32_t top, int32_t bottom) {
@@ -67,7 +68,7 @@ QStringList firstSheetData(RenderContext& run) {
 }
 
 void drawFirstSheet(RenderContext& run) {
-  const int32_t X = kNationalLeft;
+  const int32_t X = nationalLeft(run);
   int32_t y = drawNationalReceipt(run, X, kNationalTop);
   y = drawNationalHeader(run, X, y, 1);
   y = drawNationalRecipient(run, X, y);
@@ -78,24 +79,24 @@ void drawFirstSheet(RenderContext& run) {
   drawNationalProducts(run, X, firstSheetProductsTop(run), bottom - kNationalGap, 1);
   const int32_t dataTop = drawNationalIssqn(run, X, bottom);
   const int32_t boxTop = drawNationalTitle(run, QStringLiteral("DADOS ADICIONAIS"), X, dataTop);
-  drawNationalData(run, X, boxTop, sheetBottom(run) - boxTop, firstSheetData(run),
+  drawNationalData(run, X, boxTop, nationalSheetBottom(run) - boxTop, firstSheetData(run),
                    QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), true);
 }
 
 // A sheet of the additional data that the first could not hold.
 void drawDataSheet(RenderContext& run, int32_t top, const ContinuationPart& part) {
-  const int32_t X = kNationalLeft;
+  const int32_t X = nationalLeft(run);
   const int32_t boxTop =
       drawNationalTitle(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, top);
-  drawNationalData(run, X, boxTop, sheetBottom(run) - boxTop,
+  drawNationalData(run, X, boxTop, nationalSheetBottom(run) - boxTop,
                    run.plan.additionalData.mid(part.first, part.count),
                    QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), false);
 }
 
 void drawLaterSheet(RenderContext& run, int16_t page) {
-  const int32_t top = drawNationalHeader(run, kNationalLeft, kNationalTop, page);
+  const int32_t top = drawNationalHeader(run, nationalLeft(run), kNationalTop, page);
   if (page <= danfePages(run)) {
-    drawNationalProducts(run, kNationalLeft, top, sheetBottom(run), page);
+    drawNationalProducts(run, nationalLeft(run), top, nationalSheetBottom(run), page);
     return;
   }
   const qsizetype index = page - danfePages(run) - 1;
@@ -105,8 +106,8 @@ void drawLaterSheet(RenderContext& run, int16_t page) {
 
 // The lines of additional data beyond the first sheet's box, a sheet of them at a time.
 QList<ContinuationSheet> dataSheets(RenderContext& run, const QStringList& rest) {
-  const int32_t top = laterSheetTop() + nationalTitleHeight(run);
-  const int32_t perSheet = std::max(1, nationalDataRows(run, sheetBottom(run) - top));
+  const int32_t top = laterSheetTop(run) + nationalTitleHeight(run);
+  const int32_t perSheet = std::max(1, nationalDataRows(run, nationalSheetBottom(run) - top));
   QList<ContinuationSheet> sheets;
   for (int32_t first = 0; first < rest.size(); first += perSheet)
     sheets << ContinuationSheet{
@@ -125,6 +126,8 @@ void noteContinuedTexts(RenderContext& run) {
 }  // namespace
 
 void planNationalPrint(RenderContext& run) {
+  run.usableWidth = nationalBlocksWidth(run);
+  run.smallestTextSize = kNationalSmallestSize;
   run.plan = PrintPlan{};
   PrintPlan& plan = run.plan;
   QList<int16_t> rows;
@@ -138,7 +141,7 @@ void planNationalPrint(RenderContext& run) {
   run.printsPackingList = run.inputs.packingListAllowed && breakdown;
   const int32_t firstRows =
       tableRows(run, firstSheetProductsTop(run), firstSheetProductsBottom(run) - kNationalGap);
-  const int32_t laterRows = tableRows(run, laterSheetTop(), sheetBottom(run));
+  const int32_t laterRows = tableRows(run, laterSheetTop(run), nationalSheetBottom(run));
   plan.itemPages = itemPagesByRows(rows, firstRows, laterRows);
   run.pageCount = toInt16(plan.itemPages.size());
   noteContinuedTexts(run);

@@ -29,19 +29,21 @@ QFont twipsFont(const QString& name, int pixelSize, bool bold, bool italic) {
 
 int sixteenthsOfDegree(double radians) { return qRound(radians * 180.0 / std::numbers::pi * 16); }
 
-// The page as the layout sees it (twips) and how it lands on the sheet.  The DANFE's blocks
-// are laid out down a portrait sheet: on a sheet lying sideways the layout keeps the height of
-// the sheet turned upright and stretches sideways to the sheet's proportions, and the page is
-// drawn uniformly smaller by the ratio of the sheet's sides (70.7 % on A4).  Every block then
-// lies on the sheet, text keeps its shape at 70.7 % of its size, and the wider boxes give long
-// texts and the barcode the sheet's whole width.
+// The page as the layout sees it (twips) and how it lands on the sheet.  The ERP's blocks are
+// laid out down a portrait sheet: on a sheet lying sideways the layout keeps the height of the
+// sheet turned upright and stretches sideways to the sheet's proportions, and the page is drawn
+// uniformly smaller by the ratio of the sheet's sides (70.7 % on A4).  Every block then lies on
+// the sheet, text keeps its shape at 70.7 % of its size, and the wider boxes give long texts and
+// the barcode the sheet's whole width.  A page laid out for the sheet lying sideways (the
+// national form) lands at full size.
 struct PageFit {
   double width = 0;
   double height = 0;
   double scale = 1;
 };
 
-PageFit pageFit(const QPaintDevice& device, const QPagedPaintDevice* paper) {
+PageFit pageFit(const QPaintDevice& device, const QPagedPaintDevice* paper,
+                DrawingTarget::SidewaysFit fit) {
   QSizeF sheet(device.width() * kTwipsPerInch / device.logicalDpiX(),
                device.height() * kTwipsPerInch / device.logicalDpiY());
   QSizeF area = sheet;
@@ -50,7 +52,8 @@ PageFit pageFit(const QPaintDevice& device, const QPagedPaintDevice* paper) {
     sheet = layout.fullRect(QPageLayout::Point).size() * 20;
     area = layout.paintRect(QPageLayout::Point).size() * 20;
   }
-  if (sheet.width() <= sheet.height()) return {area.width(), area.height(), 1};
+  if (sheet.width() <= sheet.height() || fit == DrawingTarget::SidewaysFit::FullSize)
+    return {area.width(), area.height(), 1};
   const double scale = sheet.height() / sheet.width();
   return {area.width() / scale, area.height() / scale, scale};
 }
@@ -80,24 +83,25 @@ QPainter& PainterTarget::painter() {
   painter_.setRenderHint(QPainter::Antialiasing, paper_ == nullptr);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.scale(device_.logicalDpiX() / kTwipsPerInch, device_.logicalDpiY() / kTwipsPerInch);
-  const PageFit fit = pageFit(device_, paper_);
+  const PageFit fit = pageFit(device_, paper_, fit_);
   painter_.scale(fit.scale, fit.scale);
   painter_.setPen(Qt::black);
   return painter_;
 }
 
 double PainterTarget::twipsPerDot() const {
-  return kTwipsPerInch / device_.logicalDpiX() / pageFit(device_, paper_).scale;
+  return kTwipsPerInch / device_.logicalDpiX() / pageFit(device_, paper_, fit_).scale;
 }
 
-double PainterTarget::pageScale() const { return pageFit(device_, paper_).scale; }
+double PainterTarget::pageScale() const { return pageFit(device_, paper_, fit_).scale; }
 
-double PainterTarget::scaleWidth() const { return pageFit(device_, paper_).width; }
+double PainterTarget::scaleWidth() const { return pageFit(device_, paper_, fit_).width; }
 
-double PainterTarget::scaleHeight() const { return pageFit(device_, paper_).height; }
+double PainterTarget::scaleHeight() const { return pageFit(device_, paper_, fit_).height; }
 
-void PainterTarget::setOrientation(Orientation orientation) {
+void PainterTarget::setOrientation(Orientation orientation, SidewaysFit fit) {
   if (!paper_ || painter_.isActive()) return;
+  fit_ = fit;
   paper_->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                    : QPageLayout::Portrait);
 }

@@ -32,7 +32,7 @@ class PainterTarget final : public DrawingTarget {
   double pageScale() const override;
   double scaleWidth() const override;
   double scaleHeight() const override;
-  void setOrientation(Orientation orientation) override;
+  void setOrientation(Orientation orientation, SidewaysFit fit) override;
 
  protected:
   void drawText(double x, double y, const QString& text) override;
@@ -58,6 +58,7 @@ class PainterTarget final : public DrawingTarget {
 
   QPaintDevice& device_;
   QPagedPaintDevice* paper_;
+  SidewaysFit fit_ = SidewaysFit::ShrunkUpright;
   QPainter painter_;
   bool finished_ = false;
   std::map<std::pair<FontStyle, int>, QFont> fonts_;  // by style and pixel size

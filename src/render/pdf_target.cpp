@@ -37,8 +37,11 @@ PdfPicture picturePixels(const QImage& picture) {
 
 PdfTarget::PdfTarget(const FontFaces& faces, PdfInfo info) : document_(faces, std::move(info)) {}
 
-// A sheet lying sideways is drawn smaller by the ratio of its sides, as the painter does.
-double PdfTarget::pageScale() const { return landscape_ ? kSheetShort / kSheetLong : 1; }
+// A sheet lying sideways takes the upright page smaller by the ratio of its sides, as the painter
+// does, unless the page was laid out for it.
+double PdfTarget::pageScale() const {
+  return landscape_ && fit_ == SidewaysFit::ShrunkUpright ? kSheetShort / kSheetLong : 1;
+}
 
 double PdfTarget::twipsPerDot() const { return kTwipsPerDot / pageScale(); }
 
@@ -50,8 +53,10 @@ double PdfTarget::scaleHeight() const {
   return (landscape_ ? kAreaShort : kAreaLong) * kTwipsPerPoint / pageScale();
 }
 
-void PdfTarget::setOrientation(Orientation orientation) {
-  if (!started_) landscape_ = orientation == Orientation::Landscape;
+void PdfTarget::setOrientation(Orientation orientation, SidewaysFit fit) {
+  if (started_) return;
+  landscape_ = orientation == Orientation::Landscape;
+  fit_ = fit;
 }
 
 PageFrame PdfTarget::frame() const {

@@ -19,7 +19,7 @@ class PdfTarget final : public DrawingTarget {
   double pageScale() const override;
   double scaleWidth() const override;
   double scaleHeight() const override;
-  void setOrientation(Orientation orientation) override;
+  void setOrientation(Orientation orientation, SidewaysFit fit) override;
 
  protected:
   void drawText(double x, double y, const QString& text) override;
@@ -42,6 +42,7 @@ class PdfTarget final : public DrawingTarget {
 
   PdfDocument document_;
   bool landscape_ = false;
+  SidewaysFit fit_ = SidewaysFit::ShrunkUpright;
   bool started_ = false;
   bool finished_ = false;
   QByteArray file_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/error_path.h"
+#include "render/cell_fit.h"
 #include "render/danfe_document.h"
 #include "render/danfe_inputs.h"
 #include "render/drawing_target.h"
@@ -43,6 +44,8 @@ struct RenderContext {
   int32_t lineHeight5 = 0;  // one text line at size 5
   int32_t lineHeight8 = 0;  // one text line at size 8
   bool printsPackingList = false;
+  // The smallest size a text is shrunk to before it wraps.
+  double smallestTextSize = kSmallestTextSize;
   PrintPlan plan;  // how the invoice spreads over its sheets
   // The item the products table is drawing, each cell as the lines it wraps into, and the left
   // edge of the table's text columns, where the breakdown lines align.

@@ -166,13 +166,14 @@ TEST(DrawingTarget, PaperOpensItsJobAtTheFirstMarkAndTurnsBeforeIt) {
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   auto paper = PainterTarget::forPaper(writer);
-  paper->setOrientation(Orientation::Landscape);
+  paper->setOrientation(Orientation::Landscape, DrawingTarget::SidewaysFit::ShrunkUpright);
   // The sheet lying sideways, laid out as tall as it stands upright and drawn at 595/842.
   EXPECT_NEAR(paper->scaleWidth(), 842 * 20 * 842 / 595.0, 1);
   EXPECT_NEAR(paper->scaleHeight(), 842 * 20, 1);
   EXPECT_NEAR(paper->twipsPerDot(), 2.4 * 842 / 595, 0.01);
   paper->print(QString(), true);
-  paper->setOrientation(Orientation::Portrait);  // too late: the job is open
+  // Too late: the job is open.
+  paper->setOrientation(Orientation::Portrait, DrawingTarget::SidewaysFit::ShrunkUpright);
   EXPECT_NEAR(paper->scaleWidth(), 842 * 20 * 842 / 595.0, 1);
   paper->print(QStringLiteral("a"), true);
   paper->newPage();

@@ -210,11 +210,12 @@ TEST_F(GoldenRecordings, NationalLayoutDrawsAsRecorded) {
     transcripts.add(QStringLiteral("paper portrait"), paper);
     transcripts.check(QString::fromLatin1(name));
   }
-  // A sheet lying sideways, as the paper targets lay it out.
+  // A sheet lying sideways, laid out for it at full size: the stub at its side, a full bill.
   NfeSample landscape;
   landscape.goods = 60;
+  landscape.installments = 24;
   Transcripts sideways;
-  RecordingTarget lying(kLandscapeWidth, kLandscapeHeight);
+  RecordingTarget lying(kPortraitHeight, kPortraitWidth);
   recordXml(landscape, lying, DanfeLayout::National);
   sideways.add(QStringLiteral("paper landscape"), lying);
   sideways.check(QStringLiteral("national_landscape"));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -49,8 +50,8 @@ class NationalDanfe : public ::testing::TestWithParam<Row> {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(sample.xml());
     file.close();
-    return test::runProgram(test::danfePdfProgram(),
-                            QStringList{QStringLiteral("--xml"), xml} + options + QStringList{pdf()});
+    return test::runProgram(test::danfePdfProgram(), QStringList{QStringLiteral("--xml"), xml} +
+                                                         options + QStringList{pdf()});
   }
   QString pdf() const { return base.file(QStringLiteral("nota.pdf")); }
 
@@ -114,19 +115,31 @@ TEST_P(NationalDanfe, ShowsEveryBlockInTheRulesOrder) {
     }
     EXPECT_EQ(read, key);
   }
-  // Every block of the first sheet in the rules' order, the totals with them.
+  // The stub across the top of the first sheet, or standing along its left edge, read up the page.
+  EXPECT_TRUE(pages.value(0).simplified().contains(QStringLiteral("RECEBEMOS DE")));
+  const Word* stub = firstWord(sheets, 1, QStringLiteral("RECEBEMOS"));
+  const Word* title = firstWord(sheets, 1, QStringLiteral("DANFE"));
+  ASSERT_TRUE(stub && title);
+  if (row.landscape) {
+    EXPECT_LT(stub->xMax, title->xMin);
+    EXPECT_GT(stub->yMax - stub->yMin, stub->xMax - stub->xMin);
+  } else {
+    EXPECT_LT(stub->yMax, title->yMin);
+  }
+  // Every other block of the first sheet in the rules' order, the totals with them.
   const QString first = sheets.pageText(1);
   qsizetype at = 0;
-  for (const char* block : {"RECEBEMOS DE", "IDENTIFICAÇÃO DO EMITENTE", "NATUREZA DA OPERAÇÃO",
-                            "DESTINATÁRIO / REMETENTE", "CÁLCULO DO IMPOSTO",
-                            "TRANSPORTADOR / VOLUMES TRANSPORTADOS",
-                            "DADOS DOS PRODUTOS / SERVIÇOS", "DADOS ADICIONAIS"}) {
+  for (const char* block :
+       {"IDENTIFICAÇÃO DO EMITENTE", "NATUREZA DA OPERAÇÃO", "DESTINATÁRIO / REMETENTE",
+        "CÁLCULO DO IMPOSTO", "TRANSPORTADOR / VOLUMES TRANSPORTADOS",
+        "DADOS DOS PRODUTOS / SERVIÇOS", "DADOS ADICIONAIS"}) {
     const qsizetype found = first.indexOf(QString::fromUtf8(block), at);
     EXPECT_GE(found, at) << block;
     at = std::max(at, found);
   }
   EXPECT_TRUE(first.contains(QStringLiteral("V. TOTAL DA NOTA")));
-  for (const char* shown : row.onFirstSheet) EXPECT_TRUE(first.contains(QString::fromUtf8(shown)));
+  for (const char* shown : row.onFirstSheet)
+    EXPECT_TRUE(first.contains(QString::fromUtf8(shown))) << shown;
   const QString all = pages.join(QLatin1Char(' ')).simplified();
   for (const char* text : row.shown) EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
   for (const char* hidden : row.notShown) EXPECT_FALSE(all.contains(QString::fromUtf8(hidden)));
@@ -135,54 +148,69 @@ TEST_P(NationalDanfe, ShowsEveryBlockInTheRulesOrder) {
 const Row kRows[] = {
     {.name = "OneSheetWithBillAndInstallments",
      .change = [](NfeSample& s) { s.installments = 3; },
-     .onFirstSheet = {"FATURA / DUPLICATAS", "Número: 4711", "Valor Líquido: R$",
-                      "0 - ENTRADA", "1 - SAÍDA", "Nº 000.004.711", "SÉRIE 001",
-                      "O/CST", "Consulta de autenticidade no portal nacional da NF-e"},
+     .onFirstSheet = {"FATURA / DUPLICATAS", "Número: 4711", "Valor Líquido: R$", "0 - ENTRADA",
+                      "1 - SAÍDA", "Nº 000.004.711", "SÉRIE 001", "O/CST",
+                      "Consulta de autenticidade no portal nacional da NF-e"},
      .notShown = {"CÁLCULO DO ISSQN", "SEM VALOR FISCAL"}},
     {.name = "ManySheetsCarryTheHeaderAndTheProducts",
-     .change = [](NfeSample& s) {
-       s.goods = 80;
-       s.services = 2;
-       s.installments = 30;
-       s.infCpl = longText();
-     },
+     .change =
+         [](NfeSample& s) {
+           s.goods = 80;
+           s.services = 2;
+           s.installments = 30;
+           s.infCpl = longText();
+         },
      .sheets = 5,
      .onFirstSheet = {"CÁLCULO DO ISSQN"},
      .shown = {"Continua na folha 3/5.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
                "Fatura/Duplicatas (continuação do quadro): Duplicata 24: 024", "OBSERVACAO900"}},
     {.name = "SecurityPaperContingency",
-     .change = [](NfeSample& s) {
-       s.protocol = false;
-       s.tpEmis = 5;
-       s.dhCont = QStringLiteral("2026-07-15T09:58:00-03:00");
-       s.xJust = QStringLiteral("SEFAZ FORA DO AR DESDE AS NOVE HORAS");
-     },
-     .onFirstSheet = {"DADOS DA NF-e", "DANFE em contingência, impresso em decorrência de problemas",
+     .change =
+         [](NfeSample& s) {
+           s.protocol = false;
+           s.tpEmis = 5;
+           s.dhCont = QStringLiteral("2026-07-15T09:58:00-03:00");
+           s.xJust = QStringLiteral("SEFAZ FORA DO AR DESDE AS NOVE HORAS");
+         },
+     .onFirstSheet = {"DADOS DA NF-e",
+                      "DANFE em contingência, impresso em decorrência de problemas",
                       "Justificativa: SEFAZ FORA DO AR"},
      .securityPaper = true},
     {.name = "TestEnvironment",
-     .change = [](NfeSample& s) {
-       s.tpAmb = 2;
-       s.goods = 80;
-     },
+     .change =
+         [](NfeSample& s) {
+           s.tpAmb = 2;
+           s.goods = 80;
+         },
      .sheets = 2,
      .onEverySheet = {"SEM VALOR FISCAL"}},
     {.name = "Cancelled",
-     .change = [](NfeSample& s) {
-       s.goods = 80;
-       s.events = {NfeSampleEvent{}};
-     },
+     .change =
+         [](NfeSample& s) {
+           s.goods = 80;
+           s.events = {NfeSampleEvent{}};
+         },
      .sheets = 2,
      .onEverySheet = {"NF-e CANCELADA"},
      .onFirstSheet = {"Protocolo de cancelamento: 135260004799123"}},
     {.name = "TpImp2PrintsOnASheetLyingSideways",
-     .change = [](NfeSample& s) {
-       s.tpImp = 2;
-       s.goods = 60;
-       s.installments = 3;
-     },
+     .change =
+         [](NfeSample& s) {
+           s.tpImp = 2;
+           s.goods = 60;
+           s.installments = 3;
+         },
      .sheets = 2,
      .landscape = true},
+    {.name = "DocumentsMaskedAndThousandsGrouped",
+     .change =
+         [](NfeSample& s) {
+           s.emitterCnpj = QStringLiteral("XT9CDVWJ000172");
+           s.recipient = NfeSample::Recipient::Cpf;
+           s.carrierCpf = QStringLiteral("12345678909");
+           s.volumes = 50;
+         },
+     .onFirstSheet = {"XT.9CD.VWJ/0001-72", "123.456.789-09", "90010-000", "1.325", "12.825,000"}},
     {.name = "SimplesNacionalShowsTheCsosn",
      .change = [](NfeSample& s) { s.taxRegime = 1; },
      .onFirstSheet = {"O/CSOSN"}},
@@ -191,23 +219,68 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Notes, NationalDanfe, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every free text at its largest length: each word is on the sheets, in its box or after it in
-// the additional data.
-TEST(NationalDanfeTexts, FullLengthFieldsLoseNoWord) {
+// The fullest first sheet, upright and lying sideways: every free text at its largest length,
+// 24 installments, services, long additional data.  Every word is on its sheet and overlaps no
+// other; each free text's words are on the sheets, in their box or after it in the additional
+// data; the first sheet carries the totals and the ISSQN.
+class NationalFullestSheet : public ::testing::TestWithParam<bool> {};
+
+bool overlap(const Word& a, const Word& b) {
+  const double width = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+  const double height = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+  // Lines of text touch where their boxes meet; a real overlap covers a good part of a word.
+  const double smaller =
+      std::min((a.xMax - a.xMin) * (a.yMax - a.yMin), (b.xMax - b.xMin) * (b.yMax - b.yMin));
+  return width > 0 && height > 0 && width * height > 0.2 * smaller;
+}
+
+TEST_P(NationalFullestSheet, KeepsEveryWordOnItsSheetAndLosesNone) {
+  const bool sideways = GetParam();
   test::TempBase base;
   NfeSample sample;
   sample.longTexts = true;
-  sample.installments = 3;
+  sample.installments = 24;
+  sample.goods = 30;
+  sample.services = 2;
   sample.pickup = true;
+  sample.infCpl = longText();
+  sample.tpImp = sideways ? 2 : 1;
   const QString xml = base.file(QStringLiteral("nota.xml"));
   const QString pdf = base.file(QStringLiteral("nota.pdf"));
   QFile file(xml);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(sample.xml());
   file.close();
-  const ProgramRun run = test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml, pdf});
+  const ProgramRun run =
+      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml, pdf});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-  const QString all = test::pdfPageTexts(pdf).join(QLatin1Char(' ')).simplified();
+  const Sheets sheets = test::readSheets(pdf);
+  ASSERT_GT(sheets.pages.size(), 1);
+  for (int page = 1; page <= sheets.pages.size(); ++page) {
+    SCOPED_TRACE(page);
+    const QSizeF& sheet = sheets.pages.at(page - 1);
+    EXPECT_EQ(sheet.width() > sheet.height(), sideways);
+    QList<Word> words;
+    for (const Word& word : sheets.words)
+      if (word.page == page) words << word;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+      const Word& word = words.at(i);
+      EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= sheet.width() &&
+                  word.yMax <= sheet.height())
+          << word.text.toStdString() << " off the sheet";
+      for (qsizetype j = i + 1; j < words.size(); ++j)
+        EXPECT_FALSE(overlap(word, words.at(j)))
+            << word.text.toStdString() << " on " << words.at(j).text.toStdString();
+    }
+    EXPECT_EQ(test::pdfPageBarcode(pdf, page), sample.accessKey());
+  }
+  const QStringList pages = test::pdfPageTexts(pdf);
+  const QString first = pages.value(0).simplified();
+  for (const char* shown : {"V. TOTAL DA NOTA", "VALOR TOTAL IPI", "CÁLCULO DO ISSQN",
+                            "FATURA / DUPLICATAS", "RECEBEMOS DE"})
+    EXPECT_TRUE(first.contains(QString::fromUtf8(shown))) << shown;
+  const QString all = pages.join(QLatin1Char(' ')).simplified();
+  EXPECT_TRUE(all.contains(QStringLiteral("OBSERVACAO900")));
   const QStringList printed = all.split(QRegularExpression("[\\s,;/-]+"));
   const QRegularExpression word(QStringLiteral("\\bZ[A-Z]+\\d\\d\\b"));
   int words = 0;
@@ -217,6 +290,11 @@ TEST(NationalDanfeTexts, FullLengthFieldsLoseNoWord) {
   }
   EXPECT_GT(words, 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orientations, NationalFullestSheet, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Sideways" : "Upright");
+                         });
 
 }  // namespace
 }  // namespace danfe

@@ -40,7 +40,7 @@ class RecordingTarget final : public danfe::DrawingTarget {
 
   double scaleWidth() const override { return width_; }
   double scaleHeight() const override { return height_; }
-  void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+  void setOrientation(Orientation orientation, SidewaysFit) override { orientation_ = orientation; }
 
   const QList<Mark>& marks() const { return marks_; }
   QList<Mark> marks(Mark::Kind kind) const;
