@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -221,12 +222,52 @@ TEST_F(GoldenRecordings, NationalLayoutDrawsAsRecorded) {
   sideways.check(QStringLiteral("national_landscape"));
   Transcripts database;
   RecordingTarget paper(kPortraitWidth, kPortraitHeight);
-  DanfeInputs inputs = test::databaseInputs(GoldenRecordings::database(), 3,
-                                            Orientation::Portrait, kEntries);
+  DanfeInputs inputs =
+      test::databaseInputs(GoldenRecordings::database(), 3, Orientation::Portrait, kEntries);
   inputs.layout = DanfeLayout::National;
   EXPECT_TRUE(DanfeDocument(std::move(inputs)).printAll(paper).printed());
   database.add(QStringLiteral("paper portrait"), paper);
   database.check(QStringLiteral("national_demo_03"));
+}
+
+// The national layout's type stays at the rules' minimums upright and sideways, however long the
+// texts: the products table's captions 5 pt or more, every other text 6 pt or more (a long one
+// wraps rather than shrinking further); "DANFE" bold at 12 pt or more, and the number, series,
+// sheet and the entry/exit digit bold at 10 pt or more.
+TEST_F(GoldenRecordings, NationalTypeKeepsTheRulesMinimums) {
+  const QStringList tableCaptions = {
+      QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO"),
+      QStringLiteral("NCM/SH"), QStringLiteral("DESCRIÇÃO DO PRODUTO / SERVIÇO"),
+      QStringLiteral("O/CST"),  QStringLiteral("CFOP"),
+      QStringLiteral("UN"),     QStringLiteral("QUANT"),
+      QStringLiteral("VALOR"),  QStringLiteral("UNIT"),
+      QStringLiteral("TOTAL"),  QStringLiteral("V."),
+      QStringLiteral("DESC"),   QStringLiteral("BC"),
+      QStringLiteral("ICMS"),   QStringLiteral("IPI"),
+      QStringLiteral("ALÍQ.")};
+  const QRegularExpression identification(QStringLiteral("^(Nº |SÉRIE |FOLHA |[01]$)"));
+  NfeSample fullest;
+  fullest.longTexts = true;
+  fullest.installments = 24;
+  fullest.services = 2;
+  for (const bool sideways : {false, true}) {
+    SCOPED_TRACE(sideways ? "sideways" : "upright");
+    RecordingTarget paper(sideways ? kPortraitHeight : kPortraitWidth,
+                          sideways ? kPortraitWidth : kPortraitHeight);
+    recordXml(fullest, paper, DanfeLayout::National);
+    int identified = 0;
+    for (const test::Mark& text : paper.texts()) {
+      const double smallest = tableCaptions.contains(text.text) ? 5 : 6;
+      EXPECT_GE(text.fontSize, smallest) << text.text.toStdString();
+      if (text.text == QLatin1String("DANFE")) {
+        EXPECT_TRUE(text.bold && text.fontSize >= 12);
+      }
+      if (!identification.match(text.text).hasMatch() || text.fontSize < 10) continue;
+      EXPECT_TRUE(text.bold) << text.text.toStdString();
+      ++identified;
+    }
+    EXPECT_GE(identified, 4 * paper.pages()) << "number, series, sheet and digit on every sheet";
+  }
 }
 
 }  // namespace
