@@ -9,7 +9,7 @@
 #include "commands/document_print.h"
 #include "demodata/nfe_xml_sample.h"
 #include "nfexml/nfe_xml_reader.h"
-#include "render/pdf_output.h"
+#include "paint/painter_pdf.h"
 
 #include <QDir>
 #include <QElapsedTimer>

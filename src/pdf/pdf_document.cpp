@@ -151,8 +151,7 @@ void PdfDocument::strokeLine(double x1, double y1, double x2, double y2, const P
 void PdfDocument::strokeArc(double cx, double cy, double radius, double start, double span,
                             const PdfPen& pen) {
   // Bézier pieces of at most a quarter turn each, within 0.03 % of the radius of the circle.
-  const int pieces =
-      std::max(1, static_cast<int>(std::ceil(span / (std::numbers::pi / 2) - 1e-9)));
+  const int pieces = std::max(1, static_cast<int>(std::ceil(span / (std::numbers::pi / 2) - 1e-9)));
   const double step = span / pieces;
   const double handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
   moveTo(cx + radius * std::cos(start), cy - radius * std::sin(start), pen);
@@ -182,27 +181,37 @@ void PdfDocument::fillRect(double x, double y, double width, double height) {
   content.append("re\n");
 }
 
-int PdfDocument::pictureObject(const PdfPicture& picture) {
+int PdfDocument::pictureObject(const Picture& picture) {
   QByteArray entries("/Type /XObject /Subtype /Image /Width ");
   entries.append(QByteArray::number(picture.width)).append(" /Height ");
   entries.append(QByteArray::number(picture.height)).append(" /BitsPerComponent 8 ");
+  const int object = file_.reserve();
+  if (picture.format == Picture::Format::Jpeg) {
+    // The file as it is: viewers decode JPEG themselves, and it is smaller than its pixels.
+    static constexpr const char* kColourSpaces[] = {"", "/DeviceGray ", "", "/DeviceRGB ",
+                                                    "/DeviceCMYK "};
+    entries.append("/ColorSpace ").append(kColourSpaces[picture.components]);
+    if (picture.invertedCmyk) entries.append("/Decode [1 0 1 0 1 0 1 0] ");
+    file_.writeRawStream(object, entries + "/Filter /DCTDecode ", picture.file);
+    return object;
+  }
   if (!picture.alpha.isEmpty()) {
     const int mask = file_.reserve();
     file_.writeStream(mask, entries + "/ColorSpace /DeviceGray ", picture.alpha);
     entries.append("/SMask ").append(reference(mask)).append(' ');
   }
-  const int object = file_.reserve();
   file_.writeStream(object, entries + "/ColorSpace /DeviceRGB ", picture.rgb);
   return object;
 }
 
-void PdfDocument::drawPicture(qint64 key, const std::function<PdfPicture()>& pixels, double x,
-                              double y, double width, double height) {
+void PdfDocument::drawPicture(const Picture& picture, double x, double y, double width,
+                              double height) {
   Page& current = page();
-  auto known = pictures_.constFind(key);
+  auto known = pictures_.constFind(picture.file.constData());
   if (known == pictures_.constEnd()) {
-    pictureObjects_.append(pictureObject(pixels()));
-    known = pictures_.insert(key, static_cast<int>(pictureObjects_.size() - 1));
+    pictureObjects_.append(pictureObject(picture));
+    known =
+        pictures_.insert(picture.file.constData(), static_cast<int>(pictureObjects_.size() - 1));
   }
   enter(Mode::None);
   // The picture's unit square, its top row at y.
@@ -227,8 +236,11 @@ QByteArray PdfDocument::resources() const {
   if (!pictureObjects_.isEmpty()) {
     out.append("/XObject << ");
     for (qsizetype i = 0; i < pictureObjects_.size(); ++i)
-      out.append("/Im").append(QByteArray::number(i)).append(' ').append(
-          reference(pictureObjects_[i])).append(' ');
+      out.append("/Im")
+          .append(QByteArray::number(i))
+          .append(' ')
+          .append(reference(pictureObjects_[i]))
+          .append(' ');
     out.append(">> ");
   }
   out.append(">>");

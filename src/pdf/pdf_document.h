@@ -4,6 +4,7 @@
 #include "pdf/font_face.h"
 #include "pdf/pdf_file.h"
 #include "pdf/text_shaping.h"
+#include "picture/picture.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,11 +20,11 @@ namespace danfe {
 // A sheet and where the drawing lands on it.  The drawing's units run right and down from
 // its origin.
 struct PageFrame {
-  double width = 0;    // the sheet's, in points
+  double width = 0;  // the sheet's, in points
   double height = 0;
   double originX = 0;  // the drawing's origin, in points from the sheet's top-left corner
   double originY = 0;
-  double unit = 1;     // points per drawing unit
+  double unit = 1;  // points per drawing unit
 };
 
 struct PdfInfo {
@@ -41,14 +41,6 @@ struct PdfPen {
 
 // Text across the page, or a quarter turn counter-clockwise, reading up it.
 enum class TextDirection { Across, Upward };
-
-// Pixels of a picture: 8-bit RGB rows, and the opacity of each pixel when it has any.
-struct PdfPicture {
-  int width = 0;
-  int height = 0;
-  QByteArray rgb;
-  QByteArray alpha;  // empty: opaque
-};
 
 // A PDF document written page by page: texts shaped once and shown as one operator each in
 // the document's own font subsets, lines and arcs as paths, pictures as images.  Coordinates
@@ -71,12 +63,10 @@ class PdfDocument {
                 bool shaded, TextDirection direction = TextDirection::Across);
   void strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen);
   // An arc counter-clockwise on the page from `start` over `span` (radians, 0 to the right).
-  void strokeArc(double cx, double cy, double radius, double start, double span,
-                 const PdfPen& pen);
+  void strokeArc(double cx, double cy, double radius, double start, double span, const PdfPen& pen);
   void fillRect(double x, double y, double width, double height);
-  // A picture, stored once per document under `key`; `pixels` is asked only the first time.
-  void drawPicture(qint64 key, const std::function<PdfPicture()>& pixels, double x, double y,
-                   double width, double height);
+  // A picture, stored once per document however often it is drawn.
+  void drawPicture(const Picture& picture, double x, double y, double width, double height);
 
   // The whole file; the page still open is ended first.
   QByteArray finish();
@@ -100,7 +90,7 @@ class PdfDocument {
   void moveTo(double x, double y, const PdfPen& pen);
   void setGrey(double grey);
   EmbeddedFont& font(FontStyle style);
-  int pictureObject(const PdfPicture& picture);
+  int pictureObject(const Picture& picture);
   QByteArray resources() const;
   QByteArray information() const;
 
@@ -114,7 +104,9 @@ class PdfDocument {
   std::optional<Page> page_;
   QList<int> pageObjects_;
   std::array<std::unique_ptr<EmbeddedFont>, 4> fonts_;
-  QHash<qint64, int> pictures_;  // by key: their number in the resources
+  // By the picture file's bytes, shared by every copy of the picture: their number in the
+  // resources.
+  QHash<const char*, int> pictures_;
   QList<int> pictureObjects_;
 };
 

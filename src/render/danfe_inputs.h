@@ -3,17 +3,17 @@
 #include "invoice/emitter.h"
 #include "invoice/invoice.h"
 #include "invoice/printable_invoice.h"
+#include "picture/picture.h"
 #include "render/danfe_layout.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 
 namespace danfe {
 
 // The emitter's logo as the header scales it: the picture and its size in twips on the screen.
 struct Logo {
-  QImage picture;
+  Picture picture;
   double Width = 0;
   double Height = 0;
   bool hasPicture() const { return !picture.isNull(); }

@@ -119,7 +119,7 @@ void DrawingTarget::circle(double cx, double cy, double radius, double start, do
   drawArc(cx, cy, radius, start, span);
 }
 
-void DrawingTarget::paintPicture(const QImage& picture, double x, double y, double width,
+void DrawingTarget::paintPicture(const Picture& picture, double x, double y, double width,
                                  double height) {
   drawPicture(picture, x, y, width, height);
 }

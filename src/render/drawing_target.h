@@ -3,9 +3,9 @@
 #include "invoice/printable_invoice.h"
 #include "pdf/font_face.h"
 #include "pdf/text_shaping.h"
+#include "picture/picture.h"
 
 #include <QHash>
-#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -71,7 +71,7 @@ class DrawingTarget {
   void line(double x1, double y1, double x2, double y2);
   // An arc drawn counter-clockwise on the page from start to end (radians, 0 to the right).
   void circle(double cx, double cy, double radius, double start, double end);
-  void paintPicture(const QImage& picture, double x, double y, double width, double height);
+  void paintPicture(const Picture& picture, double x, double y, double width, double height);
   // A solid black rectangle: the bars of a barcode.
   void fillRect(double x, double y, double width, double height);
   // The text at the cursor in light grey, the cursor left where it was: a mark across the
@@ -113,7 +113,7 @@ class DrawingTarget {
   virtual void drawUpwardText(double x, double y, const QString& text) = 0;
   virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
   virtual void drawArc(double cx, double cy, double radius, double start, double span) = 0;
-  virtual void drawPicture(const QImage& picture, double x, double y, double width,
+  virtual void drawPicture(const Picture& picture, double x, double y, double width,
                            double height) = 0;
   virtual void drawFilledRect(double x, double y, double width, double height) = 0;
   virtual void startNewPage() {}

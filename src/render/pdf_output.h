@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace danfe {
 
 // The DANFE as the bytes of one PDF file, and what the run came to.
@@ -17,8 +19,8 @@ struct PdfRendering {
 // title and `producer` as its producer.  Failures go through the error path as they come.
 PdfRendering renderPdf(const DanfeDocument& document, const QString& producer);
 
-// The same paper job through the toolkit's PDF writer (setUpPdfSheet), as the printer gets
-// it: what the PDF of our own is held against.
-PdfRendering renderPainterPdf(const DanfeDocument& document, const QString& creator);
+// Runs `print`, which answers the run's result and fills the PDF's bytes: a failure on the way
+// is reported under the document run's routine and leaves no PDF.
+PdfRendering renderedPdf(const std::function<PrintResult(QByteArray&)>& print);
 
 }  // namespace danfe

@@ -2,8 +2,6 @@
 
 #include "diagnostics/failure.h"
 
-#include <QImage>
-
 namespace danfe {
 namespace {
 
@@ -16,22 +14,6 @@ constexpr double kAreaShort = 567;
 constexpr double kAreaLong = 814;
 constexpr double kTwipsPerPoint = 20;
 constexpr double kTwipsPerDot = 1440.0 / 600;
-
-// The picture as 8-bit RGB rows, and its opacity apart when it has any.
-PdfPicture picturePixels(const QImage& picture) {
-  PdfPicture pixels;
-  pixels.width = picture.width();
-  pixels.height = picture.height();
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  pixels.rgb.reserve(qsizetype{3} * pixels.width * pixels.height);
-  for (int row = 0; row < rgb.height(); ++row)
-    pixels.rgb.append(reinterpret_cast<const char*>(rgb.constScanLine(row)), 3 * pixels.width);
-  if (!picture.hasAlphaChannel()) return pixels;
-  const QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
-  for (int row = 0; row < alpha.height(); ++row)
-    pixels.alpha.append(reinterpret_cast<const char*>(alpha.constScanLine(row)), pixels.width);
-  return pixels;
-}
 
 }  // namespace
 
@@ -86,9 +68,7 @@ void PdfTarget::show(double x, double y, const QString& text, bool shaded) {
 
 void PdfTarget::drawText(double x, double y, const QString& text) { show(x, y, text, false); }
 
-void PdfTarget::drawShadedText(double x, double y, const QString& text) {
-  show(x, y, text, true);
-}
+void PdfTarget::drawShadedText(double x, double y, const QString& text) { show(x, y, text, true); }
 
 // The baseline of a text reading up the page runs down its line at the font's ascent from the
 // line's top, which lies on x.
@@ -105,11 +85,10 @@ void PdfTarget::drawArc(double cx, double cy, double radius, double start, doubl
   document().strokeArc(cx, cy, radius, start, span, pen());
 }
 
-void PdfTarget::drawPicture(const QImage& picture, double x, double y, double width,
+void PdfTarget::drawPicture(const Picture& picture, double x, double y, double width,
                             double height) {
   if (picture.isNull()) return;
-  document().drawPicture(
-      picture.cacheKey(), [&picture] { return picturePixels(picture); }, x, y, width, height);
+  document().drawPicture(picture, x, y, width, height);
 }
 
 void PdfTarget::drawFilledRect(double x, double y, double width, double height) {

@@ -26,7 +26,7 @@ class MeasuringTarget final : public DrawingTarget {
   void drawUpwardText(double, double, const QString&) override {}
   void drawLine(double, double, double, double) override {}
   void drawArc(double, double, double, double, double) override {}
-  void drawPicture(const QImage&, double, double, double, double) override {}
+  void drawPicture(const Picture&, double, double, double, double) override {}
   void drawFilledRect(double, double, double, double) override {}
 
  private:

@@ -3,7 +3,7 @@
 #include "diagnostics/error_path.h"
 
 #include <QDir>
-#include <QImageReader>
+#include <QFile>
 
 namespace danfe {
 namespace {
@@ -21,13 +21,14 @@ QString logoUnderBase(const QString& logBase) {
 }  // namespace
 
 Logo loadLogo(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const std::optional<Picture> picture = readPicture(file.readAll());
+  if (!picture) return {};
   Logo logo;
-  logo.picture = reader.read();
-  if (logo.picture.isNull()) return {};
-  logo.Width = logo.picture.width() * kTwipsPerScreenPixel;
-  logo.Height = logo.picture.height() * kTwipsPerScreenPixel;
+  logo.picture = *picture;
+  logo.Width = picture->width * kTwipsPerScreenPixel;
+  logo.Height = picture->height * kTwipsPerScreenPixel;
   return logo;
 }
 

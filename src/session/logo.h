@@ -8,7 +8,7 @@ namespace danfe {
 
 inline constexpr const char* kLogoFileName = "LogoDanfe.jpg";
 
-// Loads a picture file into a logo; an unreadable file gives the empty logo.
+// Loads a JPEG or PNG file into a logo; any other or an unreadable file gives the empty logo.
 Logo loadLogo(const QString& path);
 
 // The emitter's logo: Dlls/ under the working folder first, then Fundos/ under the log's base

@@ -4,7 +4,7 @@
 #include "diagnostics/failure.h"
 #include "diagnostics/legacy_routines.h"
 #include "render/danfe_document.h"
-#include "render/painter_target.h"
+#include "paint/painter_target.h"
 #include "session/invoice_session.h"
 #include "windows/printer_dialog.h"
 #include "windows/printers.h"

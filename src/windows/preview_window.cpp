@@ -2,7 +2,7 @@
 
 #include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
-#include "render/painter_target.h"
+#include "paint/painter_target.h"
 #include "styling/form_metrics.h"
 #include "windows/icon_store.h"
 #include "windows/printers.h"

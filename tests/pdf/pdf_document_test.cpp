@@ -1,8 +1,10 @@
 #include "pdf/pdf_document.h"
 #include "support/pdf_tools.h"
+#include "support/print_inputs.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -41,8 +43,8 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
       QStringLiteral("AV. TAVARES WAY Yo fi fl (parênteses) \\ barra"),
       QStringLiteral("«aspas» “curvas” ‘simples’ – travessão — reticências…"),
   };
-  PdfDocument document(FontFaces::installed(), PdfInfo{QStringLiteral("chave"),
-                                                       QStringLiteral("danfe"), {}});
+  PdfDocument document(FontFaces::installed(),
+                       PdfInfo{QStringLiteral("chave"), QStringLiteral("danfe"), {}});
   document.beginPage(a4());
   for (int style = 0; style < 4; ++style) {
     for (qsizetype line = 0; line < lines.size(); ++line)
@@ -60,7 +62,8 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
 // Only the glyphs used travel in the file, and a page is compressed: a page of one line is a
 // small fraction of the font files it draws from.
 TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
-  PdfDocument document(FontFaces::installed(), PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  PdfDocument document(FontFaces::installed(),
+                       PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
   document.beginPage(a4());
   document.showText(200, 400, FontStyle::Regular, 200, QStringLiteral("DANFE 0123456789"), false);
   document.showText(200, 800, FontStyle::Bold, 200, QStringLiteral("DANFE"), false);
@@ -75,6 +78,52 @@ TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
       << listed.toStdString();
   EXPECT_EQ(listed.count(QStringLiteral("CID TrueType")), 2) << listed.toStdString();
   EXPECT_EQ(listed.count(QStringLiteral("yes yes yes")), 2) << "embedded, subset, ToUnicode";
+}
+
+// A JPEG goes in as its own bytes and a PNG as its pixels with their opacity; each is stored
+// once however many pages draw it, and both reach the sheet in their colours.
+TEST_F(PdfDocumentFile, PicturesAreStoredOnceAndReachTheSheet) {
+  QImage colour(40, 40, QImage::Format_RGB32);
+  colour.fill(QColor(200, 30, 30));
+  QImage grey(40, 40, QImage::Format_Grayscale8);
+  grey.fill(QColor(90, 90, 90));
+  QImage halfClear(40, 40, QImage::Format_ARGB32);
+  halfClear.fill(QColor(30, 30, 200));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 20; x < 40; ++x) halfClear.setPixelColor(x, y, Qt::transparent);
+  const Picture jpeg = test::savedPicture(colour, "JPG");
+  const Picture greyJpeg = test::savedPicture(grey, "JPG");
+  const Picture png = test::savedPicture(halfClear, "PNG");
+  PdfDocument document(FontFaces::installed(),
+                       PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  for (int page = 0; page < 2; ++page) {
+    document.beginPage(a4());
+    // 1440 twips to the inch: each picture an inch square, an inch apart.
+    document.drawPicture(jpeg, 1440, 1440, 1440, 1440);
+    document.drawPicture(greyJpeg, 4320, 1440, 1440, 1440);
+    document.drawPicture(png, 7200, 1440, 1440, 1440);
+  }
+  const QString pdf = written(document);
+  EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
+      << checked(pdf).toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_EQ(bytes.count(jpeg.file), 1);
+  EXPECT_EQ(bytes.count(greyJpeg.file), 1);
+  EXPECT_EQ(bytes.count("/Subtype /Image"), 4) << "two JPEGs, a PNG and its mask";
+  const QList<QImage> sheets = test::pdfPageImages(pdf, 36);
+  ASSERT_EQ(sheets.size(), 2);
+  // Sheets in grey: the frame's origin is 14 points in, an inch is 36 pixels at 36 dpi.
+  const auto shade = [&](int page, double inchX, double inchY) {
+    return qGray(sheets[page].pixel(qRound(7 + 36 * inchX), qRound(7 + 36 * inchY)));
+  };
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_NEAR(shade(page, 1.5, 1.5), qGray(200, 30, 30), 8) << "the colour JPEG";
+    EXPECT_NEAR(shade(page, 3.5, 1.5), 90, 8) << "the grey JPEG";
+    EXPECT_NEAR(shade(page, 5.25, 1.5), qGray(30, 30, 200), 8) << "the PNG's opaque half";
+    EXPECT_EQ(shade(page, 5.75, 1.5), 255) << "the PNG's clear half";
+  }
 }
 
 }  // namespace

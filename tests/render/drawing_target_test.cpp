@@ -1,5 +1,5 @@
 #include "diagnostics/failure.h"
-#include "render/painter_target.h"
+#include "paint/painter_target.h"
 #include "render/pdf_target.h"
 #include "support/pdf_words.h"
 #include "support/recording_target.h"

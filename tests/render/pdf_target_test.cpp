@@ -3,7 +3,7 @@
 // ours (qpdf's check, pdftotext's words, zbarimg's barcodes).
 #include "demodata/nfe_xml_sample.h"
 #include "nfexml/nfe_xml_reader.h"
-#include "render/pdf_output.h"
+#include "paint/painter_pdf.h"
 #include "support/message_recorder.h"
 #include "support/pdf_tools.h"
 #include "support/print_inputs.h"
@@ -105,7 +105,7 @@ class PdfAgainstPainter : public ::testing::Test {
     inputs.orientation = orientation;
     inputs.layout = layout;
     inputs.packingListAllowed = false;
-    inputs.logo.picture = testLogo();
+    inputs.logo.picture = test::savedPicture(testLogo());
     inputs.logo.Width = 1800;
     inputs.logo.Height = 1200;
     return DanfeDocument(std::move(inputs));

@@ -224,7 +224,9 @@ class RefusingPrinter final : public DrawingTarget {
   void drawUpwardText(double, double, const QString&) override { refuse(refuseMarks_); }
   void drawLine(double, double, double, double) override { refuse(refuseMarks_); }
   void drawArc(double, double, double, double, double) override { refuse(refuseMarks_); }
-  void drawPicture(const QImage&, double, double, double, double) override { refuse(refuseMarks_); }
+  void drawPicture(const Picture&, double, double, double, double) override {
+    refuse(refuseMarks_);
+  }
   void drawFilledRect(double, double, double, double) override { refuse(refuseMarks_); }
   void finishDocument() override { refuse(refuseEnd_); }
 

@@ -5,6 +5,7 @@
 #include "render/top_blocks.h"
 #include "render_fixture.h"
 #include "support/message_recorder.h"
+#include "support/print_inputs.h"
 #include "support/temp_folder.h"
 
 #include <QDate>
@@ -226,7 +227,7 @@ TEST_F(TopBlocks, AKeyWithLettersWidensTheBarcodeBoxIntoTheEmitters) {
   target.clear();
   QImage picture(QSize(200, 100), QImage::Format_RGB32);
   picture.fill(Qt::blue);
-  inputs.logo = {picture, 3000, 1500};
+  inputs.logo = {test::savedPicture(picture), 3000, 1500};
   drawHeaderBlock(run, X, 1041, 1);
   const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
   ASSERT_EQ(pictures.size(), 1);
@@ -297,7 +298,7 @@ TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
     target.clear();
     QImage picture(c.pixels, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    inputs.logo = {picture, c.pixels.width() * 15.0, c.pixels.height() * 15.0};
+    inputs.logo = {test::savedPicture(picture), c.pixels.width() * 15.0, c.pixels.height() * 15.0};
     drawHeaderBlock(run, X, 1041, 1);
     const QList<Mark> pictures = target.marks(Mark::Kind::Picture);
     ASSERT_EQ(pictures.size(), 1);

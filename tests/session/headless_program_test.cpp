@@ -5,15 +5,17 @@
 namespace danfe {
 namespace {
 
-// danfe-pdf runs where no widget toolkit is installed: neither it nor any library it loads
-// may need one.
-TEST(HeadlessProgram, DanfePdfLoadsNoWidgetLibrary) {
+// danfe-pdf runs where no window system is installed: neither it nor any library it loads
+// may need the toolkit's graphics, its widgets or the font configuration.
+TEST(HeadlessProgram, DanfePdfLoadsNoGraphicsLibrary) {
   const test::ProgramRun ldd =
       test::runProgram(QStringLiteral("ldd"), {test::builtProgram("danfe-pdf")});
   ASSERT_EQ(ldd.exitCode, 0) << ldd.err.toStdString();
-  ASSERT_TRUE(ldd.out.contains(QStringLiteral("libQt6Gui"))) << ldd.out.toStdString();
-  EXPECT_FALSE(ldd.out.contains(QStringLiteral("Widgets"), Qt::CaseInsensitive))
-      << ldd.out.toStdString();
+  ASSERT_TRUE(ldd.out.contains(QStringLiteral("libQt6Core"))) << ldd.out.toStdString();
+  for (const char* library : {"libQt6Gui", "Widgets", "fontconfig"})
+    EXPECT_FALSE(ldd.out.contains(QLatin1String(library), Qt::CaseInsensitive))
+        << library << "\n"
+        << ldd.out.toStdString();
 }
 
 }  // namespace

@@ -15,12 +15,13 @@ class LogoLookup : public ::testing::Test {
  protected:
   LogoLookup() : savedCurrent_(QDir::currentPath()) { QDir::setCurrent(base.path()); }
   ~LogoLookup() override { QDir::setCurrent(savedCurrent_); }
-  void writeLogo(const QString& folder, QSize size) {
+  void writeLogo(const QString& folder, QSize size, const char* format = "JPG") {
     QDir(base.path()).mkpath(folder);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::red);
-    ASSERT_TRUE(image.save(base.file(folder + QStringLiteral("/LogoDanfe.jpg")), "JPG"));
+    ASSERT_TRUE(image.save(base.file(folder + QStringLiteral("/LogoDanfe.jpg")), format));
   }
+  static QSize pixels(const Logo& logo) { return {logo.picture.width, logo.picture.height}; }
 
   test::TempBase base;
 
@@ -31,11 +32,11 @@ class LogoLookup : public ::testing::Test {
 TEST_F(LogoLookup, DllsUnderTheWorkingFolderComesBeforeFundosUnderTheBase) {
   writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
   const Logo underBase = findDanfeLogo(logBaseFolder());
-  EXPECT_EQ(underBase.picture.size(), QSize(40, 20));
+  EXPECT_EQ(pixels(underBase), QSize(40, 20));
   EXPECT_EQ(underBase.Width, 600);
   EXPECT_EQ(underBase.Height, 300);
   writeLogo(QStringLiteral("Dlls"), QSize(10, 30));
-  EXPECT_EQ(findDanfeLogo(logBaseFolder()).picture.size(), QSize(10, 30));
+  EXPECT_EQ(pixels(findDanfeLogo(logBaseFolder())), QSize(10, 30));
 }
 
 TEST_F(LogoLookup, LooksUnderTheWorkingFolderWithoutMovingTheLog) {
@@ -43,7 +44,7 @@ TEST_F(LogoLookup, LooksUnderTheWorkingFolderWithoutMovingTheLog) {
   logBaseFolder().clear();
   const Logo logo = findDanfeLogo(logBaseFolder());
   EXPECT_TRUE(logBaseFolder().isEmpty()) << "the log's base folder is not the logo's to choose";
-  EXPECT_EQ(logo.picture.size(), QSize(40, 20));
+  EXPECT_EQ(pixels(logo), QSize(40, 20));
 }
 
 TEST_F(LogoLookup, MissingOrUnreadableLogoLeavesTheHeaderWithout) {
@@ -53,6 +54,15 @@ TEST_F(LogoLookup, MissingOrUnreadableLogoLeavesTheHeaderWithout) {
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("not a picture");
   broken.close();
+  EXPECT_FALSE(findDanfeLogo(logBaseFolder()).hasPicture());
+}
+
+// The file is known by its contents, not its name: a PNG under the JPEG's name is read, and a
+// bitmap, which the PDF could only hold decoded, leaves the header without a logo.
+TEST_F(LogoLookup, ReadsJpegAndPngWhateverTheNameSays) {
+  writeLogo(QStringLiteral("Fundos"), QSize(40, 20), "PNG");
+  EXPECT_EQ(pixels(findDanfeLogo(logBaseFolder())), QSize(40, 20));
+  writeLogo(QStringLiteral("Fundos"), QSize(40, 20), "BMP");
   EXPECT_FALSE(findDanfeLogo(logBaseFolder()).hasPicture());
 }
 

@@ -1,7 +1,7 @@
 #include "diagnostics/error_path.h"
 #include "print_fixture.h"
 #include "render/danfe_document.h"
-#include "render/painter_target.h"
+#include "paint/painter_target.h"
 #include "session/invoice_session.h"
 #include "shell/print_command.h"
 #include "support/message_recorder.h"

@@ -4,9 +4,25 @@
 #include "invoice/database.h"
 #include "session/logo.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace danfe::test {
+
+QByteArray imageFile(const QImage& image, const char* format) {
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format)) << format;
+  return file;
+}
+
+Picture savedPicture(const QImage& image, const char* format) {
+  const std::optional<Picture> picture = readPicture(imageFile(image, format));
+  EXPECT_TRUE(picture) << format;
+  return picture.value_or(Picture{});
+}
 
 DanfeInputs databaseInputs(const QString& path, int32_t link, Orientation orientation,
                            const OperatorEntries& entries) {

@@ -231,14 +231,14 @@ void RecordingTarget::drawArc(double cx, double cy, double radius, double start,
   marks_.append(mark);
 }
 
-void RecordingTarget::drawPicture(const QImage& picture, double x, double y, double width,
+void RecordingTarget::drawPicture(const Picture& picture, double x, double y, double width,
                                   double height) {
   Mark mark = stamped(Mark::Kind::Picture);
   mark.x = x;
   mark.y = y;
   mark.width = width;
   mark.height = height;
-  mark.pictureSize = picture.size();
+  mark.pictureSize = QSize(picture.width, picture.height);
   marks_.append(mark);
 }
 

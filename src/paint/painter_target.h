@@ -40,7 +40,8 @@ class PainterTarget final : public DrawingTarget {
   void drawUpwardText(double x, double y, const QString& text) override;
   void drawLine(double x1, double y1, double x2, double y2) override;
   void drawArc(double cx, double cy, double radius, double start, double span) override;
-  void drawPicture(const QImage& picture, double x, double y, double width, double height) override;
+  void drawPicture(const Picture& picture, double x, double y, double width,
+                   double height) override;
   void drawFilledRect(double x, double y, double width, double height) override;
   void startNewPage() override;
   void finishDocument() override;

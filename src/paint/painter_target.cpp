@@ -1,4 +1,4 @@
-#include "render/painter_target.h"
+#include "paint/painter_target.h"
 
 #include "diagnostics/failure.h"
 
@@ -120,8 +120,7 @@ const QFont& PainterTarget::currentFont() {
   const std::pair key{fontStyle(), fontPixelSize()};
   auto found = fonts_.find(key);
   if (found == fonts_.end())
-    found =
-        fonts_.emplace(key, twipsFont(fontName(), key.second, fontBold(), fontItalic())).first;
+    found = fonts_.emplace(key, twipsFont(fontName(), key.second, fontBold(), fontItalic())).first;
   return found->second;
 }
 
@@ -184,9 +183,9 @@ void PainterTarget::drawArc(double cx, double cy, double radius, double start, d
             sixteenthsOfDegree(span));
 }
 
-void PainterTarget::drawPicture(const QImage& picture, double x, double y, double width,
+void PainterTarget::drawPicture(const Picture& picture, double x, double y, double width,
                                 double height) {
-  painter().drawImage(QRectF(x, y, width, height), picture);
+  painter().drawImage(QRectF(x, y, width, height), QImage::fromData(picture.file));
 }
 
 void PainterTarget::drawFilledRect(double x, double y, double width, double height) {
