@@ -71,6 +71,7 @@ void printEveryPage(RenderContext& run) {
 
 int16_t DanfeDocument::pageCount(const DrawingTarget& target, Surface surface) const {
   MeasuringTarget measuring(target.scaleWidth(), target.scaleHeight());
+  measuring.shareMeasuresWith(target);
   RenderContext run(measuring, inputs_, surface == Surface::Canvas);
   guardedStep(run, routine::kPrintDanfe, [&] { layOut(run); });
   return run.pageCount;

@@ -27,14 +27,19 @@ const DrawingTarget::Measure& DrawingTarget::measure() const {
   if (current_) return *current_;
   const QString key = fontName_ + QLatin1Char('|') + QString::number(fontSize_) +
                       QLatin1Char(bold_ ? 'b' : '-') + QLatin1Char(italic_ ? 'i' : '-');
-  auto found = measures_.find(key);
-  if (found == measures_.end()) {
+  auto found = measures_->find(key);
+  if (found == measures_->end()) {
     const FontFace& face = FontFaces::installed().face(fontStyle());
-    found = measures_.insert(key, std::make_shared<Measure>(Measure{
-                                      &face, double(fontPixelSize()) / face.unitsPerEm(), {}}));
+    found = measures_->insert(key, std::make_shared<Measure>(Measure{
+                                       &face, double(fontPixelSize()) / face.unitsPerEm(), {}}));
   }
   current_ = found.value().get();
   return *current_;
+}
+
+void DrawingTarget::shareMeasuresWith(const DrawingTarget& other) const {
+  measures_ = other.measures_;
+  current_ = nullptr;
 }
 
 int DrawingTarget::fontPixelSize() const { return std::max(1, qRound(fontSize_ * 20)); }

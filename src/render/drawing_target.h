@@ -47,6 +47,9 @@ class DrawingTarget {
   // long text reaches a width, which the exact widths then settle.
   double characterAdvance(QChar character) const;
   double lineHeight() const;
+  // Measures with `other`'s widths from then on, and keeps its own there: a layout measured on
+  // one target and drawn on another shapes each text once.
+  void shareMeasuresWith(const DrawingTarget& other) const;
 
   void setFontName(const QString& name);
   void setFontSize(double points);
@@ -142,7 +145,8 @@ class DrawingTarget {
   int16_t drawWidth_ = 1;
   int16_t drawStyle_ = kStyleSolid;
   mutable const Measure* current_ = nullptr;
-  mutable QHash<QString, std::shared_ptr<Measure>> measures_;
+  using Measures = QHash<QString, std::shared_ptr<Measure>>;  // by font
+  mutable std::shared_ptr<Measures> measures_ = std::make_shared<Measures>();
   mutable TextShaper shaper_;
 };
 
