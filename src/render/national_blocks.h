@@ -64,8 +64,9 @@ int32_t nationalIssqnHeight(RenderContext& run);
 // The products table of a sheet, its frame from y down to bottom.
 int32_t drawNationalProducts(RenderContext& run, int32_t X, int32_t y, int32_t bottom,
                              int16_t page);
-// The rows of the item in the table, one for each line its widest text cell wraps into.
-int16_t nationalRowsOfItem(RenderContext& run, int32_t item);
+// Wraps every item's cells into the run's wrappedItemCells and answers the rows each item
+// takes in the table, one for each line its widest cell wraps into.
+QList<int16_t> wrapNationalItems(RenderContext& run);
 // Item rows a table framed over that height holds.
 int32_t nationalTableRows(RenderContext& run, int32_t height);
 

@@ -130,12 +130,10 @@ void planNationalPrint(RenderContext& run) {
   run.smallestTextSize = kNationalSmallestSize;
   run.plan = PrintPlan{};
   PrintPlan& plan = run.plan;
-  QList<int16_t> rows;
+  const QList<int16_t> rows = wrapNationalItems(run);
   bool breakdown = false;
-  for (int32_t n = 1; n <= run.invoice().items.size(); ++n) {
-    rows << nationalRowsOfItem(run, n);
-    breakdown = breakdown || breakdownRowsOfItem(run, run.invoice().items.at(n - 1)) > 0;
-  }
+  for (const InvoiceItem& item : run.invoice().items)
+    breakdown = breakdown || breakdownRowsOfItem(run, item) > 0;
   // The colour/size, serial and carpet lines of the ERP's items follow in the packing list.
   plan.breakdownInTable = false;
   run.printsPackingList = run.inputs.packingListAllowed && breakdown;

@@ -89,14 +89,20 @@ std::array<QString, kColumns> cellTexts(const InvoiceItem& item) {
 }
 
 // Each cell as the lines it wraps into: numbers as much as texts, so that nothing is cut.
-std::array<QStringList, kColumns> itemCells(RenderContext& run, int32_t n) {
+std::array<QStringList, kColumns> wrappedCells(RenderContext& run, const InvoiceItem& item) {
   run.target().setFontSize(kNationalTableSize);
   run.target().setFontBold(false);
-  const std::array<QString, kColumns> texts = cellTexts(run.invoice().items.at(n - 1));
+  const std::array<QString, kColumns> texts = cellTexts(item);
   std::array<QStringList, kColumns> cells;
   for (int i = 0; i < kColumns; ++i)
     cells.at(i) = cellLines(run, texts.at(i), columnWidth(run, i) - 2 * kCellPadding);
   return cells;
+}
+
+qsizetype rowsOf(const std::array<QStringList, kColumns>& cells) {
+  qsizetype rows = 1;
+  for (const QStringList& cell : cells) rows = std::max(rows, cell.size());
+  return rows;
 }
 
 int32_t rowPitch(RenderContext& run) {
@@ -141,10 +147,15 @@ void drawHeaderRow(RenderContext& run, int32_t X, int32_t y, int32_t bottom) {
 
 }  // namespace
 
-int16_t nationalRowsOfItem(RenderContext& run, int32_t item) {
-  qsizetype rows = 1;
-  for (const QStringList& cell : itemCells(run, item)) rows = std::max(rows, cell.size());
-  return toInt16(rows);
+QList<int16_t> wrapNationalItems(RenderContext& run) {
+  run.wrappedItemCells.clear();
+  run.wrappedItemCells.reserve(run.invoice().items.size());
+  QList<int16_t> rows;
+  for (const InvoiceItem& item : run.invoice().items) {
+    run.wrappedItemCells.push_back(wrappedCells(run, item));
+    rows << toInt16(rowsOf(run.wrappedItemCells.back()));
+  }
+  return rows;
 }
 
 int32_t nationalTableRows(RenderContext& run, int32_t height) {
@@ -159,11 +170,11 @@ int32_t drawNationalProducts(RenderContext& run, int32_t X, int32_t y, int32_t b
   const ItemRange items = itemsOfPage(run, page);
   const int32_t pitch = rowPitch(run);
   double rowTop = top + headerRowHeight(run) + run.margin / 2.0;
+  run.target().setFontSize(kNationalTableSize);
+  run.target().setFontBold(false);
   for (int32_t n = items.first; n <= items.last; ++n) {
-    const std::array<QStringList, kColumns> cells = itemCells(run, n);
-    qsizetype rows = 1;
-    for (const QStringList& cell : cells) rows = std::max(rows, cell.size());
-    const auto [from, to] = rowsOnPage(items, n, toInt16(rows));
+    const std::array<QStringList, kColumns>& cells = run.wrappedItemCells.at(n - 1);
+    const auto [from, to] = rowsOnPage(items, n, toInt16(rowsOf(cells)));
     for (int16_t row = from; row < to; ++row, rowTop += pitch) {
       for (int i = 0; i < kColumns; ++i)
         if (row < cells.at(i).size()) printCell(run, X, i, cells.at(i).at(row), rowTop);

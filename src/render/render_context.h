@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace danfe {
 
@@ -52,6 +53,9 @@ struct RenderContext {
   std::array<QStringList, kProductColumns> productCells;
   int32_t productCellsItem = 0;  // the item whose cells those are (from 1), 0 before the first
   int32_t productColumnsLeft = 30;
+  // The national layout's items (index: item - 1), each cell as the lines it wraps into:
+  // wrapped once by the plan, then drawn from here on every pass.
+  std::vector<std::array<QStringList, kProductColumns>> wrappedItemCells;
   // A page composed unseen to measure where its blocks fall.
   bool measuring = false;
   // The routine of the first failure the run's blocks reported, empty while none did.
