@@ -15,45 +15,45 @@
 namespace danfe {
 namespace {
 
-constexpr int32_t kAlturaCaixa = 420;
-constexpr int16_t kLinhasMinimas = 10;
-const QString kSemValor = QStringLiteral("x-x-x-x-x");
-const QString kFimDeLinha = QStringLiteral("\r\n");
+constexpr int32_t kBoxHeight = 420;
+constexpr int16_t kMinimumLines = 10;
+const QString kNoValue = QStringLiteral("x-x-x-x-x");
+const QString kLineEnd = QStringLiteral("\r\n");
 
 }  // namespace
 
 QString additionalDataText(RenderContext& run) {
-  const Invoice& nota = run.invoice();
-  QStringList partes = fiscalNotices(nota);
-  if (!nota.additionalData.isEmpty()) partes << nota.additionalData;
-  QString texto = partes.join(kFimDeLinha);
+  const Invoice& invoice = run.invoice();
+  QStringList parts = fiscalNotices(invoice);
+  if (!invoice.additionalData.isEmpty()) parts << invoice.additionalData;
+  QString text = parts.join(kLineEnd);
   for (const QString& rest : run.plan.continuedTexts) {
-    if (!texto.isEmpty() && !texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
-    texto += rest;
+    if (!text.isEmpty() && !text.endsWith(kLineEnd)) text += kLineEnd;
+    text += rest;
   }
-  return texto;
+  return text;
 }
 
 namespace {
 
 // The protocol closes the text of the last page.
 QString lastPageText(RenderContext& run) {
-  const Invoice& nota = run.invoice();
-  QString texto = additionalDataText(run);
-  if (!nota.authorizationProtocol.isEmpty()) {
-    if (!texto.endsWith(kFimDeLinha)) texto += kFimDeLinha;
-    texto += QStringLiteral("Protocolo: ") + nota.authorizationProtocol;
+  const Invoice& invoice = run.invoice();
+  QString text = additionalDataText(run);
+  if (!invoice.authorizationProtocol.isEmpty()) {
+    if (!text.endsWith(kLineEnd)) text += kLineEnd;
+    text += QStringLiteral("Protocolo: ") + invoice.authorizationProtocol;
   }
-  return texto;
+  return text;
 }
 
-QString continuedText(RenderContext& run, int16_t vPagina) {
-  return QStringLiteral("Página %1/%2. Continua...").arg(vPagina).arg(run.pageCount);
+QString continuedText(RenderContext& run, int16_t page) {
+  return QStringLiteral("Página %1/%2. Continua...").arg(page).arg(run.pageCount);
 }
 
 // The trailing blank lets the wrap reach the line end before the last line.
-QString boxText(RenderContext& run, bool ultima, int16_t vPagina) {
-  return (ultima ? lastPageText(run) : continuedText(run, vPagina)) + QLatin1Char(' ');
+QString boxText(RenderContext& run, bool lastPage, int16_t page) {
+  return (lastPage ? lastPageText(run) : continuedText(run, page)) + QLatin1Char(' ');
 }
 
 int32_t textWidthOf(RenderContext& run) { return toInt32(run.usableWidth * 0.5 - 2 * run.margin); }
@@ -62,116 +62,116 @@ int32_t textWidthOf(RenderContext& run) { return toInt32(run.usableWidth * 0.5 -
 // shows when they do not all fit above the footer: then the last line but one says where the
 // rest continues and the protocol, always shown, closes the box.
 struct DataBox {
-  QStringList linhas;
-  int32_t altura = kLinhasMinimas;
-  int32_t mostradas = 0;
-  int32_t protocolo = 0;
-  bool continua = false;
+  QStringList lines;
+  int32_t height = kMinimumLines;
+  int32_t shown = 0;
+  int32_t protocolLines = 0;
+  bool continues = false;
 };
 
-DataBox dataBox(RenderContext& run, const QString& texto, int32_t top, bool ultima) {
-  const Invoice& nota = run.invoice();
-  const int32_t largura = textWidthOf(run);
-  DataBox caixa;
-  caixa.linhas = wrappedLines(run, texto, largura);
-  const auto total = int32_t(caixa.linhas.size());
-  if (ultima && !nota.authorizationProtocol.isEmpty()) {
-    caixa.protocolo = int32_t(
-        wrappedLines(run,
-                     QStringLiteral("Protocolo: ") + nota.authorizationProtocol + QLatin1Char(' '),
-                     largura)
-            .size());
+DataBox dataBox(RenderContext& run, const QString& text, int32_t top, bool lastPage) {
+  const Invoice& invoice = run.invoice();
+  const int32_t width = textWidthOf(run);
+  DataBox box;
+  box.lines = wrappedLines(run, text, width);
+  const auto total = int32_t(box.lines.size());
+  if (lastPage && !invoice.authorizationProtocol.isEmpty()) {
+    box.protocolLines = int32_t(wrappedLines(run,
+                                             QStringLiteral("Protocolo: ") +
+                                                 invoice.authorizationProtocol + QLatin1Char(' '),
+                                             width)
+                                    .size());
   }
-  const int32_t cabem = (lowestBottomAboveFooter(run) - top) / run.lineHeight8;
-  caixa.altura = std::min(std::max<int32_t>(kLinhasMinimas, total), cabem);
-  caixa.mostradas = total;
-  if (total > caixa.altura) {
+  const int32_t fitting = (lowestBottomAboveFooter(run) - top) / run.lineHeight8;
+  box.height = std::min(std::max<int32_t>(kMinimumLines, total), fitting);
+  box.shown = total;
+  if (total > box.height) {
     // The box keeps its last line clear: a full box's text would reach below its frame.
-    caixa.altura = std::max(caixa.altura, caixa.protocolo + 2);
-    caixa.mostradas = caixa.altura - 2 - caixa.protocolo;
-    caixa.continua = true;
+    box.height = std::max(box.height, box.protocolLines + 2);
+    box.shown = box.height - 2 - box.protocolLines;
+    box.continues = true;
   }
-  return caixa;
+  return box;
 }
 
-void printBoxLine(RenderContext& run, const QString& linha, int32_t x) {
+void printBoxLine(RenderContext& run, const QString& line, int32_t x) {
   DrawingTarget& target = run.target();
   target.setCurrentX(x);
-  target.print(linha, true);
+  target.print(line, true);
 }
 
-void printBoxLines(RenderContext& run, const DataBox& caixa, int32_t x) {
-  for (int32_t i = 0; i < caixa.mostradas; ++i) printBoxLine(run, caixa.linhas.at(i), x);
-  if (!caixa.continua) return;
+void printBoxLines(RenderContext& run, const DataBox& box, int32_t x) {
+  for (int32_t i = 0; i < box.shown; ++i) printBoxLine(run, box.lines.at(i), x);
+  if (!box.continues) return;
   printBoxLine(run, continuationNote(run, ContinuationPart::Kind::AdditionalData), x);
-  for (qsizetype i = caixa.linhas.size() - caixa.protocolo; i < caixa.linhas.size(); ++i) {
-    printBoxLine(run, caixa.linhas.at(i), x);
+  for (qsizetype i = box.lines.size() - box.protocolLines; i < box.lines.size(); ++i) {
+    printBoxLine(run, box.lines.at(i), x);
   }
 }
 
 }  // namespace
 
-int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco) {
-  int32_t proximo = 0;
+int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool blank) {
+  int32_t next = 0;
   guardedStep(run, routine::kDrawIssqnBlock, [&] {
-    const Invoice& nota = run.invoice();
-    const int32_t largura = widthFraction(run, 0.25);
+    const Invoice& invoice = run.invoice();
+    const int32_t width = widthFraction(run, 0.25);
     const auto box = [&](const char* caption, const QString& value, double left) {
-      return CaptionedBox{QString::fromUtf8(caption), vEmBranco ? kSemValor : value,
-                          X + widthFraction(run, left), largura, Alignment::Right};
+      return CaptionedBox{QString::fromUtf8(caption), blank ? kNoValue : value,
+                          X + widthFraction(run, left), width, Alignment::Right};
     };
-    const auto dinheiro = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
+    const auto money = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y));
-    drawBoxRow(run, y, kAlturaCaixa,
+    drawBoxRow(run, y, kBoxHeight,
                {box("Inscrição Municipal", run.emitter().municipalRegistration(), 0),
-                box("Valor Total dos Serviços", dinheiro(servicesTotal(nota)), 0.25),
-                box("Base de Cálculo do ISSQN", dinheiro(nota.totals.issqnBase), 0.5),
-                box("Valor do ISSQN", dinheiro(nota.totals.issqn), 0.75)});
-    proximo = y + 510;
+                box("Valor Total dos Serviços", money(servicesTotal(invoice)), 0.25),
+                box("Base de Cálculo do ISSQN", money(invoice.totals.issqnBase), 0.5),
+                box("Valor do ISSQN", money(invoice.totals.issqn), 0.75)});
+    next = y + 510;
   });
-  return proximo;
+  return next;
 }
 
 // The invoice keeps no total of its services: it is the gross value of the service lines, as
 // the products total is a gross value.
-Money servicesTotal(const Invoice& nota) {
-  if (nota.stated.servicesTotal) return *nota.stated.servicesTotal;
+Money servicesTotal(const Invoice& invoice) {
+  if (invoice.stated.servicesTotal) return *invoice.stated.servicesTotal;
   Money total;
-  for (const InvoiceItem& objItem : nota.items) {
-    if (objItem.productType == 1) total += objItem.grossValue;
+  for (const InvoiceItem& item : invoice.items) {
+    if (item.productType == 1) total += item.grossValue;
   }
   return total;
 }
 
 QStringList continuedAdditionalData(RenderContext& run, int32_t top) {
   run.target().setFontSize(8);
-  const DataBox caixa = dataBox(run, boxText(run, true, 0), top, true);
-  if (!caixa.continua) return {};
-  return caixa.linhas.mid(caixa.mostradas, caixa.linhas.size() - caixa.mostradas - caixa.protocolo);
+  const DataBox box = dataBox(run, boxText(run, true, 0), top, true);
+  if (!box.continues) return {};
+  return box.lines.mid(box.shown, box.lines.size() - box.shown - box.protocolLines);
 }
 
-int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool vEmBranco,
-                                int16_t vPagina) {
-  int32_t proximo = 0;
+int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool blank,
+                                int16_t page) {
+  int32_t next = 0;
   guardedStep(run, routine::kDrawAdditionalDataBlock, [&] {
     y = toInt32(printTitle(run, QStringLiteral("DADOS ADICIONAIS"), X, y));
     DrawingTarget& target = run.target();
     target.setFontSize(8);
-    const int32_t metade = widthFraction(run, 0.5);
-    const DataBox caixa = dataBox(run, boxText(run, !vEmBranco, vPagina), y, !vEmBranco);
-    const int32_t H = run.lineHeight8 * caixa.altura;
+    const int32_t half = widthFraction(run, 0.5);
+    const DataBox box = dataBox(run, boxText(run, !blank, page), y, !blank);
+    const int32_t H = run.lineHeight8 * box.height;
     drawValueBox(run, QStringLiteral("Informações Complementares"), QString(), Alignment::Left, X,
-                 y, metade, H);
+                 y, half, H);
     target.setFontSize(8);
     target.setFontBold(false);
-    printBoxLines(run, caixa, X + run.margin);
-    drawValueBox(run, QStringLiteral("Reservado ao Fisco"), QString(), Alignment::Left, X + metade,
-                 y, metade, H);
+    printBoxLines(run, box, X + run.margin);
+    drawValueBox(run, QStringLiteral("Reservado ao Fisco"), QString(), Alignment::Left, X + half, y,
+                 half, H);
     target.setFontSize(6);
     target.setFontBold(false);
-    proximo = y + H + 90;
+    next = y + H + 90;
   });
-  return proximo;
+  return next;
 }
 
 }  // namespace danfe

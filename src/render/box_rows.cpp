@@ -14,52 +14,50 @@ namespace {
 
 constexpr double kValueSize = 8;
 
-bool valueFits(RenderContext& run, const CaptionedBox& caixa) {
+bool valueFits(RenderContext& run, const CaptionedBox& box) {
   DrawingTarget& target = run.target();
   const double size = target.fontSize();
   const bool italic = target.fontItalic();
   target.setFontSize(kValueSize);
   target.setFontItalic(false);
-  const bool fits = !caixa.value.contains(QLatin1Char('\n')) &&
-                    target.textWidth(caixa.value) <= caixa.width - run.margin;
+  const bool fits = !box.value.contains(QLatin1Char('\n')) &&
+                    target.textWidth(box.value) <= box.width - run.margin;
   target.setFontSize(size);
   target.setFontItalic(italic);
   return fits;
 }
 
-double lineStart(RenderContext& run, const CaptionedBox& caixa, const QString& line) {
-  const double room = caixa.width - run.target().textWidth(line);
-  if (caixa.alignment == Alignment::Right) return caixa.left + room - run.margin;
-  if (caixa.alignment == Alignment::Left) return caixa.left + run.margin;
-  return caixa.left + room / 2;
+double lineStart(RenderContext& run, const CaptionedBox& box, const QString& line) {
+  const double room = box.width - run.target().textWidth(line);
+  if (box.alignment == Alignment::Right) return box.left + room - run.margin;
+  if (box.alignment == Alignment::Left) return box.left + run.margin;
+  return box.left + room / 2;
 }
 
 // A value too wide for its box shrinks, then wraps in the room under the caption; what the box
 // cannot hold continues in the additional data.
-void drawFittedBox(RenderContext& run, const CaptionedBox& caixa, int32_t top, int32_t height) {
-  drawCaptionBox(run, caixa.left, top, caixa.width, height, caixa.caption);
+void drawFittedBox(RenderContext& run, const CaptionedBox& box, int32_t top, int32_t height) {
+  drawCaptionBox(run, box.left, top, box.width, height, box.caption);
   DrawingTarget& target = run.target();
   target.setFontSize(run.smallestTextSize);
   const auto room = int32_t((top + height - target.currentY()) / target.lineHeight());
-  const FittedText fit = fitText(run, caixa.value, kValueSize, caixa.width - run.margin, room);
+  const FittedText fit = fitText(run, box.value, kValueSize, box.width - run.margin, room);
   for (const QString& line : fit.lines) {
-    target.setCurrentX(lineStart(run, caixa, line));
+    target.setCurrentX(lineStart(run, box, line));
     target.print(line, true);
   }
   target.setFontSize(kValueSize);
-  noteContinuation(run, caixa.caption, fit.rest);
+  noteContinuation(run, box.caption, fit.rest);
 }
 
 }  // namespace
 
-void drawBoxRow(RenderContext& run, int32_t top, int32_t height,
-                const QList<CaptionedBox>& caixas) {
-  for (const CaptionedBox& caixa : caixas) {
-    if (valueFits(run, caixa)) {
-      drawValueBox(run, caixa.caption, caixa.value, caixa.alignment, caixa.left, top, caixa.width,
-                   height);
+void drawBoxRow(RenderContext& run, int32_t top, int32_t height, const QList<CaptionedBox>& boxes) {
+  for (const CaptionedBox& box : boxes) {
+    if (valueFits(run, box)) {
+      drawValueBox(run, box.caption, box.value, box.alignment, box.left, top, box.width, height);
     } else {
-      drawFittedBox(run, caixa, top, height);
+      drawFittedBox(run, box, top, height);
     }
   }
 }

@@ -14,8 +14,8 @@ namespace danfe {
 // The emitter's logo as the header scales it: the picture and its size in twips on the screen.
 struct Logo {
   Picture picture;
-  double Width = 0;
-  double Height = 0;
+  double width = 0;
+  double height = 0;
   bool hasPicture() const { return !picture.isNull(); }
 };
 

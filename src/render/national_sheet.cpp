@@ -220,10 +220,10 @@ QString keyInGroups(const QString& key) {
 
 void drawLogoIn(RenderContext& run, int32_t left, int32_t top, int32_t width, int32_t height) {
   const Logo& logo = run.inputs.logo;
-  const double scale = std::min(width / logo.Width, height / logo.Height);
-  run.target().paintPicture(logo.picture, left + (width - logo.Width * scale) / 2,
-                            top + (height - logo.Height * scale) / 2, logo.Width * scale,
-                            logo.Height * scale);
+  const double scale = std::min(width / logo.width, height / logo.height);
+  run.target().paintPicture(logo.picture, left + (width - logo.width * scale) / 2,
+                            top + (height - logo.height * scale) / 2, logo.width * scale,
+                            logo.height * scale);
 }
 
 QStringList emitterAddressLines(const Emitter& emitter) {
@@ -396,7 +396,7 @@ QString billText(const Invoice::StatedByDocument::Bill& bill) {
 QString installmentLine(int32_t index, const Installment& installment) {
   return QStringLiteral("Duplicata %1: ").arg(index) + installment.number + QStringLiteral(" - ") +
          formatDate(installment.dueDate, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - R$ ") +
-         money(valorDaDuplicata(installment));
+         money(installmentAmount(installment));
 }
 
 void drawInstallment(RenderContext& run, int32_t left, int32_t top, int32_t width, int32_t index) {
@@ -411,7 +411,7 @@ void drawInstallment(RenderContext& run, int32_t left, int32_t top, int32_t widt
   y = printFitted(
       run, QStringLiteral("Venc. ") + formatDate(installment.dueDate, QStringLiteral("dd/mm/yyyy")),
       kInstallmentSize, textLeft, room, y, 1, false, QString());
-  printFitted(run, QStringLiteral("Valor R$ ") + money(valorDaDuplicata(installment)),
+  printFitted(run, QStringLiteral("Valor R$ ") + money(installmentAmount(installment)),
               kInstallmentSize, textLeft, room, y, 1, false, QString());
 }
 
@@ -519,8 +519,8 @@ int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y) {
   const int32_t top = drawNationalTitle(run, QStringLiteral("DESTINATÁRIO / REMETENTE"), X, y);
   drawBoxRow(run, top, nationalRowHeight(run),
              {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), invoice.recipient.name, 0, 0.58),
-              box(run, X, QStringLiteral("CNPJ / CPF"), documentoDoDestinatario(invoice), 0.58,
-                  0.24, Alignment::Centre),
+              box(run, X, QStringLiteral("CNPJ / CPF"), recipientDocument(invoice), 0.58, 0.24,
+                  Alignment::Centre),
               box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(invoice), 0.82, 0.18,
                   Alignment::Centre)});
   drawBoxRow(

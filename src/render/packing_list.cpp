@@ -18,8 +18,7 @@ constexpr int32_t kQuantityColumn = 7200;
 constexpr int32_t kBreakdownQuantityEnd = 1980;
 
 bool goesOnPackingList(const InvoiceItem& item) {
-  return item.usesSizeColour || item.usesSerialNumbers || item.isCarpet ||
-         item.asksSerialNumbers;
+  return item.usesSizeColour || item.usesSerialNumbers || item.isCarpet || item.asksSerialNumbers;
 }
 
 // The list has no page of its own: what does not fit goes on to a new sheet rather than off
@@ -54,7 +53,7 @@ void printItemHeading(RenderContext& run, const InvoiceItem& item) {
     printLeft(run, line, kDescriptionColumn, true, width);
 }
 
-// The grade's line is left open, as the next grade or item ends it; a text wider than the
+// The size/colour line is left open, as the next such line or item ends it; a text wider than the
 // sheet goes on over the following lines.
 void printSizeColour(RenderContext& run, const SizeColourLine& breakdown) {
   const int32_t width = run.usableWidth - kDescriptionColumn;

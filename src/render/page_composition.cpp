@@ -77,8 +77,8 @@ void drawPage(RenderContext& run, int16_t page) {
     y = drawHeaderBlock(run, X, y, page);
     y = drawRecipientBlock(run, X, y);
     y = drawInstallmentsBlock(run, X, y, page != 1);
-    int32_t xProdutos = X;
-    y = drawProductsBlock(run, xProdutos, y, page);
+    int32_t productsX = X;
+    y = drawProductsBlock(run, productsX, y, page);
     if (run.invoice().serviceCount > 0) y = drawIssqnBlock(run, X, y, notLast);
     y = drawTaxBlock(run, X, y, notLast);
     y = drawCarrierBlock(run, X, y, notLast);

@@ -14,9 +14,9 @@
 namespace danfe {
 namespace {
 
-constexpr int32_t kTopoDaFolha = 15;
-constexpr int32_t kAlturaDoCabecalho = 2610;  // what the header block takes, to its next block
-constexpr int32_t kEntreBlocos = 90;
+constexpr int32_t kSheetTop = 15;
+constexpr int32_t kHeaderHeight = 2610;  // what the header block takes, to its next block
+constexpr int32_t kBlockGap = 90;
 using Kind = ContinuationPart::Kind;
 
 double lineHeightAt(RenderContext& run, double points) {
@@ -29,10 +29,10 @@ double lineHeightAt(RenderContext& run, double points) {
 // items and those lines fit one page together; otherwise the packing list follows the DANFE,
 // when the run prints one, as it always has for an invoice of more than a page.
 void planItemPages(RenderContext& run, PrintPlan& plan) {
-  const Invoice& nota = run.invoice();
+  const Invoice& invoice = run.invoice();
   QList<int16_t> rows;
   int32_t allRows = 0;
-  for (const InvoiceItem& item : nota.items) {
+  for (const InvoiceItem& item : invoice.items) {
     rows << rowsOfItem(run, item);
     allRows += rows.last() + breakdownRowsOfItem(run, item);
   }
@@ -68,15 +68,15 @@ struct PartMetrics {
 
 PartMetrics metricsOf(RenderContext& run, Kind kind) {
   const int32_t title = toInt32(lineHeightAt(run, 7));
-  const int32_t margem = run.margin;
-  const int32_t linha8 = run.lineHeight8;
-  if (kind == Kind::Installments) return {title, margem, linha8, 3};
-  return {title, margem + toInt32(lineHeightAt(run, 6)), linha8, 1};
+  const int32_t margin = run.margin;
+  const int32_t lineHeight8 = run.lineHeight8;
+  if (kind == Kind::Installments) return {title, margin, lineHeight8, 3};
+  return {title, margin + toInt32(lineHeightAt(run, 6)), lineHeight8, 1};
 }
 
 // Lays the parts out sheet after sheet below the header, as drawContinuationSheet draws them.
 QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart> pending) {
-  const int32_t top = kTopoDaFolha + kAlturaDoCabecalho;
+  const int32_t top = kSheetTop + kHeaderHeight;
   const int32_t lowest = lowestBottomAboveFooter(run);
   QList<ContinuationSheet> sheets;
   ContinuationSheet sheet;
@@ -94,7 +94,7 @@ QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart
       units = std::max(units, m.perUnit);
       const int32_t taken = std::min(units, part.count);
       sheet << ContinuationPart{part.kind, part.first, taken};
-      y += m.title + m.boxBase + m.unit * ((taken + m.perUnit - 1) / m.perUnit) + kEntreBlocos;
+      y += m.title + m.boxBase + m.unit * ((taken + m.perUnit - 1) / m.perUnit) + kBlockGap;
       part.first += taken;
       part.count -= taken;
     }
@@ -104,9 +104,9 @@ QList<ContinuationSheet> layOutSheets(RenderContext& run, QList<ContinuationPart
 }
 
 QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) {
-  const Invoice& nota = run.invoice();
+  const Invoice& invoice = run.invoice();
   QList<ContinuationPart> pending;
-  const int32_t installments = nota.soldOnCredit() ? nota.installments.size() : 0;
+  const int32_t installments = invoice.soldOnCredit() ? invoice.installments.size() : 0;
   const int32_t inBox = installmentsInBox(installments);
   if (inBox < installments)
     pending << ContinuationPart{Kind::Installments, inBox + 1, installments - inBox};
@@ -119,7 +119,7 @@ QList<ContinuationPart> pendingParts(RenderContext& run, const PrintPlan& plan) 
 int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPart& part) {
   if (part.kind == Kind::Installments) {
     const int32_t top = toInt32(printTitle(run, QStringLiteral("DUPLICATAS (CONTINUAÇÃO)"), X, y));
-    return top + drawInstallmentGrid(run, X, top, part.first, part.count, QString()) + kEntreBlocos;
+    return top + drawInstallmentGrid(run, X, top, part.first, part.count, QString()) + kBlockGap;
   }
   const int32_t top =
       toInt32(printTitle(run, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"), X, y));
@@ -134,7 +134,7 @@ int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPar
     target.setCurrentX(X + run.margin);
     target.print(line, true);
   }
-  return top + height + kEntreBlocos;
+  return top + height + kBlockGap;
 }
 
 }  // namespace
@@ -197,14 +197,14 @@ int16_t danfePages(RenderContext& run) {
   return run.plan.itemPages.isEmpty() ? run.pageCount : toInt16(run.plan.itemPages.size());
 }
 
-ItemRange itemsOfPage(RenderContext& run, int16_t vPagina) {
+ItemRange itemsOfPage(RenderContext& run, int16_t page) {
   const PrintPlan& plan = run.plan;
   if (plan.itemPages.isEmpty()) {
-    const int32_t first = vPagina * kItemsPerPage - (kItemsPerPage - 1);
-    return {first, std::min<int32_t>(vPagina * kItemsPerPage, run.invoice().itemCount)};
+    const int32_t first = page * kItemsPerPage - (kItemsPerPage - 1);
+    return {first, std::min<int32_t>(page * kItemsPerPage, run.invoice().itemCount)};
   }
-  if (vPagina < 1 || vPagina > plan.itemPages.size()) return {};
-  return plan.itemPages.at(vPagina - 1);
+  if (page < 1 || page > plan.itemPages.size()) return {};
+  return plan.itemPages.at(page - 1);
 }
 
 int16_t continuationSheetOf(RenderContext& run, Kind kind) {
@@ -223,10 +223,10 @@ QString continuationNote(RenderContext& run, Kind kind) {
   return QStringLiteral("Continua na folha %1/%2.").arg(sheet).arg(run.pageCount);
 }
 
-int32_t drawContinuationSheet(RenderContext& run, int32_t X, int16_t vPagina) {
-  int32_t y = drawHeaderBlock(run, X, kTopoDaFolha, vPagina);
+int32_t drawContinuationSheet(RenderContext& run, int32_t X, int16_t page) {
+  int32_t y = drawHeaderBlock(run, X, kSheetTop, page);
   const QList<ContinuationSheet>& sheets = run.plan.sheets;
-  const qsizetype index = vPagina - danfePages(run) - 1;
+  const qsizetype index = page - danfePages(run) - 1;
   if (index < 0 || index >= sheets.size()) return y;
   for (const ContinuationPart& part : sheets.at(index)) y = drawPart(run, X, y, part);
   return y;

@@ -17,16 +17,16 @@ struct InvoiceItem;
 // "#,##0.00".
 QString standardText(Money value);
 // Four decimals only when the unit value at two would not give back the line total.
-QString unitValue(const InvoiceItem& objItem);
+QString unitValue(const InvoiceItem& item);
 // A whole rate prints without decimals (18, 0), any other with two (17,50).
-QString ratePercent(Money aliquota);
+QString ratePercent(Money rate);
 // Origin digit and CST (or CSOSN); empty for a service under ISSQN alone, which has no ICMS.
-QString taxSituationText(const InvoiceItem& objItem);
+QString taxSituationText(const InvoiceItem& item);
 // An ICMS value, empty for such a service.
-QString icmsText(const InvoiceItem& objItem, Money value);
+QString icmsText(const InvoiceItem& item, Money value);
 
 // The rows [from, to) of item n (taking `rows` in all) that a page's table holds: all of them
 // but where an item taller than a page runs over from the page before or on to the next.
-std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& itens, int32_t n, int16_t rows);
+std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& items, int32_t n, int16_t rows);
 
 }  // namespace danfe

@@ -88,9 +88,9 @@ QString discountText(const InvoiceItem& item) {
 }  // namespace
 
 // A whole rate prints without decimals (18, 0), any other with two (17,50).
-QString ratePercent(Money aliquota) {
-  if (aliquota.raw() % Money::kScale != 0) return formatNumber(aliquota, QStringLiteral("0.00"));
-  return QString::number(aliquota.raw() / Money::kScale);
+QString ratePercent(Money rate) {
+  if (rate.raw() % Money::kScale != 0) return formatNumber(rate, QStringLiteral("0.00"));
+  return QString::number(rate.raw() / Money::kScale);
 }
 
 namespace {
@@ -198,7 +198,7 @@ void addWrappedRows(RenderContext& run, QList<BreakdownRow>& rows, const QString
     rows << BreakdownRow{i == 0 ? quantity : QString(), lines.at(i), widthPercent};
 }
 
-// A colour/size line for each grade; serial numbers and carpet pieces three to a line, over
+// A line for each colour/size; serial numbers and carpet pieces three to a line, over
 // the columns up to the CST, and what is left of them (or the item's own serial number) on a
 // last line as wide as the description.
 QList<BreakdownRow> breakdownRows(RenderContext& run, const InvoiceItem& item) {
@@ -244,10 +244,10 @@ void printBreakdownRow(RenderContext& run, const BreakdownRow& row) {
 
 }  // namespace
 
-std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& itens, int32_t n, int16_t rows) {
-  const int16_t from = n == itens.first ? toInt16(itens.firstItemFromRow) : int16_t(0);
+std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& items, int32_t n, int16_t rows) {
+  const int16_t from = n == items.first ? toInt16(items.firstItemFromRow) : int16_t(0);
   const int16_t to =
-      n == itens.last && itens.lastItemToRow >= 0 ? toInt16(itens.lastItemToRow) : rows;
+      n == items.last && items.lastItemToRow >= 0 ? toInt16(items.lastItemToRow) : rows;
   return {from, to};
 }
 
@@ -255,13 +255,13 @@ namespace {
 
 // An item taller than a page keeps its wrapped cells from one page to the next: a description
 // of many thousand characters is wrapped once, not once a page.
-void printItemRows(RenderContext& run, const ItemRange& itens, int32_t n, int32_t X) {
+void printItemRows(RenderContext& run, const ItemRange& items, int32_t n, int32_t X) {
   DrawingTarget& target = run.target();
   if (run.productCellsItem != n) {
     run.productCells = itemCells(run, run.invoice().items.at(n - 1));
     run.productCellsItem = n;
   }
-  auto [from, to] = rowsOnPage(itens, n, cellRows(run.productCells));
+  auto [from, to] = rowsOnPage(items, n, cellRows(run.productCells));
   if (from == 0) {
     target.print(QString(), true);
     const int32_t r = toInt32(target.currentY());
@@ -291,7 +291,7 @@ int16_t breakdownRowsOfItem(RenderContext& run, const InvoiceItem& item) {
 int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t page) {
   int32_t next = 0;
   guardedStep(run, routine::kDrawProductsBlock, [&] {
-    const ItemRange itens = itemsOfPage(run, page);
+    const ItemRange items = itemsOfPage(run, page);
     DrawingTarget& target = run.target();
 
     target.setFontSize(7);
@@ -312,8 +312,8 @@ int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t pa
     for (int16_t i = 0; i < kColumns; ++i) drawProductsHeader(run, i, i > 0, X, y, h);
 
     target.setCurrentY(y + halfMargin);
-    for (int32_t n = itens.first; n <= itens.last; ++n) {
-      printItemRows(run, itens, n, X);
+    for (int32_t n = items.first; n <= items.last; ++n) {
+      printItemRows(run, items, n, X);
       if (run.plan.breakdownInTable) drawProductBreakdown(run, toInt16(n));
     }
     next = y + h + 90;
@@ -330,8 +330,8 @@ void drawProductsHeader(RenderContext& run, int16_t i, bool divider, int32_t X, 
     DrawingTarget& target = run.target();
     // The divider is placed without the column origin: it runs just left of the column's text.
     if (divider) {
-      const int32_t divisoria = toInt32(percentOfWidth(run, column.position));
-      target.line(divisoria, y, divisoria, y + h);
+      const int32_t dividerX = toInt32(percentOfWidth(run, column.position));
+      target.line(dividerX, y, dividerX, y + h);
     }
     target.setCurrentY(y + run.margin / 2.0);
     printInColumn(run, column, QString::fromUtf8(column.caption), X);

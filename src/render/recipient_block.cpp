@@ -13,17 +13,18 @@
 namespace danfe {
 namespace {
 
-constexpr int32_t kAlturaCaixa = 420;
+constexpr int32_t kBoxHeight = 420;
 
 }  // namespace
 
 // A CNPJ may hold capital letters in its first twelve positions; a foreign recipient has
 // neither CNPJ nor CPF, only the document of its own country, printed as it is.
-QString documentoDoDestinatario(const Invoice& nota) {
-  const QString documento =
-      nota.recipient.cnpj.isEmpty() ? nota.recipient.cpf : nota.recipient.cnpj;
-  if (documento.isEmpty() && !nota.recipient.foreignId.isEmpty()) return nota.recipient.foreignId;
-  return formatCnpjOrCpf(cnpjCharactersOnly(documento));
+QString recipientDocument(const Invoice& invoice) {
+  const QString document =
+      invoice.recipient.cnpj.isEmpty() ? invoice.recipient.cpf : invoice.recipient.cnpj;
+  if (document.isEmpty() && !invoice.recipient.foreignId.isEmpty())
+    return invoice.recipient.foreignId;
+  return formatCnpjOrCpf(cnpjCharactersOnly(document));
 }
 
 // The departure the document states, else the moment of printing when the operator asks.
@@ -33,56 +34,56 @@ QDateTime exitDateTime(const DanfeInputs& inputs) {
 }
 
 int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
-  int32_t proximo = 0;
+  int32_t next = 0;
   guardedStep(run, routine::kDrawRecipientBlock, [&] {
-    const Invoice& nota = run.invoice();
-    const int32_t topo = toInt32(printTitle(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
-    y = topo;
-    const int32_t direita = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
-    const int32_t larguraDireita = widthFraction(run, 0.15);
-    const QDateTime saida = exitDateTime(run.inputs);
+    const Invoice& invoice = run.invoice();
+    const int32_t top = toInt32(printTitle(run, QStringLiteral("DESTINATÁRIO/REMETENTE"), X, y));
+    y = top;
+    const int32_t rightColumn = toInt32(run.target().scaleWidth() - run.usableWidth * 0.15 - 15);
+    const int32_t rightWidth = widthFraction(run, 0.15);
+    const QDateTime departure = exitDateTime(run.inputs);
     drawBoxRow(
-        run, topo, kAlturaCaixa,
-        {{QStringLiteral("Nome/Razão Social"), nota.recipient.name, X, widthFraction(run, 0.62)},
-         {QStringLiteral("CNPJ/CPF"), documentoDoDestinatario(nota), X + widthFraction(run, 0.62),
+        run, top, kBoxHeight,
+        {{QStringLiteral("Nome/Razão Social"), invoice.recipient.name, X, widthFraction(run, 0.62)},
+         {QStringLiteral("CNPJ/CPF"), recipientDocument(invoice), X + widthFraction(run, 0.62),
           widthFraction(run, 0.2)},
          {QStringLiteral("Data da Emissão"),
-          formatDate(nota.issueDate, QStringLiteral("dd/mm/yyyy")), direita, larguraDireita,
+          formatDate(invoice.issueDate, QStringLiteral("dd/mm/yyyy")), rightColumn, rightWidth,
           Alignment::Centre}});
     drawBoxRow(
-        run, topo + kAlturaCaixa, kAlturaCaixa,
-        {{QStringLiteral("Endereço"), nota.recipient.addressLine(), X, widthFraction(run, 0.45)},
-         {QStringLiteral("Bairro/Distrito"), nota.recipient.district,
+        run, top + kBoxHeight, kBoxHeight,
+        {{QStringLiteral("Endereço"), invoice.recipient.addressLine(), X, widthFraction(run, 0.45)},
+         {QStringLiteral("Bairro/Distrito"), invoice.recipient.district,
           X + widthFraction(run, 0.45), widthFraction(run, 0.22)},
-         {QStringLiteral("CEP"), nota.recipient.postalCode, X + widthFraction(run, 0.67),
+         {QStringLiteral("CEP"), invoice.recipient.postalCode, X + widthFraction(run, 0.67),
           widthFraction(run, 0.15)},
          {QStringLiteral("Data de Saída/Entrada"),
-          saida.isValid() ? formatDate(saida, QStringLiteral("dd/mm/yyyy")) : QString(), direita,
-          larguraDireita, Alignment::Centre}});
+          departure.isValid() ? formatDate(departure, QStringLiteral("dd/mm/yyyy")) : QString(),
+          rightColumn, rightWidth, Alignment::Centre}});
     drawBoxRow(
-        run, topo + 2 * kAlturaCaixa, kAlturaCaixa,
-        {{QStringLiteral("Município"), nota.recipient.municipality, X, widthFraction(run, 0.25)},
-         {QStringLiteral("Fone/Fax"), nota.recipient.phone, X + widthFraction(run, 0.25),
+        run, top + 2 * kBoxHeight, kBoxHeight,
+        {{QStringLiteral("Município"), invoice.recipient.municipality, X, widthFraction(run, 0.25)},
+         {QStringLiteral("Fone/Fax"), invoice.recipient.phone, X + widthFraction(run, 0.25),
           widthFraction(run, 0.25)},
-         {QStringLiteral("UF"), nota.recipient.state, X + widthFraction(run, 0.5),
+         {QStringLiteral("UF"), invoice.recipient.state, X + widthFraction(run, 0.5),
           widthFraction(run, 0.1)},
-         {QStringLiteral("Inscrição Estadual"), nota.recipient.stateRegistration,
+         {QStringLiteral("Inscrição Estadual"), invoice.recipient.stateRegistration,
           X + widthFraction(run, 0.6), widthFraction(run, 0.22)},
          {QStringLiteral("Hora de Saída"),
-          saida.isValid() ? formatDate(saida, QStringLiteral("hh:mm")) : QString(), direita,
-          larguraDireita, Alignment::Centre}});
-    proximo = topo + 3 * kAlturaCaixa + 90;
+          departure.isValid() ? formatDate(departure, QStringLiteral("hh:mm")) : QString(),
+          rightColumn, rightWidth, Alignment::Centre}});
+    next = top + 3 * kBoxHeight + 90;
   });
-  return proximo;
+  return next;
 }
 
-QString formatCnpjOrCpf(const QString& Texto) {
-  QString formatado;
+QString formatCnpjOrCpf(const QString& digits) {
+  QString formatted;
   guarded(routine::kFormatCnpjOrCpf, [&] {
-    formatado = formatMask(Texto, Texto.size() == 14 ? QStringLiteral("@@.@@@.@@@/@@@@-@@")
-                                                     : QStringLiteral("@@@.@@@.@@@-@@"));
+    formatted = formatMask(digits, digits.size() == 14 ? QStringLiteral("@@.@@@.@@@/@@@@-@@")
+                                                       : QStringLiteral("@@@.@@@.@@@-@@"));
   });
-  return formatado;
+  return formatted;
 }
 
 }  // namespace danfe

@@ -29,14 +29,14 @@ int32_t drawHeaderBlock(RenderContext& run, int32_t X, int32_t y, int16_t page);
 // Recipient: title line, then three rows of boxes; y is left at the first row.
 int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y);
 // The recipient's CNPJ or CPF masked, or a foreign recipient's document as it is.
-QString documentoDoDestinatario(const Invoice& nota);
+QString recipientDocument(const Invoice& invoice);
 // The departure the document states, else the moment of printing when the operator asks.
 QDateTime exitDateTime(const DanfeInputs& inputs);
 // A 14-digit document as a CNPJ, anything else as a CPF; the empty text after a failure.
-QString formatCnpjOrCpf(const QString& Texto);
+QString formatCnpjOrCpf(const QString& digits);
 
 // The installment's term amount, or what was paid in cash, cheque, ticket and voucher.
-Money valorDaDuplicata(const Installment& duplicata);
+Money installmentAmount(const Installment& installment);
 // Installments grid (page 1 of an invoice in installments), "À VISTA" or an empty box.
 int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool blank);
 // Installments of that many the FATURA box shows: all while they fit, else one slot fewer than

@@ -27,8 +27,8 @@ Logo loadLogo(const QString& path) {
   if (!picture) return {};
   Logo logo;
   logo.picture = *picture;
-  logo.Width = picture->width * kTwipsPerScreenPixel;
-  logo.Height = picture->height * kTwipsPerScreenPixel;
+  logo.width = picture->width * kTwipsPerScreenPixel;
+  logo.height = picture->height * kTwipsPerScreenPixel;
   return logo;
 }
 

@@ -106,8 +106,8 @@ class PdfAgainstPainter : public ::testing::Test {
     inputs.layout = layout;
     inputs.packingListAllowed = false;
     inputs.logo.picture = test::savedPicture(testLogo());
-    inputs.logo.Width = 1800;
-    inputs.logo.Height = 1200;
+    inputs.logo.width = 1800;
+    inputs.logo.height = 1200;
     return DanfeDocument(std::move(inputs));
   }
 

@@ -33,8 +33,8 @@ TEST_F(LogoLookup, DllsUnderTheWorkingFolderComesBeforeFundosUnderTheBase) {
   writeLogo(QStringLiteral("Fundos"), QSize(40, 20));
   const Logo underBase = findDanfeLogo(logBaseFolder());
   EXPECT_EQ(pixels(underBase), QSize(40, 20));
-  EXPECT_EQ(underBase.Width, 600);
-  EXPECT_EQ(underBase.Height, 300);
+  EXPECT_EQ(underBase.width, 600);
+  EXPECT_EQ(underBase.height, 300);
   writeLogo(QStringLiteral("Dlls"), QSize(10, 30));
   EXPECT_EQ(pixels(findDanfeLogo(logBaseFolder())), QSize(10, 30));
 }
