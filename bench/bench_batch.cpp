@@ -18,7 +18,6 @@
 
 #include <vector>
 
-
 namespace {
 
 using namespace danfe;
@@ -38,7 +37,7 @@ QStringList writeXmls(const QString& folder, int files) {
   QStringList names;
   NfeSample sample;
   for (int n = 1; n <= files; ++n) {
-    sample.numero = n;
+    sample.number = n;
     QFile xml(QDir(folder).filePath(QStringLiteral("nota%1.xml").arg(n, 4, 10, QLatin1Char('0'))));
     if (!xml.open(QIODevice::WriteOnly) || xml.write(sample.xml()) <= 0) return {};
     names << xml.fileName();

@@ -65,7 +65,7 @@ QStringList writeXmls(const QString& folder, const QString& name, int goods, int
   NfeSample sample;
   sample.goods = goods;
   for (int n = 1; n <= copies; ++n) {
-    sample.numero = n;
+    sample.number = n;
     QFile xml(QDir(folder).filePath(QStringLiteral("%1-%2.xml").arg(name).arg(n)));
     if (!xml.open(QIODevice::WriteOnly) || xml.write(sample.xml()) <= 0) return {};
     names << xml.fileName();
@@ -137,7 +137,8 @@ class Comparison {
 
   static qint64 bytesOf(const QString& folder, const QStringList& xmls) {
     qint64 bytes = 0;
-    for (const QString& xml : xmls) bytes += QFileInfo(QDir(folder).filePath(pdfNameOf(xml))).size();
+    for (const QString& xml : xmls)
+      bytes += QFileInfo(QDir(folder).filePath(pdfNameOf(xml))).size();
     return bytes;
   }
 
@@ -169,8 +170,7 @@ int main(int argc, char* argv[]) {
   }
   QCoreApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
-  const int rounds =
-      arguments.size() > 1 ? std::max(1, arguments.at(1).toInt()) : kDefaultRounds;
+  const int rounds = arguments.size() > 1 ? std::max(1, arguments.at(1).toInt()) : kDefaultRounds;
   const QString danfePdf = QCoreApplication::applicationDirPath() + QStringLiteral("/danfe-pdf");
   if (!QFileInfo(danfePdf).isExecutable()) {
     out() << "danfe-pdf não encontrado ao lado do benchmark\n";

@@ -60,13 +60,13 @@ ErpBuilder::Columns merged(ErpBuilder::Columns defaults, const ErpBuilder::Colum
 }
 
 struct ProductRow {
-  const char* descricao;
+  const char* description;
   const char* ncm;
-  double valorUnitario;
+  double unitPrice;
 };
 
 // A small catalogue, so that the demo invoices read like real ones.
-const ProductRow kCatalogo[] = {
+const ProductRow kCatalogue[] = {
     {"CAMISETA MALHA PENTEADA GOLA CARECA", "6109.10.00", 39.90},
     {"CALCA JEANS MASCULINA TRADICIONAL", "6203.42.00", 129.90},
     {"TOALHA DE BANHO FELPUDA 70X140", "6302.60.00", 54.50},
@@ -208,13 +208,13 @@ void ErpBuilder::addStandardRows() {
 void ErpBuilder::addEmitter(const Columns& overrides) {
   addUnit(1, merged({{"Razao_social", "COMERCIAL EXEMPLO DE TECIDOS LTDA"},
                      {"Descricao", "EXEMPLO TECIDOS"},
-                     {"CNPJ", kEmitenteCnpj}},
+                     {"CNPJ", kEmitterCnpj}},
                     overrides));
   insert("Tabela_Config", {{"Codigo", 1}, {"Minha_UN", 1}});
 }
 
-void ErpBuilder::addUnit(int32_t codigo, const Columns& overrides) {
-  insert("Tabela_Unidade_Negocio", merged({{"Codigo", codigo},
+void ErpBuilder::addUnit(int32_t code, const Columns& overrides) {
+  insert("Tabela_Unidade_Negocio", merged({{"Codigo", code},
                                            {"Razao_social", "EXEMPLO TECIDOS FILIAL CAMPINAS LTDA"},
                                            {"Descricao", "EXEMPLO CAMPINAS"},
                                            {"IE", "110.042.490.114"},
@@ -233,8 +233,8 @@ void ErpBuilder::addUnit(int32_t codigo, const Columns& overrides) {
                                           overrides));
 }
 
-void ErpBuilder::addCustomer(int32_t codigo, const Columns& overrides) {
-  insert("Tabela_Cli", merged({{"Codigo", codigo},
+void ErpBuilder::addCustomer(int32_t code, const Columns& overrides) {
+  insert("Tabela_Cli", merged({{"Codigo", code},
                                {"Nome", "MARIA APARECIDA MODAS E CONFECÇÕES LTDA"},
                                {"Ie", "86.123.456"},
                                {"Email", "compras@mariaaparecidamodas.com.br"},
@@ -261,8 +261,8 @@ void ErpBuilder::addCustomer(int32_t codigo, const Columns& overrides) {
                               overrides));
 }
 
-void ErpBuilder::addSupplier(int32_t codigo, const Columns& overrides) {
-  insert("Tabela_For", merged({{"Codigo", codigo},
+void ErpBuilder::addSupplier(int32_t code, const Columns& overrides) {
+  insert("Tabela_For", merged({{"Codigo", code},
                                {"Nome", "FIAÇÃO NORDESTE S/A"},
                                {"Ie", "0321456-78"},
                                {"Email", "vendas@fiacaonordeste.com.br"},
@@ -280,8 +280,8 @@ void ErpBuilder::addSupplier(int32_t codigo, const Columns& overrides) {
                               overrides));
 }
 
-void ErpBuilder::addCarrier(int32_t codigo, const Columns& overrides) {
-  insert("Tabela_Trans", merged({{"Codigo", codigo},
+void ErpBuilder::addCarrier(int32_t code, const Columns& overrides) {
+  insert("Tabela_Trans", merged({{"Codigo", code},
                                  {"Nome", "TRANSPORTES RÁPIDO SUL LTDA"},
                                  {"IE", "096/3233556"},
                                  {"CNPJ", "92.754.738/0001-62"},
@@ -293,10 +293,10 @@ void ErpBuilder::addCarrier(int32_t codigo, const Columns& overrides) {
                                 overrides));
 }
 
-void ErpBuilder::addProduct(const QString& codigo, const Columns& overrides) {
-  insert("Tabela_Pro", merged({{"Codigo", codigo},
-                               {"Descricao", "PRODUTO " + codigo},
-                               {"Descricao_reduzida", codigo},
+void ErpBuilder::addProduct(const QString& code, const Columns& overrides) {
+  insert("Tabela_Pro", merged({{"Codigo", code},
+                               {"Descricao", "PRODUTO " + code},
+                               {"Descricao_reduzida", code},
                                {"Tipo_do_Produto", 0},
                                {"NCM", "6109.10.00"},
                                {"Localizacao", "A-01"},
@@ -313,12 +313,12 @@ void ErpBuilder::addProduct(const QString& codigo, const Columns& overrides) {
 }
 
 void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
-  const QDate dia(2026, 12, 10);
+  const QDate issueDay(2026, 12, 10);
   insert("Tabela_Nota1",
          merged({{"Link", link},
                  {"Tipo", 1},
                  {"Numero", link},
-                 {"Dia", dia.toString(Qt::ISODate)},
+                 {"Dia", issueDay.toString(Qt::ISODate)},
                  {"Funcionario", 1},
                  {"Fornecedor", QVariant()},
                  {"Cliente", 1},
@@ -338,7 +338,7 @@ void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
                  {"Base_ICM_ST", 0},
                  {"Valor_ICM_ST", 0},
                  {"Unidade_Negocio", 1},
-                 {"Data_Inclusao", dia.toString(Qt::ISODate)},
+                 {"Data_Inclusao", issueDay.toString(Qt::ISODate)},
                  {"Base_ICM", 0},
                  {"Tipo_Nota", 1},
                  {"Cfop", "5102"},
@@ -350,7 +350,7 @@ void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
                  {"FreteDestinatario", 1},
                  {"DadosAdicionais", "PEDIDO DO CLIENTE 4471. ENTREGAR EM HORÁRIO COMERCIAL."},
                  {"Tipo_Impressao", 4},
-                 {"ChaveNFe", chaveAcesso("35", dia, kEmitenteCnpj, 1, link)},
+                 {"ChaveNFe", accessKeyFor("35", issueDay, kEmitterCnpj, 1, link)},
                  {"ProtocoloNFe", "135260001234567 10/12/2026 14:32:05"},
                  {"MarcaVolumes", "EXEMPLO"},
                  {"NumeracaoVolumes", "1 A 3"},
@@ -360,38 +360,38 @@ void ErpBuilder::addInvoice(int32_t link, const Columns& overrides) {
                 overrides));
 }
 
-void ErpBuilder::ensureProduct(const QString& codigo, const QString& descricao,
+void ErpBuilder::ensureProduct(const QString& code, const QString& description,
                                const QString& ncm) {
   execute(QStringLiteral("INSERT INTO Tabela_Pro (Codigo, Descricao, "
                          "Descricao_reduzida, Unidade, Tipo_do_Produto, NCM, Grade, Serie, "
                          "Pede_Serie, Tapetes) VALUES (?, ?, ?, 'UN', 0, ?, 0, 0, 0, 0) "
                          "ON CONFLICT DO NOTHING"),
-          {codigo, descricao, codigo, ncm});
+          {code, description, code, ncm});
 }
 
-void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
+void ErpBuilder::addItem(int32_t link, int16_t item, const QString& code,
                          const Columns& overrides) {
-  ensureProduct(codigo, QStringLiteral("PRODUTO ") + codigo, QStringLiteral("6109.10.00"));
+  ensureProduct(code, QStringLiteral("PRODUTO ") + code, QStringLiteral("6109.10.00"));
   // ICMS at 18% of the line's value unless the caller says otherwise.
-  const auto valorDado = std::find_if(overrides.begin(), overrides.end(), [](const auto& column) {
+  const auto givenValue = std::find_if(overrides.begin(), overrides.end(), [](const auto& column) {
     return column.first.compare(QLatin1String("Valor"), Qt::CaseInsensitive) == 0;
   });
-  const double valor = valorDado != overrides.end() ? valorDado->second.toDouble() : 100;
+  const double value = givenValue != overrides.end() ? givenValue->second.toDouble() : 100;
   insert("Tabela_Nota2", merged({{"Link", link},
                                  {"Tipo", 1},
                                  {"Numero", link},
                                  {"Dia", "2026-12-10"},
-                                 {"Codigo", codigo},
+                                 {"Codigo", code},
                                  {"Quantidade", 2},
                                  {"Desconto", 0},
-                                 {"Valor", valor},
+                                 {"Valor", value},
                                  {"Situacao", 0},
                                  {"Item", item},
                                  {"Cfop", "5102"},
                                  {"Funcionario", 1},
-                                 {"Base_ICM", valor},
+                                 {"Base_ICM", value},
                                  {"Aliquota_ICM", 18},
-                                 {"Valor_ICM", std::round(valor * 18) / 100},
+                                 {"Valor_ICM", std::round(value * 18) / 100},
                                  {"Situacao_Tributaria_ICM", 0},
                                  {"Valor_IPI", 0},
                                  {"Aliquota_IPI", 0},
@@ -401,21 +401,20 @@ void ErpBuilder::addItem(int32_t link, int16_t item, const QString& codigo,
 
 void ErpBuilder::addItems(int32_t link, int count, const Columns& overrides) {
   for (int i = 1; i <= count; ++i) {
-    const ProductRow& produto = kCatalogo[(i - 1) % std::size(kCatalogo)];
-    const QString codigo = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
-    ensureProduct(codigo, QString::fromUtf8(produto.descricao), QString::fromLatin1(produto.ncm));
-    const double quantidade = 1 + (i % 4);
-    addItem(link, static_cast<int16_t>(i), codigo,
-            merged({{"Quantidade", quantidade}, {"Valor", quantidade * produto.valorUnitario}},
-                   overrides));
+    const ProductRow& product = kCatalogue[(i - 1) % std::size(kCatalogue)];
+    const QString code = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+    ensureProduct(code, QString::fromUtf8(product.description), QString::fromLatin1(product.ncm));
+    const double quantity = 1 + (i % 4);
+    addItem(link, static_cast<int16_t>(i), code,
+            merged({{"Quantidade", quantity}, {"Valor", quantity * product.unitPrice}}, overrides));
   }
 }
 
-void ErpBuilder::addBreakdownRow(int32_t link, const QString& codigo, const Columns& overrides) {
+void ErpBuilder::addBreakdownRow(int32_t link, const QString& code, const Columns& overrides) {
   insert("Tabela_Nota2", merged({{"Link", link},
                                  {"Tipo", 35},
                                  {"Numero", link},
-                                 {"Codigo", codigo},
+                                 {"Codigo", code},
                                  {"Quantidade", 1},
                                  {"Situacao", 0},
                                  {"Item", 0}},
@@ -429,13 +428,13 @@ void ErpBuilder::addInstallments(int32_t link, int count) {
   if (!query.exec()) raiseEngineFailure(query.lastError(), engine_);
   const double total = query.next() ? query.value(0).toDouble() : 0;
   query.finish();
-  const double parcela = std::round(total / count * 100) / 100;
+  const double installment = std::round(total / count * 100) / 100;
   for (int i = 1; i <= count; ++i) {
-    const double valor = i < count ? parcela : total - parcela * (count - 1);
+    const double value = i < count ? installment : total - installment * (count - 1);
     insert("Tabela_Fluxo", {{"Link", link},
                             {"Duplicata", QStringLiteral("%1/%2").arg(link).arg(i)},
                             {"Vencimento", QDate(2026, 12, 10).addMonths(i).toString(Qt::ISODate)},
-                            {"Prazo", valor},
+                            {"Prazo", value},
                             {"Dinheiro", 0},
                             {"Cheque", 0},
                             {"ticket", 0},
@@ -443,8 +442,8 @@ void ErpBuilder::addInstallments(int32_t link, int count) {
   }
 }
 
-void ErpBuilder::joinInvoices(int32_t link, int32_t linkOrigem) {
-  insert("Tabela_Juntar_Notas", {{"Link", link}, {"Link_Origem", linkOrigem}});
+void ErpBuilder::joinInvoices(int32_t link, int32_t sourceLink) {
+  insert("Tabela_Juntar_Notas", {{"Link", link}, {"Link_Origem", sourceLink}});
 }
 
 void ErpBuilder::updateTotals(int32_t link) {
@@ -463,14 +462,14 @@ void ErpBuilder::updateTotals(int32_t link) {
           {link});
 }
 
-QString chaveAcesso(const QString& cUF, const QDate& emissao, const QString& cnpj, int serie,
-                    int32_t numero) {
-  const QString semDigito =
-      cUF + emissao.toString(QStringLiteral("yyMM")) + cnpj + QStringLiteral("55") +
-      QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
-      QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
-      QStringLiteral("%1").arg((int64_t{numero} * 7919) % 100000000, 8, 10, QLatin1Char('0'));
-  return semDigito + modulo11CheckDigit(semDigito);
+QString accessKeyFor(const QString& stateCode, const QDate& issued, const QString& cnpj, int series,
+                     int32_t number) {
+  const QString withoutCheckDigit =
+      stateCode + issued.toString(QStringLiteral("yyMM")) + cnpj + QStringLiteral("55") +
+      QStringLiteral("%1").arg(series, 3, 10, QLatin1Char('0')) +
+      QStringLiteral("%1").arg(number, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
+      QStringLiteral("%1").arg((int64_t{number} * 7919) % 100000000, 8, 10, QLatin1Char('0'));
+  return withoutCheckDigit + modulo11CheckDigit(withoutCheckDigit);
 }
 
 }  // namespace danfe

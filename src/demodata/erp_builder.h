@@ -21,7 +21,7 @@ class ErpBuilder {
   // Column values of one row; a null QVariant stores Null.  In the add* helpers they replace
   // the helper's own values of the same name and add the others.
   using Columns = QList<std::pair<QString, QVariant>>;
-  enum class Schema { Erp, Ceps };
+  enum class Schema { Erp, MunicipalityFile };
 
   // Creates the file (failure 58 when it exists), or fills the server database (failure 58
   // when it holds tables already), with the schema's tables and indexes.
@@ -44,32 +44,32 @@ class ErpBuilder {
   // permission 9105 of employee 0 enabled.
   void addStandardRows();
   void addEmitter(const Columns& overrides = {});
-  void addCustomer(int32_t codigo, const Columns& overrides = {});
-  void addSupplier(int32_t codigo, const Columns& overrides = {});
-  void addUnit(int32_t codigo, const Columns& overrides = {});
-  void addCarrier(int32_t codigo, const Columns& overrides = {});
-  void addProduct(const QString& codigo, const Columns& overrides = {});  // goods, unit "UN"
+  void addCustomer(int32_t code, const Columns& overrides = {});
+  void addSupplier(int32_t code, const Columns& overrides = {});
+  void addUnit(int32_t code, const Columns& overrides = {});
+  void addCarrier(int32_t code, const Columns& overrides = {});
+  void addProduct(const QString& code, const Columns& overrides = {});  // goods, unit "UN"
 
   // An electronic sale (print type 4) to customer 1 with carrier 1, number = link, a valid
   // access key holding that number, no items yet.
   void addInvoice(int32_t link, const Columns& overrides = {});
-  // One goods line of product `codigo` (created when missing): quantity 2, value 100, ICMS
+  // One goods line of product `code` (created when missing): quantity 2, value 100, ICMS
   // at 18% of the value.
-  void addItem(int32_t link, int16_t item, const QString& codigo, const Columns& overrides = {});
+  void addItem(int32_t link, int16_t item, const QString& code, const Columns& overrides = {});
   // Lines 1..count of products P001, P002, ... with varied descriptions and values.
   void addItems(int32_t link, int count, const Columns& overrides = {});
-  // A separate breakdown row (Tipo 35) of product `codigo`.
-  void addBreakdownRow(int32_t link, const QString& codigo, const Columns& overrides = {});
+  // A separate breakdown row (Tipo 35) of product `code`.
+  void addBreakdownRow(int32_t link, const QString& code, const Columns& overrides = {});
   // `count` monthly installments (Tabela_Fluxo) splitting the header's Valor, due a month
   // apart from 2027-01-10 on.
   void addInstallments(int32_t link, int count);
-  void joinInvoices(int32_t link, int32_t linkOrigem);
+  void joinInvoices(int32_t link, int32_t sourceLink);
   // Sets the header's goods and tax totals from its lines.
   void updateTotals(int32_t link);
 
  private:
-  // Goods product `codigo`, unless it exists.
-  void ensureProduct(const QString& codigo, const QString& descricao, const QString& ncm);
+  // Goods product `code`, unless it exists.
+  void ensureProduct(const QString& code, const QString& description, const QString& ncm);
   void openFile();
   void openServerDatabase();
   QString connectionName_;
@@ -77,12 +77,12 @@ class ErpBuilder {
   Engine engine_;
 };
 
-// A 44-digit NF-e access key: state code, year and month of `emissao`, the emitter's CNPJ,
+// A 44-digit NF-e access key: state code, year and month of `issued`, the emitter's CNPJ,
 // model 55, series, number, emission type 1, a numeric code and the modulo 11 check digit.
-QString chaveAcesso(const QString& cUF, const QDate& emissao, const QString& cnpj, int serie,
-                    int32_t numero);
+QString accessKeyFor(const QString& stateCode, const QDate& issued, const QString& cnpj, int series,
+                     int32_t number);
 
 // The CNPJ of the standard emitter.
-inline constexpr const char* kEmitenteCnpj = "11222333000181";
+inline constexpr const char* kEmitterCnpj = "11222333000181";
 
 }  // namespace danfe

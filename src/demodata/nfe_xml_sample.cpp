@@ -113,8 +113,8 @@ class SampleWriter {
                   {"cNF", s_.cNF},
                   {"natOp", QStringLiteral("VENDA DE MERCADORIA")},
                   {"mod", s_.model},
-                  {"serie", QString::number(s_.serie)},
-                  {"nNF", QString::number(s_.numero)},
+                  {"serie", QString::number(s_.series)},
+                  {"nNF", QString::number(s_.number)},
                   {"dhEmi", s_.dhEmi},
                   {"dhSaiEnt", s_.dhSaiEnt},
                   {"tpNF", QString::number(s_.tpNF)},
@@ -385,7 +385,7 @@ class SampleWriter {
     if (s_.installments == 0) return;
     w_.writeStartElement(QStringLiteral("cobr"));
     const Money total = vNF();
-    group("fat", {{"nFat", QString::number(s_.numero)},
+    group("fat", {{"nFat", QString::number(s_.number)},
                   {"vOrig", twoDecimals(total)},
                   {"vDesc", QStringLiteral("0.00")},
                   {"vLiq", twoDecimals(total)}});
@@ -418,7 +418,7 @@ class SampleWriter {
 
   void writeEvent(const NfeSampleEvent& event) {
     const QString key = event.key.isEmpty() ? s_.accessKey() : event.key;
-    const bool whole = event.form == NfeSampleEvent::Form::ProcEvento;
+    const bool whole = event.form == NfeSampleEvent::Form::RequestAndAnswer;
     if (whole) {
       w_.writeStartElement(QStringLiteral("procEventoNFe"));
       w_.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
@@ -469,8 +469,8 @@ QString NfeSample::accessKey() const {
   const QString document =
       emitterCnpj.isEmpty() ? emitterCpf.rightJustified(14, QLatin1Char('0')) : emitterCnpj;
   const QString body = cUF + dhEmi.mid(2, 2) + dhEmi.mid(5, 2) + document + model +
-                       QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
-                       QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) +
+                       QStringLiteral("%1").arg(series, 3, 10, QLatin1Char('0')) +
+                       QStringLiteral("%1").arg(number, 9, 10, QLatin1Char('0')) +
                        QString::number(tpEmis) + cNF;
   return body + modulo11CheckDigit(body);
 }

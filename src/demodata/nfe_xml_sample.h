@@ -14,8 +14,11 @@ namespace danfe {
 
 // An event of a sample's note as the authority registers it.
 struct NfeSampleEvent {
-  enum class Form { ProcEvento, RetEvento };  // with the emitter's request, or the answer alone
-  Form form = Form::ProcEvento;
+  enum class Form {
+    RequestAndAnswer,
+    AnswerAlone
+  };  // with the emitter's request, or the answer alone
+  Form form = Form::RequestAndAnswer;
   QString type = QStringLiteral("110111");
   QString cStat = QStringLiteral("135");
   QString key;  // empty: the note's own
@@ -33,8 +36,8 @@ struct NfeSample {
   QString cUF = QStringLiteral("35");
   QString emitterCnpj = QStringLiteral("11222333000181");
   QString emitterCpf;  // an emitter who is a person: used when emitterCnpj is empty
-  int32_t numero = 4711;
-  int serie = 1;
+  int32_t number = 4711;
+  int series = 1;
   QString cNF = QStringLiteral("13572468");
   QString dhEmi = QStringLiteral("2026-07-15T10:30:00-03:00");
   QString dhSaiEnt;

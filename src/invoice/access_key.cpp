@@ -16,24 +16,24 @@ int digitValue(QChar c) {
 
 }  // namespace
 
-QString modulo11CheckDigit(const QString& sDigitos) {
-  QString digito;
+QString modulo11CheckDigit(const QString& digits) {
+  QString checkDigit;
   guarded(routine::kModulo11CheckDigit, [&] {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = sDigitos.size() - 1; i >= 0; --i) {
-      soma += digitValue(sDigitos[i]) * peso;
-      peso = peso == 9 ? 2 : peso + 1;
+    int sum = 0;
+    int weight = 2;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+      sum += digitValue(digits[i]) * weight;
+      weight = weight == 9 ? 2 : weight + 1;
     }
-    const int resto = soma % 11;
-    digito = QString::number(resto < 2 ? 0 : 11 - resto);
+    const int remainder = sum % 11;
+    checkDigit = QString::number(remainder < 2 ? 0 : 11 - remainder);
   });
-  return digito;
+  return checkDigit;
 }
 
 AccessKeyCheck checkAccessKey(const QString& key, int64_t invoiceNumber) {
-  if (key.size() != kTamanhoChave) return AccessKeyCheck::WrongLength;
-  if (modulo11CheckDigit(key.left(kTamanhoChave - 1)) != key.right(1))
+  if (key.size() != kAccessKeyLength) return AccessKeyCheck::WrongLength;
+  if (modulo11CheckDigit(key.left(kAccessKeyLength - 1)) != key.right(1))
     return AccessKeyCheck::WrongCheckDigit;
   // Places 26 to 34 hold the invoice number, zero-filled to nine digits.
   return key.mid(25, 9).toLongLong() == invoiceNumber ? AccessKeyCheck::Valid

@@ -11,9 +11,9 @@ namespace danfe {
 // capital letters: each character counts as its ASCII code minus 48 (digits keep their value,
 // "A" to "Z" count 17 to 42).  Any other character goes through the error path under
 // "Rotinas_NFe.Func_Calcula_DV_Modulo11" and gives the empty text.
-QString modulo11CheckDigit(const QString& sDigitos);
+QString modulo11CheckDigit(const QString& digits);
 
-inline constexpr qsizetype kTamanhoChave = 44;
+inline constexpr qsizetype kAccessKeyLength = 44;
 
 enum class AccessKeyCheck {
   Valid,

@@ -10,73 +10,74 @@
 namespace danfe {
 namespace {
 
-const QString kArquivoCeps = QStringLiteral("Ceps.mdb");
-const QString kTabelaMunicipios = QStringLiteral("Tabela_Municipios_IBGE");
-const QString kCodigoBrasil = QStringLiteral("1058");
+const QString kPostalCodeFile = QStringLiteral("Ceps.mdb");
+const QString kMunicipalityTable = QStringLiteral("Tabela_Municipios_IBGE");
+const QString kBrazilCode = QStringLiteral("1058");
 
-bool abreCeps(Database& ceps) {
-  const QString caminho = QDir::current().filePath(kArquivoCeps);
-  if (!fileExists(caminho)) return false;
-  ceps.open(caminho, OpenOptions{.readOnly = true, .connect = {}});
+bool openPostalCodeFile(Database& postalCodes) {
+  const QString path = QDir::current().filePath(kPostalCodeFile);
+  if (!fileExists(path)) return false;
+  postalCodes.open(path, OpenOptions{.readOnly = true, .connect = {}});
   return true;
 }
 
-bool temTabelaMunicipios(Database& db) {
-  Recordset rs = db.openRecordset(tableLookupSql(db.engine()), {kTabelaMunicipios});
-  const bool tem = !rs.eof();
+bool hasMunicipalityTable(Database& db) {
+  Recordset rs = db.openRecordset(tableLookupSql(db.engine()), {kMunicipalityTable});
+  const bool found = !rs.eof();
   rs.close();
-  return tem;
+  return found;
 }
 
 // A server installation may keep the municipality table in the ERP's own database; it is read
 // there, and the "Ceps.mdb" file only otherwise.
-Database* bancoDeMunicipios(Database& erp, Database& ceps) {
-  if (erp.isOpen() && erp.engine() == Engine::Server && temTabelaMunicipios(erp)) return &erp;
-  return abreCeps(ceps) ? &ceps : nullptr;
+Database* municipalityDatabase(Database& erp, Database& postalCodes) {
+  if (erp.isOpen() && erp.engine() == Engine::Server && hasMunicipalityTable(erp)) return &erp;
+  return openPostalCodeFile(postalCodes) ? &postalCodes : nullptr;
 }
 
-QString codigoDoMunicipio(Database& db, const QString& sUF, const QString& sMunicipio) {
+QString municipalityCode(Database& db, const QString& state, const QString& municipality) {
   // State and city are values, never SQL text: a name such as Aparecida d'Oeste is found.
   Recordset rs = db.openRecordset(
       QStringLiteral("SELECT Cod_Uf, Cod_Municipio From Tabela_Municipios_IBGE "
                      "WHERE (UF = ?) AND (NomeMunicipio = ? OR NomeSemAcento = ?)"),
-      {sUF, sMunicipio, removeAccents(sMunicipio, false)});
-  QString codigo;
+      {state, municipality, removeAccents(municipality, false)});
+  QString code;
   if (!rs.eof())
-    codigo = rs.field(QStringLiteral("Cod_Uf")).textOrEmpty() +
-             rs.field(QStringLiteral("Cod_Municipio")).textOrEmpty();
+    code = rs.field(QStringLiteral("Cod_Uf")).textOrEmpty() +
+           rs.field(QStringLiteral("Cod_Municipio")).textOrEmpty();
   rs.close();
-  return codigo;
+  return code;
 }
 
-QString codigoDoEstado(Database& db, const QString& sUF) {
+QString stateCode(Database& db, const QString& state) {
   Recordset rs = db.openRecordset(
-      QStringLiteral("SELECT TOP 1 Cod_Uf FROM Tabela_Municipios_IBGE WHERE UF = ?"), {sUF});
-  const QString codigo = rs.eof() ? QString() : rs.field(QStringLiteral("Cod_Uf")).textOrEmpty();
+      QStringLiteral("SELECT TOP 1 Cod_Uf FROM Tabela_Municipios_IBGE WHERE UF = ?"), {state});
+  const QString code = rs.eof() ? QString() : rs.field(QStringLiteral("Cod_Uf")).textOrEmpty();
   rs.close();
-  return codigo;
+  return code;
 }
 
 }  // namespace
 
-QString ibgeMunicipalityCode(Database& erp, QString& sUF, QString& sMunicipio, QString& sPais) {
-  sUF = sUF.trimmed().toUpper();
-  sMunicipio = sMunicipio.trimmed().toUpper();
-  sPais = sPais.trimmed().toUpper();
-  if (sUF.isEmpty()) return sPais.isEmpty() ? QString() : kCodigoBrasil;
-  QString codigo;
+QString ibgeMunicipalityCode(Database& erp, QString& state, QString& municipality,
+                             QString& country) {
+  state = state.trimmed().toUpper();
+  municipality = municipality.trimmed().toUpper();
+  country = country.trimmed().toUpper();
+  if (state.isEmpty()) return country.isEmpty() ? QString() : kBrazilCode;
+  QString code;
   guarded(routine::kIbgeMunicipalityCode, [&] {
     try {
-      Database ceps;
-      if (Database* db = bancoDeMunicipios(erp, ceps))
-        codigo = sMunicipio.isEmpty() ? codigoDoEstado(*db, sUF)
-                                      : codigoDoMunicipio(*db, sUF, sMunicipio);
+      Database postalCodes;
+      if (Database* db = municipalityDatabase(erp, postalCodes))
+        code = municipality.isEmpty() ? stateCode(*db, state)
+                                      : municipalityCode(*db, state, municipality);
     } catch (const Failure& failure) {
       // A file without the municipality table is an installation without codes, not a fault.
       if (failure.number() != errnum::kDbObjectNotFound) throw;
     }
   });
-  return codigo;
+  return code;
 }
 
 }  // namespace danfe

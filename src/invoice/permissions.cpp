@@ -4,32 +4,32 @@
 
 namespace danfe {
 
-bool hasPermission(Database& database, int32_t vCodigo, int32_t vFuncionario, bool bAtualiza,
-                   bool bValor) {
-  if (vFuncionario == -1) return true;
-  KeyedTable tabela = database.openTable(QStringLiteral("Tabela_Habilita"));
-  tabela.setIndex(QStringLiteral("id_habilita"));
-  tabela.seek(QStringLiteral("="), {vCodigo, vFuncionario});
-  bool habilitado = bValor;
-  if (tabela.noMatch() && database.isReadOnly()) {
+bool hasPermission(Database& database, int32_t permission, int32_t employee, bool overwrite,
+                   bool defaultValue) {
+  if (employee == -1) return true;
+  KeyedTable table = database.openTable(QStringLiteral("Tabela_Habilita"));
+  table.setIndex(QStringLiteral("id_habilita"));
+  table.seek(QStringLiteral("="), {permission, employee});
+  bool granted = defaultValue;
+  if (table.noMatch() && database.isReadOnly()) {
     // A reader that may not write (the headless PDF printer) answers what the new row would
     // have held, instead of failing the whole load on the refused insert.
-  } else if (tabela.noMatch()) {
-    tabela.addNew();
-    tabela.setField(QStringLiteral("Codigo"), vCodigo);
-    tabela.setField(QStringLiteral("Funcionario"), vFuncionario);
-    tabela.setField(QStringLiteral("Habilitado"), bValor);
-    tabela.update();
+  } else if (table.noMatch()) {
+    table.addNew();
+    table.setField(QStringLiteral("Codigo"), permission);
+    table.setField(QStringLiteral("Funcionario"), employee);
+    table.setField(QStringLiteral("Habilitado"), defaultValue);
+    table.update();
   } else {
-    if (bAtualiza) {
-      tabela.edit();
-      tabela.setField(QStringLiteral("Habilitado"), bValor);
-      tabela.update();
+    if (overwrite) {
+      table.edit();
+      table.setField(QStringLiteral("Habilitado"), defaultValue);
+      table.update();
     }
-    habilitado = tabela.field(QStringLiteral("Habilitado")).toBool();
+    granted = table.field(QStringLiteral("Habilitado")).toBool();
   }
-  tabela.close();
-  return habilitado;
+  table.close();
+  return granted;
 }
 
 }  // namespace danfe

@@ -75,11 +75,11 @@ QString reformTotalsLine(const Invoice::StatedByDocument& s) {
 
 }  // namespace
 
-QStringList statedNotes(const Invoice& nota) {
+QStringList statedNotes(const Invoice& invoice) {
   QStringList lines;
-  for (const QString& line : {placeLine("LOCAL DE RETIRADA", nota.stated.pickup),
-                              placeLine("LOCAL DE ENTREGA", nota.stated.delivery),
-                              otherTotalsLine(nota.stated), reformTotalsLine(nota.stated)}) {
+  for (const QString& line : {placeLine("LOCAL DE RETIRADA", invoice.stated.pickup),
+                              placeLine("LOCAL DE ENTREGA", invoice.stated.delivery),
+                              otherTotalsLine(invoice.stated), reformTotalsLine(invoice.stated)}) {
     if (!line.isEmpty()) lines << line;
   }
   return lines;

@@ -5,29 +5,29 @@
 
 namespace danfe {
 
-QString digitsOnly(const QString& sTexto) {
+QString digitsOnly(const QString& text) {
   QString digits;
-  for (const QChar c : sTexto)
+  for (const QChar c : text)
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
   return digits;
 }
 
-QString digitsAndLettersOnly(const QString& sTexto) {
+QString digitsAndLettersOnly(const QString& text) {
   QString kept;
-  for (const QChar c : sTexto) {
+  for (const QChar c : text) {
     const char16_t u = c.unicode();
     if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) kept.append(c);
   }
   return kept;
 }
 
-QString cnpjCharactersOnly(const QString& sTexto) {
+QString cnpjCharactersOnly(const QString& text) {
   static const QRegularExpression cnpj(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
-  const QString kept = digitsAndLettersOnly(sTexto).toUpper();
-  return cnpj.match(kept).hasMatch() ? kept : digitsOnly(sTexto);
+  const QString kept = digitsAndLettersOnly(text).toUpper();
+  return cnpj.match(kept).hasMatch() ? kept : digitsOnly(text);
 }
 
-QString removeAccents(const QString& sTexto, bool bMantemCaixa) {
+QString removeAccents(const QString& text, bool keepCase) {
   static const QHash<QChar, QChar> plain = [] {
     const QString from = QStringLiteral("ÁÃÂÀáãâàÉÊÈéêèÍÌÎíìîÓÔÕÒóôõòÚÙÛÜúùûüÑñÇçºª§´");
     const QString to = QStringLiteral("AAAAaaaaEEEeeeIIIiiiOOOOooooUUUUuuuuNnCcoaP'");
@@ -36,10 +36,10 @@ QString removeAccents(const QString& sTexto, bool bMantemCaixa) {
     return table;
   }();
   // Letter by letter, so that the length never changes.
-  QString text = sTexto;
-  for (QChar& c : text)
-    c = plain.value(bMantemCaixa ? c : c.toUpper(), bMantemCaixa ? c : c.toUpper());
-  return text;
+  QString plainText = text;
+  for (QChar& c : plainText)
+    c = plain.value(keepCase ? c : c.toUpper(), keepCase ? c : c.toUpper());
+  return plainText;
 }
 
 }  // namespace danfe

@@ -9,16 +9,16 @@ namespace danfe {
 
 // What the access key repeats from the invoice's identification and its emitter.
 struct AccessKeyFacts {
-  QString cUF;
+  QString stateCode;
   QDate emitted;
   QString cnpj;  // the emitter's, or empty when it is a person
   QString cpf;
   QString model;
-  QString serie;
-  int32_t numero = 0;
+  QString series;
+  int32_t number = 0;
   QString emissionType;
-  QString cNF;
-  QString cDV;
+  QString numericCode;
+  QString checkDigit;
 };
 
 // Why the key is not the key of those facts, in Portuguese and naming the part that

@@ -31,7 +31,7 @@ QString typeName(const QString& type) {
 
 }  // namespace
 
-QString applyNfeEvent(const XmlElement& event, Invoice& nota, QStringList& warnings) {
+QString applyNfeEvent(const XmlElement& event, Invoice& invoice, QStringList& warnings) {
   const XmlElement* info = registration(event);
   const QString key = info ? info->textAt(QStringLiteral("chNFe")) : QString();
   if (key.isEmpty())
@@ -39,15 +39,15 @@ QString applyNfeEvent(const XmlElement& event, Invoice& nota, QStringList& warni
                "o elemento %1 não é um evento registrado de NF-e (falta retEvento com "
                "chNFe).")
         .arg(event.name);
-  if (key != nota.accessKey)
+  if (key != invoice.accessKey)
     return QStringLiteral("o evento é da chave %1, não da chave desta NF-e (%2).")
-        .arg(key, nota.accessKey);
+        .arg(key, invoice.accessKey);
   const QString type = info->textAt(QStringLiteral("tpEvento"));
   const QString status = info->textAt(QStringLiteral("cStat"));
   const bool registered = std::find(std::begin(kRegisteredStates), std::end(kRegisteredStates),
                                     status) != std::end(kRegisteredStates);
   if (type == kCancellationType && registered) {
-    nota.stated.cancellation =
+    invoice.stated.cancellation =
         Cancellation{info->textAt(QStringLiteral("nProt")), registeredAt(*info)};
     return {};
   }

@@ -14,7 +14,7 @@ namespace danfe {
 // marks it cancelled; any other event is only told in the warnings, as the DANFE shows none.
 // Answers why the event is refused (Portuguese: another note's, or no event at all), or the
 // empty text.
-QString applyNfeEvent(const XmlElement& event, Invoice& nota, QStringList& warnings);
+QString applyNfeEvent(const XmlElement& event, Invoice& invoice, QStringList& warnings);
 
 // Applies an event kept in a file of its own to an accepted reading; a refused event makes the
 // reading refused.

@@ -180,8 +180,8 @@ QString maskedDocument(const XmlElement& party) {
   return cnpj.isEmpty() ? cpfMask(party.textAt(QStringLiteral("CPF"))) : cnpjMask(cnpj);
 }
 
-QString cepMask(const QString& cep) {
-  return cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep;
+QString formatPostalCode(const QString& code) {
+  return code.size() == 8 ? code.left(5) + QLatin1Char('-') + code.mid(5) : code;
 }
 
 // Weights with three decimals and the Brazilian decimal comma, as the ERP stores them.
@@ -243,29 +243,29 @@ class Reader {
   }
 
   void readIdentification() {
-    Invoice& nota = reading_.invoice;
-    nota.printType = 4;
-    nota.operationNature = requiredText(*ide_, QStringLiteral("natOp"));
-    nota.series = requiredText(*ide_, QStringLiteral("serie"));
-    nota.number = wholeNumber(*ide_, QStringLiteral("nNF"), true);
+    Invoice& invoice = reading_.invoice;
+    invoice.printType = 4;
+    invoice.operationNature = requiredText(*ide_, QStringLiteral("natOp"));
+    invoice.series = requiredText(*ide_, QStringLiteral("serie"));
+    invoice.number = wholeNumber(*ide_, QStringLiteral("nNF"), true);
     const QDateTime emitted = wallTime(*ide_, QStringLiteral("dhEmi"));
     if (!emitted.isValid()) requiredText(*ide_, QStringLiteral("dhEmi"));
-    nota.issueDate = emitted.toString(QStringLiteral("yyyy-MM-dd"));
-    nota.stated.departure = wallTime(*ide_, QStringLiteral("dhSaiEnt"));
+    invoice.issueDate = emitted.toString(QStringLiteral("yyyy-MM-dd"));
+    invoice.stated.departure = wallTime(*ide_, QStringLiteral("dhSaiEnt"));
     const QString direction = requiredText(*ide_, QStringLiteral("tpNF"));
     if (direction != QLatin1String("0") && direction != QLatin1String("1"))
       refuse(QStringLiteral("tpNF \"%1\" não é entrada (0) nem saída (1).").arg(direction));
-    nota.isEntry = direction == QLatin1String("0");
+    invoice.isEntry = direction == QLatin1String("0");
     environment_ = requiredText(*ide_, QStringLiteral("tpAmb"));
     if (environment_ != QLatin1String("1") && environment_ != QLatin1String("2"))
       refuse(
           QStringLiteral("tpAmb \"%1\" não é produção (1) nem homologação (2).").arg(environment_));
-    nota.stated.testEnvironment = environment_ == QLatin1String("2");
+    invoice.stated.testEnvironment = environment_ == QLatin1String("2");
     emissionType_ = requiredText(*ide_, QStringLiteral("tpEmis"));
     if (emissionType_ != QLatin1String("1") && !among(emissionType_, kContingencyTypes))
       refuse(QStringLiteral("tpEmis \"%1\" não é um tipo de emissão da NF-e (1 a 7).")
                  .arg(emissionType_));
-    nota.stated.landscapeRequested = ide_->textAt(QStringLiteral("tpImp")) == QLatin1String("2");
+    invoice.stated.landscapeRequested = ide_->textAt(QStringLiteral("tpImp")) == QLatin1String("2");
   }
 
   void checkKey() {
@@ -345,7 +345,7 @@ class Reader {
     e.municipalityCode = address.textAt(QStringLiteral("cMun"));
     e.municipality = address.textAt(QStringLiteral("xMun"));
     e.state = address.textAt(QStringLiteral("UF"));
-    e.postalCode = cepMask(address.textAt(QStringLiteral("CEP")));
+    e.postalCode = formatPostalCode(address.textAt(QStringLiteral("CEP")));
     e.phone = address.textAt(QStringLiteral("fone"));
     reading_.invoice.stated.taxRegime = emitter.textAt(QStringLiteral("CRT")).toInt();
   }
@@ -368,7 +368,7 @@ class Reader {
     n.recipient.municipalityCode = address->textAt(QStringLiteral("cMun"));
     n.recipient.municipality = address->textAt(QStringLiteral("xMun"));
     n.recipient.state = address->textAt(QStringLiteral("UF"));
-    n.recipient.postalCode = cepMask(address->textAt(QStringLiteral("CEP")));
+    n.recipient.postalCode = formatPostalCode(address->textAt(QStringLiteral("CEP")));
     n.recipient.phone = address->textAt(QStringLiteral("fone"));
   }
 
@@ -389,7 +389,7 @@ class Reader {
     place.district = element->textAt(QStringLiteral("xBairro"));
     place.municipality = element->textAt(QStringLiteral("xMun"));
     place.state = element->textAt(QStringLiteral("UF"));
-    place.postalCode = cepMask(element->textAt(QStringLiteral("CEP")));
+    place.postalCode = formatPostalCode(element->textAt(QStringLiteral("CEP")));
     place.phone = element->textAt(QStringLiteral("fone"));
   }
 

@@ -176,7 +176,7 @@ void MainWindow::buildInvoiceGroups() {
   QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
                                2475, 945, 5370, 1140);
   addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
-  keyEdit_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kTamanhoChave);
+  keyEdit_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kAccessKeyLength);
   connect(keyEdit_, &QLineEdit::textChanged, this, &MainWindow::keyEdited);
   addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
   protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
@@ -318,7 +318,7 @@ void MainWindow::fillKey(const Invoice& invoice) {
   // when they make a whole key, else only the digits, so that a caption such as "Chave:" in
   // the copied text does not spoil an all-digit key.
   const QString alphanumeric = digitsAndLettersOnly(copied).toUpper();
-  const QString key = alphanumeric.size() == kTamanhoChave ? alphanumeric : digitsOnly(copied);
+  const QString key = alphanumeric.size() == kAccessKeyLength ? alphanumeric : digitsOnly(copied);
   if (releasePrinting(key)) keyEdit_->setText(key);
 }
 

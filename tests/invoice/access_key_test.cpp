@@ -40,13 +40,13 @@ TEST(CheckDigit, ANonDigitGoesThroughTheErrorPathAndGivesNothing) {
 // for each outcome.
 TEST(AccessKeyCheck, JudgesLengthCheckDigitAndInvoiceNumber) {
   test::TempBase base;
-  const QString key = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 1234);
+  const QString key = accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 1, 1234);
   ASSERT_EQ(key.size(), 44);
   const QString wrongDigit = key.left(43) + QString::number((key.right(1).toInt() + 1) % 10);
   const struct {
     const char* name;
     QString key;
-    int64_t numero;
+    int64_t invoiceNumber;
     AccessKeyCheck expected;
   } cases[] = {
       {"valid", key, 1234, AccessKeyCheck::Valid},
@@ -59,13 +59,13 @@ TEST(AccessKeyCheck, JudgesLengthCheckDigitAndInvoiceNumber) {
       {"letter among the digits", "A" + key.mid(1), 1234, AccessKeyCheck::WrongCheckDigit},
       {"another invoice", key, 1235, AccessKeyCheck::OtherInvoice},
       {"another emitter, model and series",
-       chaveAcesso("43", QDate(2025, 1, 5), "99888777000166", 7, 1234), 1234,
+       accessKeyFor("43", QDate(2025, 1, 5), "99888777000166", 7, 1234), 1234,
        AccessKeyCheck::Valid},
-      {"alphanumeric CNPJ", chaveAcesso("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234), 1234,
-       AccessKeyCheck::Valid},
+      {"alphanumeric CNPJ", accessKeyFor("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234),
+       1234, AccessKeyCheck::Valid},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(checkAccessKey(c.key, c.numero), c.expected) << c.name;
+    EXPECT_EQ(checkAccessKey(c.key, c.invoiceNumber), c.expected) << c.name;
   }
 }
 

@@ -22,7 +22,7 @@
 namespace danfe {
 namespace {
 
-const QString kMascaraChave =
+const QString kAccessKeyMask =
     QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 
 QString danfePdf() { return test::builtProgram(QStringLiteral("danfe-pdf")); }
@@ -85,15 +85,15 @@ class DanfePdf : public DanfePdfFixture, public ::testing::WithParamInterface<En
 };
 
 // What only a file can show: its bytes kept, links to it, a PDF beside it.
-class DanfePdfArquivo : public DanfePdfFixture {
+class DanfePdfOnFile : public DanfePdfFixture {
  protected:
-  DanfePdfArquivo() : DanfePdfFixture(Engine::File) {}
+  DanfePdfOnFile() : DanfePdfFixture(Engine::File) {}
 };
 
 TEST_P(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
   fixture.addInvoice(1, 26);
-  const QString chave = fixture.load(1).accessKey;
-  ASSERT_EQ(chave.size(), 44);
+  const QString key = fixture.load(1).accessKey;
+  ASSERT_EQ(key.size(), 44);
   const QByteArray before = digest(fixture.path());
 
   const test::ProgramRun result = test::runProgram(danfePdf(), {argument(1), pdf()});
@@ -106,7 +106,7 @@ TEST_P(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
   for (int page = 1; page <= 2; ++page) {
     const QString text = pageText(page);
     EXPECT_TRUE(text.contains(QStringLiteral("Página %1/2").arg(page))) << page;
-    EXPECT_TRUE(text.contains(formatMask(chave, kMascaraChave))) << page;
+    EXPECT_TRUE(text.contains(formatMask(key, kAccessKeyMask))) << page;
     const QString prefix = fixture.base().file(QStringLiteral("pagina"));
     test::runProgram(QStringLiteral("pdftoppm"),
                      {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
@@ -115,7 +115,7 @@ TEST_P(DanfePdf, TwoPageInvoiceWithPageNumbersMaskedKeyAndReadableBarcodes) {
     const test::ProgramRun decoded = test::runProgram(
         QStringLiteral("zbarimg"),
         {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")});
-    EXPECT_EQ(decoded.out.trimmed(), chave) << "page " << page;
+    EXPECT_EQ(decoded.out.trimmed(), key) << "page " << page;
   }
 }
 
@@ -134,15 +134,15 @@ TEST_P(DanfePdf, LandscapeAndDepartureOptions) {
 // Every refusal and failure ends with its own status and a message, and loses nothing: the
 // databases keep every byte, an earlier PDF at the output stays as it was and no partial file
 // is left beside it.  A good run replaces the earlier PDF whole.
-TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
-  const QString chave = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 1);
+TEST_F(DanfePdfOnFile, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
+  const QString key = accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 1, 1);
   fixture.addInvoice(1, 1);
   fixture.addInvoice(2, 1, {{"Tipo_Impressao", 2}});
   const struct {
     int32_t link;
-    QString chave;
-  } storedKeys[] = {{3, chave.left(43)}, {6, chave.left(10) + "abc" + chave.mid(13)}, {7, chave}};
-  for (const auto& k : storedKeys) fixture.addInvoice(k.link, 1, {{"ChaveNFe", k.chave}});
+    QString key;
+  } storedKeys[] = {{3, key.left(43)}, {6, key.left(10) + "abc" + key.mid(13)}, {7, key}};
+  for (const auto& k : storedKeys) fixture.addInvoice(k.link, 1, {{"ChaveNFe", k.key}});
   test::ErpFixture withoutEmitter;
   withoutEmitter.addInvoice(1, 1);
   withoutEmitter.builder().execute("DROP TABLE Tabela_Config");
@@ -159,7 +159,10 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   ASSERT_EQ(::link(QFile::encodeName(db).constData(),
                    QFile::encodeName(fixture.base().file("vinculo.pdf")).constData()),
             0);
-  { ErpBuilder ceps(fixture.base().file("Ceps.mdb"), ErpBuilder::Schema::Ceps); }
+  {
+    ErpBuilder municipalityFile(fixture.base().file("Ceps.mdb"),
+                                ErpBuilder::Schema::MunicipalityFile);
+  }
   const QString interrupted =
       copyWithHotJournal(db, fixture.base().file(QStringLiteral("interrompida/erp.db")));
   const QString fifo = fixture.base().file("fila");
@@ -169,7 +172,7 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
   QList<QByteArray> keptDigests;
   for (const QString& file : kept) keptDigests << digest(file);
   const QByteArray earlier = "%PDF-1.4 de uma impressão anterior";
-  const auto nota = [&](const QString& database, const QString& link) {
+  const auto invoiceArgument = [&](const QString& database, const QString& link) {
     return database + ";" + link + ";5.20.001";
   };
 
@@ -181,100 +184,112 @@ TEST_F(DanfePdfArquivo, RefusesOrFailsWithItsOwnStatusAndLosesNothing) {
     const char* absent = nullptr;
     bool fileSizeLimit = false;  // a write error part way: files may not grow beyond 4 KB
   } cases[] = {
-      {"good run", {nota(db, "1"), pdf()}, 0, ""},
-      {"usage", {nota(db, "1")}, 2, "Uso: danfe-pdf"},
-      {"unknown option", {nota(db, "1"), pdf(), "--cor"}, 2, "Opção desconhecida"},
-      {"database path beginning with -", {nota("-erp.db", "1"), pdf()}, 2, "escreva -- antes dele"},
-      {"database path beginning with - after --", {"--", nota("-erp.db", "1"), pdf()}, 0, ""},
+      {"good run", {invoiceArgument(db, "1"), pdf()}, 0, ""},
+      {"usage", {invoiceArgument(db, "1")}, 2, "Uso: danfe-pdf"},
+      {"unknown option", {invoiceArgument(db, "1"), pdf(), "--cor"}, 2, "Opção desconhecida"},
+      {"database path beginning with -",
+       {invoiceArgument("-erp.db", "1"), pdf()},
+       2,
+       "escreva -- antes dele"},
+      {"database path beginning with - after --",
+       {"--", invoiceArgument("-erp.db", "1"), pdf()},
+       0,
+       ""},
       {"link not a number",
-       {nota(db, "um"), pdf()},
+       {invoiceArgument(db, "um"), pdf()},
        2,
        "Linha de comando inválida (Ocorreu o erro 13"},
       {"link with a fraction",
-       {nota(db, "1.5"), pdf()},
+       {invoiceArgument(db, "1.5"), pdf()},
        2,
        "Linha de comando inválida (Ocorreu o erro 13"},
       {"link rounding to even",
-       {nota(db, "2.5"), pdf()},
+       {invoiceArgument(db, "2.5"), pdf()},
        2,
        "Linha de comando inválida (Ocorreu o erro 13"},
       {"link with a decimal comma",
-       {nota(db, "1,5"), pdf()},
+       {invoiceArgument(db, "1,5"), pdf()},
        2,
        "Linha de comando inválida (Ocorreu o erro 13"},
       {"link with an exponent",
-       {nota(db, "2e0"), pdf()},
+       {invoiceArgument(db, "2e0"), pdf()},
        2,
        "Linha de comando inválida (Ocorreu o erro 13"},
       {"missing database",
-       {nota(fixture.base().file("nada.db"), "1"), pdf()},
+       {invoiceArgument(fixture.base().file("nada.db"), "1"), pdf()},
        3,
        "Banco de dados não encontrado"},
-      {"database is a FIFO", {nota(fifo, "1"), pdf()}, 3, "não é um arquivo comum"},
+      {"database is a FIFO", {invoiceArgument(fifo, "1"), pdf()}, 3, "não é um arquivo comum"},
       {"database with an interrupted write",
-       {nota(interrupted, "1"), pdf()},
+       {invoiceArgument(interrupted, "1"), pdf()},
        3,
        "tem uma gravação interrompida (o arquivo -journal ao lado dele)"},
       {"XML is a FIFO", {"--xml", fifo, pdf()}, 3, "não é um arquivo comum"},
       {"empty XML path", {"--xml", "", pdf()}, 2, "A opção --xml pede um caminho, e veio vazia"},
       {"empty batch folder", {"--lote", "", "nota.xml"}, 2, "A opção --lote pede um caminho"},
       {"unknown link",
-       {nota(db, "99"), pdf()},
+       {invoiceArgument(db, "99"), pdf()},
        4,
        "A nota não foi encontrada !\nLink: 99",
        "não é uma nota fiscal eletrônica"},
       {"not electronic",
-       {nota(db, "2"), pdf()},
+       {invoiceArgument(db, "2"), pdf()},
        4,
        "A nota número 000002 não é uma nota fiscal eletrônica."},
       {"stored key of 43 digits",
-       {nota(db, "3"), pdf()},
+       {invoiceArgument(db, "3"), pdf()},
        4,
        "A chave da NFe da nota número 000003 não é válida: são 44 caracteres, o último o dígito "
        "verificador."},
       {"stored key with letters",
-       {nota(db, "6"), pdf()},
+       {invoiceArgument(db, "6"), pdf()},
        4,
        "(Rotinas_NFe.Func_Calcula_DV_Modulo11)"},
       {"stored key of another invoice",
-       {nota(db, "7"), pdf()},
+       {invoiceArgument(db, "7"), pdf()},
        4,
        "A chave da NFe não pertence a esta nota."},
-      {"output is the database", {nota(db, "1"), db}, 5, "é o próprio arquivo"},
-      {"output is the database spelled ./", {nota(db, "1"), "./erp.db"}, 5, "é o próprio arquivo"},
+      {"output is the database", {invoiceArgument(db, "1"), db}, 5, "é o próprio arquivo"},
+      {"output is the database spelled ./",
+       {invoiceArgument(db, "1"), "./erp.db"},
+       5,
+       "é o próprio arquivo"},
       {"output is the database spelled from its folder",
-       {nota("erp.db", "1"), folder + "/LOGs/../erp.db"},
+       {invoiceArgument("erp.db", "1"), folder + "/LOGs/../erp.db"},
        5,
        "é o próprio arquivo"},
       {"output is a symlink to the database",
-       {nota(db, "1"), "atalho.pdf"},
+       {invoiceArgument(db, "1"), "atalho.pdf"},
        5,
        "é o próprio arquivo"},
       {"output is a hard link to the database",
-       {nota(db, "1"), "vinculo.pdf"},
+       {invoiceArgument(db, "1"), "vinculo.pdf"},
        5,
        "é o próprio arquivo"},
-      {"output is the municipality file", {nota(db, "1"), "Ceps.mdb"}, 5, "é o próprio arquivo"},
+      {"output is the municipality file",
+       {invoiceArgument(db, "1"), "Ceps.mdb"},
+       5,
+       "é o próprio arquivo"},
       {"output is a device that cannot be written",
-       {nota(db, "1"), "/dev/full"},
+       {invoiceArgument(db, "1"), "/dev/full"},
        5,
        "não é um arquivo comum"},
       {"output folder missing",
-       {nota(db, "1"), fixture.base().file("nao/existe/saida.pdf")},
+       {invoiceArgument(db, "1"), fixture.base().file("nao/existe/saida.pdf")},
        5,
        "Não foi possível gravar o arquivo"},
       {"write error part way",
-       {nota(db, "1"), pdf()},
+       {invoiceArgument(db, "1"), pdf()},
        5,
        "Não foi possível gravar o arquivo",
        nullptr,
        true},
       {"emitter tables missing",
-       {nota(withoutEmitter.path(), "1"), pdf()},
+       {invoiceArgument(withoutEmitter.path(), "1"), pdf()},
        1,
        "nenhum PDF foi gravado"},
       {"recipient table missing",
-       {nota(withoutRecipients.path(), "1"), pdf()},
+       {invoiceArgument(withoutRecipients.path(), "1"), pdf()},
        1,
        "nenhum PDF foi gravado"},
   };
@@ -331,7 +346,7 @@ QStringList openFilesIn(qint64 pid, const QString& folder) {
 }
 
 // Killed while it writes, a run leaves the earlier PDF as it was and no file beside it.
-TEST_F(DanfePdfArquivo, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
+TEST_F(DanfePdfOnFile, AKilledRunLeavesTheEarlierPdfAndNothingElse) {
   fixture.builder().begin();
   fixture.addInvoice(1, 1000);  // forty pages: long enough to be caught at work
   fixture.builder().commit();

@@ -95,8 +95,8 @@ class XmlDanfeRows : public ::testing::TestWithParam<Row> {
     const QString xml = base.file(QStringLiteral("nota.xml"));
     write(xml, sample.xml());
     // The ERP's layout, whose boxes the rows read; the national layout has its own table.
-    QStringList arguments{QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--xml"),
-                          xml};
+    QStringList arguments{QStringLiteral("--layout"), QStringLiteral("erp"),
+                          QStringLiteral("--xml"), xml};
     for (std::size_t n = 0; n < row.eventFiles.size(); ++n) {
       const QString event = base.file(QStringLiteral("evento%1.xml").arg(n));
       write(event, sample.eventXml(row.eventFiles[n]));
@@ -160,8 +160,8 @@ NfeSampleEvent eventOf(const char* type, const char* status, NfeSampleEvent::For
   return event;
 }
 
-constexpr auto kWhole = NfeSampleEvent::Form::ProcEvento;
-constexpr auto kAnswer = NfeSampleEvent::Form::RetEvento;
+constexpr auto kWhole = NfeSampleEvent::Form::RequestAndAnswer;
+constexpr auto kAnswer = NfeSampleEvent::Form::AnswerAlone;
 
 const char* const kCancelledLine =
     "NF-e CANCELADA - Protocolo de cancelamento: 135260004799123 16/07/2026 09:15:42";
@@ -175,7 +175,7 @@ void cancelledInFile(NfeSample& s) {
 NfeSampleEvent anotherNotesCancellation() {
   NfeSampleEvent other = eventOf("110111", "135", kWhole);
   NfeSample another;
-  another.numero = 4712;
+  another.number = 4712;
   other.key = another.accessKey();
   return other;
 }

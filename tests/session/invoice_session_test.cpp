@@ -16,7 +16,7 @@ using test::ErpFixture;
 using test::MessageRecorder;
 
 QString keyFor(int32_t number) {
-  return chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, number);
+  return accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 1, number);
 }
 
 class Session : public ::testing::Test {

@@ -12,7 +12,7 @@ using namespace test;
 const QString kOtherInvoice = "A chave da NFe não pertence a esta nota.";
 
 QString keyFor(int32_t number) {
-  return chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, number);
+  return accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 1, number);
 }
 
 // A key whose check digit is wrong.
@@ -110,7 +110,7 @@ TEST_F(KeyFill, TakesTheDigitsOfAKeyOnTheClipboard) {
 }
 
 TEST_F(KeyFill, TakesAKeyWithLettersFromTheClipboard) {
-  const QString key = chaveAcesso("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234);
+  const QString key = accessKeyFor("35", QDate(2026, 12, 10), "XT9CDVWJ000172", 1, 1234);
   QApplication::clipboard()->setText(key.left(20).toLower() + " " + key.mid(20));
   erp.addInvoice(1234, 1, {{"ChaveNFe", ""}});
   open(1234);

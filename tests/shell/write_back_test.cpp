@@ -81,7 +81,7 @@ void lockTheInvoiceRow(Database& other) {
 }
 
 TEST_P(WriteBack, WritesTheOperatorsValuesToThisInvoiceOnly) {
-  const QString key = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, 4711);
+  const QString key = accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 1, 4711);
   carriers()->setKeyValue("12");
   setText("TxQuantidade", "2");
   setText("TxEspecie", "CAIXA");
@@ -215,7 +215,7 @@ TEST_P(WriteBack, ARefusedStatementIsReportedAndTheFieldsStayYellow) {
 }
 
 TEST_P(WriteBack, WritesOnlyWhatTheOperatorChangedAndKeepsWhatTheErpStoredMeanwhile) {
-  const QString erpKey = chaveAcesso("35", QDate(2026, 12, 11), kEmitenteCnpj, 2, 4711);
+  const QString erpKey = accessKeyFor("35", QDate(2026, 12, 11), kEmitterCnpj, 2, 4711);
   erp.builder().execute(
       "Update Tabela_Nota1 set ChaveNFe = ?, ProtocoloNFe = ?, "
       "PesoBrutoVolumes = ?, Transportadora = 1 where Link = 4711",
@@ -249,8 +249,8 @@ TEST_P(WriteBack, AKeyFromTheClipboardIsWrittenUnlessTheErpStoredOneMeanwhile) {
   for (const bool erpStoresAKey : {false, true}) {
     SCOPED_TRACE(erpStoresAKey ? "the ERP stores a key" : "the key stays empty");
     const int32_t link = erpStoresAKey ? 4714 : 4713;
-    const QString clipboardKey = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 1, link);
-    const QString erpKey = chaveAcesso("35", QDate(2026, 12, 10), kEmitenteCnpj, 3, link);
+    const QString clipboardKey = accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 1, link);
+    const QString erpKey = accessKeyFor("35", QDate(2026, 12, 10), kEmitterCnpj, 3, link);
     erp.addInvoice(link, 1, {{"ChaveNFe", ""}});
     QApplication::clipboard()->setText(clipboardKey);
     open(link);
