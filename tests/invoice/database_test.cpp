@@ -22,7 +22,7 @@ using test::ErpFixture;
 using test::MessageRecorder;
 
 // Runs `body` and answers the number of the Failure it raised (0 when none).
-int32_t falhaDe(const std::function<void()>& body) {
+int32_t failureNumberOf(const std::function<void()>& body) {
   try {
     body();
   } catch (const Failure& failure) {
@@ -31,7 +31,7 @@ int32_t falhaDe(const std::function<void()>& body) {
   return 0;
 }
 
-QByteArray impressao(const QString& path) {
+QByteArray fingerprint(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
@@ -58,32 +58,32 @@ TEST_F(DatabaseTest, RecordsetWalksRowsAndReadsFieldsByNameOrPosition) {
   rs.moveNext();
   ASSERT_FALSE(rs.eof());
   EXPECT_TRUE(rs.field("Apelido").isNull());
-  EXPECT_EQ(falhaDe([&] { rs.field("Valor").toMoney(); }), errnum::kInvalidNull);
-  EXPECT_EQ(falhaDe([&] { rs.field("Nome"); }), errnum::kDbItemNotFound);
-  EXPECT_EQ(falhaDe([&] { rs.field(3); }), errnum::kDbItemNotFound);
+  EXPECT_EQ(failureNumberOf([&] { rs.field("Valor").toMoney(); }), errnum::kInvalidNull);
+  EXPECT_EQ(failureNumberOf([&] { rs.field("Nome"); }), errnum::kDbItemNotFound);
+  EXPECT_EQ(failureNumberOf([&] { rs.field(3); }), errnum::kDbItemNotFound);
   rs.moveNext();
   EXPECT_TRUE(rs.eof());
-  EXPECT_EQ(falhaDe([&] { rs.field(0); }), errnum::kDbNoCurrentRecord);
-  EXPECT_EQ(falhaDe([&] { rs.moveNext(); }), errnum::kDbNoCurrentRecord);
+  EXPECT_EQ(failureNumberOf([&] { rs.field(0); }), errnum::kDbNoCurrentRecord);
+  EXPECT_EQ(failureNumberOf([&] { rs.moveNext(); }), errnum::kDbNoCurrentRecord);
   rs.close();
-  EXPECT_EQ(falhaDe([&] { rs.eof(); }), errnum::kObjectNotSet);
+  EXPECT_EQ(failureNumberOf([&] { rs.eof(); }), errnum::kObjectNotSet);
 }
 
 TEST_F(DatabaseTest, ClosedDatabaseAndMissingResultSetAreMissingObjects) {
-  Recordset nenhum;
-  EXPECT_EQ(falhaDe([&] { nenhum.eof(); }), errnum::kObjectNotSet);
-  EXPECT_EQ(falhaDe([&] { nenhum.field("x"); }), errnum::kObjectNotSet);
+  Recordset unopened;
+  EXPECT_EQ(failureNumberOf([&] { unopened.eof(); }), errnum::kObjectNotSet);
+  EXPECT_EQ(failureNumberOf([&] { unopened.field("x"); }), errnum::kObjectNotSet);
   db.close();
-  EXPECT_EQ(falhaDe([&] { db.openRecordset("SELECT 1"); }), errnum::kObjectNotSet);
-  EXPECT_EQ(falhaDe([&] { db.execute("DELETE FROM t"); }), errnum::kObjectNotSet);
+  EXPECT_EQ(failureNumberOf([&] { db.openRecordset("SELECT 1"); }), errnum::kObjectNotSet);
+  EXPECT_EQ(failureNumberOf([&] { db.execute("DELETE FROM t"); }), errnum::kObjectNotSet);
 }
 
 TEST_F(DatabaseTest, EngineFailuresCarryTheirNumbers) {
-  EXPECT_EQ(falhaDe([&] { db.openRecordset("SELECT * FROM Tabela_Ausente"); }),
+  EXPECT_EQ(failureNumberOf([&] { db.openRecordset("SELECT * FROM Tabela_Ausente"); }),
             errnum::kDbObjectNotFound);
-  EXPECT_EQ(falhaDe([&] { db.openRecordset("SELECT Ausente FROM t"); }),
+  EXPECT_EQ(failureNumberOf([&] { db.openRecordset("SELECT Ausente FROM t"); }),
             errnum::kDbTooFewParameters);
-  EXPECT_EQ(falhaDe([&] { db.openRecordset("SELEC 1"); }), errnum::kDbSyntax);
+  EXPECT_EQ(failureNumberOf([&] { db.openRecordset("SELEC 1"); }), errnum::kDbSyntax);
   try {
     db.openRecordset("SELECT * FROM Tabela_Ausente");
   } catch (const Failure& failure) {
@@ -114,90 +114,91 @@ TEST(ErpPassword, ComesFromTheEnvironment) {
 }
 
 TEST_F(DatabaseTest, KeyedTableSeeksAddsAndEdits) {
-  KeyedTable tabela = db.openTable("tabela_habilita");
-  tabela.setIndex("id_habilita");
-  tabela.seek("=", {9105, 3});
-  EXPECT_TRUE(tabela.noMatch());
-  tabela.addNew();
-  tabela.setField("Codigo", 9105);
-  tabela.setField("Funcionario", 3);
-  tabela.setField("Habilitado", false);
-  tabela.update();
-  tabela.seek("=", {9105, 3});
-  ASSERT_FALSE(tabela.noMatch());
-  EXPECT_FALSE(tabela.field("Habilitado").toBool());
-  tabela.edit();
-  tabela.setField("Habilitado", true);
-  tabela.update();
-  tabela.seek("=", {9105, 3});
-  EXPECT_TRUE(tabela.field("habilitado").toBool());
-  tabela.seek("=", {9105, 4});
-  EXPECT_TRUE(tabela.noMatch());
-  EXPECT_EQ(falhaDe([&] { tabela.edit(); }), errnum::kDbNoCurrentRecord);
-  EXPECT_EQ(falhaDe([&] { tabela.setIndex("ix_nada"); }), errnum::kDbIndexNotFound);
-  EXPECT_EQ(falhaDe([&] { db.openTable("Tabela_Nada"); }), errnum::kDbObjectNotFound);
+  KeyedTable table = db.openTable("tabela_habilita");
+  table.setIndex("id_habilita");
+  table.seek("=", {9105, 3});
+  EXPECT_TRUE(table.noMatch());
+  table.addNew();
+  table.setField("Codigo", 9105);
+  table.setField("Funcionario", 3);
+  table.setField("Habilitado", false);
+  table.update();
+  table.seek("=", {9105, 3});
+  ASSERT_FALSE(table.noMatch());
+  EXPECT_FALSE(table.field("Habilitado").toBool());
+  table.edit();
+  table.setField("Habilitado", true);
+  table.update();
+  table.seek("=", {9105, 3});
+  EXPECT_TRUE(table.field("habilitado").toBool());
+  table.seek("=", {9105, 4});
+  EXPECT_TRUE(table.noMatch());
+  EXPECT_EQ(failureNumberOf([&] { table.edit(); }), errnum::kDbNoCurrentRecord);
+  EXPECT_EQ(failureNumberOf([&] { table.setIndex("ix_nada"); }), errnum::kDbIndexNotFound);
+  EXPECT_EQ(failureNumberOf([&] { db.openTable("Tabela_Nada"); }), errnum::kDbObjectNotFound);
 }
 
 TEST(DatabaseOpen, MissingFileIsAFailureAndIsNotCreated) {
   ErpFixture erp{ErpFixture::Rows::SchemaOnly};
-  const QString ausente = erp.base().file("ausente.db");
+  const QString missing = erp.base().file("ausente.db");
   Database db;
   for (bool readOnly : {true, false}) {
-    EXPECT_EQ(falhaDe([&] { db.open(ausente, OpenOptions{.readOnly = readOnly, .connect = {}}); }),
+    EXPECT_EQ(failureNumberOf(
+                  [&] { db.open(missing, OpenOptions{.readOnly = readOnly, .connect = {}}); }),
               errnum::kDbFileNotFound);
     EXPECT_FALSE(db.isOpen());
-    EXPECT_FALSE(QFileInfo::exists(ausente));
+    EXPECT_FALSE(QFileInfo::exists(missing));
   }
 }
 
 TEST(DatabaseOpen, PathsWithBlanksAndUriCharactersOpenTheRightFile) {
-  test::TempBase pasta;
-  for (const QString& nome : {QStringLiteral("Dados ERP.db"), QStringLiteral("dados#1?x=y.db"),
+  test::TempBase folder;
+  for (const QString& name : {QStringLiteral("Dados ERP.db"), QStringLiteral("dados#1?x=y.db"),
                               QStringLiteral("ação 100%.db")}) {
-    const QString caminho = pasta.file(nome);
-    ErpBuilder(caminho).close();
+    const QString path = folder.file(name);
+    ErpBuilder(path).close();
     Database db;
-    db.open(caminho, OpenOptions{.readOnly = true, .connect = {}});
-    EXPECT_TRUE(db.openRecordset("SELECT * FROM Tabela_Nota1").eof()) << nome.toStdString();
+    db.open(path, OpenOptions{.readOnly = true, .connect = {}});
+    EXPECT_TRUE(db.openRecordset("SELECT * FROM Tabela_Nota1").eof()) << name.toStdString();
     db.close();
   }
-  EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 3);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST(DatabaseOpen, ReadOnlyConnectionRefusesWrites) {
   ErpFixture erp;
-  const QByteArray antes = impressao(erp.path());
+  const QByteArray before = fingerprint(erp.path());
   Database db;
   db.open(erp.path(), OpenOptions{.readOnly = true, .connect = {}});
-  EXPECT_NE(falhaDe([&] { db.execute("DELETE FROM Tabela_Cli"); }), 0);
+  EXPECT_NE(failureNumberOf([&] { db.execute("DELETE FROM Tabela_Cli"); }), 0);
   db.close();
-  EXPECT_EQ(impressao(erp.path()), antes);
+  EXPECT_EQ(fingerprint(erp.path()), before);
 }
 
 // A file that cannot serve as the ERP database is reported through the error path, the load
 // answers false and the file is left exactly as it was.
 struct BadFileCase {
-  const char* nome;
-  std::function<void(const QString& path)> estraga;
-  int32_t numero;
+  const char* name;
+  std::function<void(const QString& path)> spoil;
+  int32_t number;
 };
 
-void escreve(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
 }
 
-QByteArray conteudo(const QString& path) {
+QByteArray contentsOf(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(BadDatabaseFile, IsReportedAndLeftUnchanged) {
   const BadFileCase cases[] = {
-      {"text file", [](const QString& p) { escreve(p, QByteArray(8192, 'x')); },
+      {"text file", [](const QString& p) { writeFile(p, QByteArray(8192, 'x')); },
        errnum::kDbUnrecognizedFormat},
-      {"truncated", [](const QString& p) { escreve(p, conteudo(p).left(6000)); },
+      {"truncated", [](const QString& p) { writeFile(p, contentsOf(p).left(6000)); },
        errnum::kDbCorrupt},
       {"without Tabela_Nota1",
        [](const QString& p) {
@@ -212,22 +213,22 @@ TEST(BadDatabaseFile, IsReportedAndLeftUnchanged) {
        errnum::kDbObjectNotFound},
   };
   for (const BadFileCase& c : cases) {
-    SCOPED_TRACE(c.nome);
+    SCOPED_TRACE(c.name);
     ErpFixture erp;
     erp.addInvoice(1, 30);
     erp.builder().close();
-    c.estraga(erp.path());
-    const QByteArray antes = impressao(erp.path());
+    c.spoil(erp.path());
+    const QByteArray before = fingerprint(erp.path());
     MessageRecorder recorder;
     bool ok = true;
     erp.load(1, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(recorder.texts().size(), 1);
     EXPECT_TRUE(
-        recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro %1 - ").arg(c.numero)))
+        recorder.texts()[0].startsWith(QStringLiteral("Ocorreu o erro %1 - ").arg(c.number)))
         << recorder.texts()[0].toStdString();
     EXPECT_TRUE(recorder.texts()[0].contains("(ClassNota.Caregar_Nota)"));
-    EXPECT_EQ(impressao(erp.path()), antes);
+    EXPECT_EQ(fingerprint(erp.path()), before);
     EXPECT_FALSE(QFileInfo::exists(erp.path() + "-journal"));
   }
 }

@@ -15,126 +15,126 @@ using test::ErpFixture;
 using test::MessageRecorder;
 
 // Every load runs on the file and on the server: the same statements, the same record.
-class CaregarNota : public ::testing::TestWithParam<Engine> {
+class InvoiceLoad : public ::testing::TestWithParam<Engine> {
  protected:
   ErpFixture erp{GetParam()};
   ErpBuilder& b = erp.builder();
   MessageRecorder recorder;
 };
 
-TEST_P(CaregarNota, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
+TEST_P(InvoiceLoad, LoadsHeaderLookupsRecipientCarrierItemsAndInstallments) {
   erp.addInvoice(1, 3, {{"Tipo", 2}, {"Formapgto", 2}, {"Tipo_Nota", 4}, {"Frete", 12.5}});
   b.addInstallments(1, 2);
   bool ok = false;
-  const Invoice nota = erp.load(1, &ok);
+  const Invoice invoice = erp.load(1, &ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join("|").toStdString();
-  EXPECT_EQ(nota.number, 1);
-  EXPECT_EQ(nota.printType, 4);
-  EXPECT_EQ(nota.totals.freight, Money::fromText("12.5"));
-  EXPECT_EQ(nota.issueDate, "2026-12-10");
+  EXPECT_EQ(invoice.number, 1);
+  EXPECT_EQ(invoice.printType, 4);
+  EXPECT_EQ(invoice.totals.freight, Money::fromText("12.5"));
+  EXPECT_EQ(invoice.issueDate, "2026-12-10");
   // Each looked-up text comes from the row of the invoice's own code.
-  EXPECT_EQ(nota.operationNature, QStringLiteral("DEVOLUÇÃO DE VENDA"));
-  EXPECT_EQ(nota.invoiceTypeDescription, QStringLiteral("DEVOLUÇÃO DE VENDA"));
-  EXPECT_TRUE(nota.isEntry);
-  EXPECT_EQ(nota.recipient.name, QStringLiteral("MARIA APARECIDA MODAS E CONFECÇÕES LTDA"));
-  EXPECT_EQ(nota.recipient.cnpj, "45723174000110");
-  EXPECT_EQ(nota.recipient.stateRegistration, "86123456");
-  EXPECT_EQ(nota.recipient.addressLine(), "AV. PRESIDENTE VARGAS, 2000/LOJA 5");
-  EXPECT_EQ(nota.carrier.code, 1);
-  EXPECT_EQ(nota.carrier.name, QStringLiteral("TRANSPORTES RÁPIDO SUL LTDA"));
-  EXPECT_EQ(nota.carrier.document, "92754738000162");
-  EXPECT_EQ(nota.carrier.vehiclePlate, "ABC1D23");
-  ASSERT_EQ(nota.items.size(), 3);
-  EXPECT_EQ(nota.itemCount, 3);
-  EXPECT_EQ(nota.serviceCount, 0);
-  EXPECT_EQ(nota.items[0].code, "P001");
-  EXPECT_EQ(nota.items[1].description, "CALCA JEANS MASCULINA TRADICIONAL");
-  Money soma;
-  for (const InvoiceItem& item : nota.items) soma += item.netValue;
-  EXPECT_EQ(nota.totals.invoiceTotal, soma + Money::fromText("12.5"));
-  ASSERT_EQ(nota.installments.size(), 2);
-  EXPECT_EQ(nota.installments[0].number, "1/1");
-  EXPECT_EQ(nota.installments[1].dueDate, "2027-02-10");
-  for (const InvoiceItem& item : nota.items) EXPECT_TRUE(item.sizeColourLines.isEmpty());
+  EXPECT_EQ(invoice.operationNature, QStringLiteral("DEVOLUÇÃO DE VENDA"));
+  EXPECT_EQ(invoice.invoiceTypeDescription, QStringLiteral("DEVOLUÇÃO DE VENDA"));
+  EXPECT_TRUE(invoice.isEntry);
+  EXPECT_EQ(invoice.recipient.name, QStringLiteral("MARIA APARECIDA MODAS E CONFECÇÕES LTDA"));
+  EXPECT_EQ(invoice.recipient.cnpj, "45723174000110");
+  EXPECT_EQ(invoice.recipient.stateRegistration, "86123456");
+  EXPECT_EQ(invoice.recipient.addressLine(), "AV. PRESIDENTE VARGAS, 2000/LOJA 5");
+  EXPECT_EQ(invoice.carrier.code, 1);
+  EXPECT_EQ(invoice.carrier.name, QStringLiteral("TRANSPORTES RÁPIDO SUL LTDA"));
+  EXPECT_EQ(invoice.carrier.document, "92754738000162");
+  EXPECT_EQ(invoice.carrier.vehiclePlate, "ABC1D23");
+  ASSERT_EQ(invoice.items.size(), 3);
+  EXPECT_EQ(invoice.itemCount, 3);
+  EXPECT_EQ(invoice.serviceCount, 0);
+  EXPECT_EQ(invoice.items[0].code, "P001");
+  EXPECT_EQ(invoice.items[1].description, "CALCA JEANS MASCULINA TRADICIONAL");
+  Money sum;
+  for (const InvoiceItem& item : invoice.items) sum += item.netValue;
+  EXPECT_EQ(invoice.totals.invoiceTotal, sum + Money::fromText("12.5"));
+  ASSERT_EQ(invoice.installments.size(), 2);
+  EXPECT_EQ(invoice.installments[0].number, "1/1");
+  EXPECT_EQ(invoice.installments[1].dueDate, "2027-02-10");
+  for (const InvoiceItem& item : invoice.items) EXPECT_TRUE(item.sizeColourLines.isEmpty());
 }
 
 // The header reads the invoice row even when the type, employee or payment method it names
 // is missing, or when one of those tables is empty.
-TEST_P(CaregarNota, HeaderDoesNotDependOnTheLookedUpRows) {
+TEST_P(InvoiceLoad, HeaderDoesNotDependOnTheLookedUpRows) {
   erp.addInvoice(1, 1, {{"Tipo_Nota", 99}, {"Funcionario", 99}, {"Formapgto", 99}});
   b.execute("DELETE FROM Tabela_Pgto");
-  const Invoice nota = erp.load(1);
-  EXPECT_EQ(nota.number, 1);
-  EXPECT_EQ(nota.operationNature, "");
-  EXPECT_EQ(nota.items.size(), 1);
+  const Invoice invoice = erp.load(1);
+  EXPECT_EQ(invoice.number, 1);
+  EXPECT_EQ(invoice.operationNature, "");
+  EXPECT_EQ(invoice.items.size(), 1);
 }
 
-TEST_P(CaregarNota, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
+TEST_P(InvoiceLoad, AllNullHeaderLoadsEmptyAndReportsTheMissingRecipient) {
   b.insert("Tabela_Nota1", {{"Link", 50}});
   bool ok = false;
-  const Invoice nota = erp.load(50, &ok);
+  const Invoice invoice = erp.load(50, &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(
       recorder.texts(),
       QStringList{QStringLiteral("Erro, não foi localizado o Destinatario da Nota Fiscal n°:")});
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
-  EXPECT_EQ(nota.number, 0);
-  EXPECT_EQ(nota.printType, 0);
-  EXPECT_EQ(nota.totals.invoiceTotal, Money());
-  EXPECT_FALSE(nota.freightByRecipient);
-  EXPECT_EQ(nota.issueDate, "");
-  EXPECT_EQ(nota.recipient.name, "");
-  EXPECT_EQ(nota.carrier.code, 0);
-  EXPECT_EQ(nota.items.size(), 0);
+  EXPECT_EQ(invoice.number, 0);
+  EXPECT_EQ(invoice.printType, 0);
+  EXPECT_EQ(invoice.totals.invoiceTotal, Money());
+  EXPECT_FALSE(invoice.freightByRecipient);
+  EXPECT_EQ(invoice.issueDate, "");
+  EXPECT_EQ(invoice.recipient.name, "");
+  EXPECT_EQ(invoice.carrier.code, 0);
+  EXPECT_EQ(invoice.items.size(), 0);
   EXPECT_TRUE(erp.base().logLines().isEmpty());
 }
 
-TEST_P(CaregarNota, MissingInvoiceIsToldAndTheLoadGoesOn) {
+TEST_P(InvoiceLoad, MissingInvoiceIsToldAndTheLoadGoesOn) {
   bool ok = false;
-  const Invoice nota = erp.load(777, &ok);
+  const Invoice invoice = erp.load(777, &ok);
   EXPECT_TRUE(ok);
   ASSERT_EQ(recorder.messages().size(), 1);
   EXPECT_EQ(recorder.messages()[0].text, QStringLiteral("A nota não foi encontrada !\nLink: 777"));
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Error);
-  EXPECT_EQ(nota.printType, 0);
-  EXPECT_EQ(nota.items.size(), 0);
+  EXPECT_EQ(invoice.printType, 0);
+  EXPECT_EQ(invoice.items.size(), 0);
 }
 
-TEST(CaregarNotaArquivo, MissingDatabaseIsToldAndNotCreated) {
+TEST(InvoiceLoadFromFile, MissingDatabaseIsToldAndNotCreated) {
   test::TempBase base;
   MessageRecorder recorder;
-  const QString ausente = base.file("nao-existe.db");
-  Invoice nota;
-  EXPECT_FALSE(nota.load(ausente, 1, false, "Item"));
+  const QString missing = base.file("nao-existe.db");
+  Invoice invoice;
+  EXPECT_FALSE(invoice.load(missing, 1, false, "Item"));
   EXPECT_EQ(recorder.texts(),
-            QStringList{QStringLiteral("O Banco de Dados não foi localizado :") + ausente});
+            QStringList{QStringLiteral("O Banco de Dados não foi localizado :") + missing});
   EXPECT_EQ(recorder.messages()[0].icon, MessageIcon::Information);
-  EXPECT_FALSE(QFileInfo::exists(ausente));
+  EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
-TEST_P(CaregarNota, ZeroOrNullQuantityCountsAsOne) {
+TEST_P(InvoiceLoad, ZeroOrNullQuantityCountsAsOne) {
   b.addInvoice(1);
   b.addItem(1, 1, "A", {{"Quantidade", 0}, {"Valor", 80}, {"Desconto", 20}});
   b.addItem(1, 2, "B", {{"Quantidade", QVariant()}, {"Valor", 30}});
   b.addItem(1, 3, "C", {{"Quantidade", 4}, {"Valor", 10}, {"Desconto", 2}});
-  const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.items.size(), 3);
-  const InvoiceItem& a = nota.items[0];
+  const Invoice invoice = erp.load(1);
+  ASSERT_EQ(invoice.items.size(), 3);
+  const InvoiceItem& a = invoice.items[0];
   EXPECT_EQ(a.quantity, 1);
   EXPECT_EQ(a.grossValue, Money::fromInteger(100));
   EXPECT_EQ(a.grossUnitValue, Money::fromInteger(100));
-  EXPECT_EQ(nota.items[1].quantity, 1);
-  EXPECT_EQ(nota.items[1].grossUnitValue, Money::fromInteger(30));
-  const InvoiceItem& c = nota.items[2];
+  EXPECT_EQ(invoice.items[1].quantity, 1);
+  EXPECT_EQ(invoice.items[1].grossUnitValue, Money::fromInteger(30));
+  const InvoiceItem& c = invoice.items[2];
   EXPECT_EQ(c.grossUnitValue, Money::fromInteger(3));
 }
 
-TEST_P(CaregarNota, NcmIsCleanedToEightDigits) {
+TEST_P(InvoiceLoad, NcmIsCleanedToEightDigits) {
   const struct {
-    const char* codigo;
+    const char* code;
     QVariant ncm;
-    const char* esperado;
+    const char* expected;
   } cases[] = {{"A", "6109", "00006109"},
                {"B", "610910001", "61091000"},
                {"C", "6109.10-00", "61091000"},
@@ -144,20 +144,20 @@ TEST_P(CaregarNota, NcmIsCleanedToEightDigits) {
   b.addInvoice(1);
   int16_t item = 0;
   for (const auto& c : cases) {
-    b.addProduct(c.codigo, {{"NCM", c.ncm}});
-    b.addItem(1, ++item, c.codigo);
+    b.addProduct(c.code, {{"NCM", c.ncm}});
+    b.addItem(1, ++item, c.code);
   }
-  const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.items.size(), static_cast<int32_t>(std::size(cases)));
-  for (int16_t i = 1; i <= nota.items.size(); ++i)
-    EXPECT_EQ(nota.items[i - 1].ncm, cases[i - 1].esperado) << cases[i - 1].codigo;
+  const Invoice invoice = erp.load(1);
+  ASSERT_EQ(invoice.items.size(), static_cast<int32_t>(std::size(cases)));
+  for (int16_t i = 1; i <= invoice.items.size(); ++i)
+    EXPECT_EQ(invoice.items[i - 1].ncm, cases[i - 1].expected) << cases[i - 1].code;
 }
 
-TEST_P(CaregarNota, CfopsListsEachCodeOnce) {
+TEST_P(InvoiceLoad, CfopsListsEachCodeOnce) {
   const struct {
-    QVariant cabecalho;
-    QList<QVariant> itens;
-    const char* esperado;
+    QVariant header;
+    QList<QVariant> items;
+    const char* expected;
   } cases[] = {
       {"5102", {"5102", "6102", "5102"}, "5102, 6102"},
       {QVariant(), {"5102"}, ", 5102"},
@@ -166,14 +166,14 @@ TEST_P(CaregarNota, CfopsListsEachCodeOnce) {
   };
   int32_t link = 0;
   for (const auto& c : cases) {
-    b.addInvoice(++link, {{"Cfop", c.cabecalho}});
+    b.addInvoice(++link, {{"Cfop", c.header}});
     int16_t item = 0;
-    for (const QVariant& cfop : c.itens) b.addItem(link, ++item, "A", {{"Cfop", cfop}});
-    EXPECT_EQ(erp.load(link).cfops, c.esperado) << "link " << link;
+    for (const QVariant& cfop : c.items) b.addItem(link, ++item, "A", {{"Cfop", cfop}});
+    EXPECT_EQ(erp.load(link).cfops, c.expected) << "link " << link;
   }
 }
 
-TEST_P(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
+TEST_P(InvoiceLoad, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
   b.addInvoice(1, {{"PlacaVeiculo", "abc-1d23 xyz"}});
   b.addInvoice(2, {{"PlacaVeiculo", QVariant()}});
   EXPECT_EQ(erp.load(1).carrier.vehiclePlate, "ABC1D23X");
@@ -182,33 +182,33 @@ TEST_P(CaregarNota, PlateKeepsLettersAndDigitsInCapitalsUpToEight) {
 
 // Once one item carries its own colour and size, every later item gets a line of its own
 // and the separate breakdown rows are not read.
-TEST_P(CaregarNota, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
+TEST_P(InvoiceLoad, ItemWithOwnBreakdownGivesEveryLaterItemOne) {
   b.addProduct("G1", {{"Grade", 1}});
   b.addInvoice(1);
   b.addItem(1, 1, "X");
   b.addItem(1, 2, "G1", {{"Cor", "01"}, {"Tamanho", "M"}, {"Quantidade", 3}});
   b.addItem(1, 3, "X");
   b.addBreakdownRow(1, "X", {{"Cor", "02"}, {"Tamanho", "P"}});
-  const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.items.size(), 3);
-  EXPECT_EQ(nota.items[0].sizeColourLines.size(), 0);
-  ASSERT_EQ(nota.items[1].sizeColourLines.size(), 1);
-  const SizeColourLine& propria = nota.items[1].sizeColourLines[0];
-  EXPECT_EQ(propria.colour, "01");
-  EXPECT_EQ(propria.colourName, "AZUL MARINHO");
-  EXPECT_EQ(propria.size, "M");
-  EXPECT_EQ(propria.quantity, 3);
-  ASSERT_EQ(nota.items[2].sizeColourLines.size(), 1);
-  EXPECT_EQ(nota.items[2].sizeColourLines[0].colour, "");
-  EXPECT_EQ(nota.items[2].sizeColourLines[0].size, "");
+  const Invoice invoice = erp.load(1);
+  ASSERT_EQ(invoice.items.size(), 3);
+  EXPECT_EQ(invoice.items[0].sizeColourLines.size(), 0);
+  ASSERT_EQ(invoice.items[1].sizeColourLines.size(), 1);
+  const SizeColourLine& own = invoice.items[1].sizeColourLines[0];
+  EXPECT_EQ(own.colour, "01");
+  EXPECT_EQ(own.colourName, "AZUL MARINHO");
+  EXPECT_EQ(own.size, "M");
+  EXPECT_EQ(own.quantity, 3);
+  ASSERT_EQ(invoice.items[2].sizeColourLines.size(), 1);
+  EXPECT_EQ(invoice.items[2].sizeColourLines[0].colour, "");
+  EXPECT_EQ(invoice.items[2].sizeColourLines[0].size, "");
 }
 
-TEST_P(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
+TEST_P(InvoiceLoad, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
   const struct {
-    const char* produto;
+    const char* product;
     ErpBuilder::Columns flags;
-    ErpBuilder::Columns linha;
-    bool propria;
+    ErpBuilder::Columns row;
+    bool own;
   } cases[] = {
       {"G", {{"Grade", 1}}, {{"Cor", "01"}, {"Tamanho", " "}}, false},
       {"G", {{"Grade", 1}}, {{"Cor", "01"}, {"Tamanho", "P"}}, true},
@@ -220,16 +220,16 @@ TEST_P(CaregarNota, OwnBreakdownNeedsItsProductFlagAndFilledTexts) {
   };
   int32_t link = 0;
   for (const auto& c : cases) {
-    const QString produto = QStringLiteral("%1%2").arg(c.produto).arg(++link);
-    b.addProduct(produto, c.flags);
+    const QString product = QStringLiteral("%1%2").arg(c.product).arg(++link);
+    b.addProduct(product, c.flags);
     b.addInvoice(link);
-    b.addItem(link, 1, produto, c.linha);
-    const Invoice nota = erp.load(link);
-    EXPECT_EQ(nota.items[0].sizeColourLines.size(), c.propria ? 1 : 0) << "case " << link;
+    b.addItem(link, 1, product, c.row);
+    const Invoice invoice = erp.load(link);
+    EXPECT_EQ(invoice.items[0].sizeColourLines.size(), c.own ? 1 : 0) << "case " << link;
   }
 }
 
-TEST_P(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
+TEST_P(InvoiceLoad, BreakdownRowsGoToTheFirstItemOfTheirCode) {
   b.addInvoice(1);
   b.addItem(1, 1, "P1");
   b.addItem(1, 2, "P1");
@@ -238,18 +238,18 @@ TEST_P(CaregarNota, BreakdownRowsGoToTheFirstItemOfTheirCode) {
   b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Tamanho", "P"}, {"Item", 2}});
   b.addBreakdownRow(1, "ZZ", {{"Cor", "04"}, {"Tamanho", "P"}});
   b.addBreakdownRow(1, "P1", {{"Cor", "04"}, {"Situacao", 1}});  // cancelled line
-  const Invoice nota = erp.load(1);
-  ASSERT_EQ(nota.items.size(), 3);
-  const QList<SizeColourLine>& grades = nota.items[0].sizeColourLines;
-  ASSERT_EQ(grades.size(), 2);
-  EXPECT_EQ(grades[0].colourName, "PRETO");
-  EXPECT_EQ(grades[0].quantity, 2);
-  EXPECT_EQ(grades[1].colour, "04");
-  EXPECT_EQ(nota.items[1].sizeColourLines.size(), 0);
-  EXPECT_EQ(nota.items[2].sizeColourLines.size(), 0);
+  const Invoice invoice = erp.load(1);
+  ASSERT_EQ(invoice.items.size(), 3);
+  const QList<SizeColourLine>& lines = invoice.items[0].sizeColourLines;
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].colourName, "PRETO");
+  EXPECT_EQ(lines[0].quantity, 2);
+  EXPECT_EQ(lines[1].colour, "04");
+  EXPECT_EQ(invoice.items[1].sizeColourLines.size(), 0);
+  EXPECT_EQ(invoice.items[2].sizeColourLines.size(), 0);
 }
 
-TEST_P(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
+TEST_P(InvoiceLoad, InstallmentsOnlyForInvoicesOfKindTwo) {
   erp.addInvoice(1, 1, {{"Tipo", 1}});
   erp.addInvoice(2, 1, {{"Tipo", 2}});
   b.addInstallments(1, 3);
@@ -264,15 +264,15 @@ TEST_P(CaregarNota, InstallmentsOnlyForInvoicesOfKindTwo) {
                             {"Prazo", 20},
                             {"Cheque", 5}});
   EXPECT_EQ(erp.load(1).installments.size(), 0);
-  const Invoice nota = erp.load(2);
-  ASSERT_EQ(nota.installments.size(), 2);
-  EXPECT_EQ(nota.installments[0].number, "A");
-  EXPECT_EQ(nota.installments[0].onCredit, 20);
-  EXPECT_EQ(nota.installments[0].cheque, 5);
-  EXPECT_EQ(nota.installments[1].cash, 0);
+  const Invoice invoice = erp.load(2);
+  ASSERT_EQ(invoice.installments.size(), 2);
+  EXPECT_EQ(invoice.installments[0].number, "A");
+  EXPECT_EQ(invoice.installments[0].onCredit, 20);
+  EXPECT_EQ(invoice.installments[0].cheque, 5);
+  EXPECT_EQ(invoice.installments[1].cash, 0);
 }
 
-TEST_P(CaregarNota, JoinedInvoicesAreListedByNumber) {
+TEST_P(InvoiceLoad, JoinedInvoicesAreListedByNumber) {
   erp.addInvoice(9, 1);
   b.addInvoice(902);
   b.addInvoice(901);
@@ -284,53 +284,53 @@ TEST_P(CaregarNota, JoinedInvoicesAreListedByNumber) {
 }
 
 // The permission is read through the connection the invoice is read through.
-TEST_P(CaregarNota, DiscountsNeedThePermission) {
+TEST_P(InvoiceLoad, DiscountsNeedThePermission) {
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
   b.execute("UPDATE Tabela_Nota2 SET Desconto = 3 WHERE Link = 1");
-  Database conexao;
-  erp.open(conexao);
+  Database connection;
+  erp.open(connection);
   const auto load = [&] {
-    Invoice nota;
-    EXPECT_TRUE(nota.load(conexao, 1, false, "Item"));
-    return nota;
+    Invoice invoice;
+    EXPECT_TRUE(invoice.load(connection, 1, false, "Item"));
+    return invoice;
   };
 
   // The missing permission is created enabled.
-  const Invoice criada = load();
-  EXPECT_EQ(criada.totals.discount, Money::fromInteger(7));
-  EXPECT_EQ(criada.items[0].discount, Money::fromInteger(3));
-  Recordset linha = conexao.openRecordset(
+  const Invoice granted = load();
+  EXPECT_EQ(granted.totals.discount, Money::fromInteger(7));
+  EXPECT_EQ(granted.items[0].discount, Money::fromInteger(3));
+  Recordset row = connection.openRecordset(
       "SELECT Habilitado FROM Tabela_Habilita WHERE Codigo = 9105 AND Funcionario = 0");
-  ASSERT_FALSE(linha.eof());
-  EXPECT_TRUE(linha.field(0).toBool());
-  linha.close();
+  ASSERT_FALSE(row.eof());
+  EXPECT_TRUE(row.field(0).toBool());
+  row.close();
 
   // A stored refusal is respected.
-  conexao.execute("UPDATE Tabela_Habilita SET Habilitado = 0");
-  const Invoice recusada = load();
-  EXPECT_EQ(recusada.totals.discount, Money());
-  EXPECT_EQ(recusada.items[0].discount, Money());
+  connection.execute("UPDATE Tabela_Habilita SET Habilitado = 0");
+  const Invoice refused = load();
+  EXPECT_EQ(refused.totals.discount, Money());
+  EXPECT_EQ(refused.items[0].discount, Money());
   EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
-TEST_P(CaregarNota, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting) {
+TEST_P(InvoiceLoad, ReadOnlyConnectionAnswersTheMissingPermissionWithoutWriting) {
   b.execute("DELETE FROM Tabela_Habilita");
   erp.addInvoice(1, 1, {{"Desconto", 7}});
   bool ok = false;
   EXPECT_EQ(erp.load(1, &ok).totals.discount, Money::fromInteger(7));
   EXPECT_TRUE(ok);
   EXPECT_TRUE(recorder.texts().isEmpty());
-  Database conexao;
-  erp.open(conexao);
-  EXPECT_EQ(conexao.openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(), 0);
+  Database connection;
+  erp.open(connection);
+  EXPECT_EQ(connection.openRecordset("SELECT count(*) FROM Tabela_Habilita").field(0).toInt32(), 0);
 }
 
-TEST_P(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
+TEST_P(InvoiceLoad, MissingTableEndsTheLoadThroughTheErrorPath) {
   erp.addInvoice(1, 2, {{"Tipo", 2}});
   b.execute("DROP TABLE Tabela_Fluxo");
   bool ok = true;
-  const Invoice nota = erp.load(1, &ok);
+  const Invoice invoice = erp.load(1, &ok);
   EXPECT_FALSE(ok);
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3078 - "))
@@ -341,23 +341,23 @@ TEST_P(CaregarNota, MissingTableEndsTheLoadThroughTheErrorPath) {
   EXPECT_TRUE(log[0].contains("ClassNota.Caregar_Nota"));
   EXPECT_TRUE(recorder.texts()[0].contains("(ClassNota.Caregar_Nota)"));
   // What was read before the failure stays.
-  EXPECT_EQ(nota.number, 1);
-  EXPECT_EQ(nota.items.size(), 2);
+  EXPECT_EQ(invoice.number, 1);
+  EXPECT_EQ(invoice.items.size(), 2);
 }
 
-TEST_P(CaregarNota, MissingHeaderColumnIsAFailure) {
+TEST_P(InvoiceLoad, MissingHeaderColumnIsAFailure) {
   b.addInvoice(1);
   b.execute("ALTER TABLE Tabela_Nota1 DROP COLUMN ErroNFe");
   bool ok = true;
-  const Invoice nota = erp.load(1, &ok);
+  const Invoice invoice = erp.load(1, &ok);
   EXPECT_FALSE(ok);
   ASSERT_EQ(recorder.texts().size(), 1);
   EXPECT_TRUE(recorder.texts()[0].startsWith("Ocorreu o erro 3265 - "));
-  EXPECT_EQ(nota.number, 1);  // read before the missing column
+  EXPECT_EQ(invoice.number, 1);  // read before the missing column
 }
 
 // No statement per item: a long invoice costs the same statements as a short one.
-TEST_P(CaregarNota, StatementsDoNotGrowWithTheItems) {
+TEST_P(InvoiceLoad, StatementsDoNotGrowWithTheItems) {
   erp.addInvoice(1, 1, {{"Tipo", 2}});
   erp.addInvoice(2, 60, {{"Tipo", 2}});
   b.addBreakdownRow(2, "P001", {{"Cor", "01"}, {"Tamanho", "M"}});
@@ -370,7 +370,7 @@ TEST_P(CaregarNota, StatementsDoNotGrowWithTheItems) {
   EXPECT_EQ(erp.load(2).items.size(), 60);
 }
 
-DANFE_INSTANTIATE_FOR_ENGINES(CaregarNota);
+DANFE_INSTANTIATE_FOR_ENGINES(InvoiceLoad);
 
 }  // namespace
 }  // namespace danfe

@@ -11,11 +11,11 @@ namespace {
 
 using test::ErpFixture;
 
-QSet<QString> colunas(Database& db, const QString& tabela) {
-  QSet<QString> nomes;
-  Recordset rs = db.openRecordset("SELECT name FROM pragma_table_info(?)", {tabela});
-  for (; !rs.eof(); rs.moveNext()) nomes.insert(rs.field(0).toText().toLower());
-  return nomes;
+QSet<QString> columnsOf(Database& db, const QString& table) {
+  QSet<QString> names;
+  Recordset rs = db.openRecordset("SELECT name FROM pragma_table_info(?)", {table});
+  for (; !rs.eof(); rs.moveNext()) names.insert(rs.field(0).toText().toLower());
+  return names;
 }
 
 // A joined statement reads some columns unqualified or by a name another table also has:
@@ -25,8 +25,8 @@ TEST(ErpSchema, JoinedStatementsFindEachNameInOneTableOnly) {
   Database db;
   db.open(erp.path(), OpenOptions{.readOnly = true, .connect = {}});
   const struct {
-    const char* tabela;
-    QStringList ausentes;
+    const char* table;
+    QStringList absent;
   } cases[] = {
       {"Tabela_Nota1", {"Natureza", "Entrada", "Descricao", "Nome", "FormaPagamento"}},
       {"Tabela_Nota2",
@@ -39,10 +39,10 @@ TEST(ErpSchema, JoinedStatementsFindEachNameInOneTableOnly) {
       {"Tabela_Config", {"RazaoSocial", "Nome", "IE", "CNPJ", "UF", "Cidade"}},
   };
   for (const auto& c : cases) {
-    const QSet<QString> existentes = colunas(db, c.tabela);
-    ASSERT_FALSE(existentes.isEmpty()) << c.tabela;
-    for (const QString& nome : c.ausentes)
-      EXPECT_FALSE(existentes.contains(nome.toLower())) << c.tabela << "." << nome.toStdString();
+    const QSet<QString> present = columnsOf(db, c.table);
+    ASSERT_FALSE(present.isEmpty()) << c.table;
+    for (const QString& name : c.absent)
+      EXPECT_FALSE(present.contains(name.toLower())) << c.table << "." << name.toStdString();
   }
 }
 

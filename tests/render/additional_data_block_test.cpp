@@ -73,18 +73,18 @@ class IssqnAndAdditionalData : public test::LowerBlocks {
 };
 
 TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
-  Emitter::Details dados{};
-  dados.municipalRegistration = QStringLiteral("4455667");
-  inputs.emitter = Emitter(dados);
+  Emitter::Details details{};
+  details.municipalRegistration = QStringLiteral("4455667");
+  inputs.emitter = Emitter(details);
   const std::pair<int32_t, int> lines[] = {{1, 500}, {0, 1000}, {1, 250}};
-  for (const auto& [tipo, bruto] : lines) {
+  for (const auto& [productType, gross] : lines) {
     InvoiceItem& item = addItem(QStringLiteral("S"));
-    item.productType = tipo;
-    item.grossValue = Money::fromInteger(bruto);
-    item.netValue = Money::fromInteger(bruto - 10);
+    item.productType = productType;
+    item.grossValue = Money::fromInteger(gross);
+    item.netValue = Money::fromInteger(gross - 10);
   }
-  nota.totals.issqnBase = Money::fromInteger(750);
-  nota.totals.issqn = Money::fromText(QStringLiteral("37.5"));
+  invoice.totals.issqnBase = Money::fromInteger(750);
+  invoice.totals.issqn = Money::fromText(QStringLiteral("37.5"));
 
   for (bool blank : {true, false}) {
     const QList<ReadBox> boxes = drawnCaptionedBlock(
@@ -98,8 +98,8 @@ TEST_F(IssqnAndAdditionalData, TheIssqnBoxesShowTheServicesOnTheLastPageOnly) {
 
 TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageElsewhere) {
   struct Case {
-    const char* dados;
-    const char* protocolo;
+    const char* details;
+    const char* protocol;
     bool blank;
     QStringList lines;
   } const cases[] = {
@@ -115,10 +115,10 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
   };
   run.pageCount = 3;
   for (const Case& c : cases) {
-    nota.additionalData = QString::fromUtf8(c.dados);
-    nota.authorizationProtocol = QString::fromUtf8(c.protocolo);
+    invoice.additionalData = QString::fromUtf8(c.details);
+    invoice.authorizationProtocol = QString::fromUtf8(c.protocol);
     const QRectF box = drawnAdditionalData(c.blank, c.blank ? 2 : 3, 10);  // ten lines at least
-    EXPECT_EQ(textLines(box), c.lines) << c.dados << " / " << c.protocolo;
+    EXPECT_EQ(textLines(box), c.lines) << c.details << " / " << c.protocol;
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   for (int n = 1; n <= 12; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
   // The last two lines come from wrapping a text wider than the box.
   const QString wide = QStringLiteral("PALAVRA ").repeated(10).trimmed();
-  nota.additionalData = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
+  invoice.additionalData = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + wide;
   target.setFontSize(8);
   const int wrapped =
       12 + countWrappedLines(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
@@ -141,8 +141,8 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
 TEST_F(IssqnAndAdditionalData, TextBeyondTheRoomAboveTheFooterContinues) {
   QStringList lines;
   for (int n = 1; n <= 40; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
-  nota.additionalData = lines.join(QStringLiteral("\r\n"));
-  nota.authorizationProtocol = QStringLiteral("135240000012345");
+  invoice.additionalData = lines.join(QStringLiteral("\r\n"));
+  invoice.authorizationProtocol = QStringLiteral("135240000012345");
   const QRectF box = drawnAdditionalData(false, 1, -1);
   const auto room = qsizetype(box.height() / run.lineHeight8);
   ASSERT_LT(room, 40);

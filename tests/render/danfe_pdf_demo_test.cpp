@@ -52,17 +52,17 @@ class DemoInvoices : public ::testing::Test {
     return texts;
   }
   static Invoice load(int32_t link) {
-    Invoice nota;
-    EXPECT_TRUE(nota.load(database(), link, false, QStringLiteral("Item")));
-    return nota;
+    Invoice invoice;
+    EXPECT_TRUE(invoice.load(database(), link, false, QStringLiteral("Item")));
+    return invoice;
   }
   // Colour/size lines that name a size (one size, "U", is left unnamed).
-  static int sizedGrades(const Invoice& nota) {
+  static int sizedLines(const Invoice& invoice) {
     int count = 0;
-    for (const InvoiceItem& item : nota.items) {
+    for (const InvoiceItem& item : invoice.items) {
       if (!item.usesSizeColour) continue;
-      for (const SizeColourLine& grade : item.sizeColourLines)
-        count += grade.size.toUpper() != QLatin1String("U");
+      for (const SizeColourLine& line : item.sizeColourLines)
+        count += line.size.toUpper() != QLatin1String("U");
     }
     return count;
   }
@@ -80,23 +80,23 @@ test::TempBase* DemoInvoices::base_ = nullptr;
 
 TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
   for (int32_t link : {1, 2, 3, 4, 5}) {
-    const Invoice nota = load(link);
-    const int16_t danfePages = int16_t((std::max(nota.itemCount, 1) + 24) / 25);
+    const Invoice invoice = load(link);
+    const int16_t danfePages = int16_t((std::max(invoice.itemCount, 1) + 24) / 25);
     QStringList texts = pages(link);
     ASSERT_GE(texts.size(), danfePages) << "link " << link;
     texts = texts.mid(0, danfePages);  // a packing list may follow
     const QString all = texts.join(QLatin1Char('\n'));
 
     std::map<QString, int> seen;
-    for (const InvoiceItem& item : nota.items) seen[item.code] += 0;
-    for (const auto& [codigo, count] : seen) {
+    for (const InvoiceItem& item : invoice.items) seen[item.code] += 0;
+    for (const auto& [code, count] : seen) {
       int expected = 0;
-      for (const InvoiceItem& item : nota.items) expected += item.code == codigo;
-      EXPECT_EQ(occurrences(all, codigo), expected)
-          << "link " << link << ", item " << codigo.toStdString();
+      for (const InvoiceItem& item : invoice.items) expected += item.code == code;
+      EXPECT_EQ(occurrences(all, code), expected)
+          << "link " << link << ", item " << code.toStdString();
     }
 
-    const QString total = formatNumber(nota.totals.invoiceTotal, QStringLiteral("0.00"));
+    const QString total = formatNumber(invoice.totals.invoiceTotal, QStringLiteral("0.00"));
     for (int page = 1; page <= danfePages; ++page) {
       const QString& text = texts[page - 1];
       const bool last = page == danfePages;
@@ -108,19 +108,20 @@ TEST_F(DemoInvoices, EveryItemAppearsOnceAndOnlyTheLastPageShowsTheTotals) {
           text.contains(QStringLiteral("Página %1/%2. Continua...").arg(page).arg(danfePages)),
           !last)
           << "link " << link << ", page " << page;
-      if (!nota.carrier.name.isEmpty()) {
-        EXPECT_EQ(text.contains(nota.carrier.name.left(12)), last) << "the carrier, link " << link;
+      if (!invoice.carrier.name.isEmpty()) {
+        EXPECT_EQ(text.contains(invoice.carrier.name.left(12)), last)
+            << "the carrier, link " << link;
       }
     }
   }
 }
 
-TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingList) {
-  const Invoice nota = load(12);
-  ASSERT_EQ(nota.itemCount, 20);
-  int32_t gradeLines = 0;
-  for (const InvoiceItem& item : nota.items) gradeLines += item.sizeColourLines.size();
-  ASSERT_EQ(gradeLines, 6);
+TEST_F(DemoInvoices, TwentyItemsAndSixSizeColourLinesGiveOneDanfePageAndThePackingList) {
+  const Invoice invoice = load(12);
+  ASSERT_EQ(invoice.itemCount, 20);
+  int32_t breakdownLines = 0;
+  for (const InvoiceItem& item : invoice.items) breakdownLines += item.sizeColourLines.size();
+  ASSERT_EQ(breakdownLines, 6);
   const QStringList texts = pages(12);
 
   ASSERT_EQ(texts.size(), 2);
@@ -129,20 +130,20 @@ TEST_F(DemoInvoices, TwentyItemsAndSixGradeLinesGiveOneDanfePageAndThePackingLis
   const QString list = texts[1].trimmed();
   EXPECT_TRUE(list.startsWith(QStringLiteral("Romaneio da NFe No. 12")))
       << list.left(80).toStdString();
-  EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + nota.recipient.name));
-  for (const InvoiceItem& item : nota.items) {
+  EXPECT_TRUE(list.contains(QStringLiteral("Para: ") + invoice.recipient.name));
+  for (const InvoiceItem& item : invoice.items) {
     EXPECT_EQ(occurrences(list, item.code), item.usesSizeColour ? 1 : 0) << item.code.toStdString();
   }
-  EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), sizedGrades(nota));
-  EXPECT_EQ(sizedGrades(nota), 6);
+  EXPECT_EQ(int(list.count(QStringLiteral("TAM: "))), sizedLines(invoice));
+  EXPECT_EQ(sizedLines(invoice), 6);
 }
 
-TEST_F(DemoInvoices, AOnePageInvoiceShowsItsGradesUnderItsItems) {
-  const Invoice nota = load(1);
+TEST_F(DemoInvoices, AOnePageInvoiceShowsItsSizeColourLinesUnderItsItems) {
+  const Invoice invoice = load(1);
   const QStringList texts = pages(1);
   ASSERT_EQ(texts.size(), 1) << "no packing list";
-  EXPECT_GT(sizedGrades(nota), 0);
-  EXPECT_EQ(int(texts[0].count(QStringLiteral("TAM: "))), sizedGrades(nota));
+  EXPECT_GT(sizedLines(invoice), 0);
+  EXPECT_EQ(int(texts[0].count(QStringLiteral("TAM: "))), sizedLines(invoice));
 }
 
 }  // namespace

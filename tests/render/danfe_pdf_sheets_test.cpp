@@ -30,7 +30,7 @@ QString output(const QString& program, const QStringList& arguments, int* exitCo
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-const QString kProtocolo = QStringLiteral("135269900012345");
+const QString kProtocol = QStringLiteral("135269900012345");
 
 class PaperSheets : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class PaperSheets : public ::testing::Test {
     return readSheets(pdf);
   }
   void addInvoice(int32_t link, int items, ErpBuilder::Columns header = {}) {
-    header << std::pair<QString, QVariant>(QStringLiteral("ProtocoloNFe"), kProtocolo);
+    header << std::pair<QString, QVariant>(QStringLiteral("ProtocoloNFe"), kProtocol);
     fixture.addInvoice(link, items, header);
   }
   // "Página n/N" on every sheet but a packing list after them, N counting them all.
@@ -99,7 +99,7 @@ TEST_F(PaperSheets, LandscapeKeepsEveryBlockOnTheSheetAtAReadableSize) {
           << " at " << word.xMin << "," << word.yMin;
     }
     const QString last = landscape.pageText(c.danfePages);
-    EXPECT_TRUE(last.contains(QStringLiteral("Protocolo: ") + kProtocolo)) << "link " << c.link;
+    EXPECT_TRUE(last.contains(QStringLiteral("Protocolo: ") + kProtocol)) << "link " << c.link;
     EXPECT_TRUE(last.contains(carrier)) << "link " << c.link;
     for (int page = 1; page <= c.danfePages; ++page) {
       EXPECT_TRUE(landscape.pageText(page).contains(QStringLiteral("Impresso por")))
@@ -142,8 +142,8 @@ TEST_F(PaperSheets, AdditionalDataOfAnyLengthIsPrintedWholeAndInOrder) {
     }
     EXPECT_GT(sheets.pages.size(), 1)
         << "link " << c.link << ": the text continues on a further sheet";
-    EXPECT_EQ(sheets.count(kProtocolo), 1) << "link " << c.link;
-    EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocolo))
+    EXPECT_EQ(sheets.count(kProtocol), 1) << "link " << c.link;
+    EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocol))
         << "the protocol stays on the DANFE page";
     expectEverySheetNumbered(sheets);
   }
@@ -160,7 +160,7 @@ TEST_F(PaperSheets, SixtyInstallmentsArePrintedOnceEachWithTheProtocol) {
   }
   for (int i = 1; i <= 60; ++i) EXPECT_EQ(seen[i], 1) << "installment 7/" << i;
   EXPECT_EQ(seen.size(), 60u);
-  EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocolo));
+  EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Protocolo: ") + kProtocol));
   EXPECT_TRUE(sheets.pageText(1).contains(QStringLiteral("Valor Total da Nota")));
   EXPECT_TRUE(sheets.pageText(2).contains(QStringLiteral("DUPLICATAS (CONTINUAÇÃO)")));
   expectEverySheetNumbered(sheets);

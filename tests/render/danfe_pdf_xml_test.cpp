@@ -17,7 +17,7 @@ namespace {
 
 using test::ProgramRun;
 
-const QString kMascaraChave =
+const QString kAccessKeyMask =
     QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
 
 // danfe-pdf --xml on made-up NF-e files; each test writes its own.
@@ -35,11 +35,10 @@ class DanfePdfXml : public ::testing::Test {
   ProgramRun print(const NfeSample& sample, const QStringList& options = {}) {
     write(sample.xml());
     // The ERP's layout, whose boxes these tests read; the national one has tests of its own.
-    return test::runProgram(
-        test::danfePdfProgram(),
-        QStringList{QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--xml"), xml(),
-                    pdf()} +
-            options);
+    return test::runProgram(test::danfePdfProgram(),
+                            QStringList{QStringLiteral("--layout"), QStringLiteral("erp"),
+                                        QStringLiteral("--xml"), xml(), pdf()} +
+                                options);
   }
 
   // Prints the sample and answers its pages' texts; fails the test when danfe-pdf does.
@@ -65,7 +64,7 @@ TEST_F(DanfePdfXml, EveryPageCarriesTheKeyAndEveryItemIsPrintedOnceWithTheTotalO
     for (int n = 1; n <= goods; ++n) EXPECT_EQ(all.count(NfeSample::description(n)), 1) << n;
     for (int page = 1; page <= sheets; ++page) {
       EXPECT_EQ(test::pdfPageBarcode(pdf(), page), sample.accessKey()) << page;
-      EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kMascaraChave))) << page;
+      EXPECT_TRUE(pages[page - 1].contains(formatMask(sample.accessKey(), kAccessKeyMask))) << page;
       EXPECT_FALSE(pages[page - 1].contains(QStringLiteral("SEM VALOR FISCAL"))) << page;
     }
     const QString& last = pages.last();

@@ -22,7 +22,7 @@ class LowerBlocks : public OnRecordingTarget {
     run.lineHeight8 = 184;
   }
 
-  Invoice& nota = inputs.invoice;
+  Invoice& invoice = inputs.invoice;
 
   // W x fraction in whole twips, halves to the even neighbour.
   static int32_t part(double fraction) { return int32_t(std::nearbyint(W * fraction)); }
@@ -80,25 +80,25 @@ class LowerBlocks : public OnRecordingTarget {
     return all;
   }
 
-  InvoiceItem& addItem(const QString& codigo) {
-    InvoiceItem objItem;
-    objItem.code = codigo;
-    objItem.description = QStringLiteral("PRODUTO ") + codigo;
-    objItem.quantity = 1;
-    nota.items.append(std::move(objItem));
-    ++nota.itemCount;
-    return nota.items.last();
+  InvoiceItem& addItem(const QString& code) {
+    InvoiceItem item;
+    item.code = code;
+    item.description = QStringLiteral("PRODUTO ") + code;
+    item.quantity = 1;
+    invoice.items.append(std::move(item));
+    ++invoice.itemCount;
+    return invoice.items.last();
   }
 };
 
-inline SizeColourLine makeGrade(const char* descricaoCor, const char* tamanho, double quantidade,
-                                const char* serie = "") {
-  SizeColourLine objGrade;
-  objGrade.colourName = QString::fromUtf8(descricaoCor);
-  objGrade.size = QString::fromUtf8(tamanho);
-  objGrade.serialNumber = QString::fromUtf8(serie);
-  objGrade.quantity = quantidade;
-  return objGrade;
+inline SizeColourLine makeSizeColourLine(const char* colourName, const char* size, double quantity,
+                                         const char* serialNumber = "") {
+  SizeColourLine line;
+  line.colourName = QString::fromUtf8(colourName);
+  line.size = QString::fromUtf8(size);
+  line.serialNumber = QString::fromUtf8(serialNumber);
+  line.quantity = quantity;
+  return line;
 }
 
 }  // namespace danfe::test

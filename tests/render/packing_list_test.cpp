@@ -6,35 +6,35 @@
 namespace danfe {
 namespace {
 
-using test::makeGrade;
+using test::makeSizeColourLine;
 using test::Mark;
 
 class PackingList : public test::LowerBlocks {
  protected:
   PackingList() {
-    nota.number = 4321;
-    nota.recipient.name = QStringLiteral("LOJA DO CENTRO LTDA");
+    invoice.number = 4321;
+    invoice.recipient.name = QStringLiteral("LOJA DO CENTRO LTDA");
     target.setFontSize(8);
   }
 
-  double itemLineOf(const QString& codigo) { return text(codigo).y; }
-  InvoiceItem& flagged(const char* codigo, bool InvoiceItem::*flag) {
-    InvoiceItem& item = addItem(QString::fromLatin1(codigo));
+  double itemLineOf(const QString& code) { return text(code).y; }
+  InvoiceItem& flagged(const char* code, bool InvoiceItem::*flag) {
+    InvoiceItem& item = addItem(QString::fromLatin1(code));
     item.*flag = true;
     return item;
   }
   static void addSerials(InvoiceItem& item,
                          std::initializer_list<std::pair<const char*, double>> serials) {
-    for (const auto& [serie, quantidade] : serials)
-      item.sizeColourLines.append(makeGrade("", "", quantidade, serie));
+    for (const auto& [serialNumber, quantity] : serials)
+      item.sizeColourLines.append(makeSizeColourLine("", "", quantity, serialNumber));
   }
 };
 
-TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
-  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::usesSizeColour);
-  camisa.quantity = 3;
-  camisa.sizeColourLines.append(makeGrade("AZUL", "M", 2));
-  camisa.sizeColourLines.append(makeGrade("SC", "U", 1));
+TEST_F(PackingList, ColourAndSizeItemsListOneLineASizeBelowTheirItem) {
+  InvoiceItem& shirt = flagged("CAM01", &InvoiceItem::usesSizeColour);
+  shirt.quantity = 3;
+  shirt.sizeColourLines.append(makeSizeColourLine("AZUL", "M", 2));
+  shirt.sizeColourLines.append(makeSizeColourLine("SC", "U", 1));
   addItem(QStringLiteral("SEMGRADE"));
   drawPackingList(run);
 
@@ -77,18 +77,18 @@ TEST_F(PackingList, ColourAndSizeItemsListOneLineAGradeBelowTheirItem) {
 
 TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
   addSerials(flagged("NB01", &InvoiceItem::usesSerialNumbers), {{"A1", 1}, {"A2", 3}, {"A3", 1}});
-  InvoiceItem& impressora = flagged("IMP1", &InvoiceItem::asksSerialNumbers);
-  addSerials(impressora, {{"BRB8H01234", 1}});
-  InvoiceItem& longa = flagged("NB02", &InvoiceItem::usesSerialNumbers);
+  InvoiceItem& printer = flagged("IMP1", &InvoiceItem::asksSerialNumbers);
+  addSerials(printer, {{"BRB8H01234", 1}});
+  InvoiceItem& serialItem = flagged("NB02", &InvoiceItem::usesSerialNumbers);
   for (int n = 1; n <= 40; ++n)
-    longa.sizeColourLines.append(makeGrade(
+    serialItem.sizeColourLines.append(makeSizeColourLine(
         "", "", 1, QStringLiteral("SN%1").arg(n, 6, 10, QLatin1Char('0')).toLatin1().constData()));
   drawPackingList(run);
 
   const double l10 = lineHeightAt(10);
-  const Mark lista = text(QStringLiteral("A1, A2(3), A3 "));
-  EXPECT_EQ(lista.x, 2160);
-  EXPECT_NEAR(lista.y, itemLineOf(QStringLiteral("NB01")) + l10, 0.01) << "directly under the item";
+  const Mark list = text(QStringLiteral("A1, A2(3), A3 "));
+  EXPECT_EQ(list.x, 2160);
+  EXPECT_NEAR(list.y, itemLineOf(QStringLiteral("NB01")) + l10, 0.01) << "directly under the item";
   EXPECT_NEAR(text(QStringLiteral("BRB8H01234 ")).y, itemLineOf(QStringLiteral("IMP1")) + l10, 0.01)
       << "a product that asks for serial numbers is listed too";
 
@@ -105,14 +105,15 @@ TEST_F(PackingList, SerialNumbersWrapUnderTheItemLine) {
   EXPECT_TRUE(wrapped.join(QString()).endsWith(QStringLiteral("SN000040 "))) << "nothing dropped";
 }
 
-TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
-  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::usesSizeColour);
+TEST_F(PackingList, LongDescriptionsAndSizeColourLinesContinueUnderThemselves) {
+  InvoiceItem& shirt = flagged("CAM01", &InvoiceItem::usesSizeColour);
   QStringList words;
   for (int n = 1; n <= 20; ++n) words << QStringLiteral("PALAVRA%1").arg(n);
-  camisa.description = words.join(QLatin1Char(' '));
-  camisa.sizeColourLines.append(makeGrade("AZUL", "M", 2));
-  const QString cor = QStringLiteral("AZUL ") + QStringLiteral("CELESTE ").repeated(20).trimmed();
-  camisa.sizeColourLines.append(makeGrade(cor.toUtf8().constData(), "G", 1));
+  shirt.description = words.join(QLatin1Char(' '));
+  shirt.sizeColourLines.append(makeSizeColourLine("AZUL", "M", 2));
+  const QString colourName =
+      QStringLiteral("AZUL ") + QStringLiteral("CELESTE ").repeated(20).trimmed();
+  shirt.sizeColourLines.append(makeSizeColourLine(colourName.toUtf8().constData(), "G", 1));
   drawPackingList(run);
 
   const double l10 = lineHeightAt(10);
@@ -127,7 +128,7 @@ TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
     lines << mark.text.trimmed();
   }
   EXPECT_GT(lines.size(), 1);
-  EXPECT_EQ(lines.join(QLatin1Char(' ')), camisa.description) << "every word once, in order";
+  EXPECT_EQ(lines.join(QLatin1Char(' ')), shirt.description) << "every word once, in order";
   EXPECT_NEAR(text(QStringLiteral("COR: AZUL TAM: M")).y, below + l10, 0.01)
       << "the grade follows the description after the empty line";
   QStringList colour;
@@ -138,7 +139,7 @@ TEST_F(PackingList, LongDescriptionsAndGradeLinesContinueUnderThemselves) {
   }
   EXPECT_GT(colour.size(), 1);
   EXPECT_EQ(colour.join(QLatin1Char(' ')),
-            QStringLiteral("COR: ") + cor + QStringLiteral(" TAM: G"))
+            QStringLiteral("COR: ") + colourName + QStringLiteral(" TAM: G"))
       << "a colour wider than the sheet goes on under itself";
 }
 
@@ -155,17 +156,18 @@ TEST_F(PackingList, ItemsWithoutBreakdownShowTheirLineOrNothing) {
       << "a flagged item without grades keeps its captions and line, its own serial is not listed";
 
   target.clear();
-  nota = Invoice();
-  nota.number = 4321;
+  invoice = Invoice();
+  invoice.number = 4321;
   addItem(QStringLiteral("SEM"));
   drawPackingList(run);
   EXPECT_EQ(target.texts().size(), 2) << "only the two title lines";
 }
 
 TEST_F(PackingList, ALongListGoesOnToANewSheetInsteadOfOffThePage) {
-  InvoiceItem& camisa = flagged("CAM01", &InvoiceItem::usesSizeColour);
-  for (int n = 1; n <= 90; ++n) camisa.sizeColourLines.append(makeGrade("AZUL", "M", n));
-  flagged("CAM02", &InvoiceItem::usesSizeColour).sizeColourLines.append(makeGrade("VERDE", "G", 1));
+  InvoiceItem& shirt = flagged("CAM01", &InvoiceItem::usesSizeColour);
+  for (int n = 1; n <= 90; ++n) shirt.sizeColourLines.append(makeSizeColourLine("AZUL", "M", n));
+  flagged("CAM02", &InvoiceItem::usesSizeColour)
+      .sizeColourLines.append(makeSizeColourLine("VERDE", "G", 1));
   drawPackingList(run);
 
   EXPECT_EQ(target.pages(), 2);

@@ -11,7 +11,7 @@
 namespace danfe {
 namespace {
 
-using test::makeGrade;
+using test::makeSizeColourLine;
 using test::Mark;
 
 const char* const kCaptions[] = {"Cód.Prod/Serv",
@@ -138,7 +138,7 @@ TEST_F(ProductsTable, EachPageShowsItsOwnTwentyFiveItems) {
       {26, 1, 1, 25}, {26, 2, 26, 26}, {60, 2, 26, 50}, {60, 3, 51, 60}, {60, 4, 0, -1}};
   const QRectF empty = draw(1);
   for (const Case& c : cases) {
-    nota = Invoice();
+    invoice = Invoice();
     addItems(c.items);
     const QRectF frame = draw(c.page);
     QStringList expected;
@@ -180,11 +180,11 @@ TEST_F(ProductsTable, ASemicolonInAFieldStaysInItsOwnCell) {
 
 TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
   struct Case {
-    double quantidade;
-    const char* valor;
-    const char* desconto;
-    const char* unitario;
-    const char* aliquotaIcm;
+    double quantity;
+    const char* value;
+    const char* discount;
+    const char* unitPrice;
+    const char* icmsRate;
     std::array<const char*, 7> cells;  // columns 6 to 9, 13, 14 and 3
   } const cases[] = {
       {3, "10", "0", "3.3333", "18", {"3", "3,3333", "10,00", "", "18", "", "000"}},
@@ -194,17 +194,17 @@ TEST_F(ProductsTable, CellsShowTheirValuesInTheirFormats) {
   };
   for (const Case& c : cases) {
     InvoiceItem& item = addItem(QStringLiteral("X"));
-    item.quantity = c.quantidade;
-    item.netValue = Money::fromText(QString::fromLatin1(c.valor));
-    item.discount = Money::fromText(QString::fromLatin1(c.desconto));
+    item.quantity = c.quantity;
+    item.netValue = Money::fromText(QString::fromLatin1(c.value));
+    item.discount = Money::fromText(QString::fromLatin1(c.discount));
     item.grossValue = item.netValue + item.discount;
-    item.grossUnitValue = Money::fromText(QString::fromLatin1(c.unitario));
-    item.icmsRate = Money::fromText(QString::fromLatin1(c.aliquotaIcm));
+    item.grossUnitValue = Money::fromText(QString::fromLatin1(c.unitPrice));
+    item.icmsRate = Money::fromText(QString::fromLatin1(c.icmsRate));
   }
-  nota.items[0].origin = 1;
-  nota.items[0].icmsTaxSituation = 60;
-  nota.items[1].origin = 0;
-  nota.items[1].icmsTaxSituation = 60;
+  invoice.items[0].origin = 1;
+  invoice.items[0].icmsTaxSituation = 60;
+  invoice.items[1].origin = 0;
+  invoice.items[1].icmsTaxSituation = 60;
   draw(1);
 
   const int columns[] = {6, 7, 8, 9, 13, 14, 3};
@@ -252,13 +252,13 @@ TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
   draw(1);
 
   // Each cell is set in its column as the column's caption is.
-  const Mark codigo = text(QStringLiteral("C01"));
-  EXPECT_EQ(codigo.x, caption(0).x);
-  EXPECT_EQ(lineOf(codigo), 1);
+  const Mark code = text(QStringLiteral("C01"));
+  EXPECT_EQ(code.x, caption(0).x);
+  EXPECT_EQ(lineOf(code), 1);
   const Mark total = *target.findText(QStringLiteral("10,00"));
   EXPECT_NEAR(total.x + total.width, caption(8).x + caption(8).width, 0.01);
-  const Mark aliquota = text(QStringLiteral("18"));
-  EXPECT_NEAR(aliquota.x + aliquota.width / 2, caption(13).x + caption(13).width / 2, 0.01);
+  const Mark rate = text(QStringLiteral("18"));
+  EXPECT_NEAR(rate.x + rate.width / 2, caption(13).x + caption(13).width / 2, 0.01);
 
   // A description wider than its column goes on over the rows below, in its column.
   QStringList lines;
@@ -275,16 +275,17 @@ TEST_F(ProductsTable, CellsArePlacedLeftRightOrCentredInTheirColumns) {
 class ProductsBreakdown : public ProductsTable {
  protected:
   ProductsBreakdown() {
-    InvoiceItem& roupa = addItem(QStringLiteral("C01"));
-    roupa.usesSizeColour = true;
-    roupa.sizeColourLines.append(makeGrade("SC", "U", 1));
-    roupa.sizeColourLines.append(makeGrade("AZUL", "M", 2));
-    roupa.sizeColourLines.append(makeGrade("SC", "M", 3));
+    InvoiceItem& garment = addItem(QStringLiteral("C01"));
+    garment.usesSizeColour = true;
+    garment.sizeColourLines.append(makeSizeColourLine("SC", "U", 1));
+    garment.sizeColourLines.append(makeSizeColourLine("AZUL", "M", 2));
+    garment.sizeColourLines.append(makeSizeColourLine("SC", "M", 3));
     InvoiceItem& notebook = addItem(QStringLiteral("C02"));
     notebook.usesSerialNumbers = true;
-    for (const auto& [serie, quantidade] : std::initializer_list<std::pair<const char*, double>>{
+    for (const auto& [serialNumber, quantity] :
+         std::initializer_list<std::pair<const char*, double>>{
              {"A1", 1}, {"A2", 2}, {"A3", 1}, {"A4", 1}}) {
-      notebook.sizeColourLines.append(makeGrade("", "", quantidade, serie));
+      notebook.sizeColourLines.append(makeSizeColourLine("", "", quantity, serialNumber));
     }
     addItem(QStringLiteral("C03")).serialNumber = QStringLiteral("SN123");
     addItem(QStringLiteral("C04"));
@@ -302,13 +303,13 @@ TEST_F(ProductsBreakdown, BreakdownLinesFollowTheirItemAtTheRowPitch) {
     return mark;
   };
   expectLine(QStringLiteral("C01"), 1);
-  const Mark uma = [&] {
+  const Mark one = [&] {
     for (const Mark& mark : target.texts()) {
       if (mark.text == QLatin1String("1") && lineOf(mark) == 2) return mark;
     }
     return Mark{};
   }();
-  EXPECT_NEAR(rightOfColumn(0) - (uma.x + uma.width),
+  EXPECT_NEAR(rightOfColumn(0) - (one.x + one.width),
               rightOfColumn(8) - (caption(8).x + caption(8).width), 1)
       << "the quantity ends at the right of the first column, as the figures do in theirs";
   EXPECT_EQ(expectLine(QStringLiteral("COR: AZUL TAM: M"), 3).x, leftOfBreakdown());
@@ -339,14 +340,14 @@ TEST_F(ProductsBreakdown, NoBreakdownLinesWhenTheyDoNotFitThePageWithTheItems) {
   }
 }
 
-// The rows an item's breakdown takes: colour/size lines one a grade, serial numbers and carpet
+// The rows an item's breakdown takes: colour/size lines one each, serial numbers and carpet
 // pieces three to a line and a last line for the rest or the item's own serial number; a line
 // wider than its room takes as many rows as it wraps into.
 TEST_F(ProductsTable, BreakdownRowsCountEveryLineItWrapsInto) {
   const QString longSerial = QStringLiteral("SN-%1-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789");
   struct Case {
     bool InvoiceItem::*flag;
-    int grades;
+    int sizeColourCount;
     const char* ownSerial;
     bool longSerials;
     int16_t rows;
@@ -366,22 +367,24 @@ TEST_F(ProductsTable, BreakdownRowsCountEveryLineItWrapsInto) {
     InvoiceItem item;
     item.*c.flag = true;
     item.serialNumber = QString::fromLatin1(c.ownSerial);
-    for (int k = 1; k <= c.grades; ++k) {
+    for (int k = 1; k <= c.sizeColourCount; ++k) {
       const QString serial = c.longSerials ? longSerial.arg(k) : QStringLiteral("A%1").arg(k);
-      item.sizeColourLines.append(test::makeGrade("AZUL", "M", 1, serial.toLatin1().constData()));
+      item.sizeColourLines.append(
+          test::makeSizeColourLine("AZUL", "M", 1, serial.toLatin1().constData()));
     }
     EXPECT_EQ(breakdownRowsOfItem(run, item), c.rows)
-        << c.grades << " grades, long " << c.longSerials;
+        << c.sizeColourCount << " grades, long " << c.longSerials;
   }
 }
 
 TEST_F(ProductsBreakdown, ALongBreakdownLineContinuesOnTheFollowingRows) {
-  InvoiceItem& longa = addItem(QStringLiteral("C05"));
-  longa.usesSerialNumbers = true;
+  InvoiceItem& serialItem = addItem(QStringLiteral("C05"));
+  serialItem.usesSerialNumbers = true;
   QStringList serials;
   for (int k = 1; k <= 4; ++k) {
     serials << QStringLiteral("SN-%1-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789").arg(k);
-    longa.sizeColourLines.append(makeGrade("", "", 1, serials.last().toLatin1().constData()));
+    serialItem.sizeColourLines.append(
+        makeSizeColourLine("", "", 1, serials.last().toLatin1().constData()));
   }
   addItem(QStringLiteral("C06"));
   draw(1);

@@ -45,20 +45,20 @@ class TaxAndCarrier : public test::LowerBlocks {
 };
 
 TEST_F(TaxAndCarrier, PagesBeforeTheLastShowThePlaceholderInEveryTaxBox) {
-  nota.totals.invoiceTotal = Money::fromInteger(1100);
+  invoice.totals.invoiceTotal = Money::fromInteger(1100);
   const QList<ReadBox> boxes = taxBlock(true);
   EXPECT_EQ(valuesAtTheRight(boxes), QStringList(kTaxCaptions.size(), "x-x-x-x-x"));
 }
 
 TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
-  nota.totals.invoiceTotal = Money::fromInteger(1100);
-  nota.totals.discount = Money::fromInteger(50);
-  nota.totals.freight = Money::fromInteger(100);
-  nota.totals.insurance = Money::fromInteger(10);
-  nota.totals.otherExpenses = Money::fromInteger(20);
-  nota.totals.ipi = Money::fromText(QStringLiteral("33.3"));
-  nota.totals.icmsBase = Money::fromInteger(-5);
-  nota.totals.icms = Money::fromText(QStringLiteral("1234.5"));
+  invoice.totals.invoiceTotal = Money::fromInteger(1100);
+  invoice.totals.discount = Money::fromInteger(50);
+  invoice.totals.freight = Money::fromInteger(100);
+  invoice.totals.insurance = Money::fromInteger(10);
+  invoice.totals.otherExpenses = Money::fromInteger(20);
+  invoice.totals.ipi = Money::fromText(QStringLiteral("33.3"));
+  invoice.totals.icmsBase = Money::fromInteger(-5);
+  invoice.totals.icms = Money::fromText(QStringLiteral("1234.5"));
   const QList<ReadBox> boxes = taxBlock(false);
   EXPECT_EQ(valuesAtTheRight(boxes),
             QStringList({"-5,00", "1234,50", "0,00", "0,00", "1020,00", "50,00", "100,00", "10,00",
@@ -68,12 +68,12 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheTotalsWithTheProductsWorkedOut) {
 // The invoice total holds the services; the products total leaves them out.
 TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
   const std::pair<int32_t, const char*> lines[] = {{0, "469.5"}, {1, "500"}};
-  for (const auto& [tipo, bruto] : lines) {
+  for (const auto& [productType, gross] : lines) {
     InvoiceItem& item = addItem(QStringLiteral("I"));
-    item.productType = tipo;
-    item.grossValue = Money::fromText(QString::fromLatin1(bruto));
+    item.productType = productType;
+    item.grossValue = Money::fromText(QString::fromLatin1(gross));
   }
-  nota.totals.invoiceTotal = Money::fromText(QStringLiteral("969.5"));
+  invoice.totals.invoiceTotal = Money::fromText(QStringLiteral("969.5"));
   const QList<ReadBox> boxes = taxBlock(false);
   EXPECT_EQ(valueOf(boxes.value(kTaxCaptions.indexOf("Valor Total dos Produtos"))),
             QStringLiteral("469,50"));
@@ -82,9 +82,9 @@ TEST_F(TaxAndCarrier, TheProductsTotalLeavesTheServicesOut) {
 }
 
 TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
-  nota.carrier.name = QStringLiteral("TRANSPORTES RAPIDO LTDA");
-  nota.carrier.document = QStringLiteral("11222333000181");
-  nota.freightByRecipient = true;
+  invoice.carrier.name = QStringLiteral("TRANSPORTES RAPIDO LTDA");
+  invoice.carrier.document = QStringLiteral("11222333000181");
+  invoice.freightByRecipient = true;
   inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
   carrierBlock(true);
   QStringList captions{QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS")};
@@ -93,18 +93,18 @@ TEST_F(TaxAndCarrier, PagesBeforeTheLastKeepTheCarrierBoxesEmpty) {
 }
 
 TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
-  nota.carrier.name = QStringLiteral("TRANSPORTES RAPIDO LTDA");
-  nota.carrier.document = QStringLiteral("11222333000181");
-  nota.carrier.street = QStringLiteral("AV BRASIL");
-  nota.carrier.number = QStringLiteral("100");
-  nota.carrier.municipality = QStringLiteral("CAMPINAS");
-  nota.carrier.state = QStringLiteral("SP");
-  nota.carrier.stateRegistration = QStringLiteral("244123456119");
-  nota.volumes.quantity = QStringLiteral("2");
-  nota.volumes.kind = QStringLiteral("CAIXA");
-  nota.volumes.grossWeight = QStringLiteral("1.234,5");
-  nota.volumes.netWeight = QStringLiteral("12,5");
-  nota.freightByRecipient = true;
+  invoice.carrier.name = QStringLiteral("TRANSPORTES RAPIDO LTDA");
+  invoice.carrier.document = QStringLiteral("11222333000181");
+  invoice.carrier.street = QStringLiteral("AV BRASIL");
+  invoice.carrier.number = QStringLiteral("100");
+  invoice.carrier.municipality = QStringLiteral("CAMPINAS");
+  invoice.carrier.state = QStringLiteral("SP");
+  invoice.carrier.stateRegistration = QStringLiteral("244123456119");
+  invoice.volumes.quantity = QStringLiteral("2");
+  invoice.volumes.kind = QStringLiteral("CAIXA");
+  invoice.volumes.grossWeight = QStringLiteral("1.234,5");
+  invoice.volumes.netWeight = QStringLiteral("12,5");
+  invoice.freightByRecipient = true;
   inputs.entries.vehiclePlate = QStringLiteral("ABC1234");
   inputs.entries.vehicleState = QStringLiteral("MG");
   inputs.entries.volumeMarks = QStringLiteral("ACME");
@@ -113,9 +113,10 @@ TEST_F(TaxAndCarrier, TheLastPageShowsTheCarrierAndTheVolumes) {
 
   QStringList values;
   for (const ReadBox& box : boxes) values.append(valueOf(box));
-  EXPECT_EQ(values, QStringList({"TRANSPORTES RAPIDO LTDA", "DESTINATÁRIO", "", "ABC1234", "MG",
-                                 "11.222.333/0001-81", nota.carrier.addressLine(), "CAMPINAS", "SP",
-                                 "244123456119", "2", "CAIXA", "ACME", "1 A 2", "1.234,5", "12,5"}))
+  EXPECT_EQ(values,
+            QStringList({"TRANSPORTES RAPIDO LTDA", "DESTINATÁRIO", "", "ABC1234", "MG",
+                         "11.222.333/0001-81", invoice.carrier.addressLine(), "CAMPINAS", "SP",
+                         "244123456119", "2", "CAIXA", "ACME", "1 A 2", "1.234,5", "12,5"}))
       << "the ANTT box stays empty";
   // Names and places read from the left, the freight payer sits in the middle of its box, the
   // weights are figures set against the right.
@@ -131,7 +132,7 @@ TEST_F(TaxAndCarrier, TheCarrierDocumentTakesTheMaskOfItsKind) {
       {"11222333000181", "11.222.333/0001-81"},
       {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"}};
   for (const auto& [stored, shown] : documents) {
-    nota.carrier.document = QString::fromLatin1(stored);
+    invoice.carrier.document = QString::fromLatin1(stored);
     const QList<ReadBox> boxes = carrierBlock(false);
     EXPECT_EQ(valueOf(boxes.value(kCarrierCaptions.indexOf("CNPJ/CPF"))),
               QString::fromLatin1(shown))

@@ -26,36 +26,36 @@ class TopBlocks : public test::OnRecordingTarget {
  protected:
   TopBlocks() {
     run.lineHeight8 = 184;
-    Emitter::Details dados;
-    dados.legalName = QStringLiteral("Comércio Ltda");
-    dados.stateRegistration = QStringLiteral("110042490114");
-    dados.cnpj = QStringLiteral("11222333000181");
-    dados.street = QStringLiteral("RUA DAS FLORES");
-    dados.number = QStringLiteral("1500");
-    dados.district = QStringLiteral("CENTRO");
-    dados.municipality = QStringLiteral("SÃO PAULO");
-    dados.state = QStringLiteral("SP");
-    dados.postalCode = QStringLiteral("01010-000");
-    dados.phone = QStringLiteral("(11) 3333-4444");
-    inputs.emitter = Emitter(dados);
-    Invoice& nota = inputs.invoice;
-    nota.number = 1234;
-    nota.series = QStringLiteral("1");
-    nota.accessKey = QStringLiteral("35240311222333000181550010000012341000012345");
-    nota.operationNature = QStringLiteral("VENDA DE MERCADORIA");
+    Emitter::Details details;
+    details.legalName = QStringLiteral("Comércio Ltda");
+    details.stateRegistration = QStringLiteral("110042490114");
+    details.cnpj = QStringLiteral("11222333000181");
+    details.street = QStringLiteral("RUA DAS FLORES");
+    details.number = QStringLiteral("1500");
+    details.district = QStringLiteral("CENTRO");
+    details.municipality = QStringLiteral("SÃO PAULO");
+    details.state = QStringLiteral("SP");
+    details.postalCode = QStringLiteral("01010-000");
+    details.phone = QStringLiteral("(11) 3333-4444");
+    inputs.emitter = Emitter(details);
+    Invoice& invoice = inputs.invoice;
+    invoice.number = 1234;
+    invoice.series = QStringLiteral("1");
+    invoice.accessKey = QStringLiteral("35240311222333000181550010000012341000012345");
+    invoice.operationNature = QStringLiteral("VENDA DE MERCADORIA");
     run.pageCount = 3;
   }
 
   void setEmitter(const QString& name, const QString& street) {
-    Emitter::Details dados;
-    dados.legalName = name;
-    dados.street = street;
-    dados.district = QStringLiteral("BAIRRO");
-    dados.municipality = QStringLiteral("CIDADE");
-    dados.state = QStringLiteral("UF");
-    dados.postalCode = QStringLiteral("CEP");
-    dados.phone = QStringLiteral("FONE");
-    inputs.emitter = Emitter(dados);
+    Emitter::Details details;
+    details.legalName = name;
+    details.street = street;
+    details.district = QStringLiteral("BAIRRO");
+    details.municipality = QStringLiteral("CIDADE");
+    details.state = QStringLiteral("UF");
+    details.postalCode = QStringLiteral("CEP");
+    details.phone = QStringLiteral("FONE");
+    inputs.emitter = Emitter(details);
   }
   // A name of as many words as it takes to fill that many lines of the emitter column.
   QString nameOfLines(int16_t lines, int32_t width) {
@@ -160,16 +160,16 @@ TEST_F(TopBlocks, HeaderBoxesTitleColumnAndKey) {
     EXPECT_NEAR(centreOf(QString::fromUtf8(text)), column.center().x(), 1e-9) << text;
   }
   EXPECT_TRUE(target.findText(QStringLiteral("DANFE"))->bold);
-  const auto saida = target.findText(QStringLiteral("Saída: 1"));
-  const auto entrada = target.findText(QStringLiteral("Entrada: 2"));
-  ASSERT_TRUE(saida && entrada);
-  EXPECT_EQ(saida->x, entrada->x);
-  EXPECT_GT(saida->x, column.left());
-  EXPECT_GT(entrada->y, saida->y);
+  const auto exitMark = target.findText(QStringLiteral("Saída: 1"));
+  const auto entryMark = target.findText(QStringLiteral("Entrada: 2"));
+  ASSERT_TRUE(exitMark && entryMark);
+  EXPECT_EQ(exitMark->x, entryMark->x);
+  EXPECT_GT(exitMark->x, column.left());
+  EXPECT_GT(entryMark->y, exitMark->y);
   const QRectF markBox = boxAround(QStringLiteral("2"));
   EXPECT_TRUE(column.contains(markBox));
-  EXPECT_EQ(markBox.top(), qRound(saida->y)) << "beside the two lines";
-  EXPECT_GT(markBox.left(), saida->x + saida->width);
+  EXPECT_EQ(markBox.top(), qRound(exitMark->y)) << "beside the two lines";
+  EXPECT_GT(markBox.left(), exitMark->x + exitMark->width);
   EXPECT_NEAR(centreOf(QStringLiteral("2")), markBox.center().x(), 1e-9);
   EXPECT_TRUE(
       target.findText(QStringLiteral("35.2403.11.222.333/0001-81.55.001.000001234.100.001.234-5")));
@@ -312,10 +312,10 @@ TEST_F(TopBlocks, LogoFitsItsFrameByWidthOrByHeight) {
 }
 
 TEST_F(TopBlocks, RecipientRowsAndDocument) {
-  Invoice& nota = inputs.invoice;
-  nota.recipient.name = QStringLiteral("MARIA");
-  nota.recipient.cnpj = QStringLiteral("12.345.678/0001-95");
-  nota.issueDate = QStringLiteral("2024-03-15");
+  Invoice& invoice = inputs.invoice;
+  invoice.recipient.name = QStringLiteral("MARIA");
+  invoice.recipient.cnpj = QStringLiteral("12.345.678/0001-95");
+  invoice.issueDate = QStringLiteral("2024-03-15");
   inputs.entries.printExitTime = false;
   int32_t y = 3651;
   const int32_t returned = drawRecipientBlock(run, X, y);
@@ -387,15 +387,15 @@ TEST_F(TopBlocks, RecipientDocumentAndDepartureCases) {
 
 class InvoiceBlock : public TopBlocks {
  protected:
-  void addInstallment(const char* number, const char* due, double prazo, double dinheiro = 0,
+  void addInstallment(const char* number, const char* due, double onCredit, double cash = 0,
                       double cheque = 0) {
-    Installment duplicata;
-    duplicata.number = QString::fromLatin1(number);
-    duplicata.dueDate = QString::fromLatin1(due);
-    duplicata.onCredit = prazo;
-    duplicata.cash = dinheiro;
-    duplicata.cheque = cheque;
-    inputs.invoice.installments.append(duplicata);
+    Installment installment;
+    installment.number = QString::fromLatin1(number);
+    installment.dueDate = QString::fromLatin1(due);
+    installment.onCredit = onCredit;
+    installment.cash = cash;
+    installment.cheque = cheque;
+    inputs.invoice.installments.append(installment);
   }
 
   // Draws the block and checks what it always keeps: the title above a single box across the
@@ -501,10 +501,10 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
   drawTaxBlock(run, X, taxTop, true);
   const double captionedRowHeight = boxAround(QStringLiteral("Valor do ICMS")).height();
   const struct {
-    int32_t tipo;
+    int32_t saleKind;
     bool installment;
-    bool emBranco;
-    bool aVista;
+    bool blank;
+    bool paidInCash;
   } cases[] = {{1, false, false, true},
                {1, false, true, false},
                {2, true, true, false},
@@ -513,19 +513,20 @@ TEST_F(InvoiceBlock, CashSaleOtherPagesAndOtherKindsShowOneBox) {
   for (const auto& c : cases) {
     target.clear();
     inputs.invoice = Invoice();
-    inputs.invoice.saleKind = c.tipo;
+    inputs.invoice.saleKind = c.saleKind;
     if (c.installment) addInstallment("1", "2024-03-15", 1);
     int32_t y = 5000;
-    const int32_t returned = drawInstallmentsBlock(run, X, y, c.emBranco);
+    const int32_t returned = drawInstallmentsBlock(run, X, y, c.blank);
     const QList<QRectF> boxes = target.boxes();
-    ASSERT_EQ(boxes.size(), 1) << c.tipo;
+    ASSERT_EQ(boxes.size(), 1) << c.saleKind;
     EXPECT_EQ(boxes[0].top(), y);
-    EXPECT_EQ(boxes[0].height(), captionedRowHeight) << c.tipo;
-    EXPECT_EQ(returned, boxes[0].bottom() + run.margin) << c.tipo;
+    EXPECT_EQ(boxes[0].height(), captionedRowHeight) << c.saleKind;
+    EXPECT_EQ(returned, boxes[0].bottom() + run.margin) << c.saleKind;
     expectRowFillsTheWidth(X, y);
     expectLaidOut(X, y, boxes[0].bottom(), QStringLiteral("FATURA"));
-    EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.aVista) << c.tipo << c.emBranco;
-    EXPECT_EQ(target.texts().size(), c.aVista ? 2 : 1) << "the title, and the value when shown";
+    EXPECT_EQ(bool(target.findText(QStringLiteral("À VISTA"))), c.paidInCash)
+        << c.saleKind << c.blank;
+    EXPECT_EQ(target.texts().size(), c.paidInCash ? 2 : 1) << "the title, and the value when shown";
   }
 }
 

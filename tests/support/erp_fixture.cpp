@@ -21,10 +21,10 @@ void ErpFixture::addInvoice(int32_t link, int items, const ErpBuilder::Columns& 
 }
 
 Invoice ErpFixture::load(int32_t link, bool* ok) const {
-  Invoice nota;
-  const bool loaded = nota.load(path(), link, false, QStringLiteral("Item"));
+  Invoice invoice;
+  const bool loaded = invoice.load(path(), link, false, QStringLiteral("Item"));
   if (ok != nullptr) *ok = loaded;
-  return nota;
+  return invoice;
 }
 
 void ErpFixture::open(Database& database) const {
@@ -34,9 +34,9 @@ void ErpFixture::open(Database& database) const {
 Emitter ErpFixture::emitter() const {
   Database erp;
   open(erp);
-  Emitter dados;
-  dados.loadFromDatabase(erp);
-  return dados;
+  Emitter emitter;
+  emitter.loadFromDatabase(erp);
+  return emitter;
 }
 
 }  // namespace danfe::test
