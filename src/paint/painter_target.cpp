@@ -185,7 +185,15 @@ void PainterTarget::drawArc(double cx, double cy, double radius, double start, d
 
 void PainterTarget::drawPicture(const Picture& picture, double x, double y, double width,
                                 double height) {
-  painter().drawImage(QRectF(x, y, width, height), QImage::fromData(picture.file));
+  painter().drawImage(QRectF(x, y, width, height), decoded(picture));
+}
+
+const QImage& PainterTarget::decoded(const Picture& picture) {
+  if (pictureFile_ != picture.file) {
+    pictureFile_ = picture.file;
+    pictureImage_ = QImage::fromData(picture.file);
+  }
+  return pictureImage_;
 }
 
 void PainterTarget::drawFilledRect(double x, double y, double width, double height) {

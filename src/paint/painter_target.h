@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 
@@ -56,6 +57,8 @@ class PainterTarget final : public DrawingTarget {
   const QFont& currentFont();
   // The shaped text once it is drawn a second time in the same font; none the first time.
   const QList<QGlyphRun>* repeatedGlyphRuns(const QString& text);
+  // The picture decoded once, however many sheets draw it.
+  const QImage& decoded(const Picture& picture);
 
   QPaintDevice& device_;
   QPagedPaintDevice* paper_;
@@ -71,6 +74,9 @@ class PainterTarget final : public DrawingTarget {
   // same codes, units and rates on every row, while most descriptions and values are drawn
   // once, and drawing those straight costs a third of shaping them to keep.
   QHash<const QFont*, QHash<QString, std::optional<QList<QGlyphRun>>>> shaped_;
+  // The last picture's file and its pixels.
+  QByteArray pictureFile_;
+  QImage pictureImage_;
 };
 
 // The sheet every PDF of the DANFE is written on: A4 with 5 mm margins at 600 dots per inch.
