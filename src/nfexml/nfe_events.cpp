@@ -65,8 +65,8 @@ void addNfeEventDocument(NfeXmlReading& reading, const QByteArray& document) {
   if (document.size() > kNfeXmlMaximumBytes)
     return refuse(QStringLiteral("o arquivo é grande demais."));
   const XmlParse parsed = parseXml(document, QLatin1String(kNfeNamespace));
-  if (!parsed.root) return refuse(parsed.error);
-  const QString refusal = applyNfeEvent(*parsed.root, reading.invoice, reading.warnings);
+  if (!parsed.root()) return refuse(parsed.error);
+  const QString refusal = applyNfeEvent(*parsed.root(), reading.invoice, reading.warnings);
   if (!refusal.isEmpty()) refuse(refusal);
 }
 

@@ -85,7 +85,7 @@ void refuseRepeatedBelow(const XmlElement& element) {
                    .arg(wanted, element.name));
     }
   }
-  for (const auto& child : element.children) refuseRepeatedBelow(*child);
+  for (const XmlElement& child : element.children()) refuseRepeatedBelow(child);
 }
 
 // A decimal of the layout ("1234.56", never negative): read as text into money, never
@@ -446,8 +446,8 @@ class Reader {
     const XmlElement* taxes = detail.find(QStringLiteral("imposto"));
     if (!taxes) return;
     const XmlElement* icmsGroup = taxes->find(QStringLiteral("ICMS"));
-    if (icmsGroup && !icmsGroup->children.empty()) {
-      const XmlElement& icms = *icmsGroup->children.front();
+    if (icmsGroup && !icmsGroup->children().empty()) {
+      const XmlElement& icms = icmsGroup->children().front();
       item.origin = wholeNumber(icms, QStringLiteral("orig"), false);
       const QString cst =
           icms.find(QStringLiteral("CST")) ? QStringLiteral("CST") : QStringLiteral("CSOSN");
@@ -713,12 +713,12 @@ NfeXmlReading readNfeXml(const QByteArray& document) {
     return refused;
   }
   const XmlParse parsed = parseXml(document, QLatin1String(kNfeNamespace));
-  if (!parsed.root) {
+  if (!parsed.root()) {
     refused.refusal = QStringLiteral("NF-e recusada: ") + parsed.error;
     return refused;
   }
   try {
-    return Reader(*parsed.root).read();
+    return Reader(*parsed.root()).read();
   } catch (const Refused& refusal) {
     refused.refusal = QStringLiteral("NF-e recusada: ") + refusal.message;
   } catch (const Failure& failure) {

@@ -1,9 +1,10 @@
 #include "nfexml/xml_tree.h"
 
-#include <QRegularExpression>
-#include <QXmlStreamReader>
+#include <expat.h>
 
-#include <utility>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace danfe {
 namespace {
@@ -13,267 +14,288 @@ constexpr int kMaximumDepth = 32;
 // of text, so the count is bounded as well as the size.
 constexpr int kMaximumElements = 400000;
 // No NF-e element carries more than a handful of attributes (namespaces, versao, Id, nItem),
-// nor a start tag of more than some hundred bytes.  The XML reader checks every attribute of
-// a tag against the others, so a tag of many thousands would cost minutes: such tags are
-// refused before the reader sees them.
+// nor a start tag of more than some hundred bytes.
 constexpr int kMaximumAttributes = 16;
-constexpr qsizetype kMaximumStartTag = 4096;
+constexpr int kMaximumStartTag = 4096;
 
-QString where(const QXmlStreamReader& reader) {
-  return QStringLiteral(" (linha %1, coluna %2)")
-      .arg(reader.lineNumber())
-      .arg(reader.columnNumber());
+// Between a namespace and the local name in the names the parser hands over; no XML name or
+// namespace holds it.
+constexpr char kNamespaceSeparator = '\x01';
+
+QString where(qint64 line, qint64 column) {
+  return QStringLiteral(" (linha %1, coluna %2)").arg(line).arg(column);
 }
 
-// Line and column of a byte offset, as the XML reader counts them (columns in characters).
-QString whereInBytes(const QByteArray& document, qsizetype offset) {
-  const qsizetype lineStart = document.lastIndexOf('\n', offset - 1) + 1;
+// The parser's place as a message says it: lines and columns from 1, columns in characters.
+QString where(XML_Parser parser) {
+  return where(XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1);
+}
+
+// Line and column of a byte offset, columns in characters.
+QString whereInBytes(QByteArrayView document, qsizetype offset) {
+  const qsizetype lineStart = document.first(offset).lastIndexOf('\n') + 1;
   qsizetype column = 0;
   for (qsizetype i = lineStart; i < offset; ++i)
     if ((uchar(document.at(i)) & 0xC0) != 0x80) ++column;
-  return QStringLiteral(" (linha %1, coluna %2)")
-      .arg(document.left(offset).count('\n') + 1)
-      .arg(column + 1);
+  return where(document.first(offset).count('\n') + 1, column + 1);
 }
 
-// Where the markup that opens at `at` ends (one past its last byte), -1 when it does not.
-// Comments, CDATA sections and processing instructions may hold any '<' and '>'; a start
-// tag may hold '>' inside a quoted value.
-qsizetype markupEnd(const QByteArray& document, qsizetype at) {
-  const auto after = [&](const char* end) {
-    const qsizetype found = document.indexOf(end, at + 1);
-    return found < 0 ? found : found + qsizetype(qstrlen(end));
-  };
-  const QByteArrayView rest = QByteArrayView(document).sliced(at);
-  if (rest.startsWith("<!--")) return after("-->");
-  if (rest.startsWith("<![CDATA[")) return after("]]>");
-  if (rest.startsWith("<?")) return after("?>");
-  char quote = 0;
-  for (qsizetype i = at + 1; i < document.size(); ++i) {
-    const char c = document.at(i);
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return i + 1;
+// How many bytes the UTF-8 character at `at` takes; 0 when they are no character (an overlong
+// form, a surrogate, a code point past U+10FFFF, a sequence cut short).
+int utf8CharacterLength(QByteArrayView bytes, qsizetype at) {
+  const auto byte = [&](qsizetype i) { return at + i < bytes.size() ? uchar(bytes[at + i]) : 0; };
+  const uchar lead = byte(0);
+  if (lead < 0x80) return 1;
+  const int following = lead >= 0xC2 && lead < 0xE0   ? 1
+                        : lead >= 0xE0 && lead < 0xF0 ? 2
+                        : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                      : 0;
+  if (following == 0) return 0;
+  // The second byte's range is narrower after the leads that could start a forbidden form.
+  const uchar second = byte(1);
+  const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (second < low || second > high) return 0;
+  for (int k = 2; k <= following; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  return following + 1;
+}
+
+// The XML name that begins at `at` (an entity's, an attribute's), up to its first delimiter.
+QString nameAt(QByteArrayView document, qsizetype at) {
+  qsizetype end = at;
+  const std::string_view delimiters = " \t\r\n=;/>\"'<&";
+  while (end < document.size() && delimiters.find(document[end]) == delimiters.npos) ++end;
+  return QString::fromUtf8(document.sliced(at, end - at));
+}
+
+// What the parser calls an invalid token, said more precisely where the bytes tell more.
+QString invalidTokenText(QByteArrayView document, qsizetype at) {
+  if (at >= document.size()) return QStringLiteral("o documento termina antes do fim");
+  const int length = utf8CharacterLength(document, at);
+  if (length == 0) return QStringLiteral("byte inválido em UTF-8");
+  const uchar byte = uchar(document[at]);
+  if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+    return QStringLiteral("caractere inválido em XML");
+  if (byte == '>' && document.first(at).endsWith("]]"))
+    return QStringLiteral("a sequência ']]>' não é permitida no conteúdo");
+  return QStringLiteral("'%1' inesperado").arg(QString::fromUtf8(document.sliced(at, length)));
+}
+
+// The parser's errors in Portuguese; one without a text of its own says only that the XML is
+// malformed.  Those that name something take the name from where the parser stopped.
+QString parserErrorText(XML_Error code, QByteArrayView document, qsizetype at) {
+  switch (code) {
+    case XML_ERROR_NO_MEMORY: return QStringLiteral("memória insuficiente");
+    // Raised before the root, by what may not stand there.
+    case XML_ERROR_SYNTAX: return QStringLiteral("falta o elemento de início");
+    case XML_ERROR_NO_ELEMENTS:
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+      return QStringLiteral("o documento termina antes do fim");
+    case XML_ERROR_INVALID_TOKEN: return invalidTokenText(document, at);
+    case XML_ERROR_PARTIAL_CHAR: return QStringLiteral("byte inválido em UTF-8");
+    case XML_ERROR_TAG_MISMATCH:
+      return QStringLiteral("a marcação de fim não corresponde à de início");
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+      return QStringLiteral("atributo '%1' repetido").arg(nameAt(document, at));
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+      return QStringLiteral("conteúdo depois do fim do documento");
+    case XML_ERROR_UNDEFINED_ENTITY:
+      return QStringLiteral("entidade '%1' não declarada").arg(nameAt(document, at + 1));
+    case XML_ERROR_BAD_CHAR_REF: return QStringLiteral("referência de caractere inválida");
+    case XML_ERROR_MISPLACED_XML_PI:
+      return QStringLiteral("a declaração XML não está no início do documento");
+    case XML_ERROR_XML_DECL: return QStringLiteral("declaração XML inválida");
+    case XML_ERROR_UNKNOWN_ENCODING: return QStringLiteral("codificação não suportada");
+    case XML_ERROR_INCORRECT_ENCODING:
+      return QStringLiteral("a codificação declarada não é a do arquivo");
+    case XML_ERROR_UNBOUND_PREFIX:
+      return QStringLiteral("prefixo de espaço de nomes não declarado");
+    case XML_ERROR_UNDECLARING_PREFIX:
+    case XML_ERROR_RESERVED_PREFIX_XML:
+    case XML_ERROR_RESERVED_PREFIX_XMLNS:
+    case XML_ERROR_RESERVED_NAMESPACE_URI:
+      return QStringLiteral("declaração de espaço de nomes inválida");
+    default: return QStringLiteral("XML mal formado");
+  }
+}
+
+// Element names of a document repeat a few dozen names thousands of times: each is made a
+// text once and shared.
+class NameTable {
+ public:
+  const QString& operator[](std::string_view utf8) {
+    const auto found = names_.find(utf8);
+    if (found != names_.end()) return found->second;
+    return names_.emplace(std::string(utf8), QString::fromUtf8(utf8)).first->second;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
     }
-  }
-  return -1;
-}
-
-// The attributes of a start tag: its '=' outside quoted values.
-int attributeCount(QByteArrayView tag) {
-  int count = 0;
-  char quote = 0;
-  for (const char c : tag) {
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '=') {
-      ++count;
-    }
-  }
-  return count;
-}
-
-// One pass over the bytes before the XML reader: a DOCTYPE, a start tag longer than any NF-e
-// has or with more attributes than an NF-e element carries.  Empty when none.
-QString refusedMarkup(const QByteArray& document) {
-  for (qsizetype at = document.indexOf('<'); at >= 0; at = document.indexOf('<', at + 1)) {
-    if (QByteArrayView(document).sliced(at).startsWith("<!DOCTYPE"))
-      return QStringLiteral("uma NF-e não tem DOCTYPE") + whereInBytes(document, at);
-    const qsizetype end = markupEnd(document, at);
-    if (end < 0) return {};  // unterminated: the reader says where
-    const QByteArrayView tag = QByteArrayView(document).sliced(at, end - at);
-    const bool startTag =
-        tag.size() > 1 && tag.at(1) != '/' && tag.at(1) != '!' && tag.at(1) != '?';
-    if (startTag && tag.size() > kMaximumStartTag)
-      return QStringLiteral("marcação de início com mais de %1 bytes").arg(kMaximumStartTag) +
-             whereInBytes(document, at);
-    if (startTag && attributeCount(tag) > kMaximumAttributes)
-      return QStringLiteral("elemento com mais de %1 atributos").arg(kMaximumAttributes) +
-             whereInBytes(document, at);
-    at = end - 1;
-  }
-  return {};
-}
-
-// The XML reader's messages in Portuguese; one it does not know says only that the XML is
-// malformed.
-QString portugueseError(const QString& english) {
-  static const std::pair<const char*, const char*> kMessages[] = {
-      {"^Extra content at end of document", "conteúdo depois do fim do documento"},
-      {"^Invalid entity value", "valor de entidade inválido"},
-      {"^Invalid XML character", "caractere inválido em XML"},
-      {"^Sequence ']]>' not allowed in content", "a sequência ']]>' não é permitida no conteúdo"},
-      {"^Encountered incorrectly encoded content", "byte inválido em UTF-8"},
-      {"^Namespace prefix '(.*)' not declared", "prefixo de espaço de nomes '%1' não declarado"},
-      {"^Illegal namespace declaration", "declaração de espaço de nomes inválida"},
-      {"^Attribute '(.*)' redefined", "atributo '%1' repetido"},
-      {"^Invalid XML version string", "versão de XML inválida"},
-      {"^Unsupported XML version", "versão de XML não suportada"},
-      {"^(.*) is an invalid encoding name", "%1 não é um nome de codificação válido"},
-      {"^Encoding (.*) is unsupported", "a codificação %1 não é suportada"},
-      {"^Standalone accepts only yes or no", "standalone aceita apenas yes ou no"},
-      {"^Invalid attribute in XML declaration", "atributo inválido na declaração XML"},
-      {"^Premature end of document", "o documento termina antes do fim"},
-      {"^Invalid document", "documento inválido"},
-      {"^Expected .*, but got '(.*)'", "'%1' inesperado"},
-      {"^Unexpected '(.*)'", "'%1' inesperado"},
-      {"^Opening and ending tag mismatch", "a marcação de fim não corresponde à de início"},
-      {"^Entity '(.*)' not declared", "entidade '%1' não declarada"},
-      {"^Reference to unparsed entity '(.*)'", "referência à entidade não analisada '%1'"},
-      {"^Recursive entity detected", "entidade recursiva"},
-      {"^Start tag expected", "falta o elemento de início"},
-      {"^XML declaration not at start of document",
-       "a declaração XML não está no início do documento"},
-      {"^Invalid processing instruction name", "nome de instrução de processamento inválido"},
-      {"^Invalid character reference", "referência de caractere inválida"},
-      {"^Invalid XML name", "nome XML inválido"},
   };
-  for (const auto& [pattern, portuguese] : kMessages) {
-    const QRegularExpressionMatch match =
-        QRegularExpression(QString::fromUtf8(pattern)).match(english);
-    if (!match.hasMatch()) continue;
-    QString text = QString::fromUtf8(portuguese);
-    return match.lastCapturedIndex() >= 1 ? text.arg(match.captured(1)) : text;
-  }
-  return QStringLiteral("XML mal formado");
-}
+  std::unordered_map<std::string, QString, Hash, std::equal_to<>> names_;
+};
 
-// Where the first byte that is not UTF-8 lies, -1 when all are.
-qsizetype firstInvalidUtf8(const QByteArray& bytes) {
-  for (qsizetype i = 0; i < bytes.size();) {
-    const uchar lead = uchar(bytes.at(i));
-    const int following = lead < 0x80                   ? 0
-                          : lead >= 0xC2 && lead < 0xE0 ? 1
-                          : lead >= 0xE0 && lead < 0xF0 ? 2
-                          : lead >= 0xF0 && lead < 0xF5 ? 3
-                                                        : -1;
-    if (following < 0 || i + following >= bytes.size()) return i;
-    for (int k = 1; k <= following; ++k)
-      if ((uchar(bytes.at(i + k)) & 0xC0) != 0x80) return i;
-    i += following + 1;
-  }
-  return -1;
-}
-
-std::unique_ptr<XmlElement> startElement(const QXmlStreamReader& reader) {
-  auto element = std::make_unique<XmlElement>();
-  element->name = reader.name().toString();
-  // Const, so that walking them does not copy the reader's list.
-  const QXmlStreamAttributes attributes = reader.attributes();
-  for (const QXmlStreamAttribute& attribute : attributes)
-    element->attributes.emplace_back(attribute.name().toString(), attribute.value().toString());
-  return element;
+// A text the parser handed in pieces, trimmed as the document's texts are read.
+QString trimmedText(std::string_view utf8) {
+  // Blanks between elements are most of the pieces; they leave no text to build.
+  const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  while (!utf8.empty() && blank(utf8.front())) utf8.remove_prefix(1);
+  while (!utf8.empty() && blank(utf8.back())) utf8.remove_suffix(1);
+  if (utf8.empty()) return {};
+  return QString::fromUtf8(utf8).trimmed();
 }
 
 class TreeBuilder {
  public:
   TreeBuilder(const QByteArray& document, const QString& namespaceUri)
-      : reader_(document), namespace_(namespaceUri) {}
+      : document_(document), namespace_(namespaceUri.toUtf8() + kNamespaceSeparator),
+        parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &TreeBuilder::onStart, &TreeBuilder::onEnd);
+    XML_SetCharacterDataHandler(parser_, &TreeBuilder::onText);
+    XML_SetStartNamespaceDeclHandler(parser_, &TreeBuilder::onNamespaceDeclaration);
+    XML_SetStartDoctypeDeclHandler(parser_, &TreeBuilder::onDoctype);
+  }
+  ~TreeBuilder() { XML_ParserFree(parser_); }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
 
-  XmlParse run(const QByteArray& document) {
-    error_ = refusedMarkup(document);
-    while (!reader_.atEnd() && error_.isEmpty()) step(reader_.readNext());
-    if (error_.isEmpty() && reader_.hasError()) error_ = readerError(document);
-    if (error_.isEmpty() && !root_)
-      error_ = QStringLiteral("documento sem elemento") + where(reader_);
-    if (!error_.isEmpty()) return {nullptr, QStringLiteral("XML inválido: ") + error_};
-    return {std::move(root_), QString()};
+  XmlParse run() {
+    if (!parser_) return refused(QStringLiteral("memória insuficiente"));
+    if (XML_Parse(parser_, document_.constData(), int(document_.size()), XML_TRUE) ==
+            XML_STATUS_ERROR &&
+        error_.isEmpty()) {
+      const qsizetype at = qMax<XML_Index>(XML_GetCurrentByteIndex(parser_), 0);
+      error_ = parserErrorText(XML_GetErrorCode(parser_), document_, at) + where(parser_);
+    }
+    if (!error_.isEmpty()) return refused(error_);
+    return {std::move(elements_), QString()};
   }
 
  private:
-  // The reader's error in Portuguese, where it happened: an encoding error at the bad byte
-  // itself (the reader would place it where its decoding began).
-  QString readerError(const QByteArray& document) const {
-    const QString text = portugueseError(reader_.errorString());
-    const qsizetype badByte = firstInvalidUtf8(document);
-    if (reader_.errorString().startsWith(QLatin1String("Encountered incorrectly encoded")) &&
-        badByte >= 0)
-      return text + whereInBytes(document, badByte);
-    return text + where(reader_);
+  static XmlParse refused(const QString& error) {
+    return {{}, QStringLiteral("XML inválido: ") + error};
   }
 
-  void step(QXmlStreamReader::TokenType token) {
-    switch (token) {
-      case QXmlStreamReader::DTD:
-        error_ = QStringLiteral("uma NF-e não tem DOCTYPE") + where(reader_);
-        break;
-      case QXmlStreamReader::StartElement: open(); break;
-      case QXmlStreamReader::EndElement: close(); break;
-      case QXmlStreamReader::Characters:
-        if (!open_.empty() && foreignDepth_ == 0) open_.back()->text += reader_.text();
-        break;
-      default: break;
-    }
+  void stop(const QString& error) {
+    error_ = error + where(parser_);
+    XML_StopParser(parser_, XML_FALSE);
+  }
+
+  static void onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    auto* builder = static_cast<TreeBuilder*>(self);
+    // Placed at the declaration's opening rather than after its name, where the parser is.
+    const qsizetype at = builder->document_.lastIndexOf(
+        "<!DOCTYPE", qMax<XML_Index>(XML_GetCurrentByteIndex(builder->parser_), 0));
+    builder->error_ = QStringLiteral("uma NF-e não tem DOCTYPE") +
+                      (at < 0 ? where(builder->parser_) : whereInBytes(builder->document_, at));
+    XML_StopParser(builder->parser_, XML_FALSE);
+  }
+
+  static void onNamespaceDeclaration(void* self, const XML_Char*, const XML_Char*) {
+    ++static_cast<TreeBuilder*>(self)->declarations_;
+  }
+
+  static void onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+    static_cast<TreeBuilder*>(self)->open(name, attributes);
+  }
+
+  static void onEnd(void* self, const XML_Char*) { static_cast<TreeBuilder*>(self)->close(); }
+
+  static void onText(void* self, const XML_Char* text, int length) {
+    auto* builder = static_cast<TreeBuilder*>(self);
+    if (!builder->open_.empty() && builder->foreignDepth_ == 0)
+      builder->texts_[builder->open_.size() - 1].append(text, std::size_t(length));
   }
 
   // Every element counts toward the limits, those of other namespaces too, whose content is
-  // then read past without being kept.
-  void open() {
-    if (open_.size() + foreignDepth_ >= kMaximumDepth) {
-      error_ = QStringLiteral("elementos aninhados demais") + where(reader_);
-      return;
-    }
-    if (++elements_ > kMaximumElements) {
-      error_ = QStringLiteral("mais de %1 elementos").arg(kMaximumElements) + where(reader_);
-      return;
-    }
-    if (foreignDepth_ > 0 || reader_.namespaceUri() != namespace_) {
-      if (!root_)
-        error_ = QStringLiteral("o elemento raiz não é do leiaute da NF-e") + where(reader_);
+  // then read past without being kept.  Namespace declarations count as attributes.
+  void open(std::string_view name, const XML_Char** attributes) {
+    int attributeCount = std::exchange(declarations_, 0);
+    for (const XML_Char** a = attributes; *a; a += 2) ++attributeCount;
+    if (XML_GetCurrentByteCount(parser_) > kMaximumStartTag)
+      return stop(QStringLiteral("marcação de início com mais de %1 bytes").arg(kMaximumStartTag));
+    if (attributeCount > kMaximumAttributes)
+      return stop(QStringLiteral("elemento com mais de %1 atributos").arg(kMaximumAttributes));
+    if (int(open_.size()) + foreignDepth_ >= kMaximumDepth)
+      return stop(QStringLiteral("elementos aninhados demais"));
+    if (++elementCount_ > kMaximumElements)
+      return stop(QStringLiteral("mais de %1 elementos").arg(kMaximumElements));
+    if (foreignDepth_ > 0 || !name.starts_with(std::string_view(namespace_))) {
+      if (elements_.empty())
+        return stop(QStringLiteral("o elemento raiz não é do leiaute da NF-e"));
       ++foreignDepth_;
       return;
     }
-    std::unique_ptr<XmlElement> element = startElement(reader_);
-    XmlElement* raw = element.get();
-    if (open_.empty()) {
-      root_ = std::move(element);
-    } else {
-      open_.back()->children.push_back(std::move(element));
+    open_.push_back(elements_.size());
+    XmlElement& element = elements_.emplace_back();
+    element.name = names_[name.substr(namespace_.size())];
+    for (const XML_Char** a = attributes; *a; a += 2) {
+      const std::string_view qualified = a[0];
+      // The local name follows the separator; one without a namespace is all local name.
+      const std::string_view local = qualified.substr(qualified.find(kNamespaceSeparator) + 1);
+      element.attributes.emplace_back(QString::fromUtf8(local), QString::fromUtf8(a[1]));
     }
-    open_.push_back(raw);
+    if (texts_.size() < open_.size()) texts_.resize(open_.size());
+    texts_[open_.size() - 1].clear();
   }
 
   void close() {
+    // After a stop the parser may still report the end of an empty element.
+    if (!error_.isEmpty()) return;
     if (foreignDepth_ > 0) {
       --foreignDepth_;
       return;
     }
-    if (open_.empty()) return;
-    open_.back()->text = open_.back()->text.trimmed();
+    XmlElement& element = elements_[open_.back()];
+    element.text = trimmedText(texts_[open_.size() - 1]);
+    element.descendants = int(elements_.size() - open_.back() - 1);
     open_.pop_back();
   }
 
-  QXmlStreamReader reader_;
-  QString namespace_;
-  std::unique_ptr<XmlElement> root_;
-  std::vector<XmlElement*> open_;
-  int elements_ = 0;
+  const QByteArray& document_;
+  const QByteArray namespace_;  // with the separator, as the names begin
+  XML_Parser parser_;
+  std::vector<XmlElement> elements_;
+  std::vector<std::size_t> open_;   // the open elements of the namespace, by index
+  std::vector<std::string> texts_;  // their texts so far, one per level, reused
+  NameTable names_;
+  int declarations_ = 0;  // namespace declarations of the start tag being read
+  int elementCount_ = 0;
   int foreignDepth_ = 0;  // open elements of another namespace
   QString error_;
 };
+
+const XmlElement* findStep(const XmlElement& parent, QStringView name) {
+  for (const XmlElement& child : parent.children())
+    if (child.name == name) return &child;
+  return nullptr;
+}
 
 }  // namespace
 
 const XmlElement* XmlElement::find(QStringView path) const {
   // Walks the path a step at a time rather than splitting it: the reader looks up every field.
-  const qsizetype slash = path.indexOf(QLatin1Char('/'));
-  const QStringView step = slash < 0 ? path : path.left(slash);
-  for (const auto& child : children) {
-    if (child->name != step) continue;
-    return slash < 0 ? child.get() : child->find(path.mid(slash + 1));
+  const XmlElement* element = this;
+  while (element) {
+    const qsizetype slash = path.indexOf(QLatin1Char('/'));
+    if (slash < 0) return findStep(*element, path);
+    element = findStep(*element, path.left(slash));
+    path = path.mid(slash + 1);
   }
   return nullptr;
 }
 
 std::vector<const XmlElement*> XmlElement::all(QStringView wanted) const {
   std::vector<const XmlElement*> found;
-  for (const auto& child : children)
-    if (child->name == wanted) found.push_back(child.get());
+  for (const XmlElement& child : children())
+    if (child.name == wanted) found.push_back(&child);
   return found;
 }
 
@@ -289,7 +311,7 @@ QString XmlElement::attribute(QStringView wanted) const {
 }
 
 XmlParse parseXml(const QByteArray& document, const QString& namespaceUri) {
-  return TreeBuilder(document, namespaceUri).run(document);
+  return TreeBuilder(document, namespaceUri).run();
 }
 
 }  // namespace danfe

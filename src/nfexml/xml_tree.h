@@ -4,19 +4,23 @@
 #include <QString>
 #include <QStringView>
 
-#include <memory>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace danfe {
 
-// One element of a parsed document: its local name, its trimmed text and the elements below.
+class XmlChildren;
+
+// One element of a parsed document: its local name, its trimmed text and its attributes.  The
+// elements of a document lie in one array in document order, each followed by the elements
+// below it, so a child is found by skipping over the descendants of the children before it.
 struct XmlElement {
   QString name;
   QString text;
   std::vector<std::pair<QString, QString>> attributes;
-  std::vector<std::unique_ptr<XmlElement>> children;
+  int descendants = 0;  // the elements below this one, which follow it in the array
 
+  XmlChildren children() const;
   // The first child of that name, or nullptr; "a/b" walks down.
   const XmlElement* find(QStringView path) const;
   // Every child of that name, in document order.
@@ -26,9 +30,43 @@ struct XmlElement {
   QString attribute(QStringView name) const;
 };
 
+// The children of an element, in document order.
+class XmlChildren {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(const XmlElement* at) : at_(at) {}
+    const XmlElement& operator*() const { return *at_; }
+    const XmlElement* operator->() const { return at_; }
+    Iterator& operator++() {
+      at_ += at_->descendants + 1;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const XmlElement* at_;
+  };
+
+  explicit XmlChildren(const XmlElement& parent)
+      : begin_(&parent + 1), end_(&parent + 1 + parent.descendants) {}
+  Iterator begin() const { return Iterator(begin_); }
+  Iterator end() const { return Iterator(end_); }
+  bool empty() const { return begin_ == end_; }
+  const XmlElement& front() const { return *begin_; }
+
+ private:
+  const XmlElement* begin_;
+  const XmlElement* end_;
+};
+
+inline XmlChildren XmlElement::children() const { return XmlChildren(*this); }
+
 struct XmlParse {
-  std::unique_ptr<XmlElement> root;  // null when the document was refused
+  std::vector<XmlElement> elements;  // in document order, the root first; empty when refused
   QString error;                     // Portuguese, with line and column
+
+  const XmlElement* root() const { return elements.empty() ? nullptr : &elements.front(); }
 };
 
 // Parses the elements of one namespace; elements of any other namespace are skipped with
