@@ -1,7 +1,11 @@
 #include "nfexml/xml_tree.h"
 
+#include <QStringDecoder>
+
 #include <expat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,30 +65,96 @@ int utf8CharacterLength(QByteArrayView bytes, qsizetype at) {
   return following + 1;
 }
 
-// The XML name that begins at `at` (an entity's, an attribute's), up to its first delimiter.
-QString nameAt(QByteArrayView document, qsizetype at) {
-  qsizetype end = at;
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Where the XML name that begins at `at` (an entity's, an attribute's) ends: at its first
+// delimiter.
+qsizetype nameEnd(QByteArrayView document, qsizetype at) {
   const std::string_view delimiters = " \t\r\n=;/>\"'<&";
-  while (end < document.size() && delimiters.find(document[end]) == delimiters.npos) ++end;
-  return QString::fromUtf8(document.sliced(at, end - at));
+  while (at < document.size() && delimiters.find(document[at]) == delimiters.npos) ++at;
+  return at;
+}
+
+QString nameAt(QByteArrayView document, qsizetype at) {
+  return QString::fromUtf8(document.sliced(at, nameEnd(document, at) - at));
+}
+
+// The names in the start tag at `at`: its element's, then its attributes'.  The parser has
+// read the whole tag before it is asked about one, so every value in it is quoted.
+std::vector<std::string_view> namesInTag(QByteArrayView document, qsizetype at) {
+  const auto skipBlanks = [&](qsizetype i) {
+    while (i < document.size() && isBlank(document[i])) ++i;
+    return i;
+  };
+  std::vector<std::string_view> names;
+  for (qsizetype i = at + 1; i < document.size() && document[i] != '>' && document[i] != '/';) {
+    const qsizetype end = nameEnd(document, i);
+    if (end == i) break;
+    names.emplace_back(document.data() + i, std::size_t(end - i));
+    i = skipBlanks(end);
+    if (i < document.size() && document[i] == '=') {
+      i = skipBlanks(i + 1);
+      const qsizetype closingQuote = document.indexOf(document[i], i + 1);
+      if (closingQuote < 0) break;
+      i = skipBlanks(closingQuote + 1);
+    }
+  }
+  return names;
+}
+
+// The first prefix in the start tag at `at` that neither a declaration in the tag itself nor
+// one of the prefixes in scope around it binds.
+QString unboundPrefix(QByteArrayView document, qsizetype at, std::vector<std::string> bound) {
+  const std::vector<std::string_view> names = namesInTag(document, at);
+  constexpr std::string_view kDeclaration = "xmlns:";
+  for (const std::string_view name : names)
+    if (name.starts_with(kDeclaration)) bound.emplace_back(name.substr(kDeclaration.size()));
+  for (const std::string_view name : names) {
+    const std::string_view prefix = name.substr(0, name.find(':'));
+    if (prefix.size() < name.size() && prefix != "xmlns" && prefix != "xml" &&
+        std::find(bound.begin(), bound.end(), prefix) == bound.end())
+      return QString::fromUtf8(prefix);
+  }
+  return {};
+}
+
+// Where the parser stopped on a fault, and what its message is told from.
+struct StopPoint {
+  QByteArrayView document;
+  qsizetype at;                              // the byte the parser stopped at
+  QString encoding;                          // the document's, by the name it gives
+  const std::vector<std::string>& prefixes;  // the namespace prefixes in scope
+};
+
+// The character at the stop as the document's encoding has it; empty when the bytes there are
+// no character of it.
+QString characterAt(const StopPoint& stop) {
+  if (stop.encoding == QLatin1String("UTF-8")) {
+    const int length = utf8CharacterLength(stop.document, stop.at);
+    return length == 0 ? QString() : QString::fromUtf8(stop.document.sliced(stop.at, length));
+  }
+  QStringDecoder decoder(qPrintable(stop.encoding));
+  const QString character = decoder(stop.document.sliced(stop.at, 1));
+  return character.size() == 1 && character.at(0) != QChar::ReplacementCharacter ? character
+                                                                                 : QString();
 }
 
 // What the parser calls an invalid token, said more precisely where the bytes tell more.
-QString invalidTokenText(QByteArrayView document, qsizetype at) {
-  if (at >= document.size()) return QStringLiteral("o documento termina antes do fim");
-  const int length = utf8CharacterLength(document, at);
-  if (length == 0) return QStringLiteral("byte inválido em UTF-8");
-  const uchar byte = uchar(document[at]);
-  if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+QString invalidTokenText(const StopPoint& stop) {
+  if (stop.at >= stop.document.size()) return QStringLiteral("o documento termina antes do fim");
+  const QString character = characterAt(stop);
+  if (character.isEmpty()) return QStringLiteral("byte inválido em %1").arg(stop.encoding);
+  const char16_t code = character.at(0).unicode();
+  if (code < 0x20 && code != '\t' && code != '\n' && code != '\r')
     return QStringLiteral("caractere inválido em XML");
-  if (byte == '>' && document.first(at).endsWith("]]"))
+  if (code == '>' && stop.document.first(stop.at).endsWith("]]"))
     return QStringLiteral("a sequência ']]>' não é permitida no conteúdo");
-  return QStringLiteral("'%1' inesperado").arg(QString::fromUtf8(document.sliced(at, length)));
+  return QStringLiteral("'%1' inesperado").arg(character);
 }
 
 // The parser's errors in Portuguese; one without a text of its own says only that the XML is
 // malformed.  Those that name something take the name from where the parser stopped.
-QString parserErrorText(XML_Error code, QByteArrayView document, qsizetype at) {
+QString parserErrorText(XML_Error code, const StopPoint& stop) {
   switch (code) {
     case XML_ERROR_NO_MEMORY: return QStringLiteral("memória insuficiente");
     // Raised before the root, by what may not stand there.
@@ -93,25 +163,27 @@ QString parserErrorText(XML_Error code, QByteArrayView document, qsizetype at) {
     case XML_ERROR_UNCLOSED_TOKEN:
     case XML_ERROR_UNCLOSED_CDATA_SECTION:
       return QStringLiteral("o documento termina antes do fim");
-    case XML_ERROR_INVALID_TOKEN: return invalidTokenText(document, at);
-    case XML_ERROR_PARTIAL_CHAR: return QStringLiteral("byte inválido em UTF-8");
+    case XML_ERROR_INVALID_TOKEN: return invalidTokenText(stop);
+    case XML_ERROR_PARTIAL_CHAR: return QStringLiteral("byte inválido em %1").arg(stop.encoding);
     case XML_ERROR_TAG_MISMATCH:
       return QStringLiteral("a marcação de fim não corresponde à de início");
     case XML_ERROR_DUPLICATE_ATTRIBUTE:
-      return QStringLiteral("atributo '%1' repetido").arg(nameAt(document, at));
+      return QStringLiteral("atributo '%1' repetido").arg(nameAt(stop.document, stop.at));
     case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
       return QStringLiteral("conteúdo depois do fim do documento");
     case XML_ERROR_UNDEFINED_ENTITY:
-      return QStringLiteral("entidade '%1' não declarada").arg(nameAt(document, at + 1));
+      return QStringLiteral("entidade '%1' não declarada").arg(nameAt(stop.document, stop.at + 1));
     case XML_ERROR_BAD_CHAR_REF: return QStringLiteral("referência de caractere inválida");
     case XML_ERROR_MISPLACED_XML_PI:
       return QStringLiteral("a declaração XML não está no início do documento");
     case XML_ERROR_XML_DECL: return QStringLiteral("declaração XML inválida");
-    case XML_ERROR_UNKNOWN_ENCODING: return QStringLiteral("codificação não suportada");
+    case XML_ERROR_UNKNOWN_ENCODING:
+      return QStringLiteral("a codificação %1 não é suportada").arg(stop.encoding);
     case XML_ERROR_INCORRECT_ENCODING:
       return QStringLiteral("a codificação declarada não é a do arquivo");
     case XML_ERROR_UNBOUND_PREFIX:
-      return QStringLiteral("prefixo de espaço de nomes não declarado");
+      return QStringLiteral("prefixo de espaço de nomes '%1' não declarado")
+          .arg(unboundPrefix(stop.document, stop.at, stop.prefixes));
     case XML_ERROR_UNDECLARING_PREFIX:
     case XML_ERROR_RESERVED_PREFIX_XML:
     case XML_ERROR_RESERVED_PREFIX_XMLNS:
@@ -144,11 +216,29 @@ class NameTable {
 // A text the parser handed in pieces, trimmed as the document's texts are read.
 QString trimmedText(std::string_view utf8) {
   // Blanks between elements are most of the pieces; they leave no text to build.
-  const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-  while (!utf8.empty() && blank(utf8.front())) utf8.remove_prefix(1);
-  while (!utf8.empty() && blank(utf8.back())) utf8.remove_suffix(1);
+  while (!utf8.empty() && isBlank(utf8.front())) utf8.remove_prefix(1);
+  while (!utf8.empty() && isBlank(utf8.back())) utf8.remove_suffix(1);
   if (utf8.empty()) return {};
   return QString::fromUtf8(utf8).trimmed();
+}
+
+// The bytes of an encoding the parser does not know itself, each decoded by the toolkit: a
+// document of one of the single-byte code pages (windows-1252 and the like) is read as before.
+// A character of several bytes stays refused.
+int XMLCALL singleByteEncoding(void*, const XML_Char* name, XML_Encoding* encoding) {
+  QStringDecoder decoder(name);
+  if (!decoder.isValid()) return XML_STATUS_ERROR;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char bytes[] = {char(byte)};
+    const QString character = decoder(QByteArrayView(bytes, 1));
+    decoder.resetState();
+    const bool decoded = character.size() == 1 && character.at(0) != QChar::ReplacementCharacter;
+    encoding->map[byte] = decoded ? character.at(0).unicode() : -1;
+  }
+  encoding->data = nullptr;
+  encoding->convert = nullptr;
+  encoding->release = nullptr;
+  return XML_STATUS_OK;
 }
 
 class TreeBuilder {
@@ -159,8 +249,11 @@ class TreeBuilder {
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &TreeBuilder::onStart, &TreeBuilder::onEnd);
     XML_SetCharacterDataHandler(parser_, &TreeBuilder::onText);
-    XML_SetStartNamespaceDeclHandler(parser_, &TreeBuilder::onNamespaceDeclaration);
+    XML_SetNamespaceDeclHandler(parser_, &TreeBuilder::onNamespaceDeclaration,
+                                &TreeBuilder::onNamespaceEnd);
     XML_SetStartDoctypeDeclHandler(parser_, &TreeBuilder::onDoctype);
+    XML_SetXmlDeclHandler(parser_, &TreeBuilder::onXmlDeclaration);
+    XML_SetUnknownEncodingHandler(parser_, &singleByteEncoding, nullptr);
   }
   ~TreeBuilder() { XML_ParserFree(parser_); }
   TreeBuilder(const TreeBuilder&) = delete;
@@ -172,7 +265,8 @@ class TreeBuilder {
             XML_STATUS_ERROR &&
         error_.isEmpty()) {
       const qsizetype at = qMax<XML_Index>(XML_GetCurrentByteIndex(parser_), 0);
-      error_ = parserErrorText(XML_GetErrorCode(parser_), document_, at) + where(parser_);
+      error_ = parserErrorText(XML_GetErrorCode(parser_), {document_, at, encoding_, prefixes_}) +
+               where(parser_);
     }
     if (!error_.isEmpty()) return refused(error_);
     return {std::move(elements_), QString()};
@@ -188,6 +282,14 @@ class TreeBuilder {
     XML_StopParser(parser_, XML_FALSE);
   }
 
+  static void onXmlDeclaration(void* self, const XML_Char* version, const XML_Char* encoding, int) {
+    auto* builder = static_cast<TreeBuilder*>(self);
+    if (encoding && QByteArrayView(encoding).compare("UTF-8", Qt::CaseInsensitive) != 0)
+      builder->encoding_ = QString::fromUtf8(encoding);
+    if (version && std::string_view(version) != "1.0")
+      builder->stop(QStringLiteral("versão de XML não suportada"));
+  }
+
   static void onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
     auto* builder = static_cast<TreeBuilder*>(self);
     // Placed at the declaration's opening rather than after its name, where the parser is.
@@ -198,8 +300,16 @@ class TreeBuilder {
     XML_StopParser(builder->parser_, XML_FALSE);
   }
 
-  static void onNamespaceDeclaration(void* self, const XML_Char*, const XML_Char*) {
-    ++static_cast<TreeBuilder*>(self)->declarations_;
+  static void onNamespaceDeclaration(void* self, const XML_Char* prefix, const XML_Char*) {
+    auto* builder = static_cast<TreeBuilder*>(self);
+    ++builder->declarations_;
+    builder->prefixes_.emplace_back(prefix ? prefix : "");
+  }
+
+  static void onNamespaceEnd(void* self, const XML_Char* prefix) {
+    std::vector<std::string>& prefixes = static_cast<TreeBuilder*>(self)->prefixes_;
+    const auto innermost = std::find(prefixes.rbegin(), prefixes.rend(), prefix ? prefix : "");
+    prefixes.erase(std::prev(innermost.base()));
   }
 
   static void onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -266,7 +376,9 @@ class TreeBuilder {
   std::vector<std::size_t> open_;   // the open elements of the namespace, by index
   std::vector<std::string> texts_;  // their texts so far, one per level, reused
   NameTable names_;
-  int declarations_ = 0;  // namespace declarations of the start tag being read
+  QString encoding_ = QStringLiteral("UTF-8");  // as the XML declaration names another
+  std::vector<std::string> prefixes_;  // declared around the tag being read, innermost last
+  int declarations_ = 0;               // namespace declarations of the start tag being read
   int elementCount_ = 0;
   int foreignDepth_ = 0;  // open elements of another namespace
   QString error_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace danfe {
 namespace {
 
@@ -76,8 +78,18 @@ TEST(XmlTree, RefusesWithAPortugueseReasonAndItsPlace) {
       {open + "<a>ação\xff</a></raiz>", "byte inválido em UTF-8 (linha 2, coluna 8)"},
       {open + "<a>ação&nbsp;</a></raiz>", "entidade 'nbsp' não declarada (linha 2, coluna 8)"},
       {open + "</raiz><outra/>", "conteúdo depois do fim do documento (linha 2, coluna 8)"},
-      {open + "<x:a/></raiz>", "prefixo de espaço de nomes não declarado (linha 2, coluna 1)"},
+      {open + "<x:a/></raiz>", "prefixo de espaço de nomes 'x' não declarado (linha 2, coluna 1)"},
+      {open + "<p:a xmlns:p=\"urn:p\" xml:lang=\"pt\" p:b=\"x/>\" q:c=\"1\"/></raiz>",
+       "prefixo de espaço de nomes 'q' não declarado (linha 2, coluna 1)"},
+      {"<raiz xmlns=\"urn:nota\" xmlns:p=\"urn:p\">\n<a><p:b/></a><p:c>\n<a p:d='1' q:e='2'/>",
+       "prefixo de espaço de nomes 'q' não declarado (linha 3, coluna 1)"},
       {"", "o documento termina antes do fim (linha 1, coluna 1)"},
+      {"<?xml version=\"1.1\"?><raiz xmlns=\"urn:nota\"/>",
+       "versão de XML não suportada (linha 1, coluna 1)"},
+      {"<?xml version=\"1.0\" encoding=\"klingon\"?><raiz xmlns=\"urn:nota\"/>",
+       "a codificação klingon não é suportada (linha 1, coluna 31)"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" + open + "<a b=\xe9/>",
+       "'é' inesperado (linha 3, coluna 6)"},
       {"<raiz xmlns=\"urn:outra\"/>",
        "o elemento raiz não é do leiaute da NF-e (linha 1, coluna 1)"},
       {manyAttributes + " xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" b=\"1\"/></raiz>",
@@ -86,7 +98,26 @@ TEST(XmlTree, RefusesWithAPortugueseReasonAndItsPlace) {
   for (const auto& c : cases) {
     const XmlParse parsed = parse(c.document);
     EXPECT_EQ(parsed.root(), nullptr) << c.error;
-    EXPECT_EQ(parsed.error, QStringLiteral("XML inválido: ") + QString::fromUtf8(c.error));
+    EXPECT_EQ(parsed.error.toStdString(), std::string("XML inválido: ") + c.error);
+  }
+}
+
+// A document in a single-byte code page other than Latin-1 reads as it declares.
+TEST(XmlTree, ReadsTheSingleByteCodePageTheDocumentDeclares) {
+  const struct {
+    const char* encoding;
+    QByteArray text;
+    QString expected;
+  } cases[] = {
+      {"windows-1252", "caf\xe9 \x80 10", QStringLiteral("café € 10")},
+      {"ISO-8859-15", "\xa4 \xe7", QStringLiteral("€ ç")},
+      {"ISO-8859-1", "\xe7\xe3", QStringLiteral("çã")},
+  };
+  for (const auto& c : cases) {
+    const XmlParse parsed = parse(QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                                  "\"?><raiz xmlns=\"urn:nota\"><a>" + c.text + "</a></raiz>");
+    ASSERT_TRUE(parsed.error.isEmpty()) << c.encoding << ": " << parsed.error.toStdString();
+    EXPECT_EQ(parsed.root()->textAt(QStringLiteral("a")), c.expected) << c.encoding;
   }
 }
 
