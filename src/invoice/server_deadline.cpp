@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <sys/socket.h>
 
@@ -88,6 +89,17 @@ class Watchdog {
   std::thread thread_;
 };
 
+// libpq's PQsocket, looked up in the libpq that Qt's driver has loaded: linking libpq into
+// the programs would load it and its dozen libraries at every start, server or not.
+using SocketOfConnection = decltype(&PQsocket);
+SocketOfConnection socketOfConnection() {
+  static const SocketOfConnection function = [] {
+    void* library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    return library ? reinterpret_cast<SocketOfConnection>(dlsym(library, "PQsocket")) : nullptr;
+  }();
+  return function;
+}
+
 // The socket of a server connection, -1 for any other.
 int serverSocket(const QSqlDriver* driver) {
   if (driver == nullptr || !driver->isOpen()) return -1;
@@ -97,7 +109,8 @@ int serverSocket(const QSqlDriver* driver) {
       (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
     return -1;
   const PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-  return connection ? PQsocket(connection) : -1;
+  const SocketOfConnection socketOf = socketOfConnection();
+  return connection && socketOf ? socketOf(connection) : -1;
 }
 
 }  // namespace
