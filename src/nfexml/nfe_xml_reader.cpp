@@ -145,12 +145,15 @@ QDateTime wallTime(const XmlElement& parent, const QString& path) {
   const QString text = parent.textAt(path);
   if (text.isEmpty()) return {};
   const QDateTime withZone = QDateTime::fromString(text, Qt::ISODate);
-  const QDateTime wall =
-      QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-  if (!withZone.isValid() || !wall.isValid() || !endsWithZone(text))
+  // Date and time read apart: the toolkit's parser of a whole local date and time asks the
+  // system's time zone hundreds of times over.
+  const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+  const QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+  if (!withZone.isValid() || !day.isValid() || !time.isValid() || !endsWithZone(text) ||
+      text.at(10) != QLatin1Char('T'))
     refuse(QStringLiteral("o campo %1 de %2 não é uma data e hora: \"%3\".")
                .arg(path, parent.name, text));
-  return wall;
+  return QDateTime(day, time);
 }
 
 // A date of the layout ("2026-08-15"), kept as written once it is a day of the calendar.

@@ -407,6 +407,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"emission without zone",
                 [] { return with([](NfeSample& s) { s.dhEmi = "2026-07-15T10:30:00"; }).xml(); },
                 "o campo dhEmi de ide não é uma data e hora: \"2026-07-15T10:30:00\""},
+        Refusal{
+            "emission with a blank for the T",
+            [] { return with([](NfeSample& s) { s.dhEmi = "2026-07-15 10:30:00-03:00"; }).xml(); },
+            "o campo dhEmi de ide não é uma data e hora: \"2026-07-15 10:30:00-03:00\""},
+        Refusal{
+            "emission at hour 24",
+            [] { return with([](NfeSample& s) { s.dhEmi = "2026-07-15T24:00:00-03:00"; }).xml(); },
+            "o campo dhEmi de ide não é uma data e hora: \"2026-07-15T24:00:00-03:00\""},
+        Refusal{"emission without seconds",
+                [] { return with([](NfeSample& s) { s.dhEmi = "2026-07-15T10:30-03:00"; }).xml(); },
+                "o campo dhEmi de ide não é uma data e hora: \"2026-07-15T10:30-03:00\""},
+        Refusal{"departure on a day the calendar lacks",
+                [] {
+                  return with([](NfeSample& s) { s.dhSaiEnt = "2026-02-30T08:05:00-03:00"; }).xml();
+                },
+                "o campo dhSaiEnt de ide não é uma data e hora: \"2026-02-30T08:05:00-03:00\""},
         Refusal{"impossible due date",
                 [] {
                   return edited(with([](NfeSample& s) { s.installments = 2; }),
