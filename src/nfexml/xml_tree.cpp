@@ -18,9 +18,11 @@ constexpr int kMaximumDepth = 32;
 // of text, so the count is bounded as well as the size.
 constexpr int kMaximumElements = 400000;
 // No NF-e element carries more than a handful of attributes (namespaces, versao, Id, nItem),
-// nor a start tag of more than some hundred bytes.
+// nor a start tag of more than some hundred bytes.  The parser reads every attribute of a tag,
+// keeping each new name, before it hands the tag over, so a tag of millions would cost
+// seconds and hundreds of megabytes: such tags are refused before the parser sees them.
 constexpr int kMaximumAttributes = 16;
-constexpr int kMaximumStartTag = 4096;
+constexpr qsizetype kMaximumStartTag = 4096;
 
 // Between a namespace and the local name in the names the parser hands over; no XML name or
 // namespace holds it.
@@ -42,6 +44,69 @@ QString whereInBytes(QByteArrayView document, qsizetype offset) {
   for (qsizetype i = lineStart; i < offset; ++i)
     if ((uchar(document.at(i)) & 0xC0) != 0x80) ++column;
   return where(document.first(offset).count('\n') + 1, column + 1);
+}
+
+// Where the markup that opens at `at` ends (one past its last byte), -1 when it does not.
+// Comments, CDATA sections and processing instructions may hold any '<' and '>'; a start
+// tag may hold '>' inside a quoted value.
+qsizetype markupEnd(const QByteArray& document, qsizetype at) {
+  const auto after = [&](const char* end) {
+    const qsizetype found = document.indexOf(end, at + 1);
+    return found < 0 ? found : found + qsizetype(qstrlen(end));
+  };
+  const QByteArrayView rest = QByteArrayView(document).sliced(at);
+  if (rest.startsWith("<!--")) return after("-->");
+  if (rest.startsWith("<![CDATA[")) return after("]]>");
+  if (rest.startsWith("<?")) return after("?>");
+  char quote = 0;
+  for (qsizetype i = at + 1; i < document.size(); ++i) {
+    const char c = document.at(i);
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  return -1;
+}
+
+// The attributes of a start tag, namespace declarations among them: its '=' outside quoted
+// values.
+int attributeCount(QByteArrayView tag) {
+  int count = 0;
+  char quote = 0;
+  for (const char c : tag) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '=') {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// One pass over the bytes before the parser: a start tag longer than any NF-e has or with more
+// attributes than an NF-e element carries.  Empty when none.
+QString refusedStartTag(const QByteArray& document) {
+  for (qsizetype at = document.indexOf('<'); at >= 0; at = document.indexOf('<', at + 1)) {
+    const qsizetype end = markupEnd(document, at);
+    if (end < 0) return {};  // unterminated: the parser says where
+    const QByteArrayView tag = QByteArrayView(document).sliced(at, end - at);
+    const bool startTag =
+        tag.size() > 1 && tag.at(1) != '/' && tag.at(1) != '!' && tag.at(1) != '?';
+    if (startTag && tag.size() > kMaximumStartTag)
+      return QStringLiteral("marcação de início com mais de %1 bytes").arg(kMaximumStartTag) +
+             whereInBytes(document, at);
+    if (startTag && attributeCount(tag) > kMaximumAttributes)
+      return QStringLiteral("elemento com mais de %1 atributos").arg(kMaximumAttributes) +
+             whereInBytes(document, at);
+    at = end - 1;
+  }
+  return {};
 }
 
 // How many bytes the UTF-8 character at `at` takes; 0 when they are no character (an overlong
@@ -261,6 +326,8 @@ class TreeBuilder {
 
   XmlParse run() {
     if (!parser_) return refused(QStringLiteral("memória insuficiente"));
+    const QString refusedTag = refusedStartTag(document_);
+    if (!refusedTag.isEmpty()) return refused(refusedTag);
     if (XML_Parse(parser_, document_.constData(), int(document_.size()), XML_TRUE) ==
             XML_STATUS_ERROR &&
         error_.isEmpty()) {
@@ -301,9 +368,7 @@ class TreeBuilder {
   }
 
   static void onNamespaceDeclaration(void* self, const XML_Char* prefix, const XML_Char*) {
-    auto* builder = static_cast<TreeBuilder*>(self);
-    ++builder->declarations_;
-    builder->prefixes_.emplace_back(prefix ? prefix : "");
+    static_cast<TreeBuilder*>(self)->prefixes_.emplace_back(prefix ? prefix : "");
   }
 
   static void onNamespaceEnd(void* self, const XML_Char* prefix) {
@@ -325,14 +390,8 @@ class TreeBuilder {
   }
 
   // Every element counts toward the limits, those of other namespaces too, whose content is
-  // then read past without being kept.  Namespace declarations count as attributes.
+  // then read past without being kept.
   void open(std::string_view name, const XML_Char** attributes) {
-    int attributeCount = std::exchange(declarations_, 0);
-    for (const XML_Char** a = attributes; *a; a += 2) ++attributeCount;
-    if (XML_GetCurrentByteCount(parser_) > kMaximumStartTag)
-      return stop(QStringLiteral("marcação de início com mais de %1 bytes").arg(kMaximumStartTag));
-    if (attributeCount > kMaximumAttributes)
-      return stop(QStringLiteral("elemento com mais de %1 atributos").arg(kMaximumAttributes));
     if (int(open_.size()) + foreignDepth_ >= kMaximumDepth)
       return stop(QStringLiteral("elementos aninhados demais"));
     if (++elementCount_ > kMaximumElements)
@@ -378,7 +437,6 @@ class TreeBuilder {
   NameTable names_;
   QString encoding_ = QStringLiteral("UTF-8");  // as the XML declaration names another
   std::vector<std::string> prefixes_;  // declared around the tag being read, innermost last
-  int declarations_ = 0;               // namespace declarations of the start tag being read
   int elementCount_ = 0;
   int foreignDepth_ = 0;  // open elements of another namespace
   QString error_;
