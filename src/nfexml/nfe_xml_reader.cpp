@@ -75,15 +75,22 @@ const SingleElements kSingleElements[] = {
       "vOutro", "vNF"}},
 };
 
+const SingleElements* singleElementsUnder(const XmlElement& element) {
+  for (const SingleElements& single : kSingleElements)
+    if (element.name == QLatin1String(single.parent)) return &single;
+  return nullptr;
+}
+
+// Each parent of the table lies under another (nfeProc, NFe, infNFe, ide, total, ICMSTot), so
+// the walk goes down only through them, not through the thousands of elements of the items.
 void refuseRepeatedBelow(const XmlElement& element) {
-  for (const SingleElements& single : kSingleElements) {
-    if (element.name != QLatin1String(single.parent)) continue;
-    for (const char* name : single.names) {
-      const QString wanted = QString::fromLatin1(name);
-      if (element.all(wanted).size() > 1)
-        refuse(QStringLiteral("o elemento %1 aparece mais de uma vez em %2; o leiaute permite um.")
-                   .arg(wanted, element.name));
-    }
+  const SingleElements* single = singleElementsUnder(element);
+  if (single == nullptr) return;
+  for (const char* name : single->names) {
+    const QString wanted = QString::fromLatin1(name);
+    if (element.all(wanted).size() > 1)
+      refuse(QStringLiteral("o elemento %1 aparece mais de uma vez em %2; o leiaute permite um.")
+                 .arg(wanted, element.name));
   }
   for (const XmlElement& child : element.children()) refuseRepeatedBelow(child);
 }
