@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
   libzint-dev libgtest-dev libgmock-dev libharfbuzz-dev libdeflate-dev libpng-dev libexpat1-dev
-  fonts-liberation
+  fonts-liberation fonts-dejavu-core
   poppler-utils zbar-tools qpdf xvfb xauth sqlite3
   cups cups-client printer-driver-cups-pdf
   postgresql-15

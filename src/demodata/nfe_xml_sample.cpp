@@ -215,7 +215,8 @@ class SampleWriter {
     w_.writeAttribute(QStringLiteral("nItem"), QString::number(n));
     group("prod", {{"cProd", text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC")},
                    {"cEAN", QStringLiteral("SEM GTIN")},
-                   {"xProd", NfeSample::description(n)},
+                   {"xProd", n == 1 && !s_.firstDescription.isEmpty() ? s_.firstDescription
+                                                                      : NfeSample::description(n)},
                    {"NCM", service ? QStringLiteral("00") : QStringLiteral("61091000")},
                    {"CFOP", service ? QStringLiteral("5933") : QStringLiteral("5102")},
                    {"uCom", text(service ? QStringLiteral("HR") : QStringLiteral("UN"), "U", 6)},

@@ -62,6 +62,7 @@ struct NfeSample {
   std::optional<Money> statedGoodsTotal;  // empty: the sum of the goods
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
+  QString firstDescription;            // the first item's xProd, when not empty
   std::vector<NfeSampleEvent> events;  // kept in the nfeProc beside the protocol
   int modFrete = -1;                   // -1: 1 with a carrier, 9 without
   bool pickup = false;                 // a retirada group

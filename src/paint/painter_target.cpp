@@ -17,8 +17,12 @@ constexpr int kPdfResolution = 600;
 constexpr double kPdfMarginMm = 5;
 
 // The font of a pixel size in twips, as the painter draws it: measured alike on every device.
+// The toolkit takes the first family of the list it knows by that name (fontconfig's alias of
+// Arial is not one), and characters the family lacks from the fallback face the layout measured
+// them in.
 QFont twipsFont(const QString& name, int pixelSize, bool bold, bool italic) {
-  QFont font(name);
+  QFont font;
+  font.setFamilies({name, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   font.setItalic(italic);

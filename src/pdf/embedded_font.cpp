@@ -57,11 +57,20 @@ void EmbeddedFont::use(hb_codepoint_t glyph, QStringView characters) {
   if (!characters.isEmpty()) characters_.insert(glyph, characters.toString());
 }
 
-void EmbeddedFont::appendShow(QByteArray& out, TextShaper& shaper, const QString& text) {
+bool EmbeddedFont::appendShow(QByteArray& out, TextShaper& shaper, const QString& text) {
   auto known = shows_.constFind(text);
-  if (known == shows_.constEnd())
-    known = shows_.insert(text, shown(shaper.shape(face_, text), text));
+  if (known == shows_.constEnd()) {
+    const ShapedText shaped = shaper.shape(face_, text);
+    known = shows_.insert(text, shaped.lacksCharacterOf(text) ? QByteArray() : shown(shaped, text));
+  }
   out.append(known.value());
+  return !known.value().isEmpty();
+}
+
+int64_t EmbeddedFont::appendRun(QByteArray& out, TextShaper& shaper, QStringView run) {
+  const ShapedText shaped = shaper.shape(face_, run);
+  out.append(shown(shaped, run));
+  return shaped.advance;
 }
 
 QByteArray EmbeddedFont::shown(const ShapedText& shaped, QStringView text) {

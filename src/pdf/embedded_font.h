@@ -26,8 +26,12 @@ class EmbeddedFont {
 
   // Appends `text` as one text-showing operator: "(...) Tj", or "[...] TJ" where kerning
   // moves a glyph from where its own width would put it.  A text is shaped once per document:
-  // captions, units and rates come back on every row and page.
-  void appendShow(QByteArray& out, TextShaper& shaper, const QString& text);
+  // captions, units and rates come back on every row and page.  False, appending nothing, when
+  // the face lacks a character of the text: such a text is shown in runs by face.
+  bool appendShow(QByteArray& out, TextShaper& shaper, const QString& text);
+  // Appends one run of such a text as one operator, a character the face lacks as its missing
+  // glyph, and answers the run's advance in font units.
+  int64_t appendRun(QByteArray& out, TextShaper& shaper, QStringView run);
 
   // The font's objects: the composite font, its CID font, descriptor, subset file and the
   // map back to characters.
@@ -46,7 +50,7 @@ class EmbeddedFont {
   int object_;
   std::vector<bool> used_;
   QHash<hb_codepoint_t, QString> characters_;
-  QHash<QString, QByteArray> shows_;  // by text
+  QHash<QString, QByteArray> shows_;  // by text; empty for a text the face lacks characters of
 };
 
 }  // namespace danfe

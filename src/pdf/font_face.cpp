@@ -16,6 +16,10 @@ const char* const kFontFolders[] = {
     "/usr/share/fonts/truetype/liberation2",
 };
 
+// Debian's fonts-dejavu-core.
+const char* const kFallbackFolder = "/usr/share/fonts/truetype/dejavu";
+const char* const kFallbackFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
 const char* const kStyleFiles[] = {
     "LiberationSans-Regular.ttf",
     "LiberationSans-Bold.ttf",
@@ -78,17 +82,30 @@ hb_codepoint_t FontFace::glyphOf(char32_t character) const {
   return hb_font_get_nominal_glyph(font_, character, &glyph) ? glyph : 0;
 }
 
-FontFaces::FontFaces(const QString& folder) {
+FontFaces::FontFaces(const QString& folder, const QString& fallbackFolder)
+    : fallbackFolder_(fallbackFolder) {
   for (int style = 0; style < 4; ++style)
     faces_[style] = std::make_unique<FontFace>(QDir(folder).filePath(kStyleFiles[style]));
 }
 
+const FontFace& FontFaces::fallback(FontStyle style) const {
+  const int weight = style == FontStyle::Bold || style == FontStyle::BoldItalic ? 1 : 0;
+  const std::lock_guard<std::mutex> loading(fallbackLoading_);
+  if (!fallbacks_[weight])
+    fallbacks_[weight] =
+        std::make_unique<FontFace>(QDir(fallbackFolder_).filePath(kFallbackFiles[weight]));
+  return *fallbacks_[weight];
+}
+
 const FontFaces& FontFaces::installed() {
-  static const FontFaces faces([] {
-    for (const char* folder : kFontFolders)
-      if (QFile::exists(QDir(folder).filePath(kStyleFiles[0]))) return QString::fromLatin1(folder);
-    return QString::fromLatin1(kFontFolders[0]);
-  }());
+  static const FontFaces faces(
+      [] {
+        for (const char* folder : kFontFolders)
+          if (QFile::exists(QDir(folder).filePath(kStyleFiles[0])))
+            return QString::fromLatin1(folder);
+        return QString::fromLatin1(kFontFolders[0]);
+      }(),
+      QString::fromLatin1(kFallbackFolder));
   return faces;
 }
 

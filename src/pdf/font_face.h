@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 namespace danfe {
 
@@ -56,17 +57,26 @@ class FontFace {
 // The family every DANFE text is drawn in, in its four styles: Liberation Sans, which has the
 // widths of the Arial the layout was made for.  Loaded from the first folder that holds it;
 // the files are read once for the whole process and never change, as a system font database
-// would hold them.
+// would hold them.  Characters the family lacks (⌀, ✓, ⅓, polytonic Greek, old Cyrillic ...)
+// come from DejaVu Sans, loaded only when a text first needs it: most DANFEs never do.
 class FontFaces {
  public:
   static const FontFaces& installed();
-  // From a folder holding LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf.
-  explicit FontFaces(const QString& folder);
+  // From a folder holding LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf and one holding
+  // DejaVuSans.ttf and DejaVuSans-Bold.ttf.
+  FontFaces(const QString& folder, const QString& fallbackFolder);
 
   const FontFace& face(FontStyle style) const { return *faces_[static_cast<int>(style)]; }
+  // The fallback face nearest the style: DejaVu Sans has no slanted face in its core files,
+  // so italics take the upright one of their weight.  Raises failure 53 naming the file when
+  // it cannot be read.
+  const FontFace& fallback(FontStyle style) const;
 
  private:
   std::array<std::unique_ptr<FontFace>, 4> faces_;
+  QString fallbackFolder_;
+  mutable std::mutex fallbackLoading_;
+  mutable std::array<std::unique_ptr<FontFace>, 2> fallbacks_;  // regular and bold
 };
 
 }  // namespace danfe

@@ -9,6 +9,9 @@
 namespace danfe {
 namespace {
 
+// The styles of the family, each with a font of its own in the document.
+constexpr size_t kStyles = 4;
+
 // The grey of the shaded marks, as light as on paper.
 constexpr double kShadedGrey = 200.0 / 255.0;
 
@@ -24,7 +27,7 @@ QByteArray references(const QList<int>& objects) {
 }  // namespace
 
 PdfDocument::PdfDocument(const FontFaces& faces, PdfInfo info)
-    : faces_(faces), info_(std::move(info)) {
+    : faces_(faces), info_(std::move(info)), fonts_(kStyles) {
   catalog_ = file_.reserve();
   pages_ = file_.reserve();
   resources_ = file_.reserve();
@@ -87,10 +90,26 @@ void PdfDocument::endPage() {
   page_.reset();
 }
 
-EmbeddedFont& PdfDocument::font(FontStyle style) {
-  std::unique_ptr<EmbeddedFont>& font = fonts_[static_cast<int>(style)];
-  if (!font) font = std::make_unique<EmbeddedFont>(faces_.face(style), file_.reserve());
-  return *font;
+int PdfDocument::fontSlot(const FontFace& face, FontStyle style) {
+  auto slot = static_cast<size_t>(style);
+  if (&face != &faces_.face(style)) {
+    slot = kStyles;
+    while (slot < fonts_.size() && &fonts_[slot]->face() != &face) ++slot;
+    if (slot == fonts_.size()) fonts_.emplace_back();
+  }
+  if (!fonts_[slot]) fonts_[slot] = std::make_unique<EmbeddedFont>(face, file_.reserve());
+  return static_cast<int>(slot);
+}
+
+void PdfDocument::selectFont(int slot, double size) {
+  Page& current = page();
+  if (current.font == slot && current.fontSize == size) return;
+  current.font = slot;
+  current.fontSize = size;
+  // At most six fonts: the four styles and the fallback face's two weights.
+  current.content.append("/F").append(char('0' + slot)).append(' ');
+  appendNumber(current.content, size);
+  current.content.append("Tf\n");
 }
 
 void PdfDocument::showText(double x, double baseline, FontStyle style, double size,
@@ -98,22 +117,32 @@ void PdfDocument::showText(double x, double baseline, FontStyle style, double si
   Page& current = page();
   enter(Mode::Text);
   setGrey(shaded ? kShadedGrey : 0);
-  EmbeddedFont& shown = font(style);
+  const int slot = fontSlot(faces_.face(style), style);
+  selectFont(slot, size);
   QByteArray& content = current.content;
-  if (current.font != static_cast<int>(style) || current.fontSize != size) {
-    current.font = static_cast<int>(style);
-    current.fontSize = size;
-    content.append("/F").append(char('0' + current.font)).append(' ');
-    appendNumber(content, size);
-    content.append("Tf\n");
-  }
   // The units run down the page: the text matrix turns the glyphs upright again, or a quarter
   // turn counter-clockwise for text that reads up the page.
   content.append(direction == TextDirection::Upward ? "0 -1 -1 0 " : "1 0 0 -1 ");
   appendNumber(content, x);
   appendNumber(content, baseline);
   content.append("Tm ");
-  shown.appendShow(content, shaper_, text);
+  if (!fonts_[slot]->appendShow(content, shaper_, text)) showRuns(style, size, text);
+}
+
+void PdfDocument::showRuns(FontStyle style, double size, const QString& text) {
+  QByteArray& content = page().content;
+  // Each run starts where the one before it ends: a move along the line from that run's start.
+  double advance = 0;
+  for (const FaceRun& run : splitByFace(text, faces_.face(style), faces_.fallback(style))) {
+    const int slot = fontSlot(*run.face, style);
+    selectFont(slot, size);
+    if (advance != 0) {
+      appendNumber(content, advance);
+      content.append("0 Td ");
+    }
+    advance =
+        double(fonts_[slot]->appendRun(content, shaper_, run.text)) * size / run.face->unitsPerEm();
+  }
 }
 
 void PdfDocument::moveTo(double x, double y, const PdfPen& pen) {
@@ -227,10 +256,10 @@ void PdfDocument::drawPicture(const Picture& picture, double x, double y, double
 
 QByteArray PdfDocument::resources() const {
   QByteArray out("<< /Font << ");
-  for (int style = 0; style < 4; ++style) {
-    if (!fonts_[style]) continue;
-    out.append("/F").append(char('0' + style)).append(' ');
-    out.append(reference(fonts_[style]->object())).append(' ');
+  for (size_t slot = 0; slot < fonts_.size(); ++slot) {
+    if (!fonts_[slot]) continue;
+    out.append("/F").append(QByteArray::number(static_cast<qulonglong>(slot))).append(' ');
+    out.append(reference(fonts_[slot]->object())).append(' ');
   }
   out.append(">> ");
   if (!pictureObjects_.isEmpty()) {

@@ -11,9 +11,9 @@
 #include <QHash>
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace danfe {
 
@@ -89,7 +89,12 @@ class PdfDocument {
   // Starts a subpath at the point, in the pen given.
   void moveTo(double x, double y, const PdfPen& pen);
   void setGrey(double grey);
-  EmbeddedFont& font(FontStyle style);
+  // The number of the document's font drawing the face in the style, made on first use: the
+  // four styles' faces are /F0 to /F3 in the resources, fallback faces the numbers after them.
+  int fontSlot(const FontFace& face, FontStyle style);
+  void selectFont(int slot, double size);
+  // A text the style's face lacks characters of, run by run, each in the face that has them.
+  void showRuns(FontStyle style, double size, const QString& text);
   int pictureObject(const Picture& picture);
   QByteArray resources() const;
   QByteArray information() const;
@@ -103,7 +108,7 @@ class PdfDocument {
   int resources_;
   std::optional<Page> page_;
   QList<int> pageObjects_;
-  std::array<std::unique_ptr<EmbeddedFont>, 4> fonts_;
+  std::vector<std::unique_ptr<EmbeddedFont>> fonts_;
   // By the picture file's bytes, shared by every copy of the picture: their number in the
   // resources.
   QHash<const char*, int> pictures_;

@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <span>
+#include <vector>
 
 namespace danfe {
 
@@ -15,8 +16,25 @@ namespace danfe {
 struct ShapedText {
   std::span<const hb_glyph_info_t> glyphs;
   std::span<const hb_glyph_position_t> positions;
-  int64_t advance = 0;  // the whole text's
+  int64_t advance = 0;        // the whole text's
+  bool missingGlyph = false;  // whether a glyph is the missing one
+
+  // True when a character of the shaped `text` has no glyph in the face and shows its missing
+  // glyph, leaving out control characters (the line ends a measured text keeps), which no face
+  // draws: another face may have it.
+  bool lacksCharacterOf(QStringView text) const;
 };
+
+// A piece of a text drawn in one face.
+struct FaceRun {
+  const FontFace* face;
+  QStringView text;
+};
+
+// Splits a text into runs by face: characters `main` has stay in it, those it lacks go to
+// `fallback` when that has them, and a combining mark goes with its base character.  A
+// character neither face has stays in `main` and shows its missing glyph: none is dropped.
+std::vector<FaceRun> splitByFace(QStringView text, const FontFace& main, const FontFace& fallback);
 
 // Shapes texts with HarfBuzz, one at a time: what it answers stays valid until the next call.
 class TextShaper {

@@ -30,8 +30,9 @@ const DrawingTarget::Measure& DrawingTarget::measure() const {
   auto found = measures_->find(key);
   if (found == measures_->end()) {
     const FontFace& face = FontFaces::installed().face(fontStyle());
-    found = measures_->insert(key, std::make_shared<Measure>(Measure{
-                                       &face, double(fontPixelSize()) / face.unitsPerEm(), {}}));
+    found = measures_->insert(
+        key, std::make_shared<Measure>(
+                 Measure{&face, fontStyle(), double(fontPixelSize()) / face.unitsPerEm(), {}}));
   }
   current_ = found.value().get();
   return *current_;
@@ -44,8 +45,17 @@ void DrawingTarget::shareMeasuresWith(const DrawingTarget& other) const {
 
 int DrawingTarget::fontPixelSize() const { return std::max(1, qRound(fontSize_ * 20)); }
 
+// A text with characters the style's face lacks is as wide as its runs by face, as the PDF
+// and the painter draw it.
 double DrawingTarget::shapedWidth(const Measure& current, const QString& text) const {
-  return double(shaper_.shape(*current.face, text).advance) * current.twipsPerUnit;
+  const ShapedText shaped = shaper_.shape(*current.face, text);
+  if (!shaped.lacksCharacterOf(text)) return double(shaped.advance) * current.twipsPerUnit;
+  double width = 0;
+  const FontFace& fallback = FontFaces::installed().fallback(current.style);
+  for (const FaceRun& run : splitByFace(text, *current.face, fallback))
+    width += double(shaper_.shape(*run.face, run.text).advance) * fontPixelSize() /
+             run.face->unitsPerEm();
+  return width;
 }
 
 double DrawingTarget::textWidth(const QString& text) const {

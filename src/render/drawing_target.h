@@ -128,6 +128,7 @@ class DrawingTarget {
  private:
   struct Measure {
     const FontFace* face;
+    FontStyle style;
     double twipsPerUnit;  // the pixel size over the font's units to the em
     // Shaping a text is the costly part of drawing it; the same texts are measured again and
     // again (every cut measures, every page repeats its captions).

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,50 @@ TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
       << listed.toStdString();
   EXPECT_EQ(listed.count(QStringLiteral("CID TrueType")), 2) << listed.toStdString();
   EXPECT_EQ(listed.count(QStringLiteral("yes yes yes")), 2) << "embedded, subset, ToUnicode";
+  EXPECT_FALSE(listed.contains(QStringLiteral("DejaVu"))) << "no fallback face unless needed";
+}
+
+// Characters Liberation Sans lacks are shown in DejaVu Sans of the style's weight, between
+// runs in Liberation Sans on one line: the file carries both subsets, each with its map back
+// to characters, and shows no glyph as the missing one.  A character neither face has still
+// shows, as the missing glyph, and copies back.
+TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
+  const struct {
+    QString text;
+    bool missingGlyph;
+  } cases[] = {
+      {QStringLiteral("TUBO ⌀ 25 MM ✓ → ≥ Ω Ж"), false},
+      {QStringLiteral("⅓ ЀѢ ᾯ ✓✓ 10"), false},
+      {QStringLiteral("CAIXA 漢 ✓"), true},
+  };
+  for (const auto& c : cases) {
+    PdfDocument document(FontFaces::installed(),
+                         PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+    document.beginPage(a4());
+    for (int style = 0; style < 3; ++style)
+      document.showText(200, 400 + 300 * style, static_cast<FontStyle>(style), 200, c.text, false);
+    // Up the page, well away from the lines across it.
+    document.showText(9000, 14000, FontStyle::BoldItalic, 200, c.text, false,
+                      TextDirection::Upward);
+    const QString pdf = written(document);
+    EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
+        << checked(pdf).toStdString();
+    const QStringList texts = test::pdfPageTexts(pdf);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].count(c.text), 4) << c.text.toStdString();
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    fonts.waitForFinished();
+    const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+    for (const char* face : {"DejaVuSans ", "DejaVuSans-Bold "})
+      EXPECT_TRUE(listed.contains(QRegularExpression(
+          QStringLiteral("[A-Z]{6}\\+") + QLatin1String(face) + QStringLiteral(".*yes yes yes"))))
+          << listed.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Each font lists the widths of the glyphs shown, from glyph 0 when that one is.
+    EXPECT_EQ(file.readAll().contains("/W [0 ["), c.missingGlyph) << c.text.toStdString();
+  }
 }
 
 // A JPEG goes in as its own bytes and a PNG as its pixels with their opacity; each is stored

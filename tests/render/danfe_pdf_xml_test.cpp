@@ -2,6 +2,7 @@
 #include "nfexml/nfe_xml_reader.h"
 #include "render/formats.h"
 #include "support/pdf_tools.h"
+#include "support/pdf_words.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -19,6 +20,18 @@ using test::ProgramRun;
 
 const QString kAccessKeyMask =
     QStringLiteral("@@.@@@@.@@.@@@.@@@/@@@@-@@.@@.@@@.@@@@@@@@@.@@@.@@@.@@@-@");
+
+// What pdffonts lists of the PDF's fonts.
+QString fontsOf(const QString& pdf) {
+  return test::runProgram(QStringLiteral("pdffonts"), {pdf}).out;
+}
+
+// Whether a page shows a glyph as the missing one: each font lists the widths of the glyphs
+// its pages show, and the missing glyph is glyph 0.
+bool missingGlyphShown(const QString& pdf) {
+  QFile file(pdf);
+  return file.open(QIODevice::ReadOnly) && file.readAll().contains("/W [0 [");
+}
 
 // danfe-pdf --xml on made-up NF-e files; each test writes its own.
 class DanfePdfXml : public ::testing::Test {
@@ -207,6 +220,58 @@ TEST_F(DanfePdfXml, ATotalThatDisagreesWithItsItemsIsPrintedAsStatedAndWarnedAbo
   EXPECT_TRUE(run.err.contains(QStringLiteral("difere de ICMSTot/vProd (99,99)")))
       << run.err.toStdString();
   EXPECT_TRUE(test::pdfPageTexts(pdf()).value(0).contains(QStringLiteral("99,99")));
+}
+
+// Characters Liberation Sans lacks (⌀, ✓) print in DejaVu Sans beside those it has (→ ≥ Ω Ж),
+// in the description and the additional data, in both layouts: they copy back as they were
+// written, and only such a PDF carries the second face.
+TEST_F(DanfePdfXml, CharactersTheTypeLacksPrintInTheFallbackFace) {
+  const QString description = QStringLiteral("TUBO ⌀ 25 MM ✓ → ≥ Ω Ж");
+  const QString note = QStringLiteral("CONFERIDO ✓ PRESSAO ≥ 10 BAR → Ω Ж ⌀ 3/4");
+  for (const QString& layout : {QStringLiteral("erp"), QStringLiteral("nacional")}) {
+    NfeSample sample;
+    sample.firstDescription = description;
+    sample.infCpl = note;
+    write(sample.xml());
+    const ProgramRun run = test::runProgram(
+        test::danfePdfProgram(),
+        {QStringLiteral("--layout"), layout, QStringLiteral("--xml"), xml(), pdf()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString text = test::pdfPageTexts(pdf()).join(QLatin1Char('\f'));
+    EXPECT_TRUE(text.contains(description)) << layout.toStdString();
+    EXPECT_TRUE(text.contains(note)) << layout.toStdString();
+    const QString fonts = fontsOf(pdf());
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+DejaVuSans "))))
+        << fonts.toStdString();
+    EXPECT_FALSE(missingGlyphShown(pdf())) << layout.toStdString();
+    EXPECT_EQ(test::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf()}).exitCode,
+              0)
+        << layout.toStdString();
+  }
+  ASSERT_EQ(print(NfeSample()).exitCode, 0);
+  EXPECT_FALSE(fontsOf(pdf()).contains(QStringLiteral("DejaVu"))) << "an ordinary DANFE";
+}
+
+// A description as long as the NF-e allows, made of the fallback face's characters, which are
+// wider than the missing glyph: measured in the face that draws them, its lines stay in their
+// cell, left of the next column.
+TEST_F(DanfePdfXml, ALongTextInTheFallbackFaceWrapsInsideItsCell) {
+  QStringList words;
+  for (int i = 0; words.join(QLatin1Char(' ')).size() < 110; ++i)
+    words << QStringLiteral("⌀✓⌀✓⌀✓⌀✓⌀✓").left(6 + i % 5);
+  NfeSample sample;
+  sample.firstDescription = words.join(QLatin1Char(' ')).left(120);
+  ASSERT_EQ(print(sample).exitCode, 0);
+  const test::Sheets sheets = test::readSheets(pdf());
+  const QList<test::Word> printed = sheets.matching(QRegularExpression(QStringLiteral("^[⌀✓]+$")));
+  const QList<test::Word> next = sheets.matching(QRegularExpression(QStringLiteral("^NCM")));
+  ASSERT_FALSE(next.isEmpty());
+  QStringList texts;
+  for (const test::Word& word : printed) {
+    texts << word.text;
+    EXPECT_LT(word.xMax, next.first().xMin) << word.text.toStdString();
+  }
+  EXPECT_EQ(texts.join(QLatin1Char(' ')), sample.firstDescription);
 }
 
 // Every free text at its largest length (names, address parts, carrier, volumes, product code

@@ -55,6 +55,37 @@ TEST(DrawingTarget, LineHeightsDoNotDependOnTheDevice) {
   }
 }
 
+// A text with characters Liberation Sans lacks is as wide as its runs in the faces that draw
+// them (DejaVu Sans's ✓ is 0.838 of the em, the missing glyph it would otherwise show 0.365),
+// and the canvas draws it that wide.
+TEST(DrawingTarget, ATextTheFamilyLacksCharactersOfIsMeasuredAndDrawnInTheFallbackFace) {
+  QImage image(400, 400, QImage::Format_RGB32);  // upright: drawn at full size
+  image.setDotsPerMeterX(qRound(144 / 0.0254));  // ten twips to the pixel
+  image.setDotsPerMeterY(qRound(144 / 0.0254));
+  auto canvas = PainterTarget::forCanvas(image);
+  for (const bool bold : {false, true}) {
+    canvas->cls();
+    canvas->setFontSize(10);  // 200 twips to the em
+    canvas->setFontBold(bold);
+    EXPECT_NEAR(canvas->textWidth(QStringLiteral("✓")), 0.838 * 200, 0.5) << bold;
+    const QString text = QStringLiteral("OK ✓✓✓✓✓✓✓✓✓✓ ⌀");
+    EXPECT_DOUBLE_EQ(canvas->textWidth(text), canvas->textWidth(QStringLiteral("OK ")) +
+                                                  canvas->textWidth(QStringLiteral("✓✓✓✓✓✓✓✓✓✓")) +
+                                                  canvas->textWidth(QStringLiteral(" ")) +
+                                                  canvas->textWidth(QStringLiteral("⌀")))
+        << bold;
+    canvas->setCurrentX(500);
+    canvas->setCurrentY(300);
+    canvas->print(text, false);
+    int right = 0;
+    for (int row = 0; row < image.height(); ++row)
+      for (int column = 0; column < image.width(); ++column)
+        if (qGray(image.pixel(column, row)) < 128) right = std::max(right, column);
+    // Within the overhang of the last glyph and a pixel of anti-aliasing.
+    EXPECT_NEAR(right, (500 + canvas->textWidth(text)) / 10, 5) << bold;
+  }
+}
+
 // A text is drawn straight the first time and from its kept shape after that: both must put
 // every dot in the same place, in black and in the grey of the test-environment mark.
 TEST(DrawingTarget, ATextDrawnAgainLandsWhereItLandedTheFirstTime) {

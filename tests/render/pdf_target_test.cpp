@@ -191,6 +191,13 @@ TEST_F(PdfAgainstPainter, EverySampleNfeOnEverySheet) {
   NfeSample longTexts;
   longTexts.longTexts = true;
   expectAlike(QStringLiteral("long-texts"), xmlDocument(longTexts, Orientation::Portrait));
+  // Characters Liberation Sans lacks, in DejaVu Sans on paper as in ours.
+  NfeSample fallbackFace;
+  fallbackFace.firstDescription = QStringLiteral("TUBO ⌀ 25 MM ✓ → ≥ Ω Ж ⅓ ѢѢ ✓✓✓✓✓✓✓✓");
+  fallbackFace.infCpl = QStringLiteral("CONFERIDO ✓ PRESSAO ≥ 10 BAR ⌀ 3/4 ✓✓✓✓✓✓✓✓✓✓✓✓ FIM");
+  expectAlike(QStringLiteral("fallback-face"), xmlDocument(fallbackFace, Orientation::Portrait));
+  expectAlike(QStringLiteral("fallback-face-national"),
+              xmlDocument(fallbackFace, Orientation::Portrait, DanfeLayout::National));
 }
 
 TEST_F(PdfAgainstPainter, TheNationalLayoutOnEverySheet) {
