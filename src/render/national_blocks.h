@@ -66,7 +66,7 @@ int32_t drawNationalProducts(RenderContext& run, int32_t X, int32_t y, int32_t b
                              int16_t page);
 // Wraps every item's cells into the run's wrappedItemCells and answers the rows each item
 // takes in the table, one for each line its widest cell wraps into.
-QList<int16_t> wrapNationalItems(RenderContext& run);
+QList<int32_t> wrapNationalItems(RenderContext& run);
 // Item rows a table framed over that height holds.
 int32_t nationalTableRows(RenderContext& run, int32_t height);
 

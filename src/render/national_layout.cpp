@@ -130,7 +130,7 @@ void planNationalPrint(RenderContext& run) {
   run.smallestTextSize = kNationalSmallestSize;
   run.plan = PrintPlan{};
   PrintPlan& plan = run.plan;
-  const QList<int16_t> rows = wrapNationalItems(run);
+  const QList<int32_t> rows = wrapNationalItems(run);
   bool breakdown = false;
   for (const InvoiceItem& item : run.invoice().items)
     breakdown = breakdown || breakdownRowsOfItem(run, item) > 0;

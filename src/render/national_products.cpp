@@ -147,13 +147,13 @@ void drawHeaderRow(RenderContext& run, int32_t X, int32_t y, int32_t bottom) {
 
 }  // namespace
 
-QList<int16_t> wrapNationalItems(RenderContext& run) {
+QList<int32_t> wrapNationalItems(RenderContext& run) {
   run.wrappedItemCells.clear();
   run.wrappedItemCells.reserve(run.invoice().items.size());
-  QList<int16_t> rows;
+  QList<int32_t> rows;
   for (const InvoiceItem& item : run.invoice().items) {
     run.wrappedItemCells.push_back(wrappedCells(run, item));
-    rows << toInt16(rowsOf(run.wrappedItemCells.back()));
+    rows << toInt32(rowsOf(run.wrappedItemCells.back()));
   }
   return rows;
 }
@@ -174,8 +174,8 @@ int32_t drawNationalProducts(RenderContext& run, int32_t X, int32_t y, int32_t b
   run.target().setFontBold(false);
   for (int32_t n = items.first; n <= items.last; ++n) {
     const std::array<QStringList, kColumns>& cells = run.wrappedItemCells.at(n - 1);
-    const auto [from, to] = rowsOnPage(items, n, toInt16(rowsOf(cells)));
-    for (int16_t row = from; row < to; ++row, rowTop += pitch) {
+    const auto [from, to] = rowsOnPage(items, n, toInt32(rowsOf(cells)));
+    for (int32_t row = from; row < to; ++row, rowTop += pitch) {
       for (int i = 0; i < kColumns; ++i)
         if (row < cells.at(i).size()) printCell(run, X, i, cells.at(i).at(row), rowTop);
     }

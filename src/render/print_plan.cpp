@@ -30,7 +30,7 @@ double lineHeightAt(RenderContext& run, double points) {
 // when the run prints one, as it always has for an invoice of more than a page.
 void planItemPages(RenderContext& run, PrintPlan& plan) {
   const Invoice& invoice = run.invoice();
-  QList<int16_t> rows;
+  QList<int32_t> rows;
   int32_t allRows = 0;
   for (const InvoiceItem& item : invoice.items) {
     rows << rowsOfItem(run, item);
@@ -151,7 +151,7 @@ MeasuringPass::~MeasuringPass() {
   run_.measuring = false;
 }
 
-QList<ItemRange> itemPagesByRows(const QList<int16_t>& rows, int32_t firstPageRows,
+QList<ItemRange> itemPagesByRows(const QList<int32_t>& rows, int32_t firstPageRows,
                                  int32_t laterPageRows) {
   QList<ItemRange> pages;
   ItemRange page;

@@ -53,7 +53,7 @@ class MeasuringPass {
 // and of each later one.  An item's rows stay together, on the next page when they do not fit
 // on this one; an item taller than a page starts on a page of its own and runs on over as many
 // as it needs.
-QList<ItemRange> itemPagesByRows(const QList<int16_t>& rows, int32_t firstPageRows,
+QList<ItemRange> itemPagesByRows(const QList<int32_t>& rows, int32_t firstPageRows,
                                  int32_t laterPageRows);
 
 // Works out the plan of the run's invoice on its target, once the page metrics are set:

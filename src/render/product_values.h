@@ -27,6 +27,6 @@ QString icmsText(const InvoiceItem& item, Money value);
 
 // The rows [from, to) of item n (taking `rows` in all) that a page's table holds: all of them
 // but where an item taller than a page runs over from the page before or on to the next.
-std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& items, int32_t n, int16_t rows);
+std::pair<int32_t, int32_t> rowsOnPage(const ItemRange& items, int32_t n, int32_t rows);
 
 }  // namespace danfe

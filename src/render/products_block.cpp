@@ -168,9 +168,9 @@ int16_t cellRows(const std::array<QStringList, kColumns>& cells) {
 }
 
 // Rows [from, to) of the item's wrapped cells after its first, at the pitch of the item rows.
-void printFollowingLines(RenderContext& run, int32_t X, int16_t from, int16_t to) {
+void printFollowingLines(RenderContext& run, int32_t X, int32_t from, int32_t to) {
   DrawingTarget& target = run.target();
-  for (int16_t line = from; line < to; ++line) {
+  for (int32_t line = from; line < to; ++line) {
     target.print(QString(), true);
     const double top = toInt32(target.currentY()) + run.margin / 2.0;
     for (int j = 0; j < kColumns; ++j) {
@@ -244,10 +244,9 @@ void printBreakdownRow(RenderContext& run, const BreakdownRow& row) {
 
 }  // namespace
 
-std::pair<int16_t, int16_t> rowsOnPage(const ItemRange& items, int32_t n, int16_t rows) {
-  const int16_t from = n == items.first ? toInt16(items.firstItemFromRow) : int16_t(0);
-  const int16_t to =
-      n == items.last && items.lastItemToRow >= 0 ? toInt16(items.lastItemToRow) : rows;
+std::pair<int32_t, int32_t> rowsOnPage(const ItemRange& items, int32_t n, int32_t rows) {
+  const int32_t from = n == items.first ? items.firstItemFromRow : 0;
+  const int32_t to = n == items.last && items.lastItemToRow >= 0 ? items.lastItemToRow : rows;
   return {from, to};
 }
 

@@ -296,5 +296,33 @@ INSTANTIATE_TEST_SUITE_P(Orientations, NationalFullestSheet, ::testing::Bool(),
                            return std::string(info.param ? "Sideways" : "Upright");
                          });
 
+// An item's cells wrap into more rows than a 16-bit count holds (a 1 MB word in infAdProd,
+// some 35 000 rows of the description column): the item runs over as many sheets as it needs
+// and every character of the word is printed once.
+TEST(NationalProducts, AnItemOfMoreRowsThanASixteenBitCountPrintsWhole) {
+  test::TempBase base;
+  NfeSample sample;
+  sample.itemInfo = QStringLiteral("A").repeated(1 << 20);
+  const QString xml = base.file(QStringLiteral("nota.xml"));
+  const QString pdf = base.file(QStringLiteral("nota.pdf"));
+  QFile file(xml);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(sample.xml());
+  file.close();
+  const ProgramRun run =
+      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml, pdf});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString text =
+      test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
+  EXPECT_GT(text.count(QLatin1Char('\f')), 400);  // a form feed ends each sheet
+  // Each line of the description column comes out as a line of its own.
+  qsizetype printed = 0;
+  static const QRegularExpression wordLine(QStringLiteral("^A+$"),
+                                           QRegularExpression::MultilineOption);
+  for (const QRegularExpressionMatch& line : wordLine.globalMatch(text))
+    printed += line.capturedLength();
+  EXPECT_EQ(printed, 1 << 20);
+}
+
 }  // namespace
 }  // namespace danfe
