@@ -42,16 +42,23 @@ QString longText() {
   return words.join(QLatin1Char(' '));
 }
 
+// The sample as base/nota.xml, printed by danfe-pdf --xml to base/nota.pdf.
+ProgramRun printSample(const test::TempBase& base, const NfeSample& sample,
+                       const QStringList& options = {}) {
+  const QString xml = base.file(QStringLiteral("nota.xml"));
+  QFile file(xml);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(sample.xml());
+  file.close();
+  return test::runProgram(test::danfePdfProgram(),
+                          QStringList{QStringLiteral("--xml"), xml} + options +
+                              QStringList{base.file(QStringLiteral("nota.pdf"))});
+}
+
 class NationalDanfe : public ::testing::TestWithParam<Row> {
  protected:
   ProgramRun print(const NfeSample& sample, const QStringList& options) {
-    const QString xml = base.file(QStringLiteral("nota.xml"));
-    QFile file(xml);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(sample.xml());
-    file.close();
-    return test::runProgram(test::danfePdfProgram(), QStringList{QStringLiteral("--xml"), xml} +
-                                                         options + QStringList{pdf()});
+    return printSample(base, sample, options);
   }
   QString pdf() const { return base.file(QStringLiteral("nota.pdf")); }
 
@@ -245,14 +252,8 @@ TEST_P(NationalFullestSheet, KeepsEveryWordOnItsSheetAndLosesNone) {
   sample.pickup = true;
   sample.infCpl = longText();
   sample.tpImp = sideways ? 2 : 1;
-  const QString xml = base.file(QStringLiteral("nota.xml"));
   const QString pdf = base.file(QStringLiteral("nota.pdf"));
-  QFile file(xml);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(sample.xml());
-  file.close();
-  const ProgramRun run =
-      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml, pdf});
+  const ProgramRun run = printSample(base, sample);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const Sheets sheets = test::readSheets(pdf);
   ASSERT_GT(sheets.pages.size(), 1);
@@ -303,14 +304,8 @@ TEST(NationalProducts, AnItemOfMoreRowsThanASixteenBitCountPrintsWhole) {
   test::TempBase base;
   NfeSample sample;
   sample.itemInfo = QStringLiteral("A").repeated(1 << 20);
-  const QString xml = base.file(QStringLiteral("nota.xml"));
   const QString pdf = base.file(QStringLiteral("nota.pdf"));
-  QFile file(xml);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(sample.xml());
-  file.close();
-  const ProgramRun run =
-      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml, pdf});
+  const ProgramRun run = printSample(base, sample);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QString text =
       test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
