@@ -40,8 +40,8 @@ const QString kPasswordPlaces = QStringLiteral(
 const QString kHidden = QStringLiteral("***");
 
 // Where the pieces of a server URI lie in the text as written: after the scheme, the user
-// part up to the last '@' before the query (so that a password holding '/' or '@' stays in
-// it), the query after '?', up to the first of the `stops` or the end.
+// part up to the last '@' before the query (so that a password holding '/', '@', ';', '#' or
+// quotes stays in it), the query after '?' to the end of the text.
 struct UriPieces {
   qsizetype start = 0;  // after "://"
   qsizetype at = -1;    // the '@' closing the user part, -1 without one
@@ -49,15 +49,12 @@ struct UriPieces {
   qsizetype end = 0;
 };
 
-UriPieces piecesOf(const QString& uri, QStringView stops) {
+UriPieces piecesOf(const QString& uri) {
   UriPieces pieces;
   pieces.start = uri.indexOf(QStringLiteral("://")) + 3;
   pieces.end = uri.size();
-  for (const QChar stop : stops)
-    if (const qsizetype found = uri.indexOf(stop, pieces.start); found >= 0)
-      pieces.end = std::min(pieces.end, found);
   const qsizetype question = uri.indexOf(QLatin1Char('?'), pieces.start);
-  pieces.query = question >= 0 && question < pieces.end ? question : pieces.end;
+  pieces.query = question >= 0 ? question : pieces.end;
   const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), pieces.query - 1);
   if (at >= pieces.start) pieces.at = at;
   return pieces;
@@ -68,8 +65,8 @@ QStringView userPart(const QString& uri, const UriPieces& pieces) {
   return QStringView(uri).mid(pieces.start, pieces.at - pieces.start);
 }
 
-// The query's items; `separators` are '&' and, where the URI stands alone, ';' too, which
-// some drivers take as '&'.
+// The query's items; `separators` are '&' and '#' (a fragment is no option, and shows none),
+// and for the refusal ';' too, which some drivers take as '&'.
 QStringList queryItems(const QString& uri, const UriPieces& pieces, const char* separators) {
   if (pieces.query >= pieces.end) return {};
   return uri.mid(pieces.query + 1, pieces.end - pieces.query - 1)
@@ -108,9 +105,9 @@ bool namesPassword(QStringView key) {
 // user part or in an option, and an option name that is not plain (an encoded one could
 // carry a password or another option into the driver's connection string).
 void refuseSecrets(const QString& uri) {
-  const UriPieces pieces = piecesOf(uri, u"#");
+  const UriPieces pieces = piecesOf(uri);
   if (userPart(uri, pieces).contains(QLatin1Char(':'))) raisePasswordInUri();
-  for (const QString& item : queryItems(uri, pieces, "&;")) {
+  for (const QString& item : queryItems(uri, pieces, "&;#")) {
     const QStringView key = optionKey(item);
     if (namesPassword(key)) raisePasswordInUri();
     if (!plainOptionKey(key))
@@ -293,10 +290,11 @@ int64_t serverLosses() { return serverLossCount.load(std::memory_order_relaxed);
 
 void countServerLoss() { serverLossCount.fetch_add(1, std::memory_order_relaxed); }
 
+// A command line is masked whole: the link and version after the URI are taken as part of it,
+// so that no ';' in a password can end the URI early and show the rest.
 QString shownUri(const QString& text) {
   if (!isServerUri(text)) return text;
-  // A ';' ends the URI on the command line, where the invoice's link follows it.
-  const UriPieces pieces = piecesOf(text, u";#");
+  const UriPieces pieces = piecesOf(text);
   QString shown = text.left(pieces.start);
   const QStringView user = userPart(text, pieces);
   const qsizetype colon = user.indexOf(QLatin1Char(':'));
@@ -307,7 +305,7 @@ QString shownUri(const QString& text) {
   const qsizetype host = pieces.at >= 0 ? pieces.at + 1 : pieces.start;
   shown += text.mid(host, pieces.query - host);
   QStringList items;
-  for (const QString& item : queryItems(text, pieces, "&")) {
+  for (const QString& item : queryItems(text, pieces, "&#")) {
     const QStringView key = optionKey(item);
     if (!plainOptionKey(key))
       items << kHidden;
@@ -317,7 +315,13 @@ QString shownUri(const QString& text) {
       items << item;
   }
   if (pieces.query < pieces.end) shown += QLatin1Char('?') + items.join(QLatin1Char('&'));
-  return shown + text.mid(pieces.end);
+  return shown;
+}
+
+qsizetype serverUriLength(const QString& line) {
+  const UriPieces pieces = piecesOf(line);
+  const qsizetype semicolon = line.indexOf(QLatin1Char(';'), std::max(pieces.start, pieces.at));
+  return semicolon < 0 ? line.size() : semicolon;
 }
 
 void openServer(const QString& connectionName, const QString& uri, const ServerSession& session) {

@@ -33,8 +33,13 @@ void countServerLoss();
 
 // The text with the password of the server URI it begins with (in the user part or an option)
 // and any option of an unusual name replaced by "***": what messages and the log show of a
-// URI.  Any other text comes back as it is.
+// URI or of a whole command line beginning with one.  Any other text comes back as it is.
 QString shownUri(const QString& text);
+
+// How long the server URI that a command line ("<uri>;<link>;<version>") begins with is: up to
+// the first ';' after its user part, so that a password holding ';' stays inside the URI, to be
+// refused and masked with it, and never becomes the link.
+qsizetype serverUriLength(const QString& line);
 
 // Adds and opens the connection `connectionName` to the server that `uri` names.  A URI that
 // carries a password, or an option whose name is not plain lower-case letters and '_', is

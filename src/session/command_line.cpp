@@ -1,11 +1,21 @@
 #include "session/command_line.h"
 
 #include "diagnostics/failure.h"
+#include "invoice/engine.h"
 
 #include <QRegularExpression>
 
 namespace danfe {
 namespace {
+
+// The line cut at its ';'s; a server URI stays one piece whatever ';' its user part holds.
+QStringList piecesOf(const QString& line) {
+  if (!isServerUri(line)) return line.split(QLatin1Char(';'));
+  const qsizetype length = serverUriLength(line);
+  QStringList pieces{line.left(length)};
+  if (length < line.size()) pieces += line.mid(length + 1).split(QLatin1Char(';'));
+  return pieces;
+}
 
 const QString& piece(const QStringList& pieces, int index) {
   if (index >= pieces.size()) raiseFailure(errnum::kSubscriptOutOfRange);
@@ -50,7 +60,7 @@ QString joinArguments(const QStringList& argumentsAfterProgramName) {
 bool isEmptyCommandLine(const QString& commandLine) { return commandLine.trimmed().isEmpty(); }
 
 QList<PrintRequest> parseBatchLine(const QString& batchLine, PrintOptions options) {
-  const QStringList pieces = batchLine.split(QLatin1Char(';'));
+  const QStringList pieces = piecesOf(batchLine);
   QList<int32_t> links;
   for (const QString& item : piece(pieces, 1).split(QLatin1Char(','))) appendLinks(item, links);
   if (links.size() > kMostLinksInABatch) raiseFailure(errnum::kOverflow);
@@ -61,7 +71,7 @@ QList<PrintRequest> parseBatchLine(const QString& batchLine, PrintOptions option
 }
 
 PrintRequest parseCommandLine(const QString& commandLine, PrintOptions options) {
-  const QStringList pieces = commandLine.split(QLatin1Char(';'));
+  const QStringList pieces = piecesOf(commandLine);
   PrintRequest request;
   request.source = piece(pieces, 0);
   request.link = parseLink(piece(pieces, 1));

@@ -15,9 +15,10 @@ QString joinArguments(const QStringList& argumentsAfterProgramName);
 // A line of blanks names nothing, so it counts as empty.
 bool isEmptyCommandLine(const QString& commandLine);
 
-// Splits the line at every ";" into the database (unchanged), the link (a 32-bit whole number:
-// failure 13 for a text that is not one, fractions included, 6 when it does not fit) and the
-// ERP's version; a missing piece raises 9.  Pieces after the third are ignored.
+// Splits the line at every ";" into the database (unchanged; a server URI keeps any ";" of its
+// user part), the link (a 32-bit whole number: failure 13 for a text that is not one,
+// fractions included, 6 when it does not fit) and the ERP's version; a missing piece raises 9.
+// Pieces after the third are ignored.
 PrintRequest parseCommandLine(const QString& commandLine, PrintOptions options = {});
 
 // "<database>;<links>;<version>" of many invoices at once: the links separated by commas, each

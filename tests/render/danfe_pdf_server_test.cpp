@@ -247,8 +247,23 @@ TEST(ServerUriSecrets, NoSecretReachesTheOutputOrTheLog) {
       {"postgresql://erp@127.0.0.1:1/erp?sslmode%3Ddisable%20user%3DTopSecret4=x;1;x", 3,
        "opção de nome inválido"},
       {"postgresql://erp:TopSecret4@127.0.0.1:1/erp;um;x", 2, "Linha de comando inválida"},
+      // A password holding ';', '@', '%' or quotes stays inside the URI, whatever the split.
+      {"postgresql://erp:ab;Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp:ab;1;Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp:ab;Secret4@127.0.0.1:1/erp;1", 2, "Linha de comando inválida"},
+      {"postgresql://erp:a@b%Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp:a'b\"Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?password=ab;Secret4;1;x", 2,
+       "Linha de comando inválida"},
+      {"postgresql://erp@127.0.0.1:1/erp?password='ab;Secret4';1;x", 2,
+       "Linha de comando inválida"},
+      {"postgresql://erp@127.0.0.1:1/erp?password=\"a@b%Secret4\";1;x", 3,
+       "não pode conter a senha"},
+      {"postgresql://erp@127.0.0.1:1/erp?sslmode=disable&password=a;b;Secret4;1;x", 2,
+       "Linha de comando inválida"},
   };
   test::TempBase base;
+  const test::ProgramLog log;
   const QString folder = base.file(QStringLiteral("lote"));
   for (const auto& c : cases) {
     const QString line = QString::fromUtf8(c.line);
@@ -267,8 +282,8 @@ TEST(ServerUriSecrets, NoSecretReachesTheOutputOrTheLog) {
     EXPECT_FALSE(QFile::exists(pdf)) << c.line;
   }
   EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.pdf")}).isEmpty());
-  EXPECT_FALSE(base.logLines().join("\n").contains(secret))
-      << base.logLines().join("\n").toStdString();
+  EXPECT_TRUE(log.added().contains(QStringLiteral("não pode conter a senha")));
+  EXPECT_FALSE(log.added().contains(secret)) << log.added().toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/program_run.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace danfe::test {
@@ -24,6 +26,20 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
 
 QString builtProgram(const QString& name) {
   return QStringLiteral(DANFE_BINARY_DIR "/bin/") + name;
+}
+
+namespace {
+
+QString programLogFile() { return QStringLiteral(DANFE_BINARY_DIR "/bin/LOGs/Log_Err.txt"); }
+
+}  // namespace
+
+ProgramLog::ProgramLog() : start_(QFileInfo(programLogFile()).size()) {}
+
+QString ProgramLog::added() const {
+  QFile log(programLogFile());
+  if (!log.open(QIODevice::ReadOnly) || !log.seek(start_)) return {};
+  return QString::fromUtf8(log.readAll());
 }
 
 }  // namespace danfe::test

@@ -24,4 +24,15 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
 // The path of one of this build's programs ("danfe-pdf").
 QString builtProgram(const QString& name);
 
+// The error log of this build's programs (LOGs/Log_Err.txt beside them), from where it ended
+// when this was made: what the runs since then added (other tests' runs may add theirs).
+class ProgramLog {
+ public:
+  ProgramLog();
+  QString added() const;
+
+ private:
+  qint64 start_;
+};
+
 }  // namespace danfe::test
