@@ -230,6 +230,18 @@ QString optionValue(const QString& value) {
                    .arg(shownUri(uri), reason));
 }
 
+// The URI may give the login less time than a server call has, never more: 0 (which the driver
+// reads as no limit) and a longer one become the call's limit.
+void capConnectTimeout(QUrlQuery& query) {
+  const QString key = QStringLiteral("connect_timeout");
+  const qint64 limit = std::chrono::duration_cast<std::chrono::seconds>(kServerSilenceLimit).count();
+  bool number = false;
+  const qint64 seconds = query.queryItemValue(key).toLongLong(&number);
+  if (!number || (seconds > 0 && seconds <= limit)) return;
+  query.removeAllQueryItems(key);
+  query.addQueryItem(key, QString::number(limit));
+}
+
 // The server's address parts and its connection options; refuses a URI that holds a password.
 void configure(QSqlDatabase& db, const QString& uri) {
   refuseSecrets(uri);
@@ -243,6 +255,7 @@ void configure(QSqlDatabase& db, const QString& uri) {
   for (const auto& [key, value] : kDefaultOptions)
     if (!query.hasQueryItem(QLatin1String(key)))
       query.addQueryItem(QLatin1String(key), QLatin1String(value));
+  capConnectTimeout(query);
   QStringList options;
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
     options.append(key + QLatin1Char('=') + optionValue(value));
@@ -265,10 +278,19 @@ QString connectFailureReason(const QSqlError& error) {
   return reason;
 }
 
+// The driver's own queries after the login (its version, the encoding, the date style) wait
+// on the server like any other call.
+void openWithinDeadline(QSqlDatabase& db, const QString& uri) {
+  const ServerDeadline deadline(db.driver(), shownUri(uri));
+  const bool opened = db.open();
+  deadline.raiseIfExpired();
+  if (!opened) raiseCannotConnect(uri, connectFailureReason(db.lastError()));
+}
+
 void openConfigured(QSqlDatabase& db, const QString& uri, const ServerSession& session) {
   configure(db, uri);
   if (!session.password.isEmpty()) db.setPassword(session.password);
-  if (!db.open()) raiseCannotConnect(uri, connectFailureReason(db.lastError()));
+  openWithinDeadline(db, uri);
   // The server ends a statement of its own after this; a server that no longer answers at all
   // is left by the deadline around every call.
   runSetting(db, uri,

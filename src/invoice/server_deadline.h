@@ -18,8 +18,9 @@ inline constexpr std::chrono::milliseconds kServerSilenceLimit{12'000};
 
 // While it lives, a call into the server connection of `driver` has until the silence limit;
 // past it the connection's socket is shut down, so that the driver's wait ends as with a lost
-// connection, and the connection stays unusable.  Does nothing for a file database.  `server`
-// names the server in the failure (without its password).
+// connection, and the connection stays unusable.  Opening the connection is such a call too:
+// after the login the driver runs queries of its own.  Does nothing for a file database.
+// `server` names the server in the failure (without its password).
 class ServerDeadline {
  public:
   ServerDeadline(const QSqlDriver* driver, QString server);

@@ -189,8 +189,10 @@ TEST_F(BadServer, AServerGoneMidRunIsAFailureNotAHang) {
 }
 
 // A server that stops answering without closing (a proxy in front of it goes silent), before
-// the session starts, at its first statement or at the items' query: each run should end
-// within the deadline with exit 3, naming the server without its password, and write no PDF.
+// the session starts, right after the login (at the driver's own first query), at the first
+// statement of the session or at the items' query, with a connect_timeout of the URI's or the
+// program's: each run should end within the deadline with exit 3, naming the server without
+// its password, and write no PDF.
 TEST_F(BadServer, ASilentServerEndsTheRunInTime) {
   ServerDatabase server;
   const test::ProgramRun made = test::runProgram(program("danfe-demo-db"), {server.uri()});
@@ -198,11 +200,19 @@ TEST_F(BadServer, ASilentServerEndsTheRunInTime) {
   const struct {
     const char* name;
     QByteArray silentFrom;
+    const char* options;  // added to the URI's query
     const char* message;
   } cases[] = {
-      {"connect", "", "Não foi possível conectar ao servidor de banco de dados"},
-      {"first statement", "statement_timeout", "não respondeu em 12 segundos"},
-      {"items", "Tabela_Nota2", "não respondeu em 12 segundos"},
+      {"connect", "", "", "Não foi possível conectar ao servidor de banco de dados"},
+      {"connect without a timeout of the URI's", "", "&connect_timeout=0",
+       "Não foi possível conectar ao servidor de banco de dados"},
+      {"right after the login", "SELECT version()", "", "não respondeu em 12 segundos"},
+      {"right after the login without a timeout of the URI's", "SELECT version()",
+       "&connect_timeout=0", "não respondeu em 12 segundos"},
+      {"right after the login with a longer timeout of the URI's", "SELECT version()",
+       "&connect_timeout=600", "não respondeu em 12 segundos"},
+      {"first statement", "statement_timeout", "", "não respondeu em 12 segundos"},
+      {"items", "Tabela_Nota2", "", "não respondeu em 12 segundos"},
   };
   test::TempBase base;
   for (const auto& c : cases) {
@@ -211,7 +221,9 @@ TEST_F(BadServer, ASilentServerEndsTheRunInTime) {
     QElapsedTimer clock;
     clock.start();
     const test::ProgramRun result = test::runProgram(
-        program("danfe-pdf"), {proxy.uri(server.name()) + QStringLiteral(";1;5.20.001"), pdf});
+        program("danfe-pdf"), {proxy.uri(server.name()) + QLatin1String(c.options) +
+                                   QStringLiteral(";1;5.20.001"),
+                               pdf});
     EXPECT_LT(clock.elapsed(), 16000) << c.name;
     EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message)))
