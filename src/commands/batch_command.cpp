@@ -1,6 +1,7 @@
 #include "commands/batch_command.h"
 
 #include "commands/document_print.h"
+#include "commands/refusal_log.h"
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 namespace danfe {
@@ -24,8 +26,9 @@ namespace {
 
 // One line per document on the report as it ends and, on a terminal, a progress line on
 // standard error once the run has taken a second.  Every message of the run passes through it
-// on its way to the presenter in force: the last error says why a document was not printed,
-// and the progress line is cleared first, so that a message never runs on from it.
+// on its way to the presenter in force: the last error says why a document was not printed
+// (and goes to the log), and the progress line is cleared first, so that a message never runs
+// on from it.
 class BatchReport final : public MessagePresenter {
  public:
   BatchReport(std::FILE* report, qsizetype total)
@@ -42,13 +45,14 @@ class BatchReport final : public MessagePresenter {
 
   void show(const MessageRequest& request) override {
     clearProgress();
-    if (request.icon == MessageIcon::Error) lastError_ = request.text;
     shown_->show(request);
   }
 
-  // The document `name` ended with `status`, as a single run would have ended.
-  void add(const QString& name, const QString& output, int status) {
-    const QString reason = std::exchange(lastError_, QString());
+  // The document `name` ended with `status`, as a single run would have ended; `why` says
+  // why when no error was said on the way.  Answers the reason given.
+  QString add(const QString& name, const QString& output, int status, const QString& why = {}) {
+    QString reason = refusals_.documentEnded(status);
+    if (reason.isEmpty()) reason = why;
     clearProgress();
     ++done_;
     if (status != kPdfWritten) ++failed_;
@@ -60,6 +64,7 @@ class BatchReport final : public MessagePresenter {
     std::fprintf(report_, "%s\n", qUtf8Printable(text.simplified()));
     std::fflush(report_);
     showProgress();
+    return reason;
   }
   // 0 when every document was printed, else 1.
   int exitStatus() const { return failed_ == 0 ? kPdfWritten : kPrintFailed; }
@@ -79,6 +84,7 @@ class BatchReport final : public MessagePresenter {
     progressShown_ = false;
   }
 
+  RefusalLog refusals_;  // before the report takes the messages, so that it passes them on
   std::FILE* report_;
   qsizetype total_;
   qsizetype done_ = 0;
@@ -87,7 +93,6 @@ class BatchReport final : public MessagePresenter {
   bool progressShown_ = false;
   QElapsedTimer clock_;
   MessagePresenter* shown_;
-  QString lastError_;
 };
 
 // "NOTA.xml" prints to NOTA.pdf.
@@ -126,26 +131,40 @@ class BatchRun {
   int printXmlFiles(const QStringList& files) {
     BatchReport report(report_, files.size());
     const Logo logo = findDanfeLogo(logBaseFolder());
+    // Every file of the batch is an input of every document: a PDF never replaces one of them.
+    OutputGuard guard(files, OutputGuard::Links::Refuse);
+    if (options_.batchSources.contains(QStringLiteral("-"))) guard.addStandardInput();
     QSet<QString> outputs;
     for (const QString& xml : files) {
       const QString output = outputOf(pdfNameOf(xml));
       report.add(xml, output,
-                 claimOutput(outputs, output) ? printXmlToPdf(xml, {}, output, options_.print, logo)
-                                              : kOutputRefused);
+                 claimOutput(outputs, output)
+                     ? printXmlToPdf(xml, {}, output, options_.print, logo, guard)
+                     : kOutputRefused);
     }
     return report.exitStatus();
   }
 
-  // The invoices one after the other through one connection.
+  // The invoices one after the other through one connection.  Once the server is lost, the
+  // connection is of no more use: each invoice left ends as the one that lost it, with no
+  // call to the server.
   int printInvoices(const QList<PrintRequest>& requests) {
     InvoiceSession session(requests.first(), InvoiceSession::Access::ReadOnly);
     if (const PdfExitStatus opened = openForPrint(session); opened != kPdfWritten) return opened;
     BatchReport report(report_, requests.size());
+    const OutputGuard guard({requests.first().source}, OutputGuard::Links::Refuse);
+    std::optional<QString> serverLost;  // why, once it was
     for (const PrintRequest& request : requests) {
+      const QString name = QStringLiteral("link %1").arg(request.link);
       const QString output = outputOf(QStringLiteral("%1.pdf").arg(request.link));
+      if (serverLost) {
+        report.add(name, output, kSourceUnreadable, *serverLost);
+        continue;
+      }
       session.moveTo(request.link);
-      report.add(QStringLiteral("link %1").arg(request.link), output,
-                 printInvoiceToPdf(session, output));
+      const PdfExitStatus status = printInvoiceToPdf(session, output, guard);
+      const QString reason = report.add(name, output, status);
+      if (status == kSourceUnreadable) serverLost = reason;
     }
     return report.exitStatus();
   }

@@ -1,6 +1,5 @@
 #include "commands/document_print.h"
 
-#include "commands/pdf_output_file.h"
 #include "diagnostics/error_path.h"
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
@@ -82,9 +81,16 @@ DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Log
 
 PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
                             const QString& output, const PrintOptions& print, const Logo& logo) {
+  return printXmlToPdf(xml, eventFiles, output, print, logo,
+                       OutputGuard(QStringList{xml} + eventFiles));
+}
+
+PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                            const QString& output, const PrintOptions& print, const Logo& logo,
+                            const OutputGuard& guard) {
   const std::optional<QByteArray> document = readSourceFile(QStringLiteral("Arquivo XML"), xml);
   if (!document) return kSourceUnreadable;
-  if (!outputAllowed(output, xml)) return kOutputRefused;
+  if (!guard.allows(output)) return kOutputRefused;
   const int64_t failuresBefore = failuresReported();
   NfeXmlReading reading = readNfeXml(*document);
   if (!reading.accepted()) {
@@ -94,7 +100,7 @@ PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
   if (const std::optional<PdfExitStatus> refused = applyEventFiles(eventFiles, reading))
     return *refused;
   for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
-  return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+  return writePdfFile(output, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
   });
 }
@@ -108,13 +114,14 @@ PdfExitStatus openForPrint(InvoiceSession& session) {
 
 namespace {
 
-PdfExitStatus printLoadedInvoice(InvoiceSession& session, const QString& output) {
+PdfExitStatus printLoadedInvoice(InvoiceSession& session, const QString& output,
+                                 const OutputGuard& guard) {
   const int64_t failuresBefore = failuresReported();
   if (session.load() != InvoiceSession::Load::Loaded || !session.storedKeyAccepted())
     return kInvoiceRefused;
   const PrintOptions& print = session.request().options;
   session.keepEntries(storedEntries(session.invoice(), print.printExitTime));
-  return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+  return writePdfFile(output, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(session.danfeInputs(print.orientation));
   });
 }
@@ -124,9 +131,14 @@ PdfExitStatus printLoadedInvoice(InvoiceSession& session, const QString& output)
 // A server that went away or fell silent on the way is one that cannot be reached, whatever
 // step it stopped.
 PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output) {
-  if (!outputAllowed(output, session.request().source)) return kOutputRefused;
+  return printInvoiceToPdf(session, output, OutputGuard({session.request().source}));
+}
+
+PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output,
+                                const OutputGuard& guard) {
+  if (!guard.allows(output)) return kOutputRefused;
   const int64_t lossesBefore = serverLosses();
-  const PdfExitStatus status = printLoadedInvoice(session, output);
+  const PdfExitStatus status = printLoadedInvoice(session, output, guard);
   return status != kPdfWritten && serverLosses() > lossesBefore ? kSourceUnreadable : status;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/pdf_command.h"
+#include "commands/pdf_output_file.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "render/danfe_inputs.h"
 #include "session/invoice_session.h"
@@ -20,16 +21,23 @@ DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Log
 // Prints the NF-e of the XML file `xml` to `output`: nothing of the ERP is opened.  The file is
 // read only up to just beyond the size an NF-e can have, so that a huge file is refused
 // without filling memory.
-// Events of the note kept in files of their own (`eventFiles`) are applied to it first.
+// Events of the note kept in files of their own (`eventFiles`) are applied to it first.  The
+// output is never the XML, an event file or another file `guard` knows.
 PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
                             const QString& output, const PrintOptions& print, const Logo& logo);
+PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                            const QString& output, const PrintOptions& print, const Logo& logo,
+                            const OutputGuard& guard);
 
 // Opens the session's database read-only: kPdfWritten when it is open, else kSourceUnreadable.
 PdfExitStatus openForPrint(InvoiceSession& session);
 
 // Prints the session's invoice to `output`, refusing what the main window refuses and taking
 // the stored values as if the main window had been confirmed unchanged.  The invoice is
-// loaded once: the key checked is the key printed.
+// loaded once: the key checked is the key printed.  The output is never the database file or
+// another file `guard` knows.
 PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output);
+PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output,
+                                const OutputGuard& guard);
 
 }  // namespace danfe

@@ -2,6 +2,7 @@
 
 #include "commands/batch_command.h"
 #include "commands/document_print.h"
+#include "commands/refusal_log.h"
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
@@ -159,7 +160,10 @@ int runPdfCommand(const QStringList& arguments) {
   if (!parsed.options) return parsed.exitStatus;
   if (!parsed.options->batchFolder.isEmpty())
     return BatchCommand(std::move(*parsed.options)).execute();
-  return PdfCommand(std::move(*parsed.options)).execute();
+  RefusalLog refusals;
+  const PdfExitStatus status = PdfCommand(std::move(*parsed.options)).execute();
+  refusals.documentEnded(status);
+  return status;
 }
 
 }  // namespace danfe

@@ -10,20 +10,15 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace danfe {
 namespace {
 
 void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
 
-// Device and inode tell one file under any spelling of its path, a symlink or a hard link.
-bool sameFile(const QString& a, const QString& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-         ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
+// The municipality file of the working folder, which every run may read.
+QString municipalityFile() { return QDir::current().filePath(QStringLiteral("Ceps.mdb")); }
 
 // The PDF of the document `build` makes, empty when it could not be built or a page did not
 // come out whole.
@@ -52,24 +47,42 @@ void sayNotWritten(const QSaveFile& file) {
 
 }  // namespace
 
-bool outputAllowed(const QString& output, const QString& input) {
-  const QFileInfo info(output);
-  if (!info.exists()) return true;
-  const QString municipalities = QDir::current().filePath(QStringLiteral("Ceps.mdb"));
-  for (const QString& kept : {input, municipalities}) {
-    if (!sameFile(output, kept)) continue;
+OutputGuard::OutputGuard(const QStringList& inputs, Links links) : links_(links) {
+  for (const QString& input : inputs + QStringList{municipalityFile()}) {
+    struct stat file {};
+    if (::stat(QFile::encodeName(input).constData(), &file) == 0)
+      inputs_.append({file.st_dev, file.st_ino, input});
+  }
+}
+
+void OutputGuard::addStandardInput() {
+  struct stat file {};
+  if (::fstat(STDIN_FILENO, &file) == 0 && S_ISREG(file.st_mode))
+    inputs_.append({file.st_dev, file.st_ino, QStringLiteral("da entrada padrão")});
+}
+
+bool OutputGuard::allows(const QString& output) const {
+  if (links_ == Links::Refuse && QFileInfo(output).isSymLink()) {
     sayError(QStringLiteral("O arquivo de saída ") + output +
-             QStringLiteral(" é o próprio arquivo ") + kept +
+             QStringLiteral(" é um link simbólico, que um lote não segue: nada foi gravado."));
+    return false;
+  }
+  struct stat file {};
+  if (::stat(QFile::encodeName(output).constData(), &file) != 0) return true;
+  for (const Input& input : inputs_) {
+    if (input.device != file.st_dev || input.inode != file.st_ino) continue;
+    sayError(QStringLiteral("O arquivo de saída ") + output +
+             QStringLiteral(" é o próprio arquivo ") + input.name +
              QStringLiteral(": nada foi gravado."));
     return false;
   }
-  if (info.isFile()) return true;
+  if (S_ISREG(file.st_mode)) return true;
   sayError(QStringLiteral("O arquivo de saída ") + output +
            QStringLiteral(" não é um arquivo comum: nada foi gravado."));
   return false;
 }
 
-PdfExitStatus writePdfFile(const QString& output, int64_t failuresBefore,
+PdfExitStatus writePdfFile(const QString& output, const OutputGuard& guard, int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build) {
   QSaveFile file(output);
   if (!file.open(QIODevice::WriteOnly)) {
@@ -81,6 +94,12 @@ PdfExitStatus writePdfFile(const QString& output, int64_t failuresBefore,
     file.cancelWriting();
     sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
     return kPrintFailed;
+  }
+  // What took the output's place while the PDF was drawn is looked at again: the rename that
+  // puts the PDF there must not replace an input either.
+  if (!guard.allows(output)) {
+    file.cancelWriting();
+    return kOutputRefused;
   }
   if (writeWhole(file, pdf) && file.commit()) return kPdfWritten;
   sayNotWritten(file);

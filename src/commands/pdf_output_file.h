@@ -3,7 +3,11 @@
 #include "commands/pdf_command.h"
 #include "render/danfe_document.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -11,16 +15,39 @@
 
 namespace danfe {
 
-// Checked before anything is opened for writing: the output never replaces the input (the
-// ERP's database or the NF-e's XML), the municipality file or anything that is not a plain
-// file (a device such as /dev/full would be replaced by the finished PDF).  Says why not.
-bool outputAllowed(const QString& output, const QString& input);
+// Checked before anything is opened for writing, and again just before the finished PDF takes
+// the output's place: no output is ever a file the run reads (the ERP's database, the NF-e's
+// XML, an event file, a batch's list), the municipality file or anything that is not a plain
+// file (a device such as /dev/full would be replaced by the finished PDF).  Files are told by
+// device and inode, so that no spelling, symbolic or hard link gets past.  Says why not.
+class OutputGuard {
+ public:
+  // A single run follows an output that is a symbolic link to a file it does not read; a
+  // batch, whose names are made up rather than given, refuses any.
+  enum class Links { Follow, Refuse };
+
+  // `inputs` as the messages name them; one that does not exist is not read either.
+  explicit OutputGuard(const QStringList& inputs, Links links = Links::Follow);
+  // The list of a batch read on standard input, when that is a file.
+  void addStandardInput();
+
+  bool allows(const QString& output) const;
+
+ private:
+  struct Input {
+    dev_t device;
+    ino_t inode;
+    QString name;
+  };
+  QList<Input> inputs_;
+  Links links_;
+};
 
 // Writes the PDF of the document `build` makes to `output`, through a temporary file beside
 // it that takes the output's place only when the whole run succeeded: a failure or a kill
 // leaves an earlier file as it was.  Any failure reported since `failuresBefore` (the error
 // path's count) means no PDF.
-PdfExitStatus writePdfFile(const QString& output, int64_t failuresBefore,
+PdfExitStatus writePdfFile(const QString& output, const OutputGuard& guard, int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build);
 
 }  // namespace danfe

@@ -235,6 +235,31 @@ TEST_F(BadServer, ASilentServerEndsTheRunInTime) {
   }
 }
 
+// A batch of the server's invoices whose server falls silent at the first: that one and every
+// one after it end with exit 3 and the reason a single run gives, without waiting again.
+TEST_F(BadServer, ABatchWhoseServerFallsSilentEndsEveryInvoiceLeftWithExitThree) {
+  ServerDatabase server;
+  const test::ProgramRun made = test::runProgram(program("danfe-demo-db"), {server.uri()});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  test::SilentProxy proxy(test::testServerSocket(), "Tabela_Nota2");
+  test::TempBase base;
+  QElapsedTimer clock;
+  clock.start();
+  const test::ProgramRun result = test::runProgram(
+      program("danfe-pdf"), {QStringLiteral("--lote"), base.file(QStringLiteral("pdfs")),
+                             proxy.uri(server.name()) + QStringLiteral(";1-3;5.20.001")});
+  EXPECT_LT(clock.elapsed(), 16000);
+  EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+  const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+  for (int link = 1; link <= 3; ++link) {
+    EXPECT_TRUE(lines[link - 1].startsWith(QStringLiteral("link %1: não impresso (saída 3): ").arg(link)))
+        << lines[link - 1].toStdString();
+    EXPECT_TRUE(lines[link - 1].contains(QStringLiteral("não respondeu em 12 segundos")))
+        << lines[link - 1].toStdString();
+  }
+}
+
 // Server addresses that hold a secret, in the user part, in an option or in an encoded option
 // name, for one invoice and for a batch: each is refused before it is parsed or shown, and
 // neither the output nor the log holds the secret.  No server is needed: nothing is ever sent
