@@ -8,6 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace danfe {
 namespace {
 
@@ -56,10 +63,39 @@ void createLogFolder(const QString& folder) {
   raiseFailure(parent.isDir() ? errnum::kPermissionDenied : errnum::kPathNotFound);
 }
 
+[[noreturn]] void raiseNotARegularFile(const QString& path) {
+  raiseFailure(errnum::kPathFileAccess,
+               QStringLiteral("O log %1 não é um arquivo comum").arg(QDir::toNativeSeparators(path)));
+}
+
+// The log's file opened to append, never truncated (a log its user may write but not read
+// keeps its history too), and only when it is a regular file: a FIFO in its place would hold
+// the run in open() until a reader came, and the open does not wait for one.
+int openLogFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) raiseNotARegularFile(path);
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENXIO) raiseNotARegularFile(path);  // a FIFO without a reader
+    if (error == EACCES || error == EPERM || error == EROFS)
+      raiseFailure(errnum::kPermissionDenied);
+    if (error == ENOENT || error == ENOTDIR) raiseFailure(errnum::kPathNotFound);
+    raiseFailure(errnum::kPathFileAccess, QString::fromLocal8Bit(std::strerror(error)));
+  }
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    ::close(fd);
+    raiseNotARegularFile(path);
+  }
+  return fd;
+}
+
 void appendLine(const QString& path, const QByteArray& line) {
-  QFile file(path);
-  const auto mode = fileExists(path) ? QIODevice::Append : QIODevice::WriteOnly;
-  if (!file.open(mode)) throw failureOf(file);
+  QFile file;
+  if (!file.open(openLogFile(path), QIODevice::Append, QFileDevice::AutoCloseHandle))
+    throw failureOf(file);
   if (file.write(line) != line.size() || !file.flush()) {
     const Failure failure = failureOf(file);
     file.close();
