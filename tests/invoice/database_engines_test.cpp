@@ -63,7 +63,8 @@ TEST(ServerSession, LimitsEveryStatement) {
 }
 
 // What messages show of a server URI: every password and any option of an unusual name hidden,
-// the rest as written (a command line goes on after its ';').
+// the rest as written.  A command line is masked whole: a ';' in a password ends nothing, and
+// a password option hides the rest of its item, link and version included.
 TEST(ServerUri, ShownWithoutItsSecrets) {
   const std::pair<const char*, const char*> cases[] = {
       {"postgresql://erp@db:5432/erp?sslmode=require",
@@ -75,6 +76,10 @@ TEST(ServerUri, ShownWithoutItsSecrets) {
       {"postgresql://erp@db/erp?password%3D%27segredo%27=x&port=5",
        "postgresql://erp@db/erp?***&port=5"},
       {"postgresql://erp:segredo@db/erp;um;5.20", "postgresql://erp:***@db/erp;um;5.20"},
+      {"postgresql://erp:se;gre;do@db/erp;1;5.20", "postgresql://erp:***@db/erp;1;5.20"},
+      {"postgresql://erp@db/erp?password=se;gredo;1;5.20", "postgresql://erp@db/erp?password=***"},
+      {"postgresql://erp@db/erp?sslmode=require;1;5.20",
+       "postgresql://erp@db/erp?sslmode=require;1;5.20"},
       {"/srv/erp/Dados.db", "/srv/erp/Dados.db"},
   };
   for (const auto& [uri, shown] : cases)
