@@ -7,8 +7,7 @@
 
 namespace danfe {
 
-RefusalLog::RefusalLog()
-    : shown_(setMessagePresenter(this)), failuresBefore_(failuresReported()) {}
+RefusalLog::RefusalLog() : shown_(setMessagePresenter(this)), failuresBefore_(failuresReported()) {}
 
 RefusalLog::~RefusalLog() { setMessagePresenter(shown_); }
 

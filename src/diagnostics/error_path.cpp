@@ -64,8 +64,9 @@ void createLogFolder(const QString& folder) {
 }
 
 [[noreturn]] void raiseNotARegularFile(const QString& path) {
-  raiseFailure(errnum::kPathFileAccess,
-               QStringLiteral("O log %1 não é um arquivo comum").arg(QDir::toNativeSeparators(path)));
+  raiseFailure(
+      errnum::kPathFileAccess,
+      QStringLiteral("O log %1 não é um arquivo comum").arg(QDir::toNativeSeparators(path)));
 }
 
 // The log's file opened to append, never truncated (a log its user may write but not read

@@ -234,7 +234,8 @@ QString optionValue(const QString& value) {
 // reads as no limit) and a longer one become the call's limit.
 void capConnectTimeout(QUrlQuery& query) {
   const QString key = QStringLiteral("connect_timeout");
-  const qint64 limit = std::chrono::duration_cast<std::chrono::seconds>(kServerSilenceLimit).count();
+  const qint64 limit =
+      std::chrono::duration_cast<std::chrono::seconds>(kServerSilenceLimit).count();
   bool number = false;
   const qint64 seconds = query.queryItemValue(key).toLongLong(&number);
   if (!number || (seconds > 0 && seconds <= limit)) return;

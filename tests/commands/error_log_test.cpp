@@ -33,8 +33,9 @@ class InstalledCopy {
     QDir(base_.path()).mkpath(QStringLiteral("share/danfe"));
     QDir(base_.path()).mkpath(QStringLiteral("state/danfe/LOGs"));
     QFile::copy(test::danfePdfProgram(), program());
-    for (const QString& folder : {QString(), QStringLiteral("bin"), QStringLiteral("state"),
-                                  QStringLiteral("state/danfe"), QStringLiteral("state/danfe/LOGs")})
+    for (const QString& folder :
+         {QString(), QStringLiteral("bin"), QStringLiteral("state"), QStringLiteral("state/danfe"),
+          QStringLiteral("state/danfe/LOGs")})
       giveToRunner(base_.file(folder), 0755);
     giveToRunner(program(), 0755);
   }
@@ -45,8 +46,7 @@ class InstalledCopy {
 
   // A file the run may read or write, as its runner's.
   void giveToRunner(const QString& path, mode_t mode) const {
-    if (::geteuid() == 0 &&
-        ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0)
+    if (::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0)
       ADD_FAILURE() << "chown " << path.toStdString();
     if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
       ADD_FAILURE() << "chmod " << path.toStdString();
@@ -66,9 +66,9 @@ class InstalledCopy {
     QElapsedTimer clock;
     clock.start();
     if (::geteuid() == 0) {
-      process.start(QStringLiteral("setpriv"),
-                    QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program()} +
-                        arguments);
+      process.start(
+          QStringLiteral("setpriv"),
+          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program()} + arguments);
     } else {
       process.start(program(), arguments);
     }
@@ -114,13 +114,19 @@ TEST(ErrorLog, EveryReasonIsAppendedWhereALogCanBeAndNoRunWaitsForIt) {
          ASSERT_EQ(::mkfifo(QFile::encodeName(copy.log()).constData(), 0666), 0);
          copy.giveToRunner(copy.log(), 0666);
        },
-       {kRefusedServer, "saida.pdf"}, 3, "não é um arquivo comum", nullptr},
+       {kRefusedServer, "saida.pdf"},
+       3,
+       "não é um arquivo comum",
+       nullptr},
       {"a folder in the log's place",
        [](const InstalledCopy& copy) {
          QDir().mkpath(copy.log());
          copy.giveToRunner(copy.log(), 0755);
        },
-       {kRefusedServer, "saida.pdf"}, 3, "não é um arquivo comum", nullptr},
+       {kRefusedServer, "saida.pdf"},
+       3,
+       "não é um arquivo comum",
+       nullptr},
       {"a log its user may write but not read",
        [&](const InstalledCopy& copy) {
          QFile log(copy.log());
@@ -129,21 +135,36 @@ TEST(ErrorLog, EveryReasonIsAppendedWhereALogCanBeAndNoRunWaitsForIt) {
          log.close();
          copy.giveToRunner(copy.log(), 0200);
        },
-       {kRefusedServer, "saida.pdf"}, 3, "não pode conter a senha", "não pode conter a senha"},
-      {"a missing NF-e", nullptr, {"--xml", "nada.xml", "saida.pdf"}, 3,
-       "Arquivo XML não encontrado", "Arquivo XML não encontrado: nada.xml (danfe-pdf: saída 3)"},
-      {"a refused NF-e", nullptr, {"--xml", "nfce.xml", "saida.pdf"}, 4, "NF-e recusada",
+       {kRefusedServer, "saida.pdf"},
+       3,
+       "não pode conter a senha",
+       "não pode conter a senha"},
+      {"a missing NF-e",
+       nullptr,
+       {"--xml", "nada.xml", "saida.pdf"},
+       3,
+       "Arquivo XML não encontrado",
+       "Arquivo XML não encontrado: nada.xml (danfe-pdf: saída 3)"},
+      {"a refused NF-e",
+       nullptr,
+       {"--xml", "nfce.xml", "saida.pdf"},
+       4,
+       "NF-e recusada",
        "NF-e recusada"},
-      {"an output that is the NF-e", nullptr, {"--xml", "nota.xml", "nota.xml"}, 5,
-       "é o próprio arquivo nota.xml", "é o próprio arquivo nota.xml: nada foi gravado. "
+      {"an output that is the NF-e",
+       nullptr,
+       {"--xml", "nota.xml", "nota.xml"},
+       5,
+       "é o próprio arquivo nota.xml",
+       "é o próprio arquivo nota.xml: nada foi gravado. "
        "(danfe-pdf: saída 5)"},
       {"wrong usage", nullptr, {"--xml", "nota.xml"}, 2, "Uso: danfe-pdf", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const InstalledCopy copy;
-    for (const auto& [name, xml] : {std::pair{"nota.xml", NfeSample().xml()},
-                                    std::pair{"nfce.xml", nfce.xml()}}) {
+    for (const auto& [name, xml] :
+         {std::pair{"nota.xml", NfeSample().xml()}, std::pair{"nfce.xml", nfce.xml()}}) {
       QFile file(copy.file(QLatin1String(name)));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(xml);

@@ -221,9 +221,8 @@ TEST_F(BadServer, ASilentServerEndsTheRunInTime) {
     QElapsedTimer clock;
     clock.start();
     const test::ProgramRun result = test::runProgram(
-        program("danfe-pdf"), {proxy.uri(server.name()) + QLatin1String(c.options) +
-                                   QStringLiteral(";1;5.20.001"),
-                               pdf});
+        program("danfe-pdf"),
+        {proxy.uri(server.name()) + QLatin1String(c.options) + QStringLiteral(";1;5.20.001"), pdf});
     EXPECT_LT(clock.elapsed(), 16000) << c.name;
     EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message)))
@@ -253,7 +252,8 @@ TEST_F(BadServer, ABatchWhoseServerFallsSilentEndsEveryInvoiceLeftWithExitThree)
   const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
   for (int link = 1; link <= 3; ++link) {
-    EXPECT_TRUE(lines[link - 1].startsWith(QStringLiteral("link %1: não impresso (saída 3): ").arg(link)))
+    EXPECT_TRUE(
+        lines[link - 1].startsWith(QStringLiteral("link %1: não impresso (saída 3): ").arg(link)))
         << lines[link - 1].toStdString();
     EXPECT_TRUE(lines[link - 1].contains(QStringLiteral("não respondeu em 12 segundos")))
         << lines[link - 1].toStdString();
@@ -290,8 +290,7 @@ TEST(ServerUriSecrets, NoSecretReachesTheOutputOrTheLog) {
       {"postgresql://erp:ab;Secret4@127.0.0.1:1/erp;1", 2, "Linha de comando inválida"},
       {"postgresql://erp:a@b%Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
       {"postgresql://erp:a'b\"Secret4@127.0.0.1:1/erp;1;x", 3, "não pode conter a senha"},
-      {"postgresql://erp@127.0.0.1:1/erp?password=ab;Secret4;1;x", 2,
-       "Linha de comando inválida"},
+      {"postgresql://erp@127.0.0.1:1/erp?password=ab;Secret4;1;x", 2, "Linha de comando inválida"},
       {"postgresql://erp@127.0.0.1:1/erp?password='ab;Secret4';1;x", 2,
        "Linha de comando inválida"},
       {"postgresql://erp@127.0.0.1:1/erp?password=\"a@b%Secret4\";1;x", 3,
