@@ -30,7 +30,7 @@ bool sameFile(const QString& a, const QString& b) {
 QByteArray renderedPdf(const std::function<std::optional<DanfeDocument>()>& build) {
   const std::optional<DanfeDocument> document = build();
   if (!document) return {};
-  PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + programVersion());
+  PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + packageVersion());
   return pdf.result.printed() ? std::move(pdf.pdf) : QByteArray();
 }
 

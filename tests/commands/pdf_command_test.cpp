@@ -100,6 +100,28 @@ TEST(PdfCommandLine, TakesTheLayoutForEitherInput) {
   }
 }
 
+// A line the parser refuses is said in the program's language, naming the option, with the
+// usage after it.
+TEST(PdfCommandLine, SaysWhichOptionIsWrong) {
+  const struct {
+    QStringList arguments;
+    const char* said;
+  } cases[] = {
+      {{"--cor", "db;1;v", "o.pdf"}, "Opção desconhecida: --cor."},
+      {{"-x", "db;1;v", "o.pdf"}, "Opção desconhecida: -x."},
+      {{"db;1;v", "o.pdf", "--xml"}, "A opção --xml pede um valor."},
+      {{"--saida=sim", "db;1;v", "o.pdf"}, "A opção --saida não leva valor."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    MessageRecorder::current().clear();
+    EXPECT_EQ(parsePdfCommandLine(QStringList{"danfe-pdf"} + c.arguments).exitStatus, kWrongUsage);
+    const QString said = MessageRecorder::current().texts().value(0);
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said))) << said.toStdString();
+    EXPECT_TRUE(said.contains("\nUso: danfe-pdf")) << said.toStdString();
+  }
+}
+
 // The command runs in the test's process, as the program runs it.
 class PdfCommandRun : public ::testing::Test {
  protected:
