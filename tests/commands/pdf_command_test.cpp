@@ -1,5 +1,6 @@
 #include "commands/pdf_command.h"
 #include "demodata/nfe_xml_sample.h"
+#include "diagnostics/program_version.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 #include "support/pdf_tools.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,33 @@ TEST_F(PdfCommandRun, PrintsFromTheDatabaseAndFromXml) {
       << recorder.texts().join(u'\n').toStdString();
   EXPECT_EQ(test::pdfPageTexts(file("xml.pdf")).size(), 1);
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(u'\n').toStdString();
+}
+
+// The file's information names the emitter, the note and its key, and the package's version
+// as its producer: what a document manager files the PDF under.
+TEST_F(PdfCommandRun, TheDocumentInformationNamesTheEmitterTheNoteAndTheKey) {
+  NfeSample sample;
+  sample.number = 123456;
+  sample.series = 7;
+  QFile xml(file("nota.xml"));
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write(sample.xml());
+  xml.close();
+  ASSERT_EQ(run({"--xml", file("nota.xml"), file("nota.pdf")}), kPdfWritten)
+      << recorder.texts().join(u'\n').toStdString();
+  const QString info = test::runProgram("pdfinfo", {file("nota.pdf")}).out;
+  const QString fields[][2] = {
+      {"Title", "DANFE " + sample.accessKey()},
+      {"Author", "MALHARIA EXEMPLO & FILHOS LTDA"},
+      {"Subject", "NF-e 123456/7"},
+      {"Keywords", sample.accessKey()},
+      {"Producer", "danfe " + packageVersion()},
+  };
+  for (const auto& [field, value] : fields)
+    EXPECT_TRUE(info.contains(
+        QRegularExpression("(^|\n)" + field + ": +" + QRegularExpression::escape(value) + "\n")))
+        << field.toStdString() << "\n"
+        << info.toStdString();
 }
 
 // The national layout names the emitter's box; the ERP's has its "Controle do Fisco".
