@@ -131,6 +131,12 @@ ParsedPdfCommandLine parsePdfCommandLine(const QStringList& arguments) {
       return {std::nullopt, kWrongUsage};
     }
   }
+  const QStringList readers =
+      parser.values(QStringLiteral("xml")) + parser.values(QStringLiteral("evento"));
+  if (readers.count(QStringLiteral("-")) > 1) {
+    sayWrongUsage(QStringLiteral("A entrada padrão dá um arquivo só: --xml - ou um --evento -."));
+    return {std::nullopt, kWrongUsage};
+  }
   const QString layout = parser.value(QStringLiteral("layout"));
   if (parser.isSet(QStringLiteral("layout")) && !danfeLayoutNamed(layout)) {
     sayWrongUsage(

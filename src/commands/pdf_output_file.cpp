@@ -10,6 +10,10 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace danfe {
 namespace {
@@ -50,9 +54,36 @@ void sayNotWritten(const QSaveFile& file) {
            QStringLiteral(": ") + file.errorString());
 }
 
+// Whether the run failed: no PDF, or a failure reported since `failuresBefore` (said).
+bool printFailed(const QByteArray& pdf, int64_t failuresBefore) {
+  if (!pdf.isEmpty() && failuresReported() == failuresBefore) return false;
+  sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
+  return true;
+}
+
+// Standard output gets the PDF only once it is whole, so that a failed run writes nothing
+// there.
+PdfExitStatus writePdfToStandardOutput(int64_t failuresBefore,
+                                       const std::function<std::optional<DanfeDocument>()>& build) {
+  const QByteArray pdf = renderedPdf(build);
+  if (printFailed(pdf, failuresBefore)) return kPrintFailed;
+  for (qsizetype written = 0; written < pdf.size();) {
+    const ssize_t now = ::write(STDOUT_FILENO, pdf.constData() + written, pdf.size() - written);
+    if (now < 0 && errno == EINTR) continue;
+    if (now <= 0) {
+      sayError(QStringLiteral("Não foi possível gravar o PDF na saída padrão: ") +
+               QString::fromLocal8Bit(std::strerror(errno)));
+      return kOutputRefused;
+    }
+    written += now;
+  }
+  return kPdfWritten;
+}
+
 }  // namespace
 
 bool outputAllowed(const QString& output, const QString& input) {
+  if (isStandardStream(output)) return true;
   const QFileInfo info(output);
   if (!info.exists()) return true;
   const QString municipalities = QDir::current().filePath(QStringLiteral("Ceps.mdb"));
@@ -71,15 +102,15 @@ bool outputAllowed(const QString& output, const QString& input) {
 
 PdfExitStatus writePdfFile(const QString& output, int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build) {
+  if (isStandardStream(output)) return writePdfToStandardOutput(failuresBefore, build);
   QSaveFile file(output);
   if (!file.open(QIODevice::WriteOnly)) {
     sayNotWritten(file);
     return kOutputRefused;
   }
   const QByteArray pdf = renderedPdf(build);
-  if (pdf.isEmpty() || failuresReported() != failuresBefore) {
+  if (printFailed(pdf, failuresBefore)) {
     file.cancelWriting();
-    sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
     return kPrintFailed;
   }
   if (writeWhole(file, pdf) && file.commit()) return kPdfWritten;

@@ -18,8 +18,8 @@ bool outputAllowed(const QString& output, const QString& input);
 
 // Writes the PDF of the document `build` makes to `output`, through a temporary file beside
 // it that takes the output's place only when the whole run succeeded: a failure or a kill
-// leaves an earlier file as it was.  Any failure reported since `failuresBefore` (the error
-// path's count) means no PDF.
+// leaves an earlier file as it was.  "-" writes it to standard output once it is whole.  Any
+// failure reported since `failuresBefore` (the error path's count) means no PDF.
 PdfExitStatus writePdfFile(const QString& output, int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build);
 
