@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config dpkg-dev
+  cmake ninja-build g++ ccache pkg-config dpkg-dev lintian
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
   libzint-dev libgtest-dev libgmock-dev libharfbuzz-dev libdeflate-dev libpng-dev libexpat1-dev

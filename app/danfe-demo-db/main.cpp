@@ -1,10 +1,13 @@
 // Builds a demonstration ERP database: an emitter, carriers, recipients of every kind and one
 // invoice for each feature of the DANFE, into a new file or an empty server database; or
 // copies an existing ERP database file into an empty server database.
-// Usage: danfe-demo-db OUT.db | danfe-demo-db postgresql://... | danfe-demo-db --copy SOURCE.db URI
+// Usage: danfe-demo-db [--] OUT.db | postgresql://...
+//        danfe-demo-db --copy SOURCE.db postgresql://...
+//        danfe-demo-db --help | --version
 #include "demodata/erp_builder.h"
 #include "demodata/erp_copy.h"
 #include "diagnostics/failure.h"
+#include "diagnostics/program_version.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -181,9 +184,27 @@ void build(ErpBuilder& b) {
   b.commit();
 }
 
-constexpr const char* kUsage =
-    "Uso: danfe-demo-db ARQUIVO.db | danfe-demo-db postgresql://... | "
-    "danfe-demo-db --copy ORIGEM.db postgresql://...\n";
+// Lines of 80 columns at most, as a terminal shows them.
+constexpr char kUsage[] =
+    "Uso: danfe-demo-db [--] ARQUIVO.db | postgresql://...\n"
+    "     danfe-demo-db --copy ORIGEM.db postgresql://...\n"
+    "     danfe-demo-db --help | --version\n";
+
+constexpr char kDescription[] =
+    "\n"
+    "Cria um banco de dados de demonstração do ERP, com o emitente, transportadoras,\n"
+    "destinatários e uma nota para cada recurso da DANFE: em um arquivo SQLite novo\n"
+    "ou em um banco vazio de um servidor PostgreSQL. Com --copy, copia um banco do\n"
+    "ERP em arquivo para um banco vazio do servidor. Quando o caminho começa com \"-\",\n"
+    "escreva -- antes dele.\n"
+    "\n"
+    "Opções:\n"
+    "  --copy ORIGEM.db  copia o banco ORIGEM.db para o servidor\n"
+    "  -h, --help        mostra esta ajuda e termina\n"
+    "  --version         mostra o nome e a versão do programa e termina\n"
+    "\n"
+    "Saída: 0 banco criado ou copiado; 1 falha; 2 uso incorreto.\n"
+    "Mais em man danfe-demo-db.\n";
 
 int createDemo(const QString& target) {
   ErpBuilder builder(target);
@@ -205,18 +226,35 @@ int copyDatabase(const QString& source, const QString& target) {
   return 0;
 }
 
+// What the command line asks for: nothing made when it names an option this program lacks.
+int run(const QStringList& args) {
+  QTextStream out(stdout);
+  const QString first = args.value(0);
+  if (args.size() == 1 && (first == QLatin1String("--help") || first == QLatin1String("-h"))) {
+    out << kUsage << kDescription;
+    return 0;
+  }
+  if (args.size() == 1 && first == QLatin1String("--version")) {
+    out << danfe::versionLine(QStringLiteral("danfe-demo-db")) << "\n";
+    return 0;
+  }
+  if (args.size() == 3 && first == QLatin1String("--copy")) return copyDatabase(args[1], args[2]);
+  if (args.size() == 2 && first == QLatin1String("--")) return createDemo(args[1]);
+  if (args.size() == 1 && !first.startsWith(QLatin1Char('-'))) return createDemo(first);
+  QTextStream err(stderr);
+  if (first.startsWith(QLatin1Char('-')) && first != QLatin1String("--copy") &&
+      first != QLatin1String("--"))
+    err << "Opção desconhecida: " << first << "\n";
+  err << kUsage;
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  const bool copying = args.size() == 3 && args[0] == QLatin1String("--copy");
-  if (args.size() != 1 && !copying) {
-    QTextStream(stderr) << kUsage;
-    return 2;
-  }
   try {
-    return copying ? copyDatabase(args[1], args[2]) : createDemo(args[0]);
+    return run(app.arguments().mid(1));
   } catch (const danfe::Failure& failure) {
     QTextStream(stderr) << failure.message() << "\n";
     return 1;

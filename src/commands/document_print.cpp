@@ -30,16 +30,31 @@ bool regularFile(const QString& what, const QString& path) {
   return false;
 }
 
-// The bytes of a source file, read only up to just beyond the size an NF-e or event can have,
-// so that a huge file is refused without filling memory; nothing when it cannot be read (said).
-std::optional<QByteArray> readSourceFile(const QString& what, const QString& path) {
-  if (!regularFile(what, path)) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    sayError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
-    return std::nullopt;
+// The bytes up to just beyond the size an NF-e or event can have, read on to the end: a pipe
+// hands them over in pieces.
+QByteArray readUpToLimit(QFile& file) {
+  QByteArray bytes;
+  while (bytes.size() <= kNfeXmlMaximumBytes) {
+    const QByteArray piece = file.read(kNfeXmlMaximumBytes + 1 - bytes.size());
+    if (piece.isEmpty()) break;
+    bytes += piece;
   }
-  return file.read(kNfeXmlMaximumBytes + 1);
+  return bytes;
+}
+
+// The bytes of a source file, or of standard input for "-", read only up to just beyond the
+// size an NF-e or event can have, so that a huge one is refused without filling memory;
+// nothing when it cannot be read (said).
+std::optional<QByteArray> readSourceFile(const QString& what, const QString& path) {
+  const bool standardInput = isStandardStream(path);
+  if (!standardInput && !regularFile(what, path)) return std::nullopt;
+  QFile file(path);
+  if (standardInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes = readUpToLimit(file);
+    if (file.error() == QFileDevice::NoError) return bytes;
+  }
+  sayError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
+  return std::nullopt;
 }
 
 Orientation xmlOrientation(const Invoice& invoice, const PrintOptions& print) {

@@ -2,61 +2,64 @@
 
 #include "commands/batch_command.h"
 #include "commands/document_print.h"
+#include "commands/pdf_help.h"
 #include "commands/refusal_log.h"
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
+#include "diagnostics/program_version.h"
 #include "session/command_line.h"
 #include "session/invoice_session.h"
 #include "session/logo.h"
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace danfe {
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "Uso: danfe-pdf [--paisagem|--retrato] [--saida] [--layout nacional|erp] [--] "
-    "\"<banco de dados>;<link>;<versão>\" SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem|--retrato] [--saida] [--layout nacional|erp] --xml NOTA.xml "
-    "[--evento EVENTO.xml ...] [--] SAIDA.pdf\n"
-    "     danfe-pdf [--paisagem|--retrato] [--saida] [--layout nacional|erp] --lote PASTA "
-    "NOTA.xml... | - | \"<banco de dados>;<links>;<versão>\"");
-
 void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
 
+void sayWrongUsage(const QString& text) {
+  sayError(text + QLatin1Char('\n') + pdfUsage().trimmed());
+}
+
+// The options are described by pdfHelp(), not by the parser, whose own texts are English.
 void addOptions(QCommandLineParser& parser) {
-  parser.setApplicationDescription(QStringLiteral(
-      "Imprime a DANFE de uma nota em um arquivo PDF.\n"
-      "Quando o caminho do banco de dados começa com \"-\", escreva -- antes dele."));
-  parser.addHelpOption();
-  parser.addPositionalArgument(QStringLiteral("nota"),
-                               QStringLiteral("\"<banco de dados>;<link>;<versão>\""));
-  parser.addPositionalArgument(QStringLiteral("saida"), QStringLiteral("arquivo PDF a gravar"));
   parser.addOptions({
-      {QStringLiteral("paisagem"),
-       QStringLiteral("Folha A4 deitada (padrão: em pé; na NF-e em XML, a do seu tpImp).")},
-      {QStringLiteral("retrato"), QStringLiteral("Folha A4 em pé, mesmo que a NF-e peça deitada.")},
-      {QStringLiteral("saida"), QStringLiteral("Imprime a data e a hora da saída.")},
-      {QStringLiteral("layout"),
-       QStringLiteral("Leiaute da DANFE: nacional (o do Manual de Orientação do Contribuinte; "
-                      "padrão com --xml) ou erp (o do ERP; padrão com o banco de dados, salvo "
-                      "o arquivo de configuração)."),
-       QStringLiteral("nacional|erp")},
-      {QStringLiteral("xml"),
-       QStringLiteral("Imprime a NF-e autorizada deste arquivo XML, sem banco de dados."),
-       QStringLiteral("NOTA.xml")},
-      {QStringLiteral("evento"),
-       QStringLiteral("Aplica à NF-e de --xml o evento deste arquivo XML (pode repetir)."),
-       QStringLiteral("EVENTO.xml")},
-      {QStringLiteral("lote"),
-       QStringLiteral("Imprime muitas notas de uma vez, cada uma em PASTA/<nome>.pdf: arquivos "
-                      "XML, - (a lista na entrada padrão) ou \"<banco de dados>;1,2,7-9;"
-                      "<versão>\"."),
-       QStringLiteral("PASTA")},
+      {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
+      {QStringLiteral("version"), QString()},
+      {QStringLiteral("paisagem"), QString()},
+      {QStringLiteral("retrato"), QString()},
+      {QStringLiteral("saida"), QString()},
+      {QStringLiteral("layout"), QString(), QStringLiteral("nacional|erp")},
+      {QStringLiteral("xml"), QString(), QStringLiteral("NOTA.xml")},
+      {QStringLiteral("evento"), QString(), QStringLiteral("EVENTO.xml")},
+      {QStringLiteral("lote"), QString(), QStringLiteral("PASTA")},
   });
+}
+
+// Why the parser refused the line, in the program's language: the parser names the option it
+// stopped at between quotes in a text of its own.
+QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    const QString name = parser.unknownOptionNames().first();
+    return QStringLiteral("Opção desconhecida: ") +
+           (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name +
+           QStringLiteral(
+               ". Quando o caminho do banco de dados começa com \"-\", escreva -- "
+               "antes dele.");
+  }
+  const QString text = parser.errorText();
+  const qsizetype open = text.indexOf(QLatin1Char('\''));
+  const QString option = text.mid(open + 1, text.lastIndexOf(QLatin1Char('\'')) - open - 1);
+  const bool valueGiven = std::any_of(arguments.begin(), arguments.end(), [&](const QString& a) {
+    return a.startsWith(option + QLatin1Char('='));
+  });
+  return valueGiven ? QStringLiteral("A opção %1 não leva valor.").arg(option)
+                    : QStringLiteral("A opção %1 pede um valor.").arg(option);
 }
 
 PrintOptions printOptions(const QCommandLineParser& parser) {
@@ -75,9 +78,6 @@ std::optional<PdfCommandOptions> commandOptions(const QCommandLineParser& parser
   const QStringList positional = parser.positionalArguments();
   const bool xml = parser.isSet(QStringLiteral("xml"));
   if (parser.isSet(QStringLiteral("paisagem")) && parser.isSet(QStringLiteral("retrato")))
-    return std::nullopt;
-  if (parser.isSet(QStringLiteral("layout")) &&
-      !danfeLayoutNamed(parser.value(QStringLiteral("layout"))))
     return std::nullopt;
   if (!xml && parser.isSet(QStringLiteral("evento"))) return std::nullopt;
   if (parser.isSet(QStringLiteral("lote"))) {
@@ -115,26 +115,37 @@ ParsedPdfCommandLine parsePdfCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   addOptions(parser);
   if (!parser.parse(arguments)) {
-    sayError(QStringLiteral("Opção desconhecida ou incompleta (") + parser.errorText() +
-             QStringLiteral("). Quando o caminho do banco de dados começa com \"-\", escreva "
-                            "-- antes dele.\n") +
-             kUsage);
+    sayWrongUsage(parseErrorText(parser, arguments));
     return {std::nullopt, kWrongUsage};
   }
-  if (parser.isSet(QStringLiteral("help"))) {
-    std::fputs(qUtf8Printable(parser.helpText()), stdout);
+  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+    const QString text = parser.isSet(QStringLiteral("help"))
+                             ? pdfHelp()
+                             : versionLine(QStringLiteral("danfe-pdf")) + QLatin1Char('\n');
+    std::fputs(qUtf8Printable(text), stdout);
     return {std::nullopt, kPdfWritten};
   }
   for (const char* option : {"xml", "lote"}) {
     if (parser.isSet(QLatin1String(option)) && parser.value(QLatin1String(option)).isEmpty()) {
-      sayError(QStringLiteral("A opção --%1 pede um caminho, e veio vazia.\n")
-                   .arg(QLatin1String(option)) +
-               kUsage);
+      sayWrongUsage(
+          QStringLiteral("A opção --%1 pede um caminho, e veio vazia.").arg(QLatin1String(option)));
       return {std::nullopt, kWrongUsage};
     }
   }
+  const QStringList readers =
+      parser.values(QStringLiteral("xml")) + parser.values(QStringLiteral("evento"));
+  if (readers.count(QStringLiteral("-")) > 1) {
+    sayWrongUsage(QStringLiteral("A entrada padrão dá um arquivo só: --xml - ou um --evento -."));
+    return {std::nullopt, kWrongUsage};
+  }
+  const QString layout = parser.value(QStringLiteral("layout"));
+  if (parser.isSet(QStringLiteral("layout")) && !danfeLayoutNamed(layout)) {
+    sayWrongUsage(
+        QStringLiteral("Leiaute desconhecido: \"%1\" (use --layout nacional|erp).").arg(layout));
+    return {std::nullopt, kWrongUsage};
+  }
   std::optional<PdfCommandOptions> options = commandOptions(parser);
-  if (!options) sayError(kUsage);
+  if (!options) sayError(pdfUsage().trimmed());
   return {std::move(options), options ? kPdfWritten : kWrongUsage};
 }
 

@@ -19,6 +19,10 @@ enum PdfExitStatus : int {
   kOutputRefused = 5,  // the output is an input, not a plain file, or cannot be written
 };
 
+// "-" in place of a file: the NF-e or an event read from standard input, the PDF written to
+// standard output.
+inline bool isStandardStream(const QString& path) { return path == QLatin1String("-"); }
+
 // One danfe-pdf command line as a value.
 struct PdfCommandOptions {
   QString xmlFile;         // the NF-e's XML file; empty when the invoice comes from the ERP

@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace danfe {
 namespace {
 
@@ -25,7 +28,7 @@ QString municipalityFile() { return QDir::current().filePath(QStringLiteral("Cep
 QByteArray renderedPdf(const std::function<std::optional<DanfeDocument>()>& build) {
   const std::optional<DanfeDocument> document = build();
   if (!document) return {};
-  PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + programVersion());
+  PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + packageVersion());
   return pdf.result.printed() ? std::move(pdf.pdf) : QByteArray();
 }
 
@@ -45,10 +48,40 @@ void sayNotWritten(const QSaveFile& file) {
            QStringLiteral(": ") + file.errorString());
 }
 
+// Whether the run failed: no PDF, or a failure reported since `failuresBefore` (said).
+bool printFailed(const QByteArray& pdf, int64_t failuresBefore) {
+  if (!pdf.isEmpty() && failuresReported() == failuresBefore) return false;
+  sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
+  return true;
+}
+
+// Standard output gets the PDF only once it is whole, so that a failed run writes nothing
+// there.
+PdfExitStatus writePdfToStandardOutput(int64_t failuresBefore,
+                                       const std::function<std::optional<DanfeDocument>()>& build) {
+  const QByteArray pdf = renderedPdf(build);
+  if (printFailed(pdf, failuresBefore)) return kPrintFailed;
+  for (qsizetype written = 0; written < pdf.size();) {
+    const ssize_t now = ::write(STDOUT_FILENO, pdf.constData() + written, pdf.size() - written);
+    if (now < 0 && errno == EINTR) continue;
+    if (now <= 0) {
+      sayError(QStringLiteral("Não foi possível gravar o PDF na saída padrão: ") +
+               QString::fromLocal8Bit(std::strerror(errno)));
+      return kOutputRefused;
+    }
+    written += now;
+  }
+  return kPdfWritten;
+}
+
 }  // namespace
 
 OutputGuard::OutputGuard(const QStringList& inputs, Links links) : links_(links) {
   for (const QString& input : inputs + QStringList{municipalityFile()}) {
+    if (isStandardStream(input)) {
+      addStandardInput();
+      continue;
+    }
     struct stat file {};
     if (::stat(QFile::encodeName(input).constData(), &file) == 0)
       inputs_.append({file.st_dev, file.st_ino, input});
@@ -62,6 +95,7 @@ void OutputGuard::addStandardInput() {
 }
 
 bool OutputGuard::allows(const QString& output) const {
+  if (isStandardStream(output)) return true;
   if (links_ == Links::Refuse && QFileInfo(output).isSymLink()) {
     sayError(QStringLiteral("O arquivo de saída ") + output +
              QStringLiteral(" é um link simbólico, que um lote não segue: nada foi gravado."));
@@ -84,15 +118,15 @@ bool OutputGuard::allows(const QString& output) const {
 
 PdfExitStatus writePdfFile(const QString& output, const OutputGuard& guard, int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build) {
+  if (isStandardStream(output)) return writePdfToStandardOutput(failuresBefore, build);
   QSaveFile file(output);
   if (!file.open(QIODevice::WriteOnly)) {
     sayNotWritten(file);
     return kOutputRefused;
   }
   const QByteArray pdf = renderedPdf(build);
-  if (pdf.isEmpty() || failuresReported() != failuresBefore) {
+  if (printFailed(pdf, failuresBefore)) {
     file.cancelWriting();
-    sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
     return kPrintFailed;
   }
   // What took the output's place while the PDF was drawn is looked at again: the rename that

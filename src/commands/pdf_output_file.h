@@ -26,9 +26,10 @@ class OutputGuard {
   // batch, whose names are made up rather than given, refuses any.
   enum class Links { Follow, Refuse };
 
-  // `inputs` as the messages name them; one that does not exist is not read either.
+  // `inputs` as the messages name them, "-" for standard input; one that does not exist is not
+  // read either.
   explicit OutputGuard(const QStringList& inputs, Links links = Links::Follow);
-  // The list of a batch read on standard input, when that is a file.
+  // Standard input (an NF-e, an event or a batch's list), when that is a file.
   void addStandardInput();
 
   bool allows(const QString& output) const;
@@ -45,8 +46,8 @@ class OutputGuard {
 
 // Writes the PDF of the document `build` makes to `output`, through a temporary file beside
 // it that takes the output's place only when the whole run succeeded: a failure or a kill
-// leaves an earlier file as it was.  Any failure reported since `failuresBefore` (the error
-// path's count) means no PDF.
+// leaves an earlier file as it was.  "-" writes it to standard output once it is whole.  Any
+// failure reported since `failuresBefore` (the error path's count) means no PDF.
 PdfExitStatus writePdfFile(const QString& output, const OutputGuard& guard, int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build);
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace danfe {
 namespace {
@@ -280,7 +281,12 @@ QByteArray PdfDocument::information() const {
   const QDateTime utc = info_.created.toUTC();
   QByteArray out("<< /Title ");
   out.append(textString(info_.title)).append(" /Producer ").append(textString(info_.producer));
-  out.append(" /Creator ").append(textString(info_.producer)).append(" /CreationDate (D:");
+  out.append(" /Creator ").append(textString(info_.producer));
+  const std::pair<const char*, const QString&> optional[] = {
+      {" /Author ", info_.author}, {" /Subject ", info_.subject}, {" /Keywords ", info_.keywords}};
+  for (const auto& [key, value] : optional)
+    if (!value.isEmpty()) out.append(key).append(textString(value));
+  out.append(" /CreationDate (D:");
   out.append(utc.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()).append("Z) >>");
   return out;
 }

@@ -27,10 +27,14 @@ struct PageFrame {
   double unit = 1;  // points per drawing unit
 };
 
+// The document information dictionary; an empty author, subject or keywords is left out.
 struct PdfInfo {
   QString title;
   QString producer;
   QDateTime created = QDateTime::currentDateTimeUtc();
+  QString author;
+  QString subject;
+  QString keywords;
 };
 
 struct PdfPen {

@@ -19,9 +19,14 @@ PdfRendering renderedPdf(const std::function<PrintResult(QByteArray&)>& print) {
 
 PdfRendering renderPdf(const DanfeDocument& document, const QString& producer) {
   return renderedPdf([&](QByteArray& pdf) {
+    const DanfeInputs& inputs = document.inputs();
     PdfInfo info;
-    info.title = QStringLiteral("DANFE ") + document.inputs().invoice.accessKey;
+    info.title = QStringLiteral("DANFE ") + inputs.invoice.accessKey;
     info.producer = producer;
+    info.author = inputs.emitter.legalName();
+    info.subject =
+        QStringLiteral("NF-e %1/%2").arg(inputs.invoice.number).arg(inputs.invoice.series);
+    info.keywords = inputs.invoice.accessKey;
     PdfTarget target(FontFaces::installed(), std::move(info));
     const PrintResult result = document.printAll(target);
     pdf = target.takeFile();

@@ -16,7 +16,8 @@ struct PdfRendering {
 };
 
 // Draws the paper job into a PDF of our own (PdfTarget): A4, the document's access key as its
-// title and `producer` as its producer.  Failures go through the error path as they come.
+// title and keywords, the emitter as its author, "NF-e <number>/<series>" as its subject and
+// `producer` as its producer.  Failures go through the error path as they come.
 PdfRendering renderPdf(const DanfeDocument& document, const QString& producer);
 
 // Runs `print`, which answers the run's result and fills the PDF's bytes: a failure on the way

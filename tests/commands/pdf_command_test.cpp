@@ -1,5 +1,6 @@
 #include "commands/pdf_command.h"
 #include "demodata/nfe_xml_sample.h"
+#include "diagnostics/program_version.h"
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 #include "support/pdf_tools.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,28 @@ TEST(PdfCommandLine, TakesTheLayoutForEitherInput) {
   }
 }
 
+// A line the parser refuses is said in the program's language, naming the option, with the
+// usage after it.
+TEST(PdfCommandLine, SaysWhichOptionIsWrong) {
+  const struct {
+    QStringList arguments;
+    const char* said;
+  } cases[] = {
+      {{"--cor", "db;1;v", "o.pdf"}, "Opção desconhecida: --cor."},
+      {{"-x", "db;1;v", "o.pdf"}, "Opção desconhecida: -x."},
+      {{"db;1;v", "o.pdf", "--xml"}, "A opção --xml pede um valor."},
+      {{"--saida=sim", "db;1;v", "o.pdf"}, "A opção --saida não leva valor."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    MessageRecorder::current().clear();
+    EXPECT_EQ(parsePdfCommandLine(QStringList{"danfe-pdf"} + c.arguments).exitStatus, kWrongUsage);
+    const QString said = MessageRecorder::current().texts().value(0);
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said))) << said.toStdString();
+    EXPECT_TRUE(said.contains("\nUso: danfe-pdf")) << said.toStdString();
+  }
+}
+
 // The command runs in the test's process, as the program runs it.
 class PdfCommandRun : public ::testing::Test {
  protected:
@@ -126,6 +150,33 @@ TEST_F(PdfCommandRun, PrintsFromTheDatabaseAndFromXml) {
       << recorder.texts().join(u'\n').toStdString();
   EXPECT_EQ(test::pdfPageTexts(file("xml.pdf")).size(), 1);
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(u'\n').toStdString();
+}
+
+// The file's information names the emitter, the note and its key, and the package's version
+// as its producer: what a document manager files the PDF under.
+TEST_F(PdfCommandRun, TheDocumentInformationNamesTheEmitterTheNoteAndTheKey) {
+  NfeSample sample;
+  sample.number = 123456;
+  sample.series = 7;
+  QFile xml(file("nota.xml"));
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write(sample.xml());
+  xml.close();
+  ASSERT_EQ(run({"--xml", file("nota.xml"), file("nota.pdf")}), kPdfWritten)
+      << recorder.texts().join(u'\n').toStdString();
+  const QString info = test::runProgram("pdfinfo", {file("nota.pdf")}).out;
+  const QString fields[][2] = {
+      {"Title", "DANFE " + sample.accessKey()},
+      {"Author", "MALHARIA EXEMPLO & FILHOS LTDA"},
+      {"Subject", "NF-e 123456/7"},
+      {"Keywords", sample.accessKey()},
+      {"Producer", "danfe " + packageVersion()},
+  };
+  for (const auto& [field, value] : fields)
+    EXPECT_TRUE(info.contains(
+        QRegularExpression("(^|\n)" + field + ": +" + QRegularExpression::escape(value) + "\n")))
+        << field.toStdString() << "\n"
+        << info.toStdString();
 }
 
 // The national layout names the emitter's box; the ERP's has its "Controle do Fisco".

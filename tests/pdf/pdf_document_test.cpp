@@ -36,6 +36,15 @@ class PdfDocumentFile : public ::testing::Test {
   test::TempBase base;
 };
 
+// A document's information with a fixed creation time (none), as the tests compare files.
+PdfInfo info(const char* title) {
+  PdfInfo info;
+  info.title = QLatin1String(title);
+  info.producer = QStringLiteral("danfe");
+  info.created = {};
+  return info;
+}
+
 // Whatever an NF-e's text may hold comes back from the file as it was written, in every style.
 TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
   const QStringList lines = {
@@ -44,8 +53,7 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
       QStringLiteral("AV. TAVARES WAY Yo fi fl (parênteses) \\ barra"),
       QStringLiteral("«aspas» “curvas” ‘simples’ – travessão — reticências…"),
   };
-  PdfDocument document(FontFaces::installed(),
-                       PdfInfo{QStringLiteral("chave"), QStringLiteral("danfe"), {}});
+  PdfDocument document(FontFaces::installed(), info("chave"));
   document.beginPage(a4());
   for (int style = 0; style < 4; ++style) {
     for (qsizetype line = 0; line < lines.size(); ++line)
@@ -63,8 +71,7 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
 // Only the glyphs used travel in the file, and a page is compressed: a page of one line is a
 // small fraction of the font files it draws from.
 TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
-  PdfDocument document(FontFaces::installed(),
-                       PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  PdfDocument document(FontFaces::installed(), info("x"));
   document.beginPage(a4());
   document.showText(200, 400, FontStyle::Regular, 200, QStringLiteral("DANFE 0123456789"), false);
   document.showText(200, 800, FontStyle::Bold, 200, QStringLiteral("DANFE"), false);
@@ -96,8 +103,7 @@ TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
       {QStringLiteral("CAIXA 漢 ✓"), true},
   };
   for (const auto& c : cases) {
-    PdfDocument document(FontFaces::installed(),
-                         PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+    PdfDocument document(FontFaces::installed(), info("x"));
     document.beginPage(a4());
     for (int style = 0; style < 3; ++style)
       document.showText(200, 400 + 300 * style, static_cast<FontStyle>(style), 200, c.text, false);
@@ -139,8 +145,7 @@ TEST_F(PdfDocumentFile, PicturesAreStoredOnceAndReachTheSheet) {
   const Picture jpeg = test::savedPicture(colour, "JPG");
   const Picture greyJpeg = test::savedPicture(grey, "JPG");
   const Picture png = test::savedPicture(halfClear, "PNG");
-  PdfDocument document(FontFaces::installed(),
-                       PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  PdfDocument document(FontFaces::installed(), info("x"));
   for (int page = 0; page < 2; ++page) {
     document.beginPage(a4());
     // 1440 twips to the inch: each picture an inch square, an inch apart.
