@@ -64,7 +64,10 @@ int16_t bigEndian16(const char* bytes) {
 }  // namespace
 
 EmbeddedFont::EmbeddedFont(const FontFace& face, int object)
-    : face_(face), object_(object), used_(face.glyphCount(), false) {}
+    : face_(face),
+      object_(object),
+      used_(face.glyphCount(), false),
+      characters_(face.glyphCount()) {}
 
 hb_codepoint_t EmbeddedFont::drawnGlyph(const hb_glyph_info_t& glyph, QStringView text) const {
   if (glyph.codepoint != 0) return glyph.codepoint;
@@ -76,14 +79,11 @@ const QString* EmbeddedFont::use(hb_codepoint_t glyph, QStringView characters) {
   used_[glyph] = true;
   // The missing glyph stands for whichever character a font lacks: it maps to none of them.
   if (glyph == 0) return nullptr;
-  auto known = characters_.constFind(glyph);
-  if (known == characters_.constEnd()) {
-    // A glyph after the first of its cluster stands for no character of its own yet; should a
-    // later text give it one, this text would copy with it.
-    if (characters.isEmpty()) return nullptr;
-    known = characters_.insert(glyph, characters.toString());
-  }
-  return &known.value();
+  QString& known = characters_[glyph];
+  // A glyph after the first of its cluster stands for no character of its own yet; should a
+  // later text give it one, this text would copy with it.
+  if (known.isEmpty()) known = characters.toString();
+  return known.isEmpty() ? nullptr : &known;
 }
 
 bool EmbeddedFont::appendShow(QByteArray& out, TextShaper& shaper, const QString& text) {
@@ -193,7 +193,9 @@ QByteArray EmbeddedFont::toUnicode() const {
       out.append('<');
       appendHex4(out, glyphs[i]);
       out.append("> <");
-      for (const QChar c : characters_.value(glyphs[i], kUnmapped)) appendHex4(out, c.unicode());
+      const QString& characters = characters_[glyphs[i]];
+      for (const QChar c : characters.isEmpty() ? kUnmapped : characters)
+        appendHex4(out, c.unicode());
       out.append(">\n");
     }
     out.append("endbfchar\n");

@@ -56,7 +56,7 @@ class EmbeddedFont {
   const FontFace& face_;
   int object_;
   std::vector<bool> used_;
-  QHash<hb_codepoint_t, QString> characters_;
+  std::vector<QString> characters_;  // by glyph; empty until it is shown for characters
   QHash<QString, QByteArray> shows_;  // by text; empty for a text the face lacks characters of
 };
 

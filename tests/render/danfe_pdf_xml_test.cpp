@@ -252,6 +252,47 @@ TEST_F(DanfePdfXml, CharactersTheTypeLacksPrintInTheFallbackFace) {
   EXPECT_FALSE(fontsOf(pdf()).contains(QStringLiteral("DejaVu"))) << "an ordinary DANFE";
 }
 
+// Texts in scripts and characters neither face has, marks on letters, and control
+// characters copy back from every sheet as the XML holds them, in both layouts: each glyph
+// drawn maps back to its own characters, and one that cannot (the missing glyph, which every
+// character no face has shares) is shown inside a text that says what it stands for.
+TEST_F(DanfePdfXml, HostileTextsCopyBackAsTheXmlHoldsThem) {
+  const struct {
+    const char* what;
+    QString text;
+  } cases[] = {
+      // Marks Liberation Sans lacks: the letter and its mark print in DejaVu Sans, and the same
+      // letters elsewhere keep their text.
+      {"marks DejaVu Sans has", QStringLiteral("Z\u0308 ZEBRA ZULU A\u0330")},
+      // A mark no face has: a missing glyph in the cluster of a letter Liberation Sans has.
+      {"a mark no face has", QStringLiteral("Z\u1AB0 ZEBRA ZULU")},
+      {"CJK", QStringLiteral("QQ漢字テスト")},
+      {"Devanagari", QStringLiteral("हिन्दी किताब")},
+      {"Thai", QStringLiteral("ภาษาไทย")},
+      {"emoji", QStringLiteral("CAIXA \U0001F600 \U0001F44D\U0001F3FD")},
+      {"controls", QStringLiteral("A\u0080B\u0085C")},
+  };
+  for (const QString& layout : {QStringLiteral("erp"), QStringLiteral("nacional")}) {
+    for (const auto& c : cases) {
+      NfeSample sample;
+      sample.firstDescription = c.text;
+      sample.infCpl = c.text;
+      write(sample.xml());
+      const ProgramRun run = test::runProgram(
+          test::danfePdfProgram(),
+          {QStringLiteral("--layout"), layout, QStringLiteral("--xml"), xml(), pdf()});
+      ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.err.toStdString();
+      const QStringList pages = test::pdfPageTexts(pdf());
+      ASSERT_FALSE(pages.isEmpty());
+      EXPECT_GE(pages[0].count(c.text), 2)
+          << c.what << " " << layout.toStdString() << "\n" << pages[0].toStdString();
+      EXPECT_EQ(test::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf()}).exitCode,
+                0)
+          << c.what;
+    }
+  }
+}
+
 // A description as long as the NF-e allows, made of the fallback face's characters, which are
 // wider than the missing glyph: measured in the face that draws them, its lines stay in their
 // cell, left of the next column.
