@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config dpkg-dev lintian
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
-  libzint-dev libgtest-dev libgmock-dev libharfbuzz-dev libdeflate-dev libpng-dev libexpat1-dev
+  libzint-dev libgtest-dev libgmock-dev libharfbuzz-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libexpat1-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils zbar-tools qpdf xvfb xauth sqlite3
   cups cups-client printer-driver-cups-pdf

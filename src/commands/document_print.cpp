@@ -107,7 +107,7 @@ PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
   if (!document) return kSourceUnreadable;
   if (!guard.allows(output)) return kOutputRefused;
   const int64_t failuresBefore = failuresReported();
-  NfeXmlReading reading = readNfeXml(*document);
+  NfeXmlReading reading = readNfeXml(*document, QFileInfo(xml).size());
   if (!reading.accepted()) {
     sayError(reading.refusal + QStringLiteral(" (") + xml + QLatin1Char(')'));
     return kInvoiceRefused;

@@ -419,6 +419,7 @@ class SampleWriter {
 
   void writeEvent(const NfeSampleEvent& event) {
     const QString key = event.key.isEmpty() ? s_.accessKey() : event.key;
+    const QString requestKey = event.requestKey.isEmpty() ? key : event.requestKey;
     const bool whole = event.form == NfeSampleEvent::Form::RequestAndAnswer;
     if (whole) {
       w_.writeStartElement(QStringLiteral("procEventoNFe"));
@@ -426,11 +427,11 @@ class SampleWriter {
       w_.writeStartElement(QStringLiteral("evento"));
       w_.writeStartElement(QStringLiteral("infEvento"));
       w_.writeAttribute(QStringLiteral("Id"),
-                        QStringLiteral("ID") + event.type + key + QStringLiteral("01"));
+                        QStringLiteral("ID") + event.type + requestKey + QStringLiteral("01"));
       fields({{"cOrgao", s_.cUF},
               {"tpAmb", QString::number(s_.tpAmb)},
               {"CNPJ", s_.emitterCnpj},
-              {"chNFe", key},
+              {"chNFe", requestKey},
               {"dhEvento", QStringLiteral("2026-07-16T09:15:00-03:00")},
               {"tpEvento", event.type},
               {"nSeqEvento", QStringLiteral("1")},

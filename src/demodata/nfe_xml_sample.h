@@ -21,7 +21,8 @@ struct NfeSampleEvent {
   Form form = Form::RequestAndAnswer;
   QString type = QStringLiteral("110111");
   QString cStat = QStringLiteral("135");
-  QString key;  // empty: the note's own
+  QString key;         // empty: the note's own
+  QString requestKey;  // the emitter's request's key; empty: the same as the answer's
   QString protocol = QStringLiteral("135260004799123");
   QString registered = QStringLiteral("2026-07-16T09:15:42-03:00");
 };

@@ -39,9 +39,18 @@ QString applyNfeEvent(const XmlElement& event, Invoice& invoice, QStringList& wa
                "o elemento %1 não é um evento registrado de NF-e (falta retEvento com "
                "chNFe).")
         .arg(event.name);
-  if (key != invoice.accessKey)
-    return QStringLiteral("o evento é da chave %1, não da chave desta NF-e (%2).")
-        .arg(key, invoice.accessKey);
+  // The request and the authority's answer must both be of this note: either alone could
+  // carry another note's cancellation onto it.
+  const QString requested = event.name == QLatin1String("procEventoNFe")
+                                ? event.textAt(QStringLiteral("evento/infEvento/chNFe"))
+                                : key;
+  if (requested.isEmpty())
+    return QStringLiteral("o elemento %1 não traz o pedido do evento (falta evento com chNFe).")
+        .arg(event.name);
+  for (const QString& named : {requested, key})
+    if (named != invoice.accessKey)
+      return QStringLiteral("o evento é da chave %1, não da chave desta NF-e (%2).")
+          .arg(named, invoice.accessKey);
   const QString type = info->textAt(QStringLiteral("tpEvento"));
   const QString status = info->textAt(QStringLiteral("cStat"));
   const bool registered = std::find(std::begin(kRegisteredStates), std::end(kRegisteredStates),

@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 
 #include <initializer_list>
@@ -56,43 +58,77 @@ QString requiredText(const XmlElement& parent, const QString& path) {
   return element->text;
 }
 
-// Elements the layout allows once under their parent: a second one would leave the printed
-// value to whichever came first.
-struct SingleElements {
-  const char* parent;
-  std::initializer_list<const char*> names;
+// How often the layout lets each child of the groups the reader reads appear: once, unless
+// the group's row names it as one that repeats.  A second one would leave the printed value to
+// whichever came first.  ICMS holds one tax situation, whichever it is.
+struct Occurrences {
+  std::initializer_list<const char*> groups;
+  std::initializer_list<const char*> repeating;
+  bool oneChild = false;
 };
-const SingleElements kSingleElements[] = {
-    {"nfeProc", {"NFe", "protNFe"}},
-    {"NFe", {"infNFe"}},
-    {"infNFe", {"ide", "emit", "dest", "total", "transp", "cobr", "infAdic"}},
-    {"ide",
-     {"cUF", "cNF", "natOp", "mod", "serie", "nNF", "dhEmi", "dhSaiEnt", "tpNF", "idDest", "cMunFG",
-      "tpImp", "tpEmis", "cDV", "tpAmb", "finNFe", "indFinal", "indPres"}},
-    {"total", {"ICMSTot", "ISSQNtot"}},
-    {"ICMSTot",
-     {"vBC", "vICMS", "vBCST", "vST", "vProd", "vFrete", "vSeg", "vDesc", "vIPI", "vPIS", "vCOFINS",
-      "vOutro", "vNF"}},
+const Occurrences kOccurrences[] = {
+    // Events travel beside the note, as many as the authority registered.
+    {{"nfeProc", "NFe"}, {"procEventoNFe", "retEvento"}},
+    {{"infNFe"}, {"autXML", "det"}},
+    {{"ide"}, {"NFref"}},
+    {{"prod"}, {"NVE", "gCred", "DI", "detExport", "rastro", "med", "arma"}},
+    {{"transp"}, {"reboque", "vol"}},
+    {{"vol"}, {"lacres"}},
+    {{"cobr"}, {"dup"}},
+    {{"infAdic"}, {"obsCont", "obsFisco", "procRef"}},
+    {{"ICMS"}, {}, true},
+    {{"protNFe", "infProt", "emit", "enderEmit", "dest", "enderDest", "retirada", "entrega",
+      "det", "imposto", "ICMS00", "ICMS02", "ICMS10", "ICMS15", "ICMS20", "ICMS30", "ICMS40",
+      "ICMS51", "ICMS53", "ICMS60", "ICMS61", "ICMS70", "ICMS90", "ICMSPart", "ICMSST",
+      "ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "IPI",
+      "IPITrib", "ISSQN", "total", "ICMSTot", "ISSQNtot", "IBSCBSTot", "gIBS", "gIBSUF",
+      "gIBSMun", "gCBS", "ISTot", "transporta", "veicTransp", "fat", "dup"},
+     {}},
 };
 
-const SingleElements* singleElementsUnder(const XmlElement& element) {
-  for (const SingleElements& single : kSingleElements)
-    if (element.name == QLatin1String(single.parent)) return &single;
-  return nullptr;
+const Occurrences* occurrencesIn(const QString& group) {
+  static const QHash<QString, const Occurrences*> byGroup = [] {
+    QHash<QString, const Occurrences*> table;
+    for (const Occurrences& row : kOccurrences)
+      for (const char* name : row.groups) table.insert(QString::fromLatin1(name), &row);
+    return table;
+  }();
+  return byGroup.value(group);
 }
 
-// Each parent of the table lies under another (nfeProc, NFe, infNFe, ide, total, ICMSTot), so
-// the walk goes down only through them, not through the thousands of elements of the items.
-void refuseRepeatedBelow(const XmlElement& element) {
-  const SingleElements* single = singleElementsUnder(element);
-  if (single == nullptr) return;
-  for (const char* name : single->names) {
-    const QString wanted = QString::fromLatin1(name);
-    if (element.all(wanted).size() > 1)
-      refuse(QStringLiteral("o elemento %1 aparece mais de uma vez em %2; o leiaute permite um.")
-                 .arg(wanted, element.name));
+bool repeats(const Occurrences& row, const QString& name) {
+  for (const char* repeating : row.repeating)
+    if (name == QLatin1String(repeating)) return true;
+  return false;
+}
+
+// The line of an element's start tag, counted only when a refusal names it.
+qsizetype lineOf(const XmlElement& element, QByteArrayView document) {
+  return document.first(std::min<qsizetype>(element.offset, document.size())).count('\n') + 1;
+}
+
+// The walk goes down only through the groups of the table, past the elements the reader never
+// looks at.  Names are compared by their shared data: a 990-item note has some 7 000 groups.
+void refuseRepeatedBelow(const XmlElement& group, QByteArrayView document) {
+  const Occurrences* row = occurrencesIn(group.name);
+  if (row == nullptr) return;
+  QVarLengthArray<const QChar*, 64> once;
+  for (const XmlElement& child : group.children()) {
+    if (row->oneChild && !once.empty())
+      refuse(QStringLiteral("o grupo %1 tem mais de um elemento (%2, linha %3); o leiaute "
+                            "permite um.")
+                 .arg(group.name, child.name)
+                 .arg(lineOf(child, document)));
+    if (std::find(once.begin(), once.end(), child.name.constData()) == once.end())
+      once.append(child.name.constData());
+    else if (!repeats(*row, child.name))
+      refuse(QStringLiteral("o elemento %1 aparece mais de uma vez em %2 (linha %3); o leiaute "
+                            "permite um.")
+                 .arg(child.name, group.name)
+                 .arg(lineOf(child, document)));
   }
-  for (const XmlElement& child : element.children()) refuseRepeatedBelow(child);
+  for (const XmlElement& child : group.children())
+    if (child.descendants > 0) refuseRepeatedBelow(child, document);
 }
 
 // A decimal of the layout ("1234.56", never negative): read as text into money, never
@@ -206,10 +242,10 @@ QString moneyText(Money value) {
 
 class Reader {
  public:
-  explicit Reader(const XmlElement& root) : root_(root) {}
+  Reader(const XmlElement& root, QByteArrayView document) : root_(root), document_(document) {}
 
   NfeXmlReading read() {
-    refuseRepeatedBelow(root_);
+    refuseRepeatedBelow(root_, document_);
     locateDocument();
     readIdentification();
     checkKey();
@@ -699,6 +735,7 @@ class Reader {
   }
 
   const XmlElement& root_;
+  QByteArrayView document_;
   const XmlElement* nfe_ = nullptr;
   const XmlElement* infNFe_ = nullptr;
   const XmlElement* ide_ = nullptr;
@@ -712,13 +749,13 @@ class Reader {
 
 }  // namespace
 
-NfeXmlReading readNfeXml(const QByteArray& document) {
+NfeXmlReading readNfeXml(const QByteArray& document, qint64 fileSize) {
   NfeXmlReading refused;
   if (document.size() > kNfeXmlMaximumBytes) {
     refused.refusal =
         QStringLiteral(
             "NF-e recusada: o arquivo tem %1 bytes, mais do que os %2 que uma NF-e pode ter.")
-            .arg(document.size())
+            .arg(std::max<qint64>(fileSize, document.size()))
             .arg(kNfeXmlMaximumBytes);
     return refused;
   }
@@ -728,7 +765,7 @@ NfeXmlReading readNfeXml(const QByteArray& document) {
     return refused;
   }
   try {
-    return Reader(*parsed.root()).read();
+    return Reader(*parsed.root(), document).read();
   } catch (const Refused& refusal) {
     refused.refusal = QStringLiteral("NF-e recusada: ") + refusal.message;
   } catch (const Failure& failure) {

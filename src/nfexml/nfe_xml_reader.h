@@ -26,7 +26,8 @@ struct NfeXmlReading {
 
 // Reads an authorized NF-e model 55, layout 4.00: an nfeProc, or a bare NFe when it may be
 // printed without its protocol (test environment or contingency).  Refuses whatever does not
-// add up rather than printing something wrong.
-NfeXmlReading readNfeXml(const QByteArray& document);
+// add up rather than printing something wrong.  `fileSize` is the size of the file the
+// document's bytes come from, when only its first bytes were read (a file too big to print).
+NfeXmlReading readNfeXml(const QByteArray& document, qint64 fileSize = -1);
 
 }  // namespace danfe

@@ -405,6 +405,7 @@ class TreeBuilder {
     open_.push_back(elements_.size());
     XmlElement& element = elements_.emplace_back();
     element.name = names_[name.substr(namespace_.size())];
+    element.offset = int(XML_GetCurrentByteIndex(parser_));
     for (const XML_Char** a = attributes; *a; a += 2) {
       const std::string_view qualified = a[0];
       // The local name follows the separator; one without a namespace is all local name.

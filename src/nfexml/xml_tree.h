@@ -15,10 +15,13 @@ class XmlChildren;
 // elements of a document lie in one array in document order, each followed by the elements
 // below it, so a child is found by skipping over the descendants of the children before it.
 struct XmlElement {
+  // Every element of one name in a parse shares the one text of that name, so two elements'
+  // names are the same exactly when their data are.
   QString name;
   QString text;
   std::vector<std::pair<QString, QString>> attributes;
   int descendants = 0;  // the elements below this one, which follow it in the array
+  int offset = 0;       // where its start tag begins in the document, in bytes
 
   XmlChildren children() const;
   // The first child of that name, or nullptr; "a/b" walks down.

@@ -21,6 +21,21 @@ constexpr hb_tag_t kDroppedTables[] = {
     HB_TAG('D', 'S', 'I', 'G'), HB_TAG('P', 'C', 'L', 'T'),
 };
 
+// What a glyph standing for no character of its own maps to.
+const QString kUnmapped = QString(QChar::ReplacementCharacter);
+
+// The characters the glyph at `index` stands for: its cluster's, for the first glyph of a
+// cluster; none for the glyphs after it.
+QStringView clusterCharacters(const ShapedText& shaped, size_t index, QStringView text) {
+  const uint32_t start = shaped.glyphs[index].cluster;
+  if (index > 0 && shaped.glyphs[index - 1].cluster == start) return {};
+  size_t next = index + 1;
+  while (next < shaped.glyphs.size() && shaped.glyphs[next].cluster == start) ++next;
+  const uint32_t end = next < shaped.glyphs.size() ? shaped.glyphs[next].cluster
+                                                   : static_cast<uint32_t>(text.size());
+  return end > start ? text.mid(start, end - start) : QStringView();
+}
+
 // At most this many entries in one block of a CMap.
 constexpr int kCMapBlock = 100;
 
@@ -49,12 +64,26 @@ int16_t bigEndian16(const char* bytes) {
 }  // namespace
 
 EmbeddedFont::EmbeddedFont(const FontFace& face, int object)
-    : face_(face), object_(object), used_(face.glyphCount(), false) {}
+    : face_(face),
+      object_(object),
+      used_(face.glyphCount(), false),
+      characters_(face.glyphCount()) {}
 
-void EmbeddedFont::use(hb_codepoint_t glyph, QStringView characters) {
-  if (glyph >= used_.size() || used_[glyph]) return;
+hb_codepoint_t EmbeddedFont::drawnGlyph(const hb_glyph_info_t& glyph, QStringView text) const {
+  if (glyph.codepoint != 0) return glyph.codepoint;
+  return text[glyph.cluster].category() == QChar::Other_Control ? 0 : face_.missingBox();
+}
+
+const QString* EmbeddedFont::use(hb_codepoint_t glyph, QStringView characters) {
+  if (glyph >= used_.size()) return nullptr;
   used_[glyph] = true;
-  if (!characters.isEmpty()) characters_.insert(glyph, characters.toString());
+  // The missing glyph stands for whichever character a font lacks: it maps to none of them.
+  if (glyph == 0) return nullptr;
+  QString& known = characters_[glyph];
+  // A glyph after the first of its cluster stands for no character of its own yet; should a
+  // later text give it one, this text would copy with it.
+  if (known.isEmpty()) known = characters.toString();
+  return known.isEmpty() ? nullptr : &known;
 }
 
 bool EmbeddedFont::appendShow(QByteArray& out, TextShaper& shaper, const QString& text) {
@@ -81,17 +110,22 @@ QByteArray EmbeddedFont::shown(const ShapedText& shaped, QStringView text) {
   bool moved = false;
   int64_t wanted = 0;
   int64_t reached = 0;
+  // Whether the map back to characters gives the text for these glyphs, so far up to `copied`.
+  qsizetype copied = 0;
+  bool mapped = true;
   const size_t count = shaped.glyphs.size();
   for (size_t i = 0; i < count; ++i) {
     const hb_glyph_info_t& glyph = shaped.glyphs[i];
     const hb_glyph_position_t& position = shaped.positions[i];
-    // The characters of the glyph's cluster go with its first glyph.
-    const uint32_t clusterEnd =
-        i + 1 < count ? shaped.glyphs[i + 1].cluster : static_cast<uint32_t>(text.size());
-    const bool first = i == 0 || shaped.glyphs[i - 1].cluster != glyph.cluster;
-    use(glyph.codepoint,
-        first && clusterEnd > glyph.cluster ? text.mid(glyph.cluster, clusterEnd - glyph.cluster)
-                                            : QStringView());
+    const hb_codepoint_t drawn = drawnGlyph(glyph, text);
+    // The box drawn for a missing character stands for none of its own here.
+    const QString* characters =
+        use(drawn, drawn == glyph.codepoint ? clusterCharacters(shaped, i, text) : QStringView());
+    // A mark placed on its base copies back as its own character, but a reader that lays the
+    // copied text out by the glyphs' places takes the gap after it for a blank.
+    const bool placed = position.x_offset == 0 && position.y_offset == 0;
+    mapped = mapped && placed && characters && text.sliced(copied).startsWith(*characters);
+    if (mapped) copied += characters->size();
     const int64_t shift = wanted + position.x_offset - reached;
     if (shift != 0) {
       appendLiteral(operand, run.constData(), run.size());
@@ -100,12 +134,16 @@ QByteArray EmbeddedFont::shown(const ShapedText& shaped, QStringView text) {
       reached += shift;
       moved = true;
     }
-    run.append(static_cast<char>(glyph.codepoint >> 8)).append(static_cast<char>(glyph.codepoint));
-    reached += face_.advance(glyph.codepoint);
+    run.append(static_cast<char>(drawn >> 8)).append(static_cast<char>(drawn));
+    reached += face_.advance(drawn);
     wanted += position.x_advance;
   }
   appendLiteral(operand, run.constData(), run.size());
-  return moved ? '[' + operand + "]TJ\n" : operand + "Tj\n";
+  const QByteArray shows = moved ? '[' + operand + "]TJ\n" : operand + "Tj\n";
+  if (mapped && copied == text.size()) return shows;
+  // Glyphs whose map cannot give the text back (missing glyphs, a glyph that stands for other
+  // characters elsewhere, several glyphs of one cluster, marks) are copied as the text itself.
+  return "/Span <</ActualText " + textString(text.toString()) + ">> BDC " + shows + "EMC\n";
 }
 
 QByteArray EmbeddedFont::subsetName() const {
@@ -137,8 +175,12 @@ QByteArray EmbeddedFont::widths() const {
 }
 
 QByteArray EmbeddedFont::toUnicode() const {
-  QList<hb_codepoint_t> glyphs = characters_.keys();
-  std::sort(glyphs.begin(), glyphs.end());
+  // Every glyph shown has its entry; one that stands for no character of its own (the missing
+  // glyph, or the second glyph of a cluster) is shown only inside a text that says its
+  // characters itself, and maps to the replacement character.
+  QList<hb_codepoint_t> glyphs;
+  for (size_t glyph = 0; glyph < used_.size(); ++glyph)
+    if (used_[glyph]) glyphs.append(static_cast<hb_codepoint_t>(glyph));
   QByteArray out(
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -151,7 +193,9 @@ QByteArray EmbeddedFont::toUnicode() const {
       out.append('<');
       appendHex4(out, glyphs[i]);
       out.append("> <");
-      for (const QChar c : characters_.value(glyphs[i])) appendHex4(out, c.unicode());
+      const QString& characters = characters_[glyphs[i]];
+      for (const QChar c : characters.isEmpty() ? kUnmapped : characters)
+        appendHex4(out, c.unicode());
       out.append(">\n");
     }
     out.append("endbfchar\n");

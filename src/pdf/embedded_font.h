@@ -39,7 +39,14 @@ class EmbeddedFont {
 
  private:
   QByteArray shown(const ShapedText& shaped, QStringView text);
-  void use(hb_codepoint_t glyph, QStringView characters);
+  // Marks the glyph as shown for the characters given (none for a glyph after the first of its
+  // cluster) and answers what the map back to characters gives for it: the characters it was
+  // first shown for, whatever they are.  nullptr when it maps to none of its own.
+  const QString* use(hb_codepoint_t glyph, QStringView characters);
+  // The glyph a shaped glyph is drawn as: itself, or for a character no face has (which
+  // shapes to the missing glyph, which readers leave out of the page) the face's box.  A
+  // control character keeps the missing glyph: it is not to be seen.
+  hb_codepoint_t drawnGlyph(const hb_glyph_info_t& glyph, QStringView text) const;
   QByteArray subsetName() const;
   QByteArray widths() const;
   QByteArray toUnicode() const;
@@ -49,7 +56,7 @@ class EmbeddedFont {
   const FontFace& face_;
   int object_;
   std::vector<bool> used_;
-  QHash<hb_codepoint_t, QString> characters_;
+  std::vector<QString> characters_;  // by glyph; empty until it is shown for characters
   QHash<QString, QByteArray> shows_;  // by text; empty for a text the face lacks characters of
 };
 

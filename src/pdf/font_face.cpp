@@ -66,6 +66,7 @@ FontFace::FontFace(const QString& path) {
   postScriptName_ = nameOf(face_);
   italic_ = hb_style_get_value(font_, HB_STYLE_TAG_ITALIC) > 0.5f;
   hb_font_make_immutable(font_);
+  missingBox_ = glyphOf(U'\u25A1');
 }
 
 FontFace::~FontFace() {

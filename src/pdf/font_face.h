@@ -38,6 +38,10 @@ class FontFace {
   int advance(hb_codepoint_t glyph) const;
   // The glyph a character maps to; 0 (the missing glyph) when the font has none.
   hb_codepoint_t glyphOf(char32_t character) const;
+  // The glyph drawn for a character no face has: the white square (□), one that readers draw
+  // where they leave the missing glyph out; the missing glyph itself when the face lacks it.
+  hb_codepoint_t missingBox() const { return missingBox_; }
+  int missingBoxAdvance() const { return advance(missingBox_); }
   // The name the font gives itself for PostScript ("LiberationSans-Bold").
   const QByteArray& postScriptName() const { return postScriptName_; }
   bool italic() const { return italic_; }
@@ -52,6 +56,7 @@ class FontFace {
   int lineGap_ = 0;
   QByteArray postScriptName_;
   bool italic_ = false;
+  hb_codepoint_t missingBox_ = 0;
 };
 
 // The family every DANFE text is drawn in, in its four styles: Liberation Sans, which has the

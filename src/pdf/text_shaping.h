@@ -32,8 +32,9 @@ struct FaceRun {
 };
 
 // Splits a text into runs by face: characters `main` has stay in it, those it lacks go to
-// `fallback` when that has them, and a combining mark goes with its base character.  A
-// character neither face has stays in `main` and shows its missing glyph: none is dropped.
+// `fallback` when that has them.  A base character and the combining marks after it go
+// together to the first face that draws them all, else where the base goes.  A character
+// neither face has stays in `main` and shows its missing glyph: none is dropped.
 std::vector<FaceRun> splitByFace(QStringView text, const FontFace& main, const FontFace& fallback);
 
 // Shapes texts with HarfBuzz, one at a time: what it answers stays valid until the next call.

@@ -2,6 +2,11 @@
 
 #include <png.h>
 
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 namespace danfe {
@@ -11,6 +16,10 @@ constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a
 // A picture larger than this once decoded is refused rather than filling the memory: a logo
 // is a few hundred pixels wide.
 constexpr qint64 kMaxDecodedBytes = qint64{256} << 20;
+
+// A logo is a few hundred pixels a side; a header claiming more than this is refused before
+// anything is decoded (a viewer would spend seconds on every page drawing it).
+constexpr int kMaxJpegSide = 10000;
 
 unsigned byteAt(const QByteArray& file, qsizetype at) {
   return static_cast<unsigned char>(file[at]);
@@ -29,8 +38,54 @@ bool isAdobeSegment(const QByteArray& file, qsizetype payload, qsizetype length)
   return length >= 12 && file.mid(payload, 5) == "Adobe";
 }
 
+// libjpeg's errors end the decoding where they arise, and so do its warnings: on a premature
+// end or corrupt scan data it would go on, filling the rest of the picture with grey.
+struct StrictJpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf failed;
+};
+
+[[noreturn]] void stopDecoding(j_common_ptr decoder) {
+  std::longjmp(reinterpret_cast<StrictJpegErrors*>(decoder->err)->failed, 1);
+}
+
+void onJpegMessage(j_common_ptr decoder, int level) {
+  if (level < 0) stopDecoding(decoder);  // a warning; trace messages are left alone
+}
+
+// Whether every scan of the JPEG decodes without a fault, to the end of its image.  Decoded
+// at an eighth of its size: every bit of the entropy-coded data is still read, at a fraction
+// of the cost.  Only libjpeg's own memory is used between setjmp and any longjmp.
+bool decodesWhole(const QByteArray& file) {
+  jpeg_decompress_struct decoder{};
+  StrictJpegErrors errors{};
+  decoder.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = stopDecoding;
+  errors.manager.emit_message = onJpegMessage;
+  if (setjmp(errors.failed)) {
+    jpeg_destroy_decompress(&decoder);
+    return false;
+  }
+  jpeg_create_decompress(&decoder);
+  jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(file.constData()),
+               static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&decoder, TRUE);
+  decoder.scale_num = 1;
+  decoder.scale_denom = 8;
+  decoder.dct_method = JDCT_IFAST;
+  decoder.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&decoder);
+  JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+      decoder.output_width * static_cast<JDIMENSION>(decoder.output_components), 1);
+  while (decoder.output_scanline < decoder.output_height) jpeg_read_scanlines(&decoder, row, 1);
+  jpeg_finish_decompress(&decoder);
+  jpeg_destroy_decompress(&decoder);
+  return true;
+}
+
 // The size and components from the frame header, walking the segments before it.
-std::optional<Picture> readJpeg(const QByteArray& file) {
+std::optional<Picture> readJpeg(const QByteArray& file, QString& problem) {
   Picture picture;
   bool adobe = false;
   qsizetype at = 2;
@@ -57,6 +112,17 @@ std::optional<Picture> readJpeg(const QByteArray& file) {
       const bool knownComponents =
           picture.components == 1 || picture.components == 3 || picture.components == 4;
       if (picture.isNull() || !knownComponents) return std::nullopt;
+      if (picture.width > kMaxJpegSide || picture.height > kMaxJpegSide) {
+        problem = QStringLiteral("o JPEG diz ter %1 x %2 pixels, mais do que %3 por lado")
+                      .arg(picture.width)
+                      .arg(picture.height)
+                      .arg(kMaxJpegSide);
+        return std::nullopt;
+      }
+      if (!decodesWhole(file)) {
+        problem = QStringLiteral("o JPEG está incompleto ou danificado");
+        return std::nullopt;
+      }
       picture.invertedCmyk = adobe && picture.components == 4;
       picture.file = file;
       picture.format = Picture::Format::Jpeg;
@@ -101,11 +167,17 @@ std::optional<Picture> readPng(const QByteArray& file) {
 
 }  // namespace
 
-std::optional<Picture> readPicture(const QByteArray& file) {
-  if (file.startsWith("\xff\xd8")) return readJpeg(file);
+std::optional<Picture> readPicture(const QByteArray& file, QString* problem) {
+  QString why;
+  std::optional<Picture> picture;
   const auto signature = reinterpret_cast<const char*>(kPngSignature);
-  if (file.startsWith(QByteArrayView(signature, sizeof kPngSignature))) return readPng(file);
-  return std::nullopt;
+  if (file.startsWith("\xff\xd8"))
+    picture = readJpeg(file, why);
+  else if (file.startsWith(QByteArrayView(signature, sizeof kPngSignature)))
+    picture = readPng(file);
+  if (!picture && problem)
+    *problem = why.isEmpty() ? QStringLiteral("não é uma imagem JPEG ou PNG legível") : why;
+  return picture;
 }
 
 }  // namespace danfe

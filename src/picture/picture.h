@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
 namespace danfe {
 
-// A picture file as it was read, its bytes kept as they are: a JPEG goes into a PDF without
-// being decoded, and any toolkit can decode the same bytes again.  A PNG also carries its
+// A picture file as it was read, its bytes kept as they are: a JPEG goes into a PDF as its
+// bytes, and any toolkit can decode the same bytes again.  A PNG also carries its
 // pixels, which a PDF holds decoded.
 struct Picture {
   enum class Format { Jpeg, Png };
@@ -27,7 +28,9 @@ struct Picture {
   bool isNull() const { return width <= 0 || height <= 0; }
 };
 
-// The picture in a JPEG or PNG file's bytes; none when the bytes are neither, or are damaged.
-std::optional<Picture> readPicture(const QByteArray& file);
+// The picture in a JPEG or PNG file's bytes; none when the bytes are neither, are damaged (a
+// JPEG is decoded once to know that it decodes whole, and kept as its bytes), or a JPEG claims
+// more than 10 000 pixels a side.  `problem`, when given, then says why (Portuguese).
+std::optional<Picture> readPicture(const QByteArray& file, QString* problem = nullptr);
 
 }  // namespace danfe

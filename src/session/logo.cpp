@@ -1,6 +1,7 @@
 #include "session/logo.h"
 
 #include "diagnostics/error_path.h"
+#include "diagnostics/message_box.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,16 @@ QString logoUnderBase(const QString& logBase) {
 Logo loadLogo(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  const std::optional<Picture> picture = readPicture(file.readAll());
-  if (!picture) return {};
+  QString problem;
+  const std::optional<Picture> picture = readPicture(file.readAll(), &problem);
+  if (!picture) {
+    // The DANFE prints without it; the operator learns why the logo is missing.
+    const QString warning =
+        QStringLiteral("Aviso: o logotipo %1 foi deixado de fora: %2.").arg(path, problem);
+    showMessage(MessageIcon::Warning, warning);
+    appendToLog(QStringLiteral("Err"), warning, true);
+    return {};
+  }
   Logo logo;
   logo.picture = *picture;
   logo.width = picture->width * kTwipsPerScreenPixel;

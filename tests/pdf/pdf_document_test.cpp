@@ -91,16 +91,15 @@ TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
 
 // Characters Liberation Sans lacks are shown in DejaVu Sans of the style's weight, between
 // runs in Liberation Sans on one line: the file carries both subsets, each with its map back
-// to characters, and shows no glyph as the missing one.  A character neither face has still
-// shows, as the missing glyph, and copies back.
+// to characters.  A character neither face has still shows, as a box, and copies back; the
+// missing glyph itself, which readers leave out of the page, is never drawn.
 TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
   const struct {
     QString text;
-    bool missingGlyph;
   } cases[] = {
-      {QStringLiteral("TUBO ⌀ 25 MM ✓ → ≥ Ω Ж"), false},
-      {QStringLiteral("⅓ ЀѢ ᾯ ✓✓ 10"), false},
-      {QStringLiteral("CAIXA 漢 ✓"), true},
+      {QStringLiteral("TUBO ⌀ 25 MM ✓ → ≥ Ω Ж")},
+      {QStringLiteral("⅓ ЀѢ ᾯ ✓✓ 10")},
+      {QStringLiteral("CAIXA 漢 ✓")},
   };
   for (const auto& c : cases) {
     PdfDocument document(FontFaces::installed(), info("x"));
@@ -127,8 +126,45 @@ TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // Each font lists the widths of the glyphs shown, from glyph 0 when that one is.
-    EXPECT_EQ(file.readAll().contains("/W [0 ["), c.missingGlyph) << c.text.toStdString();
+    EXPECT_FALSE(file.readAll().contains("/W [0 [")) << c.text.toStdString();
   }
+}
+
+// What a page copies back is what was written, glyph by glyph: a letter drawn with a mark no
+// face has keeps its own text in every other word, characters no face has (which all show the
+// one missing glyph) copy as themselves, each control character as itself, and the missing
+// glyph prints as a box one can see.
+TEST_F(PdfDocumentFile, EveryTextCopiesBackAsWrittenWhateverItsGlyphs) {
+  const QString lines[] = {
+      QStringLiteral("Z\u1AB0"),
+      QStringLiteral("ZEBRA ZULU"),
+      QStringLiteral("QQ漢字テスト"),
+      QStringLiteral("A\u001BB\u0080C\u0085D"),
+      QStringLiteral("Z\u0308EBRA \U0001F600"),
+  };
+  PdfDocument document(FontFaces::installed(),
+                       PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  document.beginPage(a4());
+  for (int line = 0; line < 5; ++line)
+    document.showText(200, 600 + 600 * line, FontStyle::Regular, 300, lines[line], false);
+  // Alone, far from the rest: the missing glyph of the first character no face has.
+  document.showText(7200, 7200, FontStyle::Regular, 1440, QStringLiteral("漢"), false);
+  const QString pdf = written(document);
+  EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
+      << checked(pdf).toStdString();
+  const QStringList texts = test::pdfPageTexts(pdf);
+  ASSERT_EQ(texts.size(), 1);
+  QStringList read = texts[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (QString& line : read) line = line.trimmed();
+  for (const QString& line : lines)
+    EXPECT_TRUE(read.contains(line)) << line.toStdString() << "\n" << texts[0].toStdString();
+  // An inch of missing glyph at 72 dpi from 7200 twips (5 inches) in and down, past the
+  // 14-point frame: its outline leaves ink inside that inch.
+  const QImage sheet = test::pdfPageImages(pdf, 72).value(0);
+  int inked = 0;
+  for (int y = 14 + 360 - 72; y < 14 + 360; ++y)
+    for (int x = 14 + 360; x < 14 + 360 + 72; ++x) inked += qGray(sheet.pixel(x, y)) < 128;
+  EXPECT_GT(inked, 100) << "the missing glyph is drawn";
 }
 
 // A JPEG goes in as its own bytes and a PNG as its pixels with their opacity; each is stored

@@ -18,8 +18,12 @@ TEST(SplitByFace, EachCharacterGoesToTheFirstFaceThatHasIt) {
       {"", {}},
       {"DANFE 0123 → ≥ Ω Ж", {{"DANFE 0123 → ≥ Ω Ж", false}}},
       {"⌀25 MM ✓✓", {{"⌀", true}, {"25 MM ", false}, {"✓✓", true}}},
-      // A combining mark stays with its base, whichever face has the mark.
+      // A base and its marks go to the first face that draws them all: Liberation Sans composes
+      // "a" and the acute it lacks alone into its "á"; a "Z" with a diaeresis, which it cannot,
+      // goes to DejaVu Sans whole.  A mark no face has stays where its base goes.
       {"Ѣ\u0301x a\u0301", {{"Ѣ\u0301", true}, {"x a\u0301", false}}},
+      {"Z\u0308 ZULU", {{"Z\u0308", true}, {" ZULU", false}}},
+      {"Z\u1AB0 Ѣ\u1AB0", {{"Z\u1AB0 ", false}, {"Ѣ\u1AB0", true}}},
       // A character outside the first plane is one character of two UTF-16 units.
       {"A\U0001D538B", {{"A", false}, {"\U0001D538", true}, {"B", false}}},
       // Neither face has it: drawn as the missing glyph, never dropped.

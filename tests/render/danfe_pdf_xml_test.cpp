@@ -204,6 +204,16 @@ TEST_F(DanfePdfXml, RefusalsLeaveNoPdfAndSayWhyOnStderr) {
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), authorized) << "the NF-e is left as it was";
 
+  // Only the first bytes beyond the limit are read; the message gives the file's own size.
+  QFile huge(xml());
+  ASSERT_TRUE(huge.resize(kNfeXmlMaximumBytes + 12345));
+  const ProgramRun tooBig =
+      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+  EXPECT_EQ(tooBig.exitCode, 4) << tooBig.err.toStdString();
+  EXPECT_TRUE(tooBig.err.contains(
+      QStringLiteral("o arquivo tem %1 bytes").arg(kNfeXmlMaximumBytes + 12345)))
+      << tooBig.err.toStdString();
+
   const ProgramRun missing =
       test::runProgram(test::danfePdfProgram(),
                        {QStringLiteral("--xml"), base.file(QStringLiteral("nada.xml")), pdf()});
@@ -220,6 +230,65 @@ TEST_F(DanfePdfXml, ATotalThatDisagreesWithItsItemsIsPrintedAsStatedAndWarnedAbo
   EXPECT_TRUE(run.err.contains(QStringLiteral("difere de ICMSTot/vProd (99,99)")))
       << run.err.toStdString();
   EXPECT_TRUE(test::pdfPageTexts(pdf()).value(0).contains(QStringLiteral("99,99")));
+}
+
+// An element the layout allows once, written twice: the note is refused, naming the element,
+// its group and the line of the second one, where the first one used to be printed and the
+// second ignored.  Elements the layout lets repeat still print.
+TEST_F(DanfePdfXml, AnElementTheLayoutAllowsOnceIsRefusedWhenRepeated) {
+  const struct {
+    const char* element;
+    const char* group;
+    const char* after;   // the first occurrence's end, where the second goes on a line of its own
+    const char* second;
+  } cases[] = {
+      {"infCpl", "infAdic", "</infCpl>", "<infCpl>OUTRA INFORMACAO</infCpl>"},
+      {"infAdFisco", "infAdic", "</infAdFisco>", "<infAdFisco>OUTRA</infAdFisco>"},
+      {"xNome", "emit", "</xNome>", "<xNome>OUTRO EMITENTE LTDA</xNome>"},
+      {"prod", "det", "</prod>", "<prod><cProd>X</cProd></prod>"},
+      {"vProd", "prod", "</vProd>", "<vProd>0.01</vProd>"},
+      {"cStat", "infProt", "</cStat>", "<cStat>110</cStat>"},
+      {"chNFe", "infProt", "</chNFe>", "<chNFe>00000000000000000000000000000000000000000000</chNFe>"},
+      {"vNF", "ICMSTot", "</vNF>", "<vNF>99999.99</vNF>"},
+      {"ide", "infNFe", "</ide>", "<ide><mod>65</mod></ide>"},
+  };
+  for (const auto& c : cases) {
+    QByteArray document = NfeSample{}.xml();
+    const qsizetype at = document.indexOf(c.after) + qsizetype(qstrlen(c.after));
+    ASSERT_GE(at, qsizetype(qstrlen(c.after))) << c.after;
+    document.insert(at, QByteArray("\n\n") + c.second);
+    const qsizetype line = document.left(at).count('\n') + 3;
+    write(document);
+    const ProgramRun run = test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+    EXPECT_EQ(run.exitCode, 4) << c.element << "\n" << run.err.toStdString();
+    const QString said = QStringLiteral("o elemento %1 aparece mais de uma vez em %2 (linha %3)")
+                             .arg(QLatin1String(c.element), QLatin1String(c.group))
+                             .arg(line);
+    EXPECT_TRUE(run.err.contains(said)) << said.toStdString() << "\n" << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf())) << c.element;
+  }
+  // One tax situation per item: a second of another kind is refused all the same.
+  QByteArray twoSituations = NfeSample{}.xml();
+  twoSituations.replace("</ICMS00>", "</ICMS00><ICMS40><orig>0</orig><CST>40</CST></ICMS40>");
+  write(twoSituations);
+  const ProgramRun situations =
+      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+  EXPECT_EQ(situations.exitCode, 4) << situations.err.toStdString();
+  EXPECT_TRUE(situations.err.contains(QStringLiteral("o grupo ICMS tem mais de um elemento (ICMS40")))
+      << situations.err.toStdString();
+  // What the layout lets repeat: notes to the taxpayer, installments, volumes, items.
+  NfeSample repeating;
+  repeating.goods = 3;
+  repeating.installments = 3;
+  repeating.volumes = 2;
+  QByteArray notes = repeating.xml();
+  notes.replace("</infAdic>",
+                "<obsCont xCampo=\"A\"><xTexto>UM</xTexto></obsCont>"
+                "<obsCont xCampo=\"B\"><xTexto>DOIS</xTexto></obsCont></infAdic>");
+  write(notes);
+  const ProgramRun printed =
+      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+  EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
 }
 
 // Characters Liberation Sans lacks (⌀, ✓) print in DejaVu Sans beside those it has (→ ≥ Ω Ж),
@@ -250,6 +319,47 @@ TEST_F(DanfePdfXml, CharactersTheTypeLacksPrintInTheFallbackFace) {
   }
   ASSERT_EQ(print(NfeSample()).exitCode, 0);
   EXPECT_FALSE(fontsOf(pdf()).contains(QStringLiteral("DejaVu"))) << "an ordinary DANFE";
+}
+
+// Texts in scripts and characters neither face has, marks on letters, and control
+// characters copy back from every sheet as the XML holds them, in both layouts: each glyph
+// drawn maps back to its own characters, and one that cannot (the missing glyph, which every
+// character no face has shares) is shown inside a text that says what it stands for.
+TEST_F(DanfePdfXml, HostileTextsCopyBackAsTheXmlHoldsThem) {
+  const struct {
+    const char* what;
+    QString text;
+  } cases[] = {
+      // Marks Liberation Sans lacks: the letter and its mark print in DejaVu Sans, and the same
+      // letters elsewhere keep their text.
+      {"marks DejaVu Sans has", QStringLiteral("Z\u0308 ZEBRA ZULU A\u0330")},
+      // A mark no face has: a missing glyph in the cluster of a letter Liberation Sans has.
+      {"a mark no face has", QStringLiteral("Z\u1AB0 ZEBRA ZULU")},
+      {"CJK", QStringLiteral("QQ漢字テスト")},
+      {"Devanagari", QStringLiteral("हिन्दी किताब")},
+      {"Thai", QStringLiteral("ภาษาไทย")},
+      {"emoji", QStringLiteral("CAIXA \U0001F600 \U0001F44D\U0001F3FD")},
+      {"controls", QStringLiteral("A\u0080B\u0085C")},
+  };
+  for (const QString& layout : {QStringLiteral("erp"), QStringLiteral("nacional")}) {
+    for (const auto& c : cases) {
+      NfeSample sample;
+      sample.firstDescription = c.text;
+      sample.infCpl = c.text;
+      write(sample.xml());
+      const ProgramRun run = test::runProgram(
+          test::danfePdfProgram(),
+          {QStringLiteral("--layout"), layout, QStringLiteral("--xml"), xml(), pdf()});
+      ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.err.toStdString();
+      const QStringList pages = test::pdfPageTexts(pdf());
+      ASSERT_FALSE(pages.isEmpty());
+      EXPECT_GE(pages[0].count(c.text), 2)
+          << c.what << " " << layout.toStdString() << "\n" << pages[0].toStdString();
+      EXPECT_EQ(test::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf()}).exitCode,
+                0)
+          << c.what;
+    }
+  }
 }
 
 // A description as long as the NF-e allows, made of the fallback face's characters, which are

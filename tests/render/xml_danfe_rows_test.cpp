@@ -172,12 +172,24 @@ void cancelledInFile(NfeSample& s) {
   s.events = {eventOf("110111", "135", kWhole)};
 }
 
-NfeSampleEvent anotherNotesCancellation() {
-  NfeSampleEvent other = eventOf("110111", "135", kWhole);
+QString anotherNotesKey() {
   NfeSample another;
   another.number = 4712;
-  other.key = another.accessKey();
+  return another.accessKey();
+}
+
+NfeSampleEvent anotherNotesCancellation() {
+  NfeSampleEvent other = eventOf("110111", "135", kWhole);
+  other.key = anotherNotesKey();
   return other;
+}
+
+// A cancellation whose request and answer name different notes: one of them ours.
+NfeSampleEvent mismatchedCancellation(bool requestOfAnotherNote) {
+  NfeSampleEvent event = eventOf("110111", "135", kWhole);
+  (requestOfAnotherNote ? event.requestKey : event.key) = anotherNotesKey();
+  if (!requestOfAnotherNote) event.requestKey = NfeSample().accessKey();
+  return event;
 }
 
 void bareContingency(NfeSample& s, int type) {
@@ -209,6 +221,14 @@ const Row kRows[] = {
      .exitCode = 4,
      .told = {"Evento recusado: ", "não da chave desta NF-e", "evento0.xml"},
      .eventFiles = {anotherNotesCancellation()}},
+    {.name = "AnEventFileWhoseRequestNamesAnotherNoteIsRefused",
+     .exitCode = 4,
+     .told = {"Evento recusado: o evento é da chave ", "não da chave desta NF-e"},
+     .eventFiles = {mismatchedCancellation(true)}},
+    {.name = "AnEventFileWhoseAnswerNamesAnotherNoteIsRefused",
+     .exitCode = 4,
+     .told = {"Evento recusado: o evento é da chave ", "não da chave desta NF-e"},
+     .eventFiles = {mismatchedCancellation(false)}},
     {.name = "AMissingEventFileIsSaid",
      .exitCode = 3,
      .told = {"Arquivo de evento não encontrado: ", "nenhum.xml"},
@@ -221,6 +241,10 @@ const Row kRows[] = {
      .change = [](NfeSample& s) { s.events = {anotherNotesCancellation()}; },
      .exitCode = 4,
      .told = {"não da chave desta NF-e"}},
+    {.name = "AnEventInTheFileWhoseRequestNamesAnotherNoteIsRefused",
+     .change = [](NfeSample& s) { s.events = {mismatchedCancellation(true)}; },
+     .exitCode = 4,
+     .told = {"NF-e recusada: o evento é da chave ", "não da chave desta NF-e"}},
     {.name = "SvcAnWithoutProtocolIsRefused",
      .change = [](NfeSample& s) { bareContingency(s, 6); },
      .exitCode = 4,
