@@ -69,10 +69,12 @@ int32_t columnWidth(RenderContext& run, int column) {
 
 bool holdsNumbers(int column) { return column >= kFirstNumberColumn; }
 
-// The emitter under the Simples Nacional states a CSOSN for each item.
+// The emitter under the Simples Nacional (CRT 1 and 2) or a micro-entrepreneur (CRT 4, MEI)
+// states a CSOSN for each item.
 QString captionOf(RenderContext& run, int column) {
   const int regime = run.invoice().stated.taxRegime;
-  if (column == 3 && (regime == 1 || regime == 2)) return QStringLiteral("O/CSOSN");
+  if (column == 3 && (regime == 1 || regime == 2 || regime == 4))
+    return QStringLiteral("O/CSOSN");
   return QString::fromUtf8(kTable.at(column).caption);
 }
 
@@ -129,23 +131,25 @@ RenderContext::WrappedItem wrappedItem(RenderContext& run, const InvoiceItem& it
 
 double percentOfTable(RenderContext& run, double width) { return width * 100 / run.usableWidth; }
 
-// What a number column's caption needs, its widest line in the captions' type.
+// What a column's caption needs, its widest line in the captions' type.
 double captionNeed(RenderContext& run, int column) {
   run.target().setFontSize(kCaptionSize);
   double widest = 0;
-  for (const QString& line : QString::fromUtf8(kTable.at(column).caption).split(QLatin1Char('\n')))
+  for (const QString& line : captionOf(run, column).split(QLatin1Char('\n')))
     widest = std::max(widest, run.target().textWidth(line));
   run.target().setFontSize(kNationalTableSize);
   return percentOfTable(run, widest + 2 * kCellPadding + 1);
 }
 
 // The document's column plan: each number column as wide as its caption and its widest value
-// need, and the description as wide as they leave it.
+// need, every caption within its column ("O/CSOSN" widens its own), and the description as
+// wide as they leave it.
 QList<double> plannedColumns(RenderContext& run,
                              const std::vector<std::array<QString, kColumns>>& texts) {
   QList<double> widths;
   for (int i = 0; i < kColumns; ++i)
-    widths << (holdsNumbers(i) ? captionNeed(run, i) : kTable.at(i).width);
+    widths << (holdsNumbers(i) ? captionNeed(run, i)
+                               : std::max(kTable.at(i).width, captionNeed(run, i)));
   double others = 0;
   for (int i = 0; i < kColumns; ++i)
     if (i != kDescriptionColumn) others += widths.at(i);

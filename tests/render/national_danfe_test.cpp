@@ -221,6 +221,9 @@ const Row kRows[] = {
     {.name = "SimplesNacionalShowsTheCsosn",
      .change = [](NfeSample& s) { s.taxRegime = 1; },
      .onFirstSheet = {"O/CSOSN"}},
+    {.name = "MicroEntrepreneurShowsTheCsosn",
+     .change = [](NfeSample& s) { s.taxRegime = 4; },
+     .onFirstSheet = {"O/CSOSN"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Notes, NationalDanfe, ::testing::ValuesIn(kRows),
