@@ -210,18 +210,21 @@ class SampleWriter {
     const bool service = n > s_.goods;
     const Money quantity = Money::fromInteger(n % 3 + 1);
     const Money unit = Money::fromInteger(10 + n) + Money::fromText(QStringLiteral("0.25"));
-    const Money value = quantity * unit;
+    const NfeSample::Amounts* stated =
+        n == 1 && !service && s_.firstAmounts ? &*s_.firstAmounts : nullptr;
+    const Money value = stated ? Money::fromText(stated->vProd) : quantity * unit;
     w_.writeStartElement(QStringLiteral("det"));
     w_.writeAttribute(QStringLiteral("nItem"), QString::number(n));
     group("prod", {{"cProd", text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC")},
                    {"cEAN", QStringLiteral("SEM GTIN")},
-                   {"xProd", n == 1 && !s_.firstDescription.isEmpty() ? s_.firstDescription
-                                                                      : NfeSample::description(n)},
+                   {"xProd", n == 1 && !s_.firstDescription.isEmpty()
+                                 ? s_.firstDescription
+                                 : NfeSample::description(n) + s_.descriptionTail},
                    {"NCM", service ? QStringLiteral("00") : QStringLiteral("61091000")},
                    {"CFOP", service ? QStringLiteral("5933") : QStringLiteral("5102")},
                    {"uCom", text(service ? QStringLiteral("HR") : QStringLiteral("UN"), "U", 6)},
-                   {"qCom", decimalText(quantity, 4)},
-                   {"vUnCom", decimalText(unit, 10)},
+                   {"qCom", stated ? stated->qCom : decimalText(quantity, 4)},
+                   {"vUnCom", stated ? stated->vUnCom : decimalText(unit, 10)},
                    {"vProd", twoDecimals(value)},
                    {"vDesc", service ? QString() : discountText()},
                    {"indTot", QStringLiteral("1")}});
@@ -229,7 +232,7 @@ class SampleWriter {
     if (service) {
       writeService(value);
     } else {
-      writeGoodsTaxes(value);
+      writeGoodsTaxes(value, stated);
     }
     w_.writeEndElement();
     fields({{"infAdProd", s_.itemInfo}});
@@ -238,14 +241,14 @@ class SampleWriter {
     if (!service) discounts_ += s_.itemDiscount;
   }
 
-  void writeGoodsTaxes(Money value) {
-    const Money icms = percentOf(value, 18);
+  void writeGoodsTaxes(Money value, const NfeSample::Amounts* stated) {
+    const Money icms = stated ? Money::fromText(stated->vICMS) : percentOf(value, 18);
     const Money ipi = percentOf(value, 5);
     w_.writeStartElement(QStringLiteral("ICMS"));
     group("ICMS00", {{"orig", QStringLiteral("0")},
                      {"CST", QStringLiteral("00")},
                      {"modBC", QStringLiteral("3")},
-                     {"vBC", twoDecimals(value)},
+                     {"vBC", stated ? stated->vBC : twoDecimals(value)},
                      {"pICMS", QStringLiteral("18.00")},
                      {"vICMS", twoDecimals(icms)}});
     w_.writeEndElement();

@@ -64,6 +64,12 @@ struct NfeSample {
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
   QString firstDescription;            // the first item's xProd, when not empty
+  QString descriptionTail;             // follows every other item's made-up xProd
+  // A good's amounts as the XML writes them (a large sale's widest values).
+  struct Amounts {
+    QString qCom, vUnCom, vProd, vBC, vICMS;
+  };
+  std::optional<Amounts> firstAmounts;  // the first good's, in place of the made-up ones
   std::vector<NfeSampleEvent> events;  // kept in the nfeProc beside the protocol
   int modFrete = -1;                   // -1: 1 with a carrier, 9 without
   bool pickup = false;                 // a retirada group

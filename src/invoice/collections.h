@@ -53,6 +53,9 @@ struct InvoiceItem {
   struct Stated {
     bool withoutIcms = false;       // a service under ISSQN alone: it has no CST nor ICMS values
     bool discountAsAmount = false;  // the document states the discount in R$ (vDesc)
+    // Where the item's additional information (infAdProd) starts in its description, after the
+    // line break that sets it under the description; -1 without any.
+    qsizetype informationFrom = -1;
   } stated;
 };
 

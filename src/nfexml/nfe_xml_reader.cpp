@@ -454,7 +454,8 @@ class Reader {
     InvoiceItem item;
     item.lineNumber = static_cast<int16_t>(reading_.invoice.itemCount + 1);
     item.code = requiredText(product, QStringLiteral("cProd"));
-    item.description = descriptionWithInfo(detail, requiredText(product, QStringLiteral("xProd")));
+    item.description = requiredText(product, QStringLiteral("xProd"));
+    addInformation(detail, item);
     item.ncm = product.textAt(QStringLiteral("NCM"));
     item.cfop = product.textAt(QStringLiteral("CFOP"));
     item.unit = product.textAt(QStringLiteral("uCom"));
@@ -482,10 +483,13 @@ class Reader {
   }
 
   // The item's additional information goes under its description, on the rows that a long
-  // description continues on.
-  static QString descriptionWithInfo(const XmlElement& detail, const QString& description) {
+  // description continues on; the item keeps where it starts.
+  static void addInformation(const XmlElement& detail, InvoiceItem& item) {
     const QString info = detail.textAt(QStringLiteral("infAdProd"));
-    return info.isEmpty() ? description : description + QStringLiteral("\r\n") + info;
+    if (info.isEmpty()) return;
+    item.description += QStringLiteral("\r\n");
+    item.stated.informationFrom = item.description.size();
+    item.description += info;
   }
 
   void readItemTaxes(const XmlElement& detail, InvoiceItem& item) {

@@ -19,6 +19,9 @@ class Invoice;
 
 // The products table of the page; X comes back moved right by 15.
 int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t page);
+// The products table's columns for the run's invoice: each number column as wide as its widest
+// value needs, the width taken from the description.
+void planProductColumns(RenderContext& run);
 // Rows the item takes in the products table: one, or as many as its widest wrapped cell.
 int16_t rowsOfItem(RenderContext& run, const InvoiceItem& item);
 // Rows its colour/size, serial-number or carpet lines take under it, each wrapped to its room.

@@ -64,7 +64,7 @@ int32_t nationalIssqnHeight(RenderContext& run);
 // The products table of a sheet, its frame from y down to bottom.
 int32_t drawNationalProducts(RenderContext& run, int32_t X, int32_t y, int32_t bottom,
                              int16_t page);
-// Wraps every item's cells into the run's wrappedItemCells and answers the rows each item
+// Wraps every item's cells into the run's wrappedItems and answers the rows each item
 // takes in the table, one for each line its widest cell wraps into.
 QList<int32_t> wrapNationalItems(RenderContext& run);
 // Item rows a table framed over that height holds.

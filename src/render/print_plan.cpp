@@ -30,6 +30,7 @@ double lineHeightAt(RenderContext& run, double points) {
 // when the run prints one, as it always has for an invoice of more than a page.
 void planItemPages(RenderContext& run, PrintPlan& plan) {
   const Invoice& invoice = run.invoice();
+  planProductColumns(run);
   QList<int32_t> rows;
   int32_t allRows = 0;
   for (const InvoiceItem& item : invoice.items) {

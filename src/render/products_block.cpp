@@ -3,6 +3,7 @@
 #include "diagnostics/money.h"
 #include "diagnostics/value.h"
 #include "invoice/invoice.h"
+#include "render/column_plan.h"
 #include "render/drawing_primitives.h"
 #include "render/formats.h"
 #include "render/lower_blocks.h"
@@ -22,41 +23,60 @@ constexpr int kColumns = kProductColumns;
 
 struct ProductColumn {
   const char* caption;  // UTF-8
-  int position;         // percent of the usable width
   int width;            // percent of the usable width
   Alignment alignment;
 };
 
 constexpr std::array<ProductColumn, kColumns> kProductTableColumns = {{
-    {"Cód.Prod/Serv", 0, 10, Alignment::Left},
-    {"Descrição do Produto/Serviço", 10, 29, Alignment::Left},
-    {"NCM/SH", 39, 6, Alignment::Left},
-    {"CST", 45, 3, Alignment::Left},
-    {"CFOP", 48, 4, Alignment::Left},
-    {"Unid.", 52, 3, Alignment::Left},
-    {"Quant.", 55, 4, Alignment::Left},
-    {"Valor Unit.", 59, 6, Alignment::Right},
-    {"Valor Total", 65, 7, Alignment::Right},
-    {"Desc.", 72, 4, Alignment::Right},
-    {"Base ICMS", 76, 6, Alignment::Right},
-    {"Valor ICMS", 82, 6, Alignment::Right},
-    {"Valor IPI", 88, 6, Alignment::Right},
-    {"ICMS", 94, 3, Alignment::Centre},
-    {"IPI", 97, 3, Alignment::Centre},
+    {"Cód.Prod/Serv", 10, Alignment::Left},
+    {"Descrição do Produto/Serviço", 29, Alignment::Left},
+    {"NCM/SH", 6, Alignment::Left},
+    {"CST", 3, Alignment::Left},
+    {"CFOP", 4, Alignment::Left},
+    {"Unid.", 3, Alignment::Left},
+    {"Quant.", 4, Alignment::Left},
+    {"Valor Unit.", 6, Alignment::Right},
+    {"Valor Total", 7, Alignment::Right},
+    {"Desc.", 4, Alignment::Right},
+    {"Base ICMS", 6, Alignment::Right},
+    {"Valor ICMS", 6, Alignment::Right},
+    {"Valor IPI", 6, Alignment::Right},
+    {"ICMS", 3, Alignment::Centre},
+    {"IPI", 3, Alignment::Centre},
 }};
 
-double percentOfWidth(RenderContext& run, int percent) { return run.usableWidth * percent / 100.0; }
+constexpr int kDescriptionColumn = 1;
+constexpr double kDescriptionFloor = 12;
+// Room a value keeps from the column's right divider, and from its left one.
+constexpr int32_t kValueInset = 60;
 
-void printInColumn(RenderContext& run, const ProductColumn& column, QString text, int32_t X) {
-  const int32_t width = toInt32(percentOfWidth(run, column.width));
-  const double left = X + percentOfWidth(run, column.position);
-  switch (column.alignment) {
-    case Alignment::Left: printLeft(run, text, toInt32(left), false, width); break;
+double percentOfWidth(RenderContext& run, double percent) {
+  return run.usableWidth * percent / 100.0;
+}
+
+double widthOf(RenderContext& run, int column) {
+  return plannedWidth(run.productColumnWidths, column, kProductTableColumns.at(column).width);
+}
+
+double positionOf(RenderContext& run, int column) {
+  return leftOfColumn(column, [&](int i) { return widthOf(run, i); });
+}
+
+// A value prints whole: smaller in proportion where even the planned column is too narrow.
+void printInColumn(RenderContext& run, int column, QString text, int32_t X, bool value) {
+  DrawingTarget& target = run.target();
+  const double size = target.fontSize();
+  const double width = percentOfWidth(run, widthOf(run, column));
+  const double left = X + percentOfWidth(run, positionOf(run, column));
+  if (value) target.setFontSize(fittingSize(size, target.textWidth(text), width - kValueInset));
+  switch (kProductTableColumns.at(column).alignment) {
+    case Alignment::Left: printLeft(run, text, toInt32(left), false, toInt32(width)); break;
     case Alignment::Right:
-      printRight(run, text, toInt32(left + percentOfWidth(run, column.width) - 60), false, width);
+      printRight(run, text, toInt32(left + width - kValueInset), false, toInt32(width));
       break;
-    case Alignment::Centre: printCentred(run, text, false, width, toInt32(left));
+    case Alignment::Centre: printCentred(run, text, false, toInt32(width), toInt32(left));
   }
+  target.setFontSize(size);
 }
 
 }  // namespace
@@ -95,14 +115,9 @@ QString ratePercent(Money rate) {
 
 namespace {
 
-// The left-aligned columns come first: only they wrap, so only they decide an item's rows.
-constexpr int kWrappingColumns = 7;
-static_assert(std::all_of(kProductTableColumns.begin(), kProductTableColumns.end(),
-                          [](const ProductColumn& column) {
-                            const bool breaks =
-                                &column - kProductTableColumns.data() < kWrappingColumns;
-                            return breaks == (column.alignment == Alignment::Left);
-                          }));
+// The text columns come first: only they wrap, so only they decide an item's rows.  The
+// numbers from the quantity on are one word each.
+constexpr int kWrappingColumns = 6;
 
 }  // namespace
 
@@ -127,12 +142,12 @@ std::array<QString, kWrappingColumns> wrappingTexts(const InvoiceItem& item) {
       taxSituationText(item),
       item.cfop,
       item.unit,
-      formatQuantity(item.quantity),
   };
 }
 
 std::array<QString, kColumns - kWrappingColumns> itemValues(const InvoiceItem& item) {
   return {
+      formatQuantity(item.quantity),
       unitValue(item),
       standardText(item.grossValue),
       discountText(item),
@@ -148,7 +163,7 @@ std::array<QString, kColumns - kWrappingColumns> itemValues(const InvoiceItem& i
 // numbers never wrap.  Each field keeps its own cell, so that a ";" or any other character in
 // a description, code or unit cannot push the later values into the wrong columns.
 QStringList textLines(RenderContext& run, const QString& text, int column) {
-  return cellLines(run, text, toInt32(percentOfWidth(run, kProductTableColumns.at(column).width)));
+  return cellLines(run, text, toInt32(percentOfWidth(run, widthOf(run, column))));
 }
 
 std::array<QStringList, kColumns> itemCells(RenderContext& run, const InvoiceItem& item) {
@@ -176,7 +191,7 @@ void printFollowingLines(RenderContext& run, int32_t X, int32_t from, int32_t to
     for (int j = 0; j < kColumns; ++j) {
       if (line >= run.productCells.at(j).size()) continue;
       target.setCurrentY(top);
-      printInColumn(run, kProductTableColumns.at(j), run.productCells.at(j).at(line), X);
+      printInColumn(run, j, run.productCells.at(j).at(line), X, j >= kWrappingColumns);
     }
   }
 }
@@ -282,6 +297,29 @@ int16_t rowsOfItem(RenderContext& run, const InvoiceItem& item) {
   return toInt16(lines);
 }
 
+// A value that cannot be formatted (a discount on nothing) fails where the table draws it, which
+// reports it; the plan keeps the columns it had measured until then.
+void planProductColumns(RenderContext& run) {
+  QList<double> widths;
+  QList<double> needed(kColumns, 0);
+  for (const ProductColumn& column : kProductTableColumns) widths << column.width;
+  const MeasuringPass pass(run);
+  guardedStep(run, routine::kDrawProductsBlock, [&] {
+    run.target().setFontSize(5);
+    run.target().setFontBold(false);
+    for (const InvoiceItem& item : run.invoice().items) {
+      const std::array<QString, kColumns - kWrappingColumns> values = itemValues(item);
+      for (int i = kWrappingColumns; i < kColumns; ++i) {
+        const double width =
+            run.target().textWidth(values.at(i - kWrappingColumns)) + kValueInset;
+        needed[i] = std::max(needed.at(i), width * 100 / run.usableWidth);
+      }
+    }
+  });
+  run.productColumnWidths =
+      plannedColumnWidths(widths, needed, kDescriptionColumn, kDescriptionFloor);
+}
+
 int16_t breakdownRowsOfItem(RenderContext& run, const InvoiceItem& item) {
   run.target().setFontSize(5);
   return toInt16(breakdownRows(run, item).size());
@@ -325,22 +363,21 @@ int32_t drawProductsBlock(RenderContext& run, int32_t& X, int32_t& y, int16_t pa
 void drawProductsHeader(RenderContext& run, int16_t i, bool divider, int32_t X, int32_t y,
                         int32_t h) {
   guardedStep(run, routine::kDrawProductsHeader, [&] {
-    const ProductColumn& column = kProductTableColumns.at(i);
     DrawingTarget& target = run.target();
     // The divider is placed without the column origin: it runs just left of the column's text.
     if (divider) {
-      const int32_t dividerX = toInt32(percentOfWidth(run, column.position));
+      const int32_t dividerX = toInt32(percentOfWidth(run, positionOf(run, i)));
       target.line(dividerX, y, dividerX, y + h);
     }
     target.setCurrentY(y + run.margin / 2.0);
-    printInColumn(run, column, QString::fromUtf8(column.caption), X);
+    printInColumn(run, i, QString::fromUtf8(kProductTableColumns.at(i).caption), X, false);
   });
 }
 
 void drawProductLine(RenderContext& run, int16_t i, int32_t X, int32_t y) {
   guardedStep(run, routine::kDrawProductLine, [&] {
     run.target().setCurrentY(y + run.margin / 2.0);
-    printInColumn(run, kProductTableColumns.at(i), run.productCells.at(i).value(0), X);
+    printInColumn(run, i, run.productCells.at(i).value(0), X, i >= kWrappingColumns);
   });
 }
 

@@ -53,9 +53,18 @@ struct RenderContext {
   std::array<QStringList, kProductColumns> productCells;
   int32_t productCellsItem = 0;  // the item whose cells those are (from 1), 0 before the first
   int32_t productColumnsLeft = 30;
+  // The products table's columns for this document, in percent of the usable width (numbers
+  // widened to their widest value); empty until the plan sets them.
+  QList<double> productColumnWidths;
   // The national layout's items (index: item - 1), each cell as the lines it wraps into:
   // wrapped once by the plan, then drawn from here on every pass.
-  std::vector<std::array<QStringList, kProductColumns>> wrappedItemCells;
+  struct WrappedItem {
+    std::array<QStringList, kProductColumns> cells;
+    // The first line of the description cell that holds the item's own information, printed
+    // in a smaller type; the cell's size when it has none.
+    qsizetype informationRow = 0;
+  };
+  std::vector<WrappedItem> wrappedItems;
   // A page composed unseen to measure where its blocks fall.
   bool measuring = false;
   // The routine of the first failure the run's blocks reported, empty while none did.

@@ -1,5 +1,5 @@
-// The national layout as a user reads it: made-up notes printed by danfe-pdf --xml (the layout it
-// prints by default), read back with pdftotext -bbox and zbarimg.
+// The DANFE as a user reads it: made-up notes printed by danfe-pdf --xml (the national layout by
+// default, the ERP's where asked), read back with pdftotext -bbox and zbarimg.
 #include "demodata/nfe_xml_sample.h"
 #include "support/pdf_tools.h"
 #include "support/pdf_words.h"
@@ -221,6 +221,9 @@ const Row kRows[] = {
     {.name = "SimplesNacionalShowsTheCsosn",
      .change = [](NfeSample& s) { s.taxRegime = 1; },
      .onFirstSheet = {"O/CSOSN"}},
+    {.name = "MicroEntrepreneurShowsTheCsosn",
+     .change = [](NfeSample& s) { s.taxRegime = 4; },
+     .onFirstSheet = {"O/CSOSN"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Notes, NationalDanfe, ::testing::ValuesIn(kRows),
@@ -297,26 +300,120 @@ INSTANTIATE_TEST_SUITE_P(Orientations, NationalFullestSheet, ::testing::Bool(),
                            return std::string(info.param ? "Sideways" : "Upright");
                          });
 
-// An item's cells wrap into more rows than a 16-bit count holds (a 1 MB word in infAdProd,
-// some 35 000 rows of the description column): the item runs over as many sheets as it needs
+// A large sale's values, each at the edge of its column: every one prints as one word on one
+// row, clear of its neighbours, in both layouts and both orientations.
+struct NumbersRow {
+  const char* name;
+  QStringList options;
+  std::vector<const char*> words;
+};
+
+void PrintTo(const NumbersRow& row, std::ostream* out) { *out << row.name; }
+
+class ProductNumbers : public ::testing::TestWithParam<NumbersRow> {};
+
+TEST_P(ProductNumbers, AreOneWordEach) {
+  const NumbersRow& row = GetParam();
+  test::TempBase base;
+  NfeSample sample;
+  sample.goods = 3;
+  sample.firstAmounts = NfeSample::Amounts{
+      .qCom = QStringLiteral("100000.0000"),
+      .vUnCom = QStringLiteral("123456.7891"),
+      .vProd = QStringLiteral("12345678910.00"),
+      .vBC = QStringLiteral("1851851.70"),
+      .vICMS = QStringLiteral("123456.78"),
+  };
+  const ProgramRun run = printSample(base, sample, row.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
+  for (const char* expected : row.words) {
+    SCOPED_TRACE(expected);
+    const Word* word = firstWord(sheets, 1, QString::fromUtf8(expected));
+    ASSERT_NE(word, nullptr);
+    for (const Word& other : sheets.words) {
+      if (&other == word || other.page != 1) continue;
+      EXPECT_FALSE(overlap(*word, other)) << other.text.toStdString();
+    }
+  }
+}
+
+const NumbersRow kNumbersRows[] = {
+    {"NationalUpright",
+     {},
+     {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+    {"NationalSideways",
+     {QStringLiteral("--paisagem")},
+     {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+    {"ErpUpright",
+     {QStringLiteral("--layout"), QStringLiteral("erp")},
+     {"100.000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+    {"ErpSideways",
+     {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--paisagem")},
+     {"100.000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProductNumbers, ::testing::ValuesIn(kNumbersRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// As few sheets as the items need: 41 items, each with a description of a line or more and its
+// own information under it, on two sheets; a one-item note on one.
+struct SheetsRow {
+  const char* name;
+  int items;
+  int sheets;
+};
+
+void PrintTo(const SheetsRow& row, std::ostream* out) { *out << row.name; }
+
+class NationalSheetCount : public ::testing::TestWithParam<SheetsRow> {};
+
+TEST_P(NationalSheetCount, PrintsOnAsFewSheetsAsTheItemsNeed) {
+  const SheetsRow& row = GetParam();
+  test::TempBase base;
+  NfeSample sample;
+  sample.goods = row.items;
+  sample.descriptionTail = QStringLiteral(" PENTEADO GOLA CARECA MANGA CURTA");
+  sample.itemInfo = QStringLiteral("LOTE L2026-07 FABRICACAO 07/2026 PEDIDO DO CLIENTE 4471");
+  const ProgramRun run = printSample(base, sample);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
+  EXPECT_EQ(sheets.pages.size(), row.sheets);
+  for (int n = 1; n <= row.items; ++n) {
+    const QString code = QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(sheets.count(code), 1) << code.toStdString();
+  }
+}
+
+const SheetsRow kSheetsRows[] = {
+    {"FortyOneItemsOnTwoSheets", 41, 2},
+    {"OneItemOnOneSheet", 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, NationalSheetCount, ::testing::ValuesIn(kSheetsRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An item's cells wrap into more rows than a 16-bit count holds (a 3 MB word in infAdProd,
+// some 47 000 rows of the description column): the item runs over as many sheets as it needs
 // and every character of the word is printed once.
 TEST(NationalProducts, AnItemOfMoreRowsThanASixteenBitCountPrintsWhole) {
   test::TempBase base;
   NfeSample sample;
-  sample.itemInfo = QStringLiteral("A").repeated(1 << 20);
+  constexpr qsizetype kLength = 3 << 20;
+  sample.itemInfo = QStringLiteral("A").repeated(kLength);
   const QString pdf = base.file(QStringLiteral("nota.pdf"));
   const ProgramRun run = printSample(base, sample);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QString text =
       test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
-  EXPECT_GT(text.count(QLatin1Char('\f')), 400);  // a form feed ends each sheet
+  EXPECT_GT(text.count(QLatin1Char('\f')), 450);  // a form feed ends each sheet
   // Each line of the description column comes out as a line of its own.
   qsizetype printed = 0;
   static const QRegularExpression wordLine(QStringLiteral("^A+$"),
                                            QRegularExpression::MultilineOption);
   for (const QRegularExpressionMatch& line : wordLine.globalMatch(text))
     printed += line.capturedLength();
-  EXPECT_EQ(printed, 1 << 20);
+  EXPECT_EQ(printed, kLength);
 }
 
 }  // namespace
