@@ -11,6 +11,7 @@
 #include "session/command_line.h"
 #include "shell/combo_filling.h"
 #include "shell/form_controls.h"
+#include "shell/notes_edit.h"
 #include "shell/shell_resources.h"
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
@@ -159,13 +160,17 @@ void MainWindow::buildControls() {
   buildInvoiceGroups();
   buildTransportGroups();
   previewButton_ = addButton(this, QStringLiteral("bt_Visualizar"),
-                             QStringLiteral("Visualizar na tela"), 9045, 4950, 1815, 375);
+                             QStringLiteral("&Visualizar na tela"), 9045, 4950, 1815, 375);
   previewButton_->setEnabled(false);
+  // Enter on a focused button presses it, as in a dialog.
+  previewButton_->setAutoDefault(true);
   connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewPressed);
-  printButton_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("Imprimir"), 9045,
+  printButton_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("&Imprimir"), 9045,
                            5355, 1815, 375);
   printButton_->setEnabled(false);
+  printButton_->setAutoDefault(true);
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::printPressed);
+  setReadingTabOrder();
   // The marker only carries the "saved" signal to the styling; the operator never sees it.
   savedMarker_ = new Change(this);
   savedMarker_->setObjectName(QStringLiteral("Change1"));
@@ -173,7 +178,7 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildInvoiceGroups() {
-  QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
+  QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da &NFe"),
                                2475, 945, 5370, 1140);
   addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
   keyEdit_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kAccessKeyLength);
@@ -182,7 +187,7 @@ void MainWindow::buildInvoiceGroups() {
   protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
 
   QGroupBox* carrier = addGroupBox(this, QStringLiteral("GroupBox1"),
-                                   QStringLiteral("Transportador"), 2475, 2115, 5370, 1140);
+                                   QStringLiteral("&Transportador"), 2475, 2115, 5370, 1140);
   carrierList_ = new ColumnComboBox(carrier);
   carrierList_->setObjectName(QStringLiteral("CbTransportadora"));
   setFieldBackground(carrierList_, kSavedColour);
@@ -193,8 +198,8 @@ void MainWindow::buildInvoiceGroups() {
   vehicleStateEdit_ = addTextBox(carrier, QStringLiteral("TxUFVeiculo"), 4680, 675, 510, 315, 2);
 
   QGroupBox* notes = addGroupBox(this, QStringLiteral("GroupBox2"),
-                                 QStringLiteral("Dados Adicionais"), 2475, 3285, 5370, 2445);
-  notesEdit_ = new QPlainTextEdit(notes);
+                                 QStringLiteral("Dados &Adicionais"), 2475, 3285, 5370, 2445);
+  notesEdit_ = new NotesEdit(notes);
   notesEdit_->setObjectName(QStringLiteral("Txcomentario"));
   notesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -205,7 +210,7 @@ void MainWindow::buildInvoiceGroups() {
 
 void MainWindow::buildTransportGroups() {
   QGroupBox* volumes = addGroupBox(this, QStringLiteral("GroupBox3"),
-                                   QStringLiteral("Volumes Transportados"), 7965, 945, 2895, 2310);
+                                   QStringLiteral("V&olumes Transportados"), 7965, 945, 2895, 2310);
   addLabel(volumes, QStringLiteral("Label1(4)"), QStringLiteral("Quantidade"), 225, 330, true);
   quantityEdit_ = addTextBox(volumes, QStringLiteral("TxQuantidade"), 1215, 270, 1500, 315, 10);
   addLabel(volumes, QStringLiteral("Label1(5)"), QStringLiteral("Espécie"), 480, 645, true);
@@ -219,8 +224,8 @@ void MainWindow::buildTransportGroups() {
   addLabel(volumes, QStringLiteral("Label1(7)"), QStringLiteral("Peso Líquido"), 90, 1920, true);
   netWeightEdit_ = addNumericEdit(volumes, QStringLiteral("TxPesoLiquido"), 1215, 1845);
 
-  QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Frete"), 7965,
-                                   3285, 2895, 960);
+  QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("&Frete"),
+                                   7965, 3285, 2895, 960);
   freightByRecipientBox_ =
       addCheckBox(freight, QStringLiteral("TxTipoFrete"),
                   QStringLiteral("Frete por conta do destinatário"), 180, 315, 2520, 270);
@@ -230,7 +235,19 @@ void MainWindow::buildTransportGroups() {
   QGroupBox* exit =
       addGroupBox(this, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
   exitTimeBox_ = addCheckBox(exit, QStringLiteral("ckSaida"),
-                             QStringLiteral("Imprimir Data/Hora da Saída"), 180, 135, 2520, 300);
+                             QStringLiteral("Imprimir &Data/Hora da Saída"), 180, 135, 2520, 300);
+}
+
+// Tab and Shift+Tab walk the fields as they are read: the invoice's column from the top, then
+// the volumes' column, then the buttons.
+void MainWindow::setReadingTabOrder() {
+  QWidget* const order[] = {
+      keyEdit_,         protocolEdit_,  carrierList_,           plateEdit_,   vehicleStateEdit_,
+      notesEdit_,       quantityEdit_,  volumeKindEdit_,        marksEdit_,   numberingEdit_,
+      grossWeightEdit_, netWeightEdit_, freightByRecipientBox_, exitTimeBox_, previewButton_,
+      printButton_};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 bool MainWindow::readCommandLine(const QString& commandLine) {

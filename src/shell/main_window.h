@@ -79,6 +79,7 @@ class MainWindow : public QWidget {
   void buildControls();
   void buildInvoiceGroups();
   void buildTransportGroups();
+  void setReadingTabOrder();
   void fillFields(const Invoice& invoice);
   void selectCarrier(const Invoice& invoice);
   void fillKey(const Invoice& invoice);

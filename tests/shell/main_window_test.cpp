@@ -163,7 +163,7 @@ TEST_F(MainWindowLayout, CheckBoxesShowTheWholeCaption) {
     const char* caption;
   } boxes[] = {
       {"TxTipoFrete", "Frete por conta do destinatário"},
-      {"ckSaida", "Imprimir Data/Hora da Saída"},
+      {"ckSaida", "Imprimir &Data/Hora da Saída"},
   };
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.name);
@@ -205,11 +205,11 @@ TEST_F(MainWindowLayout, ShowsTheDesignTextsAndCaptions) {
     const char* name;
     const char* title;
   } groups[] = {
-      {"GroupBox5", "Dados da NFe"},
-      {"GroupBox1", "Transportador"},
-      {"GroupBox2", "Dados Adicionais"},
-      {"GroupBox3", "Volumes Transportados"},
-      {"GroupBox4", "Frete"},
+      {"GroupBox5", "Dados da &NFe"},
+      {"GroupBox1", "&Transportador"},
+      {"GroupBox2", "Dados &Adicionais"},
+      {"GroupBox3", "V&olumes Transportados"},
+      {"GroupBox4", "&Frete"},
       {"GroupBox6", ""},
   };
   for (const auto& g : groups) EXPECT_EQ(control<QGroupBox>(g.name)->title(), g.title) << g.name;
@@ -264,8 +264,8 @@ TEST_F(MainWindowLayout, LimitsTheTextLengths) {
 }
 
 TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
-  EXPECT_EQ(control<QPushButton>("bt_Visualizar")->text(), "Visualizar na tela");
-  EXPECT_EQ(control<QPushButton>("bt_Imprimir")->text(), "Imprimir");
+  EXPECT_EQ(control<QPushButton>("bt_Visualizar")->text(), "&Visualizar na tela");
+  EXPECT_EQ(control<QPushButton>("bt_Imprimir")->text(), "&Imprimir");
   EXPECT_FALSE(control("bt_Visualizar")->isEnabled());
   EXPECT_FALSE(control("bt_Imprimir")->isEnabled());
 }
