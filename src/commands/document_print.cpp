@@ -80,20 +80,32 @@ DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Log
   return inputs;
 }
 
-PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
-                            const QString& output, const PrintOptions& print, const Logo& logo) {
-  const std::optional<QByteArray> document = readSourceFile(QStringLiteral("Arquivo XML"), xml);
-  if (!document) return kSourceUnreadable;
-  if (!outputAllowed(output, xml)) return kOutputRefused;
-  const int64_t failuresBefore = failuresReported();
-  NfeXmlReading reading = readNfeXml(*document);
+std::optional<QByteArray> readXmlFile(const QString& xml) {
+  return readSourceFile(QStringLiteral("Arquivo XML"), xml);
+}
+
+std::optional<PdfExitStatus> readXmlNote(const QByteArray& document, const QString& xml,
+                                         const QStringList& eventFiles, NfeXmlReading& reading) {
+  reading = readNfeXml(document);
   if (!reading.accepted()) {
     sayError(reading.refusal + QStringLiteral(" (") + xml + QLatin1Char(')'));
     return kInvoiceRefused;
   }
   if (const std::optional<PdfExitStatus> refused = applyEventFiles(eventFiles, reading))
-    return *refused;
+    return refused;
   for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
+  return std::nullopt;
+}
+
+PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                            const QString& output, const PrintOptions& print, const Logo& logo) {
+  const std::optional<QByteArray> document = readXmlFile(xml);
+  if (!document) return kSourceUnreadable;
+  if (!outputAllowed(output, xml)) return kOutputRefused;
+  const int64_t failuresBefore = failuresReported();
+  NfeXmlReading reading;
+  if (const std::optional<PdfExitStatus> refused = readXmlNote(*document, xml, eventFiles, reading))
+    return *refused;
   return writePdfFile(output, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
   });
