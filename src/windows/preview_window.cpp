@@ -183,6 +183,15 @@ void PreviewWindow::sizeWindowToScreen() {
   move(area.x() + (area.width() - width) / 2, area.y());
 }
 
+// Every button shows, the commands added after the window was built included.
+void PreviewWindow::widenForTheToolbars() {
+  const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int wanted = std::min(toolbarBand_->sizeHint().width(), area.width());
+  if (wanted <= width()) return;
+  move(x() - (wanted - width()) / 2, y());
+  resize(wanted, height());
+}
+
 int PreviewWindow::toolbarHeight() const { return twipsToPixels(kToolbarHeightTwips, this); }
 
 QAction* PreviewWindow::pageButton(int id) const {
@@ -194,7 +203,10 @@ QAction* PreviewWindow::pageButton(int id) const {
 void PreviewWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   markButtons();
-  if (!std::exchange(fittedOnce_, true)) fitPage();
+  if (!std::exchange(fittedOnce_, true)) {
+    widenForTheToolbars();
+    fitPage();
+  }
   layOutUnlessMinimized();
 }
 

@@ -113,6 +113,7 @@ class PreviewWindow final : public QDialog {
   QSize viewArea() const;
   void sizeCanvasToPage(std::optional<Orientation> orientation);
   void sizeWindowToScreen();
+  void widenForTheToolbars();
   void layOutUnlessMinimized();
   struct Layout;
   Layout measure() const;
