@@ -184,7 +184,9 @@ void MainWindow::buildInvoiceGroups() {
   keyEdit_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kAccessKeyLength);
   connect(keyEdit_, &QLineEdit::textChanged, this, &MainWindow::keyEdited);
   addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
-  protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
+  // As wide as the key: a protocol is stored with its date and time ("135260001234567
+  // 10/12/2025 14:32:10"), and the field shows it whole.
+  protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 4290, 315, 20);
 
   QGroupBox* carrier = addGroupBox(this, QStringLiteral("GroupBox1"),
                                    QStringLiteral("&Transportador"), 2475, 2115, 5370, 1140);
@@ -201,8 +203,9 @@ void MainWindow::buildInvoiceGroups() {
                                  QStringLiteral("Dados &Adicionais"), 2475, 3285, 5370, 2445);
   notesEdit_ = new NotesEdit(notes);
   notesEdit_->setObjectName(QStringLiteral("Txcomentario"));
-  notesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Long lines wrap at the field's edge on the screen only: the text is stored as typed.
+  notesEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   notesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFieldBackground(notesEdit_, kSavedColour);
   setGeometryInTwips(notesEdit_, 180, 270, 5010, 2025);

@@ -13,8 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,10 @@ const struct {
 
 class MainWindowLayout : public ::testing::Test {
  protected:
+  static void fillProtocol(QLineEdit* box, const QString& text) {
+    box->setMaxLength(int(text.size()));
+    box->setText(text);
+  }
   template <class T = QWidget>
   T* control(const char* name) {
     T* found = window.findChild<T*>(name);
@@ -258,9 +265,24 @@ TEST_F(MainWindowLayout, LimitsTheTextLengths) {
   auto* notes = control<QPlainTextEdit>("Txcomentario");
   notes->setPlainText(QString(100000, QLatin1Char('x')));
   EXPECT_EQ(notes->toPlainText().size(), 100000);
-  EXPECT_EQ(notes->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(notes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(notes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(notes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// A protocol with its date and time shows whole, as wide as the key; long notes wrap.
+TEST_F(MainWindowLayout, LongFieldsShowTheirWholeValue) {
+  auto* protocol = control<QLineEdit>("TxProtocolo");
+  fillProtocol(protocol, "135260001234567 10/12/2025 14:32:10");
+  EXPECT_LE(protocol->fontMetrics().horizontalAdvance(protocol->text()),
+            protocol->contentsRect().width() - 8);
+  EXPECT_EQ(place("TxProtocolo").width(), place("TxChave").width());
+  auto* notes = control<QPlainTextEdit>("Txcomentario");
+  notes->setPlainText(QString(40, QLatin1Char(' ')).replace(" ", "PALAVRA "));
+  window.show();
+  EXPECT_FALSE(notes->horizontalScrollBar()->isVisible());
+  EXPECT_GT(notes->document()->firstBlock().layout()->lineCount(), 1);
+  window.hide();
 }
 
 TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
