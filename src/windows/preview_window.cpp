@@ -178,9 +178,9 @@ void PreviewWindow::sizeWindowToScreen() {
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const double fitted = double(height - toolbarHeight() - bar - 1) / fullSheet_.height();
   const int width = std::min(qRound(fullSheet_.width() * fitted) + 2 * bar, area.width());
-  resize(width, height);
-  // A window's position is its frame's: the title bar starts at the area's top.
-  move(area.x() + (area.width() - width) / 2, area.y());
+  // The inner area, placed below the room left for the title bar.
+  setGeometry(area.x() + (area.width() - width) / 2,
+              area.y() + twipsToPixels(kWindowFrameTwips, this), width, height);
 }
 
 // Every button shows, the commands added after the window was built included.
@@ -188,8 +188,8 @@ void PreviewWindow::widenForTheToolbars() {
   const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   const int wanted = std::min(toolbarBand_->sizeHint().width(), area.width());
   if (wanted <= width()) return;
-  move(x() - (wanted - width()) / 2, y());
-  resize(wanted, height());
+  setGeometry(std::max(area.x(), geometry().x() - (wanted - width()) / 2), geometry().y(), wanted,
+              height());
 }
 
 int PreviewWindow::toolbarHeight() const { return twipsToPixels(kToolbarHeightTwips, this); }

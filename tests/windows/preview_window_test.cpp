@@ -69,7 +69,7 @@ TEST_F(PreviewWindowView, OpensOnTheAvailableHeightWithTheWholePageFitted) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(window_.height(), screen.height() - px(600));
   EXPECT_LE(window_.width(), screen.width());
-  EXPECT_EQ(window_.y(), screen.y());
+  EXPECT_EQ(window_.geometry().bottom(), screen.bottom());
   window_.show();
   EXPECT_LT(window_.zoom(), 1.0);
   EXPECT_FALSE(window_.horizontalBar()->isVisible());
