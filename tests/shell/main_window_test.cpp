@@ -7,12 +7,14 @@
 #include "styling/numeric_edit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -283,6 +285,38 @@ TEST_F(MainWindowLayout, LongFieldsShowTheirWholeValue) {
   EXPECT_FALSE(notes->horizontalScrollBar()->isVisible());
   EXPECT_GT(notes->document()->firstBlock().layout()->lineCount(), 1);
   window.hide();
+}
+
+// A 1366 x 768 screen at a scale factor of 2 offers 683 x 384 logical pixels: the window and its
+// frame stay on it, the controls keep their places on the scrolling sheet, and Tab brings the
+// field it reaches into view.  Where the screen has room the window is as designed.
+TEST_F(MainWindowLayout, FitsAScreenSmallerThanTheDesign) {
+  const QSize designed = window.size();
+  const QRect buttonPlace = place("bt_Imprimir");
+  const QRect scaledScreen(0, 0, 1366 / 2, 768 / 2);
+  window.fitInto(scaledScreen);
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_LT(window.width(), designed.width());
+  EXPECT_LT(window.height(), designed.height());
+  EXPECT_TRUE(scaledScreen.contains(window.geometry()));
+  EXPECT_LE(window.height(), scaledScreen.height() - 40) << "room for the title bar";
+  window.show();
+  auto* scroller = control<QScrollArea>("Rolagem");
+  EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+  EXPECT_EQ(place("bt_Imprimir"), buttonPlace);
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  control("TxTipoFrete")->setFocus();
+  QTest::keyClick(control("TxTipoFrete"), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), control("ckSaida"));
+  const QRect shown(control("ckSaida")->mapTo(&window, QPoint()), control("ckSaida")->size());
+  EXPECT_TRUE(window.rect().contains(shown)) << "scrolled into view";
+  window.hide();
+
+  window.fitInto(QRect(0, 0, 1366, 768));
+  EXPECT_EQ(window.size(), designed);
+  EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
