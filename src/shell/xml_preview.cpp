@@ -26,6 +26,14 @@ QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
+  // The toolkit's own captions are English: the operator reads Portuguese.
+  const bool open = mode == QFileDialog::AcceptOpen;
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Pasta:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+  dialog.setLabelText(QFileDialog::Accept,
+                      open ? QStringLiteral("Abrir") : QStringLiteral("Salvar"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
   if (!proposed.isEmpty()) dialog.selectFile(proposed);
   showModal(dialog);
   if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

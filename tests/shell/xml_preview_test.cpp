@@ -92,6 +92,7 @@ TEST_F(XmlPreview, SavesThePdfWhereTheOperatorChooses) {
   ModalAnswer modal([&](QDialog& window) {
     if (auto* dialog = qobject_cast<QFileDialog*>(&window)) {
       proposed = dialog->selectedFiles().value(0);
+      EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Salvar");
       typeFileName(*dialog, chosen);
       window.accept();
       return;
@@ -143,6 +144,8 @@ TEST_F(XmlPreview, TheFileDialogAnswersTheChosenFileOrNothing) {
     ModalAnswer modal([&](QDialog& window) {
       auto& dialog = dynamic_cast<QFileDialog&>(window);
       EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+      EXPECT_EQ(dialog.labelText(QFileDialog::Accept), "Abrir");
+      EXPECT_EQ(dialog.labelText(QFileDialog::Reject), "Cancelar");
       typeFileName(dialog, xml);
       c.accept ? window.accept() : window.reject();
     });
