@@ -48,7 +48,7 @@ check_package_contents() {
   # The package's version is the programs' with the package's own revision: 7.1.29-1.
   version="$(dpkg-deb -f "$package" Version)"
   version="${version%-*}"
-  for program in danfe-pdf danfe-demo-db; do
+  for program in danfe danfe-pdf danfe-demo-db; do
     [ "$("$tree/usr/bin/$program" --version)" = "$program $version" ] ||
       fail "$program --version não diz a versão do pacote, $version"
   done

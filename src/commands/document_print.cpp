@@ -94,6 +94,23 @@ DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Log
   return inputs;
 }
 
+std::optional<QByteArray> readXmlFile(const QString& xml) {
+  return readSourceFile(QStringLiteral("Arquivo XML"), xml);
+}
+
+std::optional<PdfExitStatus> readXmlNote(const QByteArray& document, const QString& xml,
+                                         const QStringList& eventFiles, NfeXmlReading& reading) {
+  reading = readNfeXml(document, QFileInfo(xml).size());
+  if (!reading.accepted()) {
+    sayError(reading.refusal + QStringLiteral(" (") + xml + QLatin1Char(')'));
+    return kInvoiceRefused;
+  }
+  if (const std::optional<PdfExitStatus> refused = applyEventFiles(eventFiles, reading))
+    return refused;
+  for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
+  return std::nullopt;
+}
+
 PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
                             const QString& output, const PrintOptions& print, const Logo& logo) {
   return printXmlToPdf(xml, eventFiles, output, print, logo,
@@ -103,18 +120,13 @@ PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
 PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
                             const QString& output, const PrintOptions& print, const Logo& logo,
                             const OutputGuard& guard) {
-  const std::optional<QByteArray> document = readSourceFile(QStringLiteral("Arquivo XML"), xml);
+  const std::optional<QByteArray> document = readXmlFile(xml);
   if (!document) return kSourceUnreadable;
   if (!guard.allows(output)) return kOutputRefused;
   const int64_t failuresBefore = failuresReported();
-  NfeXmlReading reading = readNfeXml(*document, QFileInfo(xml).size());
-  if (!reading.accepted()) {
-    sayError(reading.refusal + QStringLiteral(" (") + xml + QLatin1Char(')'));
-    return kInvoiceRefused;
-  }
-  if (const std::optional<PdfExitStatus> refused = applyEventFiles(eventFiles, reading))
+  NfeXmlReading reading;
+  if (const std::optional<PdfExitStatus> refused = readXmlNote(*document, xml, eventFiles, reading))
     return *refused;
-  for (const QString& warning : reading.warnings) showMessage(MessageIcon::Warning, warning);
   return writePdfFile(output, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
   });

@@ -6,7 +6,10 @@
 #include "render/danfe_inputs.h"
 #include "session/invoice_session.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace danfe {
 
@@ -18,9 +21,19 @@ namespace danfe {
 // sheet the emitter asked for in tpImp unless the command line chose one.
 DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo);
 
-// Prints the NF-e of the XML file `xml` to `output`: nothing of the ERP is opened.  The file is
-// read only up to just beyond the size an NF-e can have, so that a huge file is refused
-// without filling memory.
+// The bytes of the NF-e's XML file `xml`, read only up to just beyond the size an NF-e can
+// have, so that a huge file is refused without filling memory; nothing when it cannot be read
+// (said).
+std::optional<QByteArray> readXmlFile(const QString& xml);
+
+// Reads the NF-e of `document` (the bytes of the file `xml`) into `reading`, applies the events
+// kept in files of their own (`eventFiles`) and says its warnings: nothing when it may be
+// printed, else the status to end with (said): refused, or an event file that cannot be read.
+std::optional<PdfExitStatus> readXmlNote(const QByteArray& document, const QString& xml,
+                                         const QStringList& eventFiles, NfeXmlReading& reading);
+
+// Prints the NF-e of the XML file `xml` to `output`, read and checked as above: nothing of
+// the ERP is opened.
 // Events of the note kept in files of their own (`eventFiles`) are applied to it first.  The
 // output is never the XML, an event file or another file `guard` knows.
 PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,

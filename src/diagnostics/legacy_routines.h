@@ -64,5 +64,6 @@ inline const QString kAppendToLog = QStringLiteral("Rotinas_Erros.sub_Grava_Log"
 inline const QString kShowAndLogError = QStringLiteral("Rotinas_Erros.Sub_MsgErr_GravaLog");
 inline const QString kPreviewWindowFormLoad = QStringLiteral("Visualizador.Form_Load");
 inline const QString kPreviewWindowFormResize = QStringLiteral("Visualizador.Form_Resize");
+inline const QString kPreviewWindowPrintClick = QStringLiteral("Visualizador.bt_Imprimir_Click");
 
 }  // namespace danfe::routine

@@ -19,7 +19,8 @@ void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
   if (type == QtFatalMsg) {
     std::fputs(
         "Impressão da Danfe: não há uma tela onde abrir a janela (confira a variável "
-        "DISPLAY). Para gerar o PDF sem janela, use danfe-pdf.\n",
+        "DISPLAY). Para gerar o PDF sem janela, use danfe-pdf.\n"
+        "Como iniciar o programa: danfe --help\n",
         stderr);
     std::_Exit(kNoDisplayStatus);
   }

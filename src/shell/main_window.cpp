@@ -11,6 +11,7 @@
 #include "session/command_line.h"
 #include "shell/combo_filling.h"
 #include "shell/form_controls.h"
+#include "shell/notes_edit.h"
 #include "shell/shell_resources.h"
 #include "styling/change.h"
 #include "styling/column_combo_box.h"
@@ -29,7 +30,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace danfe {
 namespace {
@@ -107,10 +110,9 @@ void setTextColour(QLineEdit* box, const QColor& colour) {
   box->setPalette(palette);
 }
 
-void centreOnScreen(QWidget* window) {
-  if (const QScreen* screen = window->screen())
-    window->move(screen->availableGeometry().center() - window->rect().center());
-}
+// Room the window manager's title bar and borders take around a window's inner area.
+constexpr int kFrameWidthTwips = 120;
+constexpr int kFrameHeightTwips = 600;
 
 }  // namespace
 
@@ -127,45 +129,79 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
-  setFixedSize(twipsToPixels(kWindowWidth, this), twipsToPixels(kWindowHeight, this));
+  buildSheet();
   buildControls();
-  centreOnScreen(this);
+  if (const QScreen* shown = screen()) fitInto(shown->availableGeometry());
+}
+
+// The controls lie on a sheet of the designed size, placed in twips as designed, inside a
+// scroll area that fills the window: where the screen is smaller than the sheet the window
+// shrinks to the screen and the sheet scrolls.
+void MainWindow::buildSheet() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  scroller_ = new QScrollArea(this);
+  scroller_->setObjectName(QStringLiteral("Rolagem"));
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setBackgroundRole(QPalette::Window);
+  // Tab walks the fields only; the area scrolls to the field that takes the focus.
+  scroller_->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(scroller_);
+  sheet_ = new QWidget;
+  // The sheet stands for the window the controls were designed on, under its name.
+  sheet_->setObjectName(QStringLiteral("Principal"));
+  sheet_->setFixedSize(twipsToPixels(kWindowWidth, this), twipsToPixels(kWindowHeight, this));
+  scroller_->setWidget(sheet_);
+}
+
+void MainWindow::fitInto(const QRect& available) {
+  const QSize frame(twipsToPixels(kFrameWidthTwips, this), twipsToPixels(kFrameHeightTwips, this));
+  const QSize size = sheet_->size().boundedTo(available.size() - frame);
+  setFixedSize(size);
+  // A window's position is its frame's: the frame's room is counted in.
+  const QSize outer = size + frame;
+  move(available.topLeft() +
+       QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2));
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
-  addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/shell/pictures/image1.png"), 45, 135,
-             2400, 2115);
-  addLabel(this, QStringLiteral("Label1(13)"), QStringLiteral("Arvel versão:"), 135, 2520);
+  addPicture(sheet_, QStringLiteral("Image1"), QStringLiteral(":/shell/pictures/image1.png"), 45,
+             135, 2400, 2115);
+  addLabel(sheet_, QStringLiteral("Label1(13)"), QStringLiteral("Arvel versão:"), 135, 2520);
   erpVersionLabel_ =
-      addLabel(this, QStringLiteral("lb_Arvel_versao"), QStringLiteral("#"), 135, 2745);
+      addLabel(sheet_, QStringLiteral("lb_Arvel_versao"), QStringLiteral("#"), 135, 2745);
   erpVersionLabel_->setFont(formFont(kWindowFontPoints, true));
-  addLabel(this, QStringLiteral("Label1(15)"), QStringLiteral("Dll Tavira versão:"), 135, 3240);
+  addLabel(sheet_, QStringLiteral("Label1(15)"), QStringLiteral("Dll Tavira versão:"), 135, 3240);
   programVersionLabel_ =
-      addLabel(this, QStringLiteral("lb_Danfe_versao"), QStringLiteral("#"), 135, 3465);
+      addLabel(sheet_, QStringLiteral("lb_Danfe_versao"), QStringLiteral("#"), 135, 3465);
   programVersionLabel_->setFont(formFont(kWindowFontPoints, true));
-  numberLabel_ = addLabel(this, QStringLiteral("lb_Numero"),
+  numberLabel_ = addLabel(sheet_, QStringLiteral("lb_Numero"),
                           QStringLiteral("Carregando a nota ..."), 2475, 90);
   numberLabel_->setFont(formFont(kNumberFontPoints, true));
   setCaption(numberLabel_, numberLabel_->text());
   setCaption(erpVersionLabel_, erpVersionLabel_->text());
   setCaption(programVersionLabel_, programVersionLabel_->text());
-  cfopLabel_ = addLabel(this, QStringLiteral("lb_Cfop"), QStringLiteral("#"), 2475, 375);
+  cfopLabel_ = addLabel(sheet_, QStringLiteral("lb_Cfop"), QStringLiteral("#"), 2475, 375);
   cfopLabel_->hide();
   invoiceKindLabel_ =
-      addLabel(this, QStringLiteral("lb_Tipo_Nota"), QStringLiteral("#"), 2475, 630);
+      addLabel(sheet_, QStringLiteral("lb_Tipo_Nota"), QStringLiteral("#"), 2475, 630);
   invoiceKindLabel_->hide();
   buildInvoiceGroups();
   buildTransportGroups();
-  previewButton_ = addButton(this, QStringLiteral("bt_Visualizar"),
-                             QStringLiteral("Visualizar na tela"), 9045, 4950, 1815, 375);
+  previewButton_ = addButton(sheet_, QStringLiteral("bt_Visualizar"),
+                             QStringLiteral("&Visualizar na tela"), 9045, 4950, 1815, 375);
   previewButton_->setEnabled(false);
+  // Enter on a focused button presses it, as in a dialog.
+  previewButton_->setAutoDefault(true);
   connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewPressed);
-  printButton_ = addButton(this, QStringLiteral("bt_Imprimir"), QStringLiteral("Imprimir"), 9045,
+  printButton_ = addButton(sheet_, QStringLiteral("bt_Imprimir"), QStringLiteral("&Imprimir"), 9045,
                            5355, 1815, 375);
   printButton_->setEnabled(false);
+  printButton_->setAutoDefault(true);
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::printPressed);
+  setReadingTabOrder();
   // The marker only carries the "saved" signal to the styling; the operator never sees it.
   savedMarker_ = new Change(this);
   savedMarker_->setObjectName(QStringLiteral("Change1"));
@@ -173,16 +209,18 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildInvoiceGroups() {
-  QGroupBox* nfe = addGroupBox(this, QStringLiteral("GroupBox5"), QStringLiteral("Dados da NFe"),
+  QGroupBox* nfe = addGroupBox(sheet_, QStringLiteral("GroupBox5"), QStringLiteral("Dados da &NFe"),
                                2475, 945, 5370, 1140);
   addLabel(nfe, QStringLiteral("Label1(0)"), QStringLiteral("Chave"), 360, 360, true);
   keyEdit_ = addTextBox(nfe, QStringLiteral("TxChave"), 945, 315, 4290, 315, kAccessKeyLength);
   connect(keyEdit_, &QLineEdit::textChanged, this, &MainWindow::keyEdited);
   addLabel(nfe, QStringLiteral("Label1(1)"), QStringLiteral("Protocolo"), 135, 720, true);
-  protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 1995, 315, 20);
+  // As wide as the key: a protocol is stored with its date and time ("135260001234567
+  // 10/12/2025 14:32:10"), and the field shows it whole.
+  protocolEdit_ = addTextBox(nfe, QStringLiteral("TxProtocolo"), 945, 675, 4290, 315, 20);
 
-  QGroupBox* carrier = addGroupBox(this, QStringLiteral("GroupBox1"),
-                                   QStringLiteral("Transportador"), 2475, 2115, 5370, 1140);
+  QGroupBox* carrier = addGroupBox(sheet_, QStringLiteral("GroupBox1"),
+                                   QStringLiteral("&Transportador"), 2475, 2115, 5370, 1140);
   carrierList_ = new ColumnComboBox(carrier);
   carrierList_->setObjectName(QStringLiteral("CbTransportadora"));
   setFieldBackground(carrierList_, kSavedColour);
@@ -192,20 +230,21 @@ void MainWindow::buildInvoiceGroups() {
   addLabel(carrier, QStringLiteral("Label1(11)"), QStringLiteral("UF do veículo"), 3555, 735, true);
   vehicleStateEdit_ = addTextBox(carrier, QStringLiteral("TxUFVeiculo"), 4680, 675, 510, 315, 2);
 
-  QGroupBox* notes = addGroupBox(this, QStringLiteral("GroupBox2"),
-                                 QStringLiteral("Dados Adicionais"), 2475, 3285, 5370, 2445);
-  notesEdit_ = new QPlainTextEdit(notes);
+  QGroupBox* notes = addGroupBox(sheet_, QStringLiteral("GroupBox2"),
+                                 QStringLiteral("Dados &Adicionais"), 2475, 3285, 5370, 2445);
+  notesEdit_ = new NotesEdit(notes);
   notesEdit_->setObjectName(QStringLiteral("Txcomentario"));
-  notesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Long lines wrap at the field's edge on the screen only: the text is stored as typed.
+  notesEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   notesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFieldBackground(notesEdit_, kSavedColour);
   setGeometryInTwips(notesEdit_, 180, 270, 5010, 2025);
 }
 
 void MainWindow::buildTransportGroups() {
-  QGroupBox* volumes = addGroupBox(this, QStringLiteral("GroupBox3"),
-                                   QStringLiteral("Volumes Transportados"), 7965, 945, 2895, 2310);
+  QGroupBox* volumes = addGroupBox(sheet_, QStringLiteral("GroupBox3"),
+                                   QStringLiteral("V&olumes Transportados"), 7965, 945, 2895, 2310);
   addLabel(volumes, QStringLiteral("Label1(4)"), QStringLiteral("Quantidade"), 225, 330, true);
   quantityEdit_ = addTextBox(volumes, QStringLiteral("TxQuantidade"), 1215, 270, 1500, 315, 10);
   addLabel(volumes, QStringLiteral("Label1(5)"), QStringLiteral("Espécie"), 480, 645, true);
@@ -219,8 +258,8 @@ void MainWindow::buildTransportGroups() {
   addLabel(volumes, QStringLiteral("Label1(7)"), QStringLiteral("Peso Líquido"), 90, 1920, true);
   netWeightEdit_ = addNumericEdit(volumes, QStringLiteral("TxPesoLiquido"), 1215, 1845);
 
-  QGroupBox* freight = addGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Frete"), 7965,
-                                   3285, 2895, 960);
+  QGroupBox* freight = addGroupBox(sheet_, QStringLiteral("GroupBox4"), QStringLiteral("&Frete"),
+                                   7965, 3285, 2895, 960);
   freightByRecipientBox_ =
       addCheckBox(freight, QStringLiteral("TxTipoFrete"),
                   QStringLiteral("Frete por conta do destinatário"), 180, 315, 2520, 270);
@@ -228,9 +267,21 @@ void MainWindow::buildTransportGroups() {
       addLabel(freight, QStringLiteral("Valor_frete"), QStringLiteral("R$ 0,00"), 180, 630);
 
   QGroupBox* exit =
-      addGroupBox(this, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
+      addGroupBox(sheet_, QStringLiteral("GroupBox6"), QString(), 7965, 4275, 2895, 465);
   exitTimeBox_ = addCheckBox(exit, QStringLiteral("ckSaida"),
-                             QStringLiteral("Imprimir Data/Hora da Saída"), 180, 135, 2520, 300);
+                             QStringLiteral("Imprimir &Data/Hora da Saída"), 180, 135, 2520, 300);
+}
+
+// Tab and Shift+Tab walk the fields as they are read: the invoice's column from the top, then
+// the volumes' column, then the buttons.
+void MainWindow::setReadingTabOrder() {
+  QWidget* const order[] = {
+      keyEdit_,         protocolEdit_,  carrierList_,           plateEdit_,   vehicleStateEdit_,
+      notesEdit_,       quantityEdit_,  volumeKindEdit_,        marksEdit_,   numberingEdit_,
+      grossWeightEdit_, netWeightEdit_, freightByRecipientBox_, exitTimeBox_, previewButton_,
+      printButton_};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 bool MainWindow::readCommandLine(const QString& commandLine) {

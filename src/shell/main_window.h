@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace danfe {
 
@@ -44,6 +45,11 @@ class MainWindow : public QWidget {
   // be shown at all.
   bool readCommandLine(const QString& commandLine);
   bool firstActivationArmed() const { return firstActivationArmed_; }
+
+  // Keeps the whole window, its frame included, inside `available` (the screen's available
+  // area): as large as designed where it fits, smaller with the controls scrolling where it
+  // does not.  The window is centred, its title bar and left edge never off the area.
+  void fitInto(const QRect& available);
 
   // The first activation after an armed load: opens the database and loads the invoice,
   // refuses one that is not found or not electronic (closing the window) and fills the fields.
@@ -76,9 +82,11 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void buildSheet();
   void buildControls();
   void buildInvoiceGroups();
   void buildTransportGroups();
+  void setReadingTabOrder();
   void fillFields(const Invoice& invoice);
   void selectCarrier(const Invoice& invoice);
   void fillKey(const Invoice& invoice);
@@ -90,6 +98,8 @@ class MainWindow : public QWidget {
   void printPressed();
   void release();
 
+  QScrollArea* scroller_ = nullptr;
+  QWidget* sheet_ = nullptr;
   QLabel* erpVersionLabel_ = nullptr;
   QLabel* programVersionLabel_ = nullptr;
   QLabel* numberLabel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/preview_command.h"
 
 #include "session/invoice_session.h"
+#include "shell/print_command.h"
 #include "windows/modal.h"
 #include "windows/preview_window.h"
 
@@ -10,11 +11,8 @@ void previewCommand(QWidget* window, InvoiceSession& session,
                     const std::function<bool()>& writeEntriesToInvoice) {
   if (!writeEntriesToInvoice()) return;
   const std::optional<Orientation> orientation = session.chosenOrientation();
-  const auto source = [&]() -> std::optional<DanfeDocument> {
-    std::optional<DanfeInputs> inputs =
-        session.reloadForPrint(orientation.value_or(Orientation::Portrait));
-    if (!inputs) return std::nullopt;
-    return DanfeDocument(std::move(*inputs));
+  const auto source = [&] {
+    return reloadedDocument(session, orientation.value_or(Orientation::Portrait));
   };
   PreviewWindow preview(window, source, orientation);
   preview.drawPage();

@@ -3,8 +3,8 @@
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
 #include "diagnostics/legacy_routines.h"
-#include "render/danfe_document.h"
 #include "paint/painter_target.h"
+#include "render/danfe_document.h"
 #include "session/invoice_session.h"
 #include "windows/printer_dialog.h"
 #include "windows/printers.h"
@@ -14,11 +14,15 @@
 #include <memory>
 
 namespace danfe {
-namespace {
 
-// Every page on the program's current printer, from a fresh load of the invoice checked
-// again; true when the job reached its end.
-bool printOnCurrentPrinter(InvoiceSession& session, Orientation orientation) {
+std::optional<DanfeDocument> reloadedDocument(InvoiceSession& session, Orientation orientation) {
+  std::optional<DanfeInputs> inputs = session.reloadForPrint(orientation);
+  if (!inputs) return std::nullopt;
+  return DanfeDocument(std::move(*inputs));
+}
+
+bool printOnCurrentPrinter(const QString& jobName,
+                           const std::function<std::optional<DanfeDocument>()>& build) {
   QPrinter printer(QPrinter::HighResolution);
   const QString chosen = currentPrinterName();
   printer.setPrinterName(chosen);
@@ -27,15 +31,12 @@ bool printOnCurrentPrinter(InvoiceSession& session, Orientation orientation) {
   if (printer.printerName() != chosen)
     raiseFailure(errnum::kPrinterError,
                  QStringLiteral("A impressora \"%1\" não está disponível").arg(chosen));
-  printer.setDocName(QStringLiteral("Danfe ") + QString::number(session.request().link));
-  std::optional<DanfeInputs> inputs = session.reloadForPrint(orientation);
-  if (!inputs) return false;
-  const DanfeDocument document(std::move(*inputs));
+  printer.setDocName(jobName);
+  const std::optional<DanfeDocument> document = build();
+  if (!document) return false;
   const std::unique_ptr<PainterTarget> paper = PainterTarget::forPaper(printer);
-  return document.printAll(*paper).reachedEnd();
+  return document->printAll(*paper).reachedEnd();
 }
-
-}  // namespace
 
 void printCommand(QWidget*, InvoiceSession& session,
                   const std::function<bool()>& writeEntriesToInvoice) {
@@ -48,7 +49,9 @@ void printCommand(QWidget*, InvoiceSession& session,
     if (!writeEntriesToInvoice()) return;
     // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
     // whose job the printer refused leaves the status as it was.
-    if (!printOnCurrentPrinter(session, *orientation)) return;
+    const QString jobName = QStringLiteral("Danfe ") + QString::number(session.request().link);
+    if (!printOnCurrentPrinter(jobName, [&] { return reloadedDocument(session, *orientation); }))
+      return;
     session.raisePrintStatus();
   });
 }

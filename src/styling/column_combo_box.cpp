@@ -21,6 +21,8 @@ ColumnComboBox::ColumnComboBox(QWidget* parent)
   view->setUniformRowHeights(true);
   view->setItemsExpandable(false);
   setView(view);
+  // The key is the program's, not the operator's: the list shows the texts only.
+  view->setColumnHidden(kKeyColumn, true);
 }
 
 void ColumnComboBox::addEntry(const QString& entry) {
@@ -50,9 +52,8 @@ void ColumnComboBox::setKeyValue(const QString& code) {
 void ColumnComboBox::showPopup() {
   auto* tree = static_cast<QTreeView*>(view());
   tree->resizeColumnToContents(kTextColumn);
-  tree->resizeColumnToContents(kKeyColumn);
-  const int columnsWidth = tree->columnWidth(kTextColumn) + tree->columnWidth(kKeyColumn);
-  tree->setMinimumWidth(qMax(width(), columnsWidth + tree->frameWidth() * 2 + 24));
+  tree->setMinimumWidth(
+      qMax(width(), tree->columnWidth(kTextColumn) + tree->frameWidth() * 2 + 24));
   QComboBox::showPopup();
 }
 

@@ -7,8 +7,8 @@ class QStandardItemModel;
 namespace danfe {
 
 // A drop-down list whose entries have two columns: the text shown and a key (a code).  An
-// entry is given as one text with the column delimiter between the two; both columns show
-// when the list drops down, the closed list shows the first.
+// entry is given as one text with the column delimiter between the two; the list shows the
+// text only, open or closed, and keeps the key as the entry's data.
 class ColumnComboBox : public QComboBox {
   Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -30,9 +31,11 @@ bool isEditField(ControlKind kind) {
          kind == ControlKind::ColumnComboBox || kind == ControlKind::ComboBox;
 }
 
+// A scroll area that only carries a form's sheet is a container like a group box.
 bool hasInnerParts(const QWidget* control) {
   return controlKind(control) != ControlKind::None ||
-         qobject_cast<const QAbstractScrollArea*>(control) ||
+         (qobject_cast<const QAbstractScrollArea*>(control) &&
+          !qobject_cast<const QScrollArea*>(control)) ||
          qobject_cast<const QAbstractSpinBox*>(control);
 }
 

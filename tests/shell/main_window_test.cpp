@@ -7,14 +7,19 @@
 #include "styling/numeric_edit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +66,10 @@ const struct {
 
 class MainWindowLayout : public ::testing::Test {
  protected:
+  static void fillProtocol(QLineEdit* box, const QString& text) {
+    box->setMaxLength(int(text.size()));
+    box->setText(text);
+  }
   template <class T = QWidget>
   T* control(const char* name) {
     T* found = window.findChild<T*>(name);
@@ -163,7 +172,7 @@ TEST_F(MainWindowLayout, CheckBoxesShowTheWholeCaption) {
     const char* caption;
   } boxes[] = {
       {"TxTipoFrete", "Frete por conta do destinatário"},
-      {"ckSaida", "Imprimir Data/Hora da Saída"},
+      {"ckSaida", "Imprimir &Data/Hora da Saída"},
   };
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.name);
@@ -205,11 +214,11 @@ TEST_F(MainWindowLayout, ShowsTheDesignTextsAndCaptions) {
     const char* name;
     const char* title;
   } groups[] = {
-      {"GroupBox5", "Dados da NFe"},
-      {"GroupBox1", "Transportador"},
-      {"GroupBox2", "Dados Adicionais"},
-      {"GroupBox3", "Volumes Transportados"},
-      {"GroupBox4", "Frete"},
+      {"GroupBox5", "Dados da &NFe"},
+      {"GroupBox1", "&Transportador"},
+      {"GroupBox2", "Dados &Adicionais"},
+      {"GroupBox3", "V&olumes Transportados"},
+      {"GroupBox4", "&Frete"},
       {"GroupBox6", ""},
   };
   for (const auto& g : groups) EXPECT_EQ(control<QGroupBox>(g.name)->title(), g.title) << g.name;
@@ -258,14 +267,61 @@ TEST_F(MainWindowLayout, LimitsTheTextLengths) {
   auto* notes = control<QPlainTextEdit>("Txcomentario");
   notes->setPlainText(QString(100000, QLatin1Char('x')));
   EXPECT_EQ(notes->toPlainText().size(), 100000);
-  EXPECT_EQ(notes->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(notes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(notes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(notes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
+// A protocol with its date and time shows whole, as wide as the key; long notes wrap.
+TEST_F(MainWindowLayout, LongFieldsShowTheirWholeValue) {
+  auto* protocol = control<QLineEdit>("TxProtocolo");
+  fillProtocol(protocol, "135260001234567 10/12/2025 14:32:10");
+  EXPECT_LE(protocol->fontMetrics().horizontalAdvance(protocol->text()),
+            protocol->contentsRect().width() - 8);
+  EXPECT_EQ(place("TxProtocolo").width(), place("TxChave").width());
+  auto* notes = control<QPlainTextEdit>("Txcomentario");
+  notes->setPlainText(QString(40, QLatin1Char(' ')).replace(" ", "PALAVRA "));
+  window.show();
+  EXPECT_FALSE(notes->horizontalScrollBar()->isVisible());
+  EXPECT_GT(notes->document()->firstBlock().layout()->lineCount(), 1);
+  window.hide();
+}
+
+// A 1366 x 768 screen at a scale factor of 2 offers 683 x 384 logical pixels: the window and its
+// frame stay on it, the controls keep their places on the scrolling sheet, and Tab brings the
+// field it reaches into view.  Where the screen has room the window is as designed.
+TEST_F(MainWindowLayout, FitsAScreenSmallerThanTheDesign) {
+  const QSize designed = window.size();
+  const QRect buttonPlace = place("bt_Imprimir");
+  const QRect scaledScreen(0, 0, 1366 / 2, 768 / 2);
+  window.fitInto(scaledScreen);
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_LT(window.width(), designed.width());
+  EXPECT_LT(window.height(), designed.height());
+  EXPECT_TRUE(scaledScreen.contains(window.geometry()));
+  EXPECT_LE(window.height(), scaledScreen.height() - 40) << "room for the title bar";
+  window.show();
+  auto* scroller = control<QScrollArea>("Rolagem");
+  EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+  EXPECT_EQ(place("bt_Imprimir"), buttonPlace);
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  control("TxTipoFrete")->setFocus();
+  QTest::keyClick(control("TxTipoFrete"), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), control("ckSaida"));
+  const QRect shown(control("ckSaida")->mapTo(&window, QPoint()), control("ckSaida")->size());
+  EXPECT_TRUE(window.rect().contains(shown)) << "scrolled into view";
+  window.hide();
+
+  window.fitInto(QRect(0, 0, 1366, 768));
+  EXPECT_EQ(window.size(), designed);
+  EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
-  EXPECT_EQ(control<QPushButton>("bt_Visualizar")->text(), "Visualizar na tela");
-  EXPECT_EQ(control<QPushButton>("bt_Imprimir")->text(), "Imprimir");
+  EXPECT_EQ(control<QPushButton>("bt_Visualizar")->text(), "&Visualizar na tela");
+  EXPECT_EQ(control<QPushButton>("bt_Imprimir")->text(), "&Imprimir");
   EXPECT_FALSE(control("bt_Visualizar")->isEnabled());
   EXPECT_FALSE(control("bt_Imprimir")->isEnabled());
 }

@@ -33,5 +33,18 @@ TEST(NoDisplay, TheMainProgramEndsWithAMessageAndStatus1) {
   }
 }
 
+// Started from a menu without a file and without a display, it cannot ask for a file: it says
+// how it is started instead, never a box of the ERP's line.
+TEST(NoDisplay, WithoutAnArgumentTheProgramSaysHowItIsStarted) {
+  test::ProgramSetting setting;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    setting.environment.remove(QString::fromLatin1(name));
+  setting.environment.insert("QT_QPA_PLATFORM", "xcb");
+  const test::ProgramRun run = test::runProgram(test::builtProgram("danfe"), {}, setting);
+  EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("danfe --help")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("erro 9")) << run.err.toStdString();
+}
+
 }  // namespace
 }  // namespace danfe

@@ -5,6 +5,10 @@
 #include "windows/preview_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,56 @@ TEST_F(PreviewCommand, PageButtonsWalkAThreePageInvoice) {
       window.pageButton(step.press)->trigger();
       EXPECT_EQ(window.currentPage(), step.page);
       EXPECT_EQ(enabledButtons(window), step.enabled) << "after pressing " << step.press;
+    }
+  });
+}
+
+void wheel(PreviewWindow& window, int eighths) {
+  const QPoint middle = window.rect().center();
+  QWheelEvent event(middle, window.mapToGlobal(middle), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&window, &event);
+}
+
+// Going on past a page's end shows the next page from its top, going back past its top the
+// previous page from its bottom; Home and End go to the first and the last page.
+TEST_F(PreviewCommand, WheelAndPageKeysTurnThePagesAtThePagesEnds) {
+  preview(kThreePagesLink, [&](PreviewWindow& window) {
+    window.setZoom(1);
+    window.resize(600, 400);
+    QScrollBar* bar = window.verticalBar();
+    const auto key = [&](Qt::Key k) { return [&window, k] { QTest::keyClick(&window, k); }; };
+    const auto bottom = -1;
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      int16_t page;
+      int value;  // -1: the page's bottom
+    } steps[] = {
+        {"Home", key(Qt::Key_Home), 1, 0},
+        {"Page Down", key(Qt::Key_PageDown), 1, 400 - 26 - 60},
+        {"End", key(Qt::Key_End), 3, bottom},
+        {"Page Down on the last page's bottom", key(Qt::Key_PageDown), 3, bottom},
+        {"Page Up", key(Qt::Key_PageUp), 3, -2},
+        {"Home", key(Qt::Key_Home), 1, 0},
+        {"Page Up on the first page's top", key(Qt::Key_PageUp), 1, 0},
+        {"wheel up on the first page's top", [&] { wheel(window, 120); }, 1, 0},
+        {"the next page button", [&] { window.pageButton(PreviewWindow::kNextPage)->trigger(); }, 2,
+         0},
+        {"Page Up on the top", key(Qt::Key_PageUp), 1, bottom},
+        {"wheel down on the bottom", [&] { wheel(window, -120); }, 2, 0},
+        {"wheel up on the top", [&] { wheel(window, 120); }, 1, bottom},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      EXPECT_EQ(window.currentPage(), step.page) << step.what;
+      if (step.value == bottom)
+        EXPECT_EQ(bar->value(), bar->maximum()) << step.what;
+      else if (step.value >= 0)
+        EXPECT_EQ(bar->value(), step.value) << step.what;
+      else
+        EXPECT_LT(bar->value(), bar->maximum()) << step.what;
+      EXPECT_FALSE(blank(window.canvas().sheet())) << step.what;
     }
   });
 }

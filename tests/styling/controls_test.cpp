@@ -101,18 +101,21 @@ TEST(ColumnComboBox, SplitsEntriesAndSelectsByKey) {
   EXPECT_EQ(list.keyValue(), "");
 }
 
-TEST(ColumnComboBox, ShowsBothColumnsWhenItDropsDown) {
+// The code stays the entry's data: the operator sees the names only, however long.
+TEST(ColumnComboBox, ShowsTheTextsOnlyWhenItDropsDown) {
   ColumnComboBox list;
   list.resize(120, 22);
+  list.addEntry(" (Nenhuma)" + list.columnDelimiter() + "-1");
   list.addEntry("Transportadora de nome comprido" + list.columnDelimiter() + "123456");
   list.show();
   list.showPopup();
   auto* view = qobject_cast<QTreeView*>(list.view());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->model()->columnCount(), 2);
   EXPECT_FALSE(view->isColumnHidden(0));
-  EXPECT_FALSE(view->isColumnHidden(1));
-  EXPECT_GE(view->width(), view->columnWidth(0) + view->columnWidth(1));
+  EXPECT_TRUE(view->isColumnHidden(1));
+  EXPECT_GE(view->width(), view->columnWidth(0));
+  EXPECT_EQ(list.itemText(1), "Transportadora de nome comprido");
+  EXPECT_EQ(list.keyAt(1), "123456");
   list.hidePopup();
 }
 
