@@ -86,8 +86,10 @@ class XmlNotePreview {
     const QString output = chooseFile(
         &preview, QFileDialog::AcceptSave, QStringLiteral("Salvar a DANFE em PDF"),
         QStringLiteral("PDF (*.pdf)"), source.dir().filePath(source.completeBaseName() + ".pdf"));
-    if (output.isEmpty() || !outputAllowed(output, xml_)) return;
-    writePdfFile(output, failuresReported(), [this] { return document(std::nullopt); });
+    if (output.isEmpty()) return;
+    const OutputGuard guard({xml_});
+    if (!guard.allows(output)) return;
+    writePdfFile(output, guard, failuresReported(), [this] { return document(std::nullopt); });
   }
 
   QString xml_;

@@ -142,8 +142,7 @@ TEST_F(PdfDocumentFile, EveryTextCopiesBackAsWrittenWhateverItsGlyphs) {
       QStringLiteral("A\u001BB\u0080C\u0085D"),
       QStringLiteral("Z\u0308EBRA \U0001F600"),
   };
-  PdfDocument document(FontFaces::installed(),
-                       PdfInfo{QStringLiteral("x"), QStringLiteral("danfe"), {}});
+  PdfDocument document(FontFaces::installed(), info("x"));
   document.beginPage(a4());
   for (int line = 0; line < 5; ++line)
     document.showText(200, 600 + 600 * line, FontStyle::Regular, 300, lines[line], false);
