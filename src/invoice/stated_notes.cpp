@@ -12,11 +12,13 @@ namespace {
 
 using Labelled = std::pair<const char*, QString>;
 
-// Two decimals with the decimal comma and no grouping, as the tax block prints its values (the
-// layout's totals are never negative and have two decimals).
+// Two decimals with the decimal comma and "." between thousands, as every amount on the sheet
+// (the layout's totals are never negative and have two decimals).
 QString moneyText(Money value) {
   const int64_t cents = value.raw() / (Money::kScale / 100);
-  return QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+  QString whole = QString::number(cents / 100);
+  for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char('.'));
+  return whole + QStringLiteral(",%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 // "Title: Label: value; Label: value", leaving out the empty values; empty when all are.

@@ -177,13 +177,14 @@ TEST(NfeXmlReader, AServiceWithoutIcmsAndADiscountInReaisAreMarkedOnTheirItems) 
 }
 
 // Pickup and delivery places, the ICMS totals the tax block has no box for and the reform's
-// totals come first in the additional data, labelled, each only when the document states it.
+// totals come first in the additional data, labelled, each only when the document states it,
+// its amounts grouped in thousands as everywhere on the sheet.
 TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
   NfeSample sample;
   sample.pickup = true;
   sample.delivery = true;
   sample.reformTotals = true;
-  sample.icmsTotals = {{"vTotTrib", Money::fromText("9.87")},
+  sample.icmsTotals = {{"vTotTrib", Money::fromText("1234567.87")},
                        {"vII", Money::fromText("4.00")},
                        {"vFCPST", Money::fromText("0.50")},
                        {"vIPIDevol", Money::fromText("1.25")},
@@ -198,7 +199,7 @@ TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
             "INDUSTRIAL; Município: CAMPINAS; UF: SP; CEP: 13069-000; Fone: 1932105000");
   EXPECT_TRUE(lines[1].startsWith("LOCAL DE ENTREGA: Nome: DEPOSITO ENTREGA LTDA;"));
   EXPECT_EQ(lines[2].toStdString(),
-            "OUTROS TOTAIS DA NF-e (R$): Valor Aproximado dos Tributos: 9,87; Imposto de "
+            "OUTROS TOTAIS DA NF-e (R$): Valor Aproximado dos Tributos: 1.234.567,87; Imposto de "
             "Importação: 4,00; FCP ST: 0,50; ICMS UF Destino: 2,10; IPI Devolvido: 1,25");
   EXPECT_EQ(lines[3].toStdString(),
             "IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: "
