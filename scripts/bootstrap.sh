@@ -10,7 +10,7 @@ packages=(
   libzint-dev libgtest-dev libgmock-dev libharfbuzz-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libexpat1-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils zbar-tools qpdf xvfb xauth sqlite3
-  cups cups-client printer-driver-cups-pdf
+  cups cups-client printer-driver-cups-pdf libcups2-dev
   postgresql-15
 )
 
