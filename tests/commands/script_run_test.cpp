@@ -214,18 +214,31 @@ TEST_F(ScriptRun, EachDocumentOfABatchIsAJobOfItsOwn) {
   EXPECT_NE(report[0]["trabalho"], report[1]["trabalho"]);
 }
 
-// A queue the scheduler does not know: the print failure's status and reason, the PDF kept.
+// A queue the scheduler does not know, named or as the default: the print failure's status
+// and reason, the PDF kept.
 TEST_F(ScriptRun, AnUnknownQueueEndsWithThePrintFailure) {
   REQUIRE_PDF_QUEUE();
   writeNote("nota.xml", 1);
-  const test::ProgramRun run =
-      danfePdf({"--impressora", "Fila_que_nao_existe", "--xml", "nota.xml", "nota.pdf"});
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-  EXPECT_TRUE(run.err.contains("Ocorreu o erro 482 - A fila de impressão \"Fila_que_nao_existe\" "
-                               "não existe no CUPS"))
-      << run.err.toStdString();
-  EXPECT_TRUE(QFile::exists(file("nota.pdf")));
+  const struct {
+    QStringList queue;
+    std::map<QString, QString> environment;
+    const char* said;
+  } cases[] = {
+      {{"--impressora", "Fila_que_nao_existe"}, {},
+       "Ocorreu o erro 482 - A fila de impressão \"Fila_que_nao_existe\" não existe no CUPS!"},
+      {{"--impressora"}, {{"LPDEST", "Fila_que_nao_existe"}},
+       "Ocorreu o erro 482 - Não há fila de impressão padrão no CUPS (LPDEST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    QFile::remove(file("nota.pdf"));
+    const test::ProgramRun run =
+        danfePdf(c.queue + QStringList{"--xml", "nota.xml", "nota.pdf"}, c.environment);
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(file("nota.pdf")));
+  }
 }
 
 }  // namespace
