@@ -1,6 +1,7 @@
 #include "commands/batch_command.h"
 
 #include "commands/document_print.h"
+#include "commands/document_report.h"
 #include "commands/refusal_log.h"
 #include "diagnostics/error_path.h"
 #include "diagnostics/failure.h"
@@ -24,15 +25,16 @@
 namespace danfe {
 namespace {
 
-// One line per document on the report as it ends and, on a terminal, a progress line on
-// standard error once the run has taken a second.  Every message of the run passes through it
-// on its way to the presenter in force: the last error says why a document was not printed
-// (and goes to the log), and the progress line is cleared first, so that a message never runs
-// on from it.
+// One line per document on the text report as it ends (and its object on the JSON report,
+// when asked for), a summary line at the end and, on a terminal, a progress line on standard
+// error once the run has taken a second.  Every message of the run passes through it on its
+// way to the presenter in force: the last error says why a document was not printed (and goes
+// to the log), and the progress line is cleared first, so that a message never runs on from
+// it.
 class BatchReport final : public MessagePresenter {
  public:
-  BatchReport(std::FILE* report, qsizetype total)
-      : report_(report), total_(total), terminal_(::isatty(STDERR_FILENO) == 1),
+  BatchReport(std::FILE* text, std::FILE* json, qsizetype total)
+      : text_(text), json_(json), total_(total), terminal_(::isatty(STDERR_FILENO) == 1),
         shown_(setMessagePresenter(this)) {
     clock_.start();
   }
@@ -48,26 +50,30 @@ class BatchReport final : public MessagePresenter {
     shown_->show(request);
   }
 
-  // The document `name` ended with `status`, as a single run would have ended; `why` says
-  // why when no error was said on the way.  Answers the reason given.
-  QString add(const QString& name, const QString& output, int status, const QString& why = {}) {
-    QString reason = refusals_.documentEnded(status);
-    if (reason.isEmpty()) reason = why;
+  // The document ended, as a single run would have ended; `why` says why when no error was
+  // said on the way.  Answers the reason given.
+  QString add(ReportedDocument document, const QString& why = {}) {
+    document.reason = refusals_.documentEnded(document.outcome.status);
+    if (document.reason.isEmpty()) document.reason = why;
     clearProgress();
     ++done_;
-    if (status != kPdfWritten) ++failed_;
-    const QString text =
-        status == kPdfWritten
-            ? name + QStringLiteral(": impresso em ") + output
-            : name + QStringLiteral(": não impresso (saída %1): ").arg(status) +
-                  (reason.isEmpty() ? QStringLiteral("falha na impressão") : reason);
-    std::fprintf(report_, "%s\n", qUtf8Printable(text.simplified()));
-    std::fflush(report_);
+    if (document.outcome.status != kPdfWritten) ++failed_;
+    writeReportLine(text_, reportText(document).toUtf8());
+    if (json_) writeReportLine(json_, reportJson(document));
     showProgress();
-    return reason;
+    return document.reason;
   }
-  // 0 when every document was printed, else 1.
-  int exitStatus() const { return failed_ == 0 ? kPdfWritten : kPrintFailed; }
+
+  // Says how the batch went: 0 when every document was printed, else 1.
+  int finish() {
+    clearProgress();
+    writeReportLine(text_, QStringLiteral("Notas: %1; impressas: %2; não impressas: %3")
+                               .arg(done_)
+                               .arg(done_ - failed_)
+                               .arg(failed_)
+                               .toUtf8());
+    return failed_ == 0 ? kPdfWritten : kPrintFailed;
+  }
 
  private:
   void showProgress() {
@@ -85,7 +91,8 @@ class BatchReport final : public MessagePresenter {
   }
 
   RefusalLog refusals_;  // before the report takes the messages, so that it passes them on
-  std::FILE* report_;
+  std::FILE* text_;
+  std::FILE* json_;  // nullptr: no JSON report
   qsizetype total_;
   qsizetype done_ = 0;
   qsizetype failed_ = 0;
@@ -125,24 +132,27 @@ bool isDatabaseBatch(const QStringList& sources) {
 
 class BatchRun {
  public:
-  BatchRun(const PdfCommandOptions& options, std::FILE* report)
-      : options_(options), report_(report) {}
+  BatchRun(const PdfCommandOptions& options, std::FILE* out, std::FILE* err)
+      : options_(options),
+        json_(options.report == ReportFormat::Json ? out : nullptr),
+        text_(json_ ? err : out) {}
 
   int printXmlFiles(const QStringList& files) {
-    BatchReport report(report_, files.size());
+    BatchReport report(text_, json_, files.size());
     const Logo logo = findDanfeLogo(logBaseFolder());
     // Every file of the batch is an input of every document: a PDF never replaces one of them.
     OutputGuard guard(files, OutputGuard::Links::Refuse);
     if (options_.batchSources.contains(QStringLiteral("-"))) guard.addStandardInput();
     QSet<QString> outputs;
     for (const QString& xml : files) {
-      const QString output = outputOf(pdfNameOf(xml));
-      report.add(xml, output,
-                 claimOutput(outputs, output)
-                     ? printXmlToPdf(xml, {}, output, options_.print, logo, guard)
-                     : kOutputRefused);
+      ReportedDocument document = reported(xml, pdfNameOf(xml));
+      document.outcome =
+          claimOutput(outputs, document.destination.file)
+              ? printXmlToPdf(xml, {}, document.destination, options_.print, logo, guard)
+              : kOutputRefused;
+      report.add(std::move(document));
     }
-    return report.exitStatus();
+    return report.finish();
   }
 
   // The invoices one after the other through one connection.  Once the server is lost, the
@@ -151,27 +161,33 @@ class BatchRun {
   int printInvoices(const QList<PrintRequest>& requests) {
     InvoiceSession session(requests.first(), InvoiceSession::Access::ReadOnly);
     if (const PdfExitStatus opened = openForPrint(session); opened != kPdfWritten) return opened;
-    BatchReport report(report_, requests.size());
+    BatchReport report(text_, json_, requests.size());
     const OutputGuard guard({requests.first().source}, OutputGuard::Links::Refuse);
+    const QString database = shownUri(requests.first().source);
     std::optional<QString> serverLost;  // why, once it was
     for (const PrintRequest& request : requests) {
-      const QString name = QStringLiteral("link %1").arg(request.link);
-      const QString output = outputOf(QStringLiteral("%1.pdf").arg(request.link));
+      ReportedDocument document = reported(database, QStringLiteral("%1.pdf").arg(request.link));
+      document.link = request.link;
       if (serverLost) {
-        report.add(name, output, kSourceUnreadable, *serverLost);
+        document.outcome = kSourceUnreadable;
+        report.add(std::move(document), *serverLost);
         continue;
       }
       session.moveTo(request.link);
-      const PdfExitStatus status = printInvoiceToPdf(session, output, guard);
-      const QString reason = report.add(name, output, status);
-      if (status == kSourceUnreadable) serverLost = reason;
+      document.outcome = printInvoiceToPdf(session, document.destination, guard);
+      const QString reason = report.add(document);
+      if (document.outcome.status == kSourceUnreadable) serverLost = reason;
     }
-    return report.exitStatus();
+    return report.finish();
   }
 
  private:
-  QString outputOf(const QString& pdfName) const {
-    return QDir(options_.batchFolder).filePath(pdfName);
+  // The document of `source` as the report names it, printed to `pdfName` in the folder.
+  ReportedDocument reported(const QString& source, const QString& pdfName) const {
+    ReportedDocument document;
+    document.source = source;
+    document.destination = {QDir(options_.batchFolder).filePath(pdfName), options_.printQueue};
+    return document;
   }
 
   // Two files of one name would print to one PDF: the second is refused.
@@ -186,7 +202,8 @@ class BatchRun {
   }
 
   const PdfCommandOptions& options_;
-  std::FILE* report_;
+  std::FILE* json_;  // nullptr: no JSON report
+  std::FILE* text_;
 };
 
 }  // namespace
@@ -197,7 +214,7 @@ int BatchCommand::execute() {
                 QStringLiteral("Não foi possível criar a pasta ") + options_.batchFolder);
     return kOutputRefused;
   }
-  BatchRun run(options_, report_);
+  BatchRun run(options_, out_, err_);
   if (!isDatabaseBatch(options_.batchSources))
     return run.printXmlFiles(xmlFiles(options_.batchSources));
   QList<PrintRequest> requests;

@@ -111,23 +111,24 @@ std::optional<PdfExitStatus> readXmlNote(const QByteArray& document, const QStri
   return std::nullopt;
 }
 
-PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
-                            const QString& output, const PrintOptions& print, const Logo& logo) {
-  return printXmlToPdf(xml, eventFiles, output, print, logo,
+DocumentOutcome printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                              const PdfDestination& destination, const PrintOptions& print,
+                              const Logo& logo) {
+  return printXmlToPdf(xml, eventFiles, destination, print, logo,
                        OutputGuard(QStringList{xml} + eventFiles));
 }
 
-PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
-                            const QString& output, const PrintOptions& print, const Logo& logo,
-                            const OutputGuard& guard) {
+DocumentOutcome printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                              const PdfDestination& destination, const PrintOptions& print,
+                              const Logo& logo, const OutputGuard& guard) {
   const std::optional<QByteArray> document = readXmlFile(xml);
   if (!document) return kSourceUnreadable;
-  if (!guard.allows(output)) return kOutputRefused;
+  if (!guard.allows(destination.file)) return kOutputRefused;
   const int64_t failuresBefore = failuresReported();
   NfeXmlReading reading;
   if (const std::optional<PdfExitStatus> refused = readXmlNote(*document, xml, eventFiles, reading))
     return *refused;
-  return writePdfFile(output, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+  return deliverPdf(destination, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
   });
 }
@@ -141,14 +142,14 @@ PdfExitStatus openForPrint(InvoiceSession& session) {
 
 namespace {
 
-PdfExitStatus printLoadedInvoice(InvoiceSession& session, const QString& output,
-                                 const OutputGuard& guard) {
+DocumentOutcome printLoadedInvoice(InvoiceSession& session, const PdfDestination& destination,
+                                   const OutputGuard& guard) {
   const int64_t failuresBefore = failuresReported();
   if (session.load() != InvoiceSession::Load::Loaded || !session.storedKeyAccepted())
     return kInvoiceRefused;
   const PrintOptions& print = session.request().options;
   session.keepEntries(storedEntries(session.invoice(), print.printExitTime));
-  return writePdfFile(output, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+  return deliverPdf(destination, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(session.danfeInputs(print.orientation));
   });
 }
@@ -157,16 +158,18 @@ PdfExitStatus printLoadedInvoice(InvoiceSession& session, const QString& output,
 
 // A server that went away or fell silent on the way is one that cannot be reached, whatever
 // step it stopped.
-PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output) {
-  return printInvoiceToPdf(session, output, OutputGuard({session.request().source}));
+DocumentOutcome printInvoiceToPdf(InvoiceSession& session, const PdfDestination& destination) {
+  return printInvoiceToPdf(session, destination, OutputGuard({session.request().source}));
 }
 
-PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output,
-                                const OutputGuard& guard) {
-  if (!guard.allows(output)) return kOutputRefused;
+DocumentOutcome printInvoiceToPdf(InvoiceSession& session, const PdfDestination& destination,
+                                  const OutputGuard& guard) {
+  if (!guard.allows(destination.file)) return kOutputRefused;
   const int64_t lossesBefore = serverLosses();
-  const PdfExitStatus status = printLoadedInvoice(session, output, guard);
-  return status != kPdfWritten && serverLosses() > lossesBefore ? kSourceUnreadable : status;
+  DocumentOutcome outcome = printLoadedInvoice(session, destination, guard);
+  if (outcome.status != kPdfWritten && serverLosses() > lossesBefore)
+    outcome.status = kSourceUnreadable;
+  return outcome;
 }
 
 }  // namespace danfe

@@ -13,8 +13,9 @@
 
 namespace danfe {
 
-// One DANFE printed to one PDF file: the steps a single run and a batch share.  Each says why
-// when it does not print, and the PDF appears whole or not at all.
+// One DANFE printed to one PDF, taken to its file, a print queue or both: the steps a single
+// run and a batch share.  Each says why when it does not print, and the PDF appears whole or
+// not at all.
 
 // The inputs of the DANFE of an NF-e read from XML: the stored values as the entries, no ERP
 // version, no packing list (the record has no colour/size lines of its own to list), and the
@@ -32,25 +33,26 @@ std::optional<QByteArray> readXmlFile(const QString& xml);
 std::optional<PdfExitStatus> readXmlNote(const QByteArray& document, const QString& xml,
                                          const QStringList& eventFiles, NfeXmlReading& reading);
 
-// Prints the NF-e of the XML file `xml` to `output`, read and checked as above: nothing of
-// the ERP is opened.
+// Prints the NF-e of the XML file `xml` to `destination`, read and checked as above: nothing
+// of the ERP is opened.
 // Events of the note kept in files of their own (`eventFiles`) are applied to it first.  The
 // output is never the XML, an event file or another file `guard` knows.
-PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
-                            const QString& output, const PrintOptions& print, const Logo& logo);
-PdfExitStatus printXmlToPdf(const QString& xml, const QStringList& eventFiles,
-                            const QString& output, const PrintOptions& print, const Logo& logo,
-                            const OutputGuard& guard);
+DocumentOutcome printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                              const PdfDestination& destination, const PrintOptions& print,
+                              const Logo& logo);
+DocumentOutcome printXmlToPdf(const QString& xml, const QStringList& eventFiles,
+                              const PdfDestination& destination, const PrintOptions& print,
+                              const Logo& logo, const OutputGuard& guard);
 
 // Opens the session's database read-only: kPdfWritten when it is open, else kSourceUnreadable.
 PdfExitStatus openForPrint(InvoiceSession& session);
 
-// Prints the session's invoice to `output`, refusing what the main window refuses and taking
-// the stored values as if the main window had been confirmed unchanged.  The invoice is
+// Prints the session's invoice to `destination`, refusing what the main window refuses and
+// taking the stored values as if the main window had been confirmed unchanged.  The invoice is
 // loaded once: the key checked is the key printed.  The output is never the database file or
 // another file `guard` knows.
-PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output);
-PdfExitStatus printInvoiceToPdf(InvoiceSession& session, const QString& output,
-                                const OutputGuard& guard);
+DocumentOutcome printInvoiceToPdf(InvoiceSession& session, const PdfDestination& destination);
+DocumentOutcome printInvoiceToPdf(InvoiceSession& session, const PdfDestination& destination,
+                                  const OutputGuard& guard);
 
 }  // namespace danfe

@@ -17,7 +17,12 @@ enum PdfExitStatus : int {
   kSourceUnreadable = 3,  // the database or the XML file is missing or cannot be opened
   kInvoiceRefused = 4,
   kOutputRefused = 5,  // the output is an input, not a plain file, or cannot be written
+  kQueueRefused = 6,   // the CUPS queue did not take the PDF (unknown, no default, no scheduler)
 };
+
+// How the end of each document is told: in sentences, or as one JSON object a line on standard
+// output with the sentences on standard error.
+enum class ReportFormat { Text, Json };
 
 // "-" in place of a file: the NF-e or an event read from standard input, the PDF written to
 // standard output.
@@ -28,7 +33,10 @@ struct PdfCommandOptions {
   QString xmlFile;         // the NF-e's XML file; empty when the invoice comes from the ERP
   QString commandLine;     // "<database>;<link>;<version>", for the ERP database
   QStringList eventFiles;  // events of the XML's note kept in files of their own
-  QString outputFile;
+  QString outputFile;      // empty when the PDF only goes to a print queue
+  // --impressora: the CUPS queue every PDF is sent to, empty for the default one.
+  std::optional<QString> printQueue;
+  ReportFormat report = ReportFormat::Text;
   PrintOptions print;
   // Many documents at once: the folder their PDFs go to, and the XML files, "-" (their list on
   // standard input) or one "<database>;<links>;<version>".
@@ -46,17 +54,22 @@ struct ParsedPdfCommandLine {
 // `arguments` start with the program's name.
 ParsedPdfCommandLine parsePdfCommandLine(const QStringList& arguments);
 
-// Prints one DANFE to a PDF file: from the ERP database (read-only) or from an NF-e's XML
-// file.  Messages go through the message presenter, failures also to the log; the PDF appears
-// whole or not at all.
+struct ReportedDocument;  // commands/document_report.h
+
+// Prints one DANFE to a PDF file, a print queue or both: from the ERP database (read-only) or
+// from an NF-e's XML file.  Messages go through the message presenter, failures also to the
+// log; the PDF appears whole or not at all.
 class PdfCommand {
  public:
   explicit PdfCommand(PdfCommandOptions options) : options_(std::move(options)) {}
-  PdfExitStatus execute();
+  // The document as the report tells it, but for the reason it was not printed.
+  ReportedDocument execute();
 
  private:
-  PdfExitStatus printFromDatabase();
-  PdfExitStatus printFromXml();
+  ReportedDocument printFromDatabase();
+  ReportedDocument printFromXml();
+  // The document of `source` as the report names it, with this run's destination.
+  ReportedDocument reported(const QString& source) const;
 
   PdfCommandOptions options_;
 };

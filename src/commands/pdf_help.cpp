@@ -34,12 +34,20 @@ constexpr char kDescription[] =
     "  --lote PASTA           imprime muitas notas, cada uma em PASTA/<nome>.pdf: os\n"
     "                         arquivos XML, - (a lista deles na entrada padrão) ou\n"
     "                         \"<banco>;1,2,7-9;<versão>\"\n"
+    "  --relatorio json       conta o fim de cada nota em JSON, um objeto por linha\n"
+    "                         na saída padrão (arquivo, link, pdf, status,\n"
+    "                         mensagem, chave, folhas, impressora, trabalho); as\n"
+    "                         frases vão para a saída de erro\n"
+    "  --impressora [FILA]    envia cada PDF à fila FILA do CUPS (sem FILA: à fila\n"
+    "                         padrão) e dá o número do trabalho; sem SAIDA.pdf, só\n"
+    "                         imprime, sem deixar arquivo\n"
     "  -h, --help             mostra esta ajuda e termina\n"
     "  --version              mostra o nome e a versão do programa e termina\n"
     "\n"
     "Saída: 0 PDF gravado (no lote, todos); 1 falha na impressão (no lote, alguma\n"
     "nota não foi impressa); 2 uso incorreto; 3 banco de dados ou arquivo de entrada\n"
-    "ausente ou ilegível; 4 nota recusada; 5 saída recusada ou que não se grava.\n"
+    "ausente ou ilegível; 4 nota recusada; 5 saída recusada ou que não se grava;\n"
+    "6 a fila de impressão não aceitou o PDF.\n"
     "Mais em man danfe-pdf.\n";
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "commands/pdf_output_file.h"
 
 #include "diagnostics/error_path.h"
+#include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/program_version.h"
 #include "render/pdf_output.h"
@@ -23,13 +24,25 @@ void sayError(const QString& text) { showMessage(MessageIcon::Error, text); }
 // The municipality file of the working folder, which every run may read.
 QString municipalityFile() { return QDir::current().filePath(QStringLiteral("Ceps.mdb")); }
 
-// The PDF of the document `build` makes, empty when it could not be built or a page did not
-// come out whole.
-QByteArray renderedPdf(const std::function<std::optional<DanfeDocument>()>& build) {
-  const std::optional<DanfeDocument> document = build();
-  if (!document) return {};
-  PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + packageVersion());
-  return pdf.result.printed() ? std::move(pdf.pdf) : QByteArray();
+// A document's PDF as the run made it; no bytes when it did not.
+struct MadePdf {
+  QByteArray bytes;
+  QString accessKey;
+  int sheets = 0;
+};
+
+// The PDF of the document `build` makes, without bytes when it could not be built, a page did
+// not come out whole, or a failure was reported since `failuresBefore` (said).
+MadePdf madePdf(const std::function<std::optional<DanfeDocument>()>& build,
+                int64_t failuresBefore) {
+  MadePdf made;
+  if (const std::optional<DanfeDocument> document = build()) {
+    PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + packageVersion());
+    if (pdf.result.printed() && failuresReported() == failuresBefore)
+      made = {std::move(pdf.pdf), document->inputs().invoice.accessKey, pdf.sheets};
+  }
+  if (made.bytes.isEmpty()) sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
+  return made;
 }
 
 // A write the disk cuts short (a full disk, a size limit) answers the bytes it took without an
@@ -48,19 +61,9 @@ void sayNotWritten(const QSaveFile& file) {
            QStringLiteral(": ") + file.errorString());
 }
 
-// Whether the run failed: no PDF, or a failure reported since `failuresBefore` (said).
-bool printFailed(const QByteArray& pdf, int64_t failuresBefore) {
-  if (!pdf.isEmpty() && failuresReported() == failuresBefore) return false;
-  sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
-  return true;
-}
-
 // Standard output gets the PDF only once it is whole, so that a failed run writes nothing
 // there.
-PdfExitStatus writePdfToStandardOutput(int64_t failuresBefore,
-                                       const std::function<std::optional<DanfeDocument>()>& build) {
-  const QByteArray pdf = renderedPdf(build);
-  if (printFailed(pdf, failuresBefore)) return kPrintFailed;
+PdfExitStatus writeToStandardOutput(const QByteArray& pdf) {
   for (qsizetype written = 0; written < pdf.size();) {
     const ssize_t now = ::write(STDOUT_FILENO, pdf.constData() + written, pdf.size() - written);
     if (now < 0 && errno == EINTR) continue;
@@ -72,6 +75,28 @@ PdfExitStatus writePdfToStandardOutput(int64_t failuresBefore,
     written += now;
   }
   return kPdfWritten;
+}
+
+// The file opened before the PDF is made, so that an output that cannot be written costs no
+// run; its place taken once the PDF is whole.
+PdfExitStatus writeToFile(QSaveFile& file, const OutputGuard& guard, const QByteArray& pdf) {
+  // What took the output's place while the PDF was drawn is looked at again: the rename that
+  // puts the PDF there must not replace an input either.
+  if (!guard.allows(file.fileName())) {
+    file.cancelWriting();
+    return kOutputRefused;
+  }
+  if (writeWhole(file, pdf) && file.commit()) return kPdfWritten;
+  sayNotWritten(file);
+  return kOutputRefused;
+}
+
+// The PDF sent to the print queue through the error path.
+void sendToQueue(const QString& queue, const MadePdf& pdf, DocumentOutcome& outcome) {
+  const bool sent = guarded(routine::kDanfePdfSendToQueue, [&] {
+    outcome.printJob = sendToPrintQueue(queue, QStringLiteral("DANFE ") + pdf.accessKey, pdf.bytes);
+  });
+  if (!sent) outcome.status = kQueueRefused;
 }
 
 }  // namespace
@@ -116,28 +141,28 @@ bool OutputGuard::allows(const QString& output) const {
   return false;
 }
 
-PdfExitStatus writePdfFile(const QString& output, const OutputGuard& guard, int64_t failuresBefore,
+DocumentOutcome deliverPdf(const PdfDestination& destination, const OutputGuard& guard,
+                           int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build) {
-  if (isStandardStream(output)) return writePdfToStandardOutput(failuresBefore, build);
-  QSaveFile file(output);
-  if (!file.open(QIODevice::WriteOnly)) {
+  const bool toFile = !destination.file.isEmpty() && !isStandardStream(destination.file);
+  QSaveFile file(destination.file);
+  if (toFile && !file.open(QIODevice::WriteOnly)) {
     sayNotWritten(file);
     return kOutputRefused;
   }
-  const QByteArray pdf = renderedPdf(build);
-  if (printFailed(pdf, failuresBefore)) {
-    file.cancelWriting();
+  const MadePdf pdf = madePdf(build, failuresBefore);
+  if (pdf.bytes.isEmpty()) {
+    if (toFile) file.cancelWriting();
     return kPrintFailed;
   }
-  // What took the output's place while the PDF was drawn is looked at again: the rename that
-  // puts the PDF there must not replace an input either.
-  if (!guard.allows(output)) {
-    file.cancelWriting();
-    return kOutputRefused;
-  }
-  if (writeWhole(file, pdf) && file.commit()) return kPdfWritten;
-  sayNotWritten(file);
-  return kOutputRefused;
+  DocumentOutcome outcome;
+  outcome.accessKey = pdf.accessKey;
+  outcome.sheets = pdf.sheets;
+  if (toFile) outcome.status = writeToFile(file, guard, pdf.bytes);
+  if (isStandardStream(destination.file)) outcome.status = writeToStandardOutput(pdf.bytes);
+  if (outcome.status == kPdfWritten && destination.printQueue)
+    sendToQueue(*destination.printQueue, pdf, outcome);
+  return outcome;
 }
 
 }  // namespace danfe

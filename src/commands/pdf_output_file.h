@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/pdf_command.h"
+#include "commands/print_queue.h"
 #include "render/danfe_document.h"
 
 #include <QList>
@@ -44,11 +45,32 @@ class OutputGuard {
   Links links_;
 };
 
-// Writes the PDF of the document `build` makes to `output`, through a temporary file beside
-// it that takes the output's place only when the whole run succeeded: a failure or a kill
-// leaves an earlier file as it was.  "-" writes it to standard output once it is whole.  Any
-// failure reported since `failuresBefore` (the error path's count) means no PDF.
-PdfExitStatus writePdfFile(const QString& output, const OutputGuard& guard, int64_t failuresBefore,
+// Where the PDF of one document goes: a file ("-": standard output; empty: none), and a CUPS
+// queue when one is asked for (an empty name: the default queue).
+struct PdfDestination {
+  QString file;
+  std::optional<QString> printQueue;
+};
+
+// What became of one document: how it ended and, once its PDF was made, the note's access key,
+// the PDF's sheets and the job the queue accepted.
+struct DocumentOutcome {
+  DocumentOutcome(PdfExitStatus status = kPdfWritten) : status(status) {}  // NOLINT: the early ends
+  PdfExitStatus status;
+  QString accessKey;
+  int sheets = 0;  // 0 until the PDF was made
+  std::optional<PrintJob> printJob;
+};
+
+// Makes the PDF of the document `build` makes and takes it to `destination`.  The file is
+// written through a temporary file beside it that takes its place only when the whole run
+// succeeded: a failure or a kill leaves an earlier file as it was; "-" writes the PDF to
+// standard output once it is whole.  Only a PDF that reached its file goes to the queue, and a
+// queue that does not take it ends the document with kQueueRefused (through the error path),
+// the file kept.  Any failure reported since `failuresBefore` (the error path's count) means
+// no PDF.
+DocumentOutcome deliverPdf(const PdfDestination& destination, const OutputGuard& guard,
+                           int64_t failuresBefore,
                            const std::function<std::optional<DanfeDocument>()>& build);
 
 }  // namespace danfe

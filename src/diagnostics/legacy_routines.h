@@ -16,6 +16,7 @@ inline const QString kLoadInvoice = QStringLiteral("ClassNota.Caregar_Nota");
 inline const QString kLoadRecipient = QStringLiteral("ClassNota.Func_Get_Destinatario");
 inline const QString kLoadCarrier = QStringLiteral("ClassNota.Func_Get_Transportadora");
 inline const QString kDanfePdfOpenDatabase = QStringLiteral("danfe-pdf.AbreBancoDeDados");
+inline const QString kDanfePdfSendToQueue = QStringLiteral("danfe-pdf.ImprimeNaFila");
 inline const QString kFormatCnpjOrCpf = QStringLiteral("Impressao.func_Formata_CNPJ_ou_CPF");
 inline const QString kDrawHeaderBlock = QStringLiteral("Impressao.func_Imprime_Danfe_Cabecalho");
 inline const QString kDrawTaxBlock = QStringLiteral("Impressao.func_Imprime_Danfe_Calculo_Imposto");

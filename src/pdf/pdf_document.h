@@ -74,6 +74,8 @@ class PdfDocument {
 
   // The whole file; the page still open is ended first.
   QByteArray finish();
+  // The pages ended so far: after finish(), the file's.
+  int pageCount() const { return static_cast<int>(pageObjects_.size()); }
 
  private:
   enum class Mode { None, Stroke, Fill, Text };

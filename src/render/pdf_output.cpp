@@ -18,7 +18,8 @@ PdfRendering renderedPdf(const std::function<PrintResult(QByteArray&)>& print) {
 }
 
 PdfRendering renderPdf(const DanfeDocument& document, const QString& producer) {
-  return renderedPdf([&](QByteArray& pdf) {
+  int sheets = 0;
+  PdfRendering rendering = renderedPdf([&](QByteArray& pdf) {
     const DanfeInputs& inputs = document.inputs();
     PdfInfo info;
     info.title = QStringLiteral("DANFE ") + inputs.invoice.accessKey;
@@ -30,8 +31,11 @@ PdfRendering renderPdf(const DanfeDocument& document, const QString& producer) {
     PdfTarget target(FontFaces::installed(), std::move(info));
     const PrintResult result = document.printAll(target);
     pdf = target.takeFile();
+    sheets = target.pageCount();
     return result;
   });
+  if (!rendering.pdf.isEmpty()) rendering.sheets = sheets;
+  return rendering;
 }
 
 }  // namespace danfe

@@ -13,6 +13,7 @@ namespace danfe {
 struct PdfRendering {
   PrintResult result;
   QByteArray pdf;  // empty unless the run reached its end
+  int sheets = 0;  // the file's pages: the DANFE's sheets and the packing list's
 };
 
 // Draws the paper job into a PDF of our own (PdfTarget): A4, the document's access key as its

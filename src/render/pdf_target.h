@@ -14,6 +14,8 @@ class PdfTarget final : public DrawingTarget {
 
   // The whole file after endDoc(); empty before.
   QByteArray takeFile() { return std::move(file_); }
+  // The file's pages once the job has ended.
+  int pageCount() const { return document_.pageCount(); }
 
   double twipsPerDot() const override;
   double pageScale() const override;

@@ -89,7 +89,8 @@ class XmlNotePreview {
     if (output.isEmpty()) return;
     const OutputGuard guard({xml_});
     if (!guard.allows(output)) return;
-    writePdfFile(output, guard, failuresReported(), [this] { return document(std::nullopt); });
+    deliverPdf({output, std::nullopt}, guard, failuresReported(),
+               [this] { return document(std::nullopt); });
   }
 
   QString xml_;

@@ -71,7 +71,8 @@ class Batch : public ::testing::Test {
 };
 
 // Good, malformed and refused files in one batch: every good one printed whole, none of the
-// others, each named in the report with its reason; the batch ends with 1.
+// others, each named in the report with its reason, and the count at the end; the batch ends
+// with 1.
 TEST_F(Batch, GoodFilesPrintWholeBesideBadOnesAndEachIsNamed) {
   NfeSample nfce;
   nfce.model = QStringLiteral("65");
@@ -90,7 +91,8 @@ TEST_F(Batch, GoodFilesPrintWholeBesideBadOnesAndEachIsNamed) {
   EXPECT_EQ(run({good1, malformed, good2, refused, missing, sameName, outputIsAFolder}),
             kPrintFailed);
 
-  EXPECT_EQ(report.lines().size(), 7) << report.lines().join('\n').toStdString();
+  EXPECT_EQ(report.lines().size(), 8) << report.lines().join('\n').toStdString();
+  EXPECT_EQ(report.lines().last(), "Notas: 7; impressas: 2; não impressas: 5");
   EXPECT_EQ(pdfsWritten(), (QStringList{"nota1.pdf", "nota2.pdf"}));
   EXPECT_EQ(test::pdfPageTexts(folder() + "/nota1.pdf").size(), 1);
   // An XML prints in the national layout: 60 items take two sheets.
@@ -117,7 +119,7 @@ TEST_F(Batch, InvoicesOfTheDatabaseByLinksAndRanges) {
   for (const int32_t link : {1, 2, 7, 9}) erp.addInvoice(link, 2);
   erp.addInvoice(8, 1, {{"ChaveNFe", "123"}});
   EXPECT_EQ(run({erp.path() + ";1,2,7-10;5.20.001"}), kPrintFailed);
-  EXPECT_EQ(report.lines().size(), 6) << report.lines().join('\n').toStdString();
+  EXPECT_EQ(report.lines().size(), 7) << report.lines().join('\n').toStdString();
   EXPECT_EQ(pdfsWritten(), (QStringList{"1.pdf", "2.pdf", "7.pdf", "9.pdf"}));
   // Each PDF is its own invoice (the number is the link), not one left over in the session.
   for (const int link : {1, 2, 7, 9}) {

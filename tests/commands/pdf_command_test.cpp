@@ -102,6 +102,45 @@ TEST(PdfCommandLine, TakesTheLayoutForEitherInput) {
   }
 }
 
+// --impressora takes the queue's name when one follows; bare (before another option, "-" or
+// "--", or at the end) or empty it asks for the default queue.  With it, the output may be
+// left out: the PDF only goes to the queue.
+TEST(PdfCommandLine, TakesThePrintQueueAndLetsTheOutputBeLeftOut) {
+  const struct {
+    QStringList arguments;
+    std::optional<QString> queue;
+    QString output;
+    QString commandLine;
+  } cases[] = {
+      {{"--impressora", "PDF", "--xml", "n.xml"}, "PDF", "", ""},
+      {{"--xml", "n.xml", "--impressora"}, "", "", ""},
+      {{"--impressora", "--xml", "n.xml", "o.pdf"}, "", "o.pdf", ""},
+      {{"--xml", "n.xml", "--impressora", "-"}, "", "-", ""},
+      {{"--impressora=", "db;1;v"}, "", "", "db;1;v"},
+      {{"--impressora=Fila 2", "db;1;v", "o.pdf"}, "Fila 2", "o.pdf", "db;1;v"},
+      {{"--impressora", "--", "db;1;v"}, "", "", "db;1;v"},
+      {{"--xml", "--impressora", "o.pdf"}, std::nullopt, "o.pdf", ""},
+      {{"db;1;v", "o.pdf"}, std::nullopt, "o.pdf", "db;1;v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    const ParsedPdfCommandLine parsed =
+        parsePdfCommandLine(QStringList{QStringLiteral("danfe-pdf")} + c.arguments);
+    ASSERT_TRUE(parsed.options) << MessageRecorder::current().texts().join('\n').toStdString();
+    EXPECT_EQ(parsed.options->printQueue, c.queue);
+    EXPECT_EQ(parsed.options->outputFile, c.output);
+    EXPECT_EQ(parsed.options->commandLine, c.commandLine);
+  }
+  const ParsedPdfCommandLine batch =
+      parsePdfCommandLine({"danfe-pdf", "--impressora", "PDF", "--lote", "pdfs", "a.xml"});
+  ASSERT_TRUE(batch.options);
+  EXPECT_EQ(batch.options->printQueue, "PDF");
+  EXPECT_EQ(batch.options->batchSources, QStringList{"a.xml"});
+  MessageRecorder::current().clear();
+  EXPECT_EQ(parsePdfCommandLine({"danfe-pdf", "--xml", "n.xml"}).exitStatus, kWrongUsage)
+      << "no output and no queue";
+}
+
 // A line the parser refuses is said in the program's language, naming the option, with the
 // usage after it.
 TEST(PdfCommandLine, SaysWhichOptionIsWrong) {
@@ -113,6 +152,8 @@ TEST(PdfCommandLine, SaysWhichOptionIsWrong) {
       {{"-x", "db;1;v", "o.pdf"}, "Opção desconhecida: -x."},
       {{"db;1;v", "o.pdf", "--xml"}, "A opção --xml pede um valor."},
       {{"--saida=sim", "db;1;v", "o.pdf"}, "A opção --saida não leva valor."},
+      {{"--relatorio", "xml", "db;1;v", "o.pdf"}, "Relatório desconhecido: \"xml\""},
+      {{"--relatorio", "json", "--xml", "n.xml", "-"}, "Com --relatorio json, a saída padrão"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());

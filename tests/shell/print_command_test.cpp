@@ -6,11 +6,10 @@
 #include "shell/print_command.h"
 #include "support/message_recorder.h"
 #include "support/modal_answer.h"
+#include "support/pdf_queue.h"
 #include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPdfWriter>
@@ -19,10 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <map>
@@ -32,33 +29,12 @@ namespace danfe {
 namespace {
 
 using test::MessageRecorder;
+using test::kPdfQueue;
 using test::ModalAnswer;
-
-constexpr const char* kPdfQueue = "PDF";
 
 // Invoice links of this process: the job titles, and so the PDF names, carry the link, and
 // other test programs may print at the same time.
 int32_t linkOf(int32_t invoice) { return static_cast<int32_t>(getpid() % 1000000) * 10 + invoice; }
-
-// The print tests need a scheduler with the PDF queue; the test script starts one and asks
-// for them to run, elsewhere they are skipped.
-#define REQUIRE_PDF_QUEUE()                                                               \
-  do {                                                                                    \
-    if (!QPrinterInfo::availablePrinterNames().contains(kPdfQueue)) {                     \
-      if (qEnvironmentVariableIsSet("DANFE_REQUIRE_CUPS")) FAIL() << "no CUPS queue PDF"; \
-      GTEST_SKIP() << "no CUPS scheduler with a queue PDF (scripts/cups.sh starts one)";  \
-    }                                                                                     \
-  } while (false)
-
-// cups-pdf writes to the PDF folder in the home of the user who submitted the job.
-QDir cupsPdfFolder() {
-  const passwd* user = getpwuid(getuid());
-  return QDir(QString::fromLocal8Bit(user ? user->pw_dir : "") + QStringLiteral("/PDF"));
-}
-
-QStringList pdfFiles() {
-  return cupsPdfFolder().entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
 
 QString run(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -73,21 +49,11 @@ int pdfPages(const QString& path) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// The PDF of the new job titled after the invoice, once cups-pdf has written it whole (the file
-// appears empty first).  Other test programs may print on the same queue at the same time.
+// The PDF of the new job titled after the invoice: cups-pdf turns the title's blank into "_"
+// and may add a suffix before "-job_N".
 QString waitForJobPdf(int32_t link, const QStringList& before) {
-  // cups-pdf turns the title's blank into "_" and may add a suffix before "-job_N".
-  const QRegularExpression ofThisJob(QStringLiteral("^Danfe_%1[-_]").arg(link));
-  QDeadlineTimer deadline(90000);
-  while (!deadline.hasExpired()) {
-    for (const QString& name : pdfFiles()) {
-      const QString path = cupsPdfFolder().filePath(name);
-      if (ofThisJob.match(name).hasMatch() && !before.contains(name) && pdfPages(path) > 0)
-        return path;
-    }
-    QThread::msleep(200);
-  }
-  return {};
+  return test::waitForQueuedPdf(QRegularExpression(QStringLiteral("^Danfe_%1[-_]").arg(link)),
+                                before);
 }
 
 class PrintCommand : public test::ErpDatabaseTest {
@@ -189,7 +155,7 @@ TEST_F(PrintCommand, PrinterNoLongerThereLeavesTheStatus) {
 TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
   REQUIRE_PDF_QUEUE();
   const QString systemDefault = QPrinterInfo::defaultPrinterName();
-  const QStringList before = pdfFiles();
+  const QStringList before = test::queuedPdfs();
   EXPECT_EQ(print(1, confirmOn(kPdfQueue, false)), 1);
   EXPECT_TRUE(MessageRecorder::current().texts().isEmpty())
       << MessageRecorder::current().texts().join('\n').toStdString();
@@ -204,7 +170,7 @@ TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
 // The job holds every DANFE page and the packing list, as the same run writes them to a file.
 TEST_F(PrintCommand, TheJobHoldsEveryPageOfTheRun) {
   REQUIRE_PDF_QUEUE();
-  const QStringList before = pdfFiles();
+  const QStringList before = test::queuedPdfs();
   print(5, confirmOn(kPdfQueue));
   const QString pdf = waitForJobPdf(linkOf(5), before);
   ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the job";
