@@ -9,21 +9,36 @@
 namespace danfe {
 namespace {
 
-// How long the scheduler may take to take the connection.
-constexpr int kConnectMilliseconds = 30000;
+// How long the scheduler may stay silent, taking the connection or answering a request, before
+// the print is given up: a scheduler that stopped answering must not hold a batch forever.
+constexpr int kSchedulerSilenceMilliseconds = 12000;
 
 using Connection = std::unique_ptr<http_t, decltype(&httpClose)>;
 
 QString lastCupsReason() { return QString::fromUtf8(cupsLastErrorString()); }
 
+// Nobody is at a terminal to type a password: a queue that asks for one refuses the job.
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+[[noreturn]] void raiseSchedulerSilent() {
+  raiseFailure(errnum::kPrinterError, QStringLiteral("O CUPS não responde em %1 (%2)")
+                                          .arg(QString::fromUtf8(cupsServer()), lastCupsReason()));
+}
+
 // A connection to the scheduler of this machine, or the one CUPS_SERVER or client.conf names.
 Connection connectToScheduler() {
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               kConnectMilliseconds, nullptr),
+                               kSchedulerSilenceMilliseconds, nullptr),
                   &httpClose);
-  if (!http)
-    raiseFailure(errnum::kPrinterError, QStringLiteral("O CUPS não responde em %1 (%2)")
-                                            .arg(QString::fromUtf8(cupsServer()), lastCupsReason()));
+  if (!http) raiseSchedulerSilent();
+  // Without a callback, a read that waits longer than this fails instead of waiting on.
+  httpSetTimeout(http.get(), kSchedulerSilenceMilliseconds / 1000.0, nullptr, nullptr);
+  cupsSetPasswordCB2(noPassword, nullptr);
+  // One question on this connection first: when a queue is not found, libcups asks again on
+  // a connection of its own, which knows no limit, so a silent scheduler is caught here.
+  ipp_t* answer = cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  if (!answer) raiseSchedulerSilent();
+  ippDelete(answer);
   return http;
 }
 

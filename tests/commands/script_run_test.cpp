@@ -4,12 +4,16 @@
 #include "support/program_run.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <map>
@@ -161,6 +165,30 @@ TEST_F(ScriptRun, NoPrintSchedulerEndsWithThePrintFailure) {
     EXPECT_EQ(report[0]["impressora"], queue.size() == 2 ? QJsonValue(kPdfQueue) : QJsonValue());
     EXPECT_TRUE(QFile::exists(file("nota.pdf")));
   }
+}
+
+// A scheduler that takes the connection and then answers nothing (hung, or a firewall that
+// swallows the request) ends the print within the silence limit, as a print failure.
+TEST_F(ScriptRun, ASilentPrintSchedulerIsGivenUp) {
+  writeNote("nota.xml", 1);
+  // A listening socket nobody accepts on: the kernel completes the connection, nobody answers.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+  QElapsedTimer clock;
+  clock.start();
+  const test::ProgramRun run = danfePdf({"--impressora", kPdfQueue, "--xml", "nota.xml"},
+                                        {{"CUPS_SERVER", server}});
+  ::close(listener);
+  EXPECT_EQ(run.exitCode, 6) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("Ocorreu o erro 482")) << run.err.toStdString();
+  EXPECT_LT(clock.elapsed(), 30000);
 }
 
 // One document printed on the default queue with no file asked for: the job's number on
