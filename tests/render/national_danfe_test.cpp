@@ -182,6 +182,17 @@ const Row kRows[] = {
      .onFirstSheet = {"DADOS DA NF-e",
                       "DANFE em contingência, impresso em decorrência de problemas",
                       "Justificativa: SEFAZ FORA DO AR"},
+     .notShown = {"PROTOCOLO DE AUTORIZAÇÃO"},
+     .securityPaper = true},
+    {.name = "SecurityPaperAuthorizedSinceShowsItsProtocol",
+     .change =
+         [](NfeSample& s) {
+           s.tpEmis = 5;
+           s.dhCont = QStringLiteral("2026-07-15T09:58:00-03:00");
+           s.xJust = QStringLiteral("SEFAZ FORA DO AR DESDE AS NOVE HORAS");
+         },
+     .onFirstSheet = {"DADOS DA NF-e",
+                      "PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260004711007 - 15/07/2026 10:31:07"},
      .securityPaper = true},
     {.name = "TestEnvironment",
      .change =
