@@ -688,7 +688,7 @@ int32_t nationalMiddleHeight(RenderContext& run) {
 }
 
 int32_t nationalIssqnHeight(RenderContext& run) {
-  if (run.invoice().serviceCount <= 0) return 0;
+  if (!run.invoice().hasIssqn()) return 0;
   return nationalTitleHeight(run) + nationalRowHeight(run) + kNationalGap;
 }
 

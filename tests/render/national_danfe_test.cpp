@@ -194,6 +194,10 @@ const Row kRows[] = {
      .onFirstSheet = {"DADOS DA NF-e",
                       "PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260004711007 - 15/07/2026 10:31:07"},
      .securityPaper = true},
+    {.name = "IssqnTotalsWithoutAServiceItem",
+     .change = [](NfeSample& s) { s.statedServicesTotal = Money::fromText("1234.50"); },
+     .onFirstSheet = {"CÁLCULO DO ISSQN", "INSCRIÇÃO MUNICIPAL", "12345678",
+                      "VALOR TOTAL DOS SERVIÇOS", "1.234,50", "61,73"}},
     {.name = "TestEnvironment",
      .change =
          [](NfeSample& s) {

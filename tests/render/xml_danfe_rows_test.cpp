@@ -356,6 +356,9 @@ const Row kRows[] = {
      .shown = {"Valor Aproximado dos Tributos: 9,87", "Imposto de Importação: 4,00", "FCP: 0,20",
                "FCP ST: 0,50", "IPI Devolvido: 1,25", "ICMS UF Destino: 2,10",
                "ICMS UF Remetente: 0,40", "FCP UF Destino: 0,30"}},
+    {.name = "IssqnTotalsWithoutAServiceItem",
+     .change = [](NfeSample& s) { s.statedServicesTotal = Money::fromText("480.00"); },
+     .shown = {"CÁLCULO DO ISSQN", "12345678", "24,00"}},
     {.name = "PickupAndDeliveryPlaces",
      .change =
          [](NfeSample& s) {
