@@ -143,6 +143,8 @@ class Invoice {
     Money originStateIcms;              // vICMSUFRemet
     Money destinationStatePovertyFund;  // vFCPUFDest
     Money returnedIpi;                  // vIPIDevol
+    Money pis;                          // vPIS
+    Money cofins;                       // vCOFINS
     // The tax reform's totals, each only when the document holds it.
     bool hasReformTotals = false;
     std::optional<Money> reformBase;            // vBCIBSCBS

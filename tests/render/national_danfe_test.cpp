@@ -198,6 +198,13 @@ const Row kRows[] = {
      .change = [](NfeSample& s) { s.statedServicesTotal = Money::fromText("1234.50"); },
      .onFirstSheet = {"CÁLCULO DO ISSQN", "INSCRIÇÃO MUNICIPAL", "12345678",
                       "VALOR TOTAL DOS SERVIÇOS", "1.234,50", "61,73"}},
+    {.name = "PisAndCofinsOnTheLabelledTotalsLine",
+     .change =
+         [](NfeSample& s) {
+           s.icmsTotals = {{"vPIS", Money::fromText("1234.56")},
+                           {"vCOFINS", Money::fromText("5678.90")}};
+         },
+     .onFirstSheet = {"OUTROS TOTAIS DA NF-e (R$): PIS: 1.234,56; COFINS: 5.678,90"}},
     {.name = "TestEnvironment",
      .change =
          [](NfeSample& s) {
