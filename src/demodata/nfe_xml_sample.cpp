@@ -309,10 +309,13 @@ class SampleWriter {
                       {"vOutro", stated("vOutro")},
                       {"vNF", twoDecimals(vNF())},
                       {"vTotTrib", stated("vTotTrib")}});
-    if (s_.services > 0)
-      group("ISSQNtot", {{"vServ", twoDecimals(services_)},
-                         {"vBC", twoDecimals(services_)},
-                         {"vISS", twoDecimals(iss_)}});
+    if (s_.statedServicesTotal || s_.services > 0) {
+      const Money services = s_.statedServicesTotal.value_or(services_);
+      const Money iss = s_.statedServicesTotal ? percentOf(services, 5) : iss_;
+      group("ISSQNtot", {{"vServ", twoDecimals(services)},
+                         {"vBC", twoDecimals(services)},
+                         {"vISS", twoDecimals(iss)}});
+    }
     writeReformTotals();
     w_.writeEndElement();
   }
@@ -356,7 +359,8 @@ class SampleWriter {
     Money added;
     for (const char* total : {"vST", "vFCPST", "vFrete", "vSeg", "vOutro", "vII", "vIPIDevol"})
       added += s_.icmsTotals.value(QLatin1String(total));
-    return s_.statedGoodsTotal.value_or(goods_) - discounts_ + added + ipi_ + services_;
+    return s_.statedGoodsTotal.value_or(goods_) - discounts_ + added + ipi_ +
+           s_.statedServicesTotal.value_or(services_);
   }
 
   void writeCarrier() {

@@ -61,6 +61,9 @@ struct NfeSample {
   QString protocolKey;                    // empty: the document's own key
   QString key;                            // empty: the key of the fields above
   std::optional<Money> statedGoodsTotal;  // empty: the sum of the goods
+  // ISSQNtot's vServ and vBC (vISS 5 % of it) in place of the services' sums, written even
+  // when no item is a service; empty: ISSQNtot only with services, of their sums.
+  std::optional<Money> statedServicesTotal;
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
   QString firstDescription;            // the first item's xProd, when not empty

@@ -40,7 +40,7 @@ class Invoice {
   QString joinedInvoiceNumbers;  // of the invoices joined into this one, ", "-separated
   bool freightByRecipient = false;
   int32_t itemCount = 0;
-  int32_t serviceCount = 0;  // the ISSQN block is drawn only when it is above 0
+  int32_t serviceCount = 0;
 
   struct Totals {
     Money icmsBase;
@@ -143,6 +143,8 @@ class Invoice {
     Money originStateIcms;              // vICMSUFRemet
     Money destinationStatePovertyFund;  // vFCPUFDest
     Money returnedIpi;                  // vIPIDevol
+    Money pis;                          // vPIS
+    Money cofins;                       // vCOFINS
     // The tax reform's totals, each only when the document holds it.
     bool hasReformTotals = false;
     std::optional<Money> reformBase;            // vBCIBSCBS
@@ -169,6 +171,10 @@ class Invoice {
 
   // A sale on credit: the only kind whose installments are read and printed.
   bool soldOnCredit() const { return saleKind == kSoldOnCredit; }
+
+  // The ISSQN block is drawn for a service among the items, and for the ISSQN totals the
+  // document states (ISSQNtot) even when no item is one: those totals are printed as stated.
+  bool hasIssqn() const { return serviceCount > 0 || stated.servicesTotal.has_value(); }
 
   // Fills this (empty) record with the invoice `link` read through the open connection `erp`,
   // which also answers the discount permission; false when the load failed (already

@@ -60,7 +60,9 @@ QString otherTotalsLine(const Invoice::StatedByDocument& s) {
                        {"ICMS UF Destino", whenNotZero(s.destinationStateIcms)},
                        {"ICMS UF Remetente", whenNotZero(s.originStateIcms)},
                        {"FCP UF Destino", whenNotZero(s.destinationStatePovertyFund)},
-                       {"IPI Devolvido", whenNotZero(s.returnedIpi)}});
+                       {"IPI Devolvido", whenNotZero(s.returnedIpi)},
+                       {"PIS", whenNotZero(s.pis)},
+                       {"COFINS", whenNotZero(s.cofins)}});
 }
 
 QString reformTotalsLine(const Invoice::StatedByDocument& s) {

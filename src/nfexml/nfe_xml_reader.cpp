@@ -566,6 +566,8 @@ class Reader {
     s.originStateIcms = decimal(icms, QStringLiteral("vICMSUFRemet"));
     s.destinationStatePovertyFund = decimal(icms, QStringLiteral("vFCPUFDest"));
     s.returnedIpi = decimal(icms, QStringLiteral("vIPIDevol"));
+    s.pis = decimal(icms, QStringLiteral("vPIS"));
+    s.cofins = decimal(icms, QStringLiteral("vCOFINS"));
   }
 
   static std::optional<Money> statedDecimal(const XmlElement* parent, const QString& path) {

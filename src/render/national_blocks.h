@@ -50,6 +50,9 @@ int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y);
 int32_t nationalReceiptHeight(RenderContext& run);
 int32_t drawNationalHeader(RenderContext& run, int32_t X, int32_t y, int16_t page);
 int32_t nationalHeaderHeight(RenderContext& run);
+// On security paper the header gives the protocol's box to the note's data; a note authorized
+// since has its protocol, labelled, open the additional data.  Empty for any other note.
+QString securityPaperProtocol(RenderContext& run);
 int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y);
 // The bill and its installments; nothing (and no height) when the note has neither.
 int32_t drawNationalBill(RenderContext& run, int32_t X, int32_t y);

@@ -186,7 +186,10 @@ QStringList nationalDataLines(RenderContext& run) {
   run.target().setFontSize(kNationalDataSize);
   run.target().setFontBold(false);
   const int32_t width = toInt32(run.usableWidth * kInformationShare) - 2 * run.margin;
-  QStringList lines = wrappedLines(run, additionalDataText(run) + QLatin1Char(' '), width);
+  QString text = additionalDataText(run);
+  const QString protocol = securityPaperProtocol(run);
+  if (!protocol.isEmpty()) text.prepend(protocol + QStringLiteral("\r\n"));
+  QStringList lines = wrappedLines(run, text + QLatin1Char(' '), width);
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   return lines;
 }

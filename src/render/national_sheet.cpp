@@ -304,6 +304,12 @@ void drawBarcodeIn(RenderContext& run, const QString& code, int32_t left, int32_
   drawBarcode(target, code, left + (width - bars) / 2, top, bars, height);
 }
 
+// The digits of the second barcode of a note printed on security paper; empty for any other.
+QString securityPaperData(const Invoice& invoice) {
+  const auto& contingency = invoice.stated.contingency;
+  return contingency ? contingency->dataCode : QString();
+}
+
 // Barcode of the key, the key in groups of four, and the sentence that tells where to check
 // it, or, on security paper, the second barcode with the note's data in the sentence's place.
 void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
@@ -318,10 +324,10 @@ void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
   setFont(run, kNationalValueSize, false);
   const int32_t third = y + kBarcodeBox + kKeyBox;
   const int32_t height = kHeaderMain - kBarcodeBox - kKeyBox;
-  const auto& contingency = invoice.stated.contingency;
-  if (contingency && !contingency->dataCode.isEmpty()) {
+  const QString data = securityPaperData(invoice);
+  if (!data.isEmpty()) {
     drawCaptionBox(run, left, third, width, height, QStringLiteral("DADOS DA NF-e"));
-    drawBarcodeIn(run, contingency->dataCode, left, third + 200, width, height - 290);
+    drawBarcodeIn(run, data, left, third + 200, width, height - 290);
     return;
   }
   drawCaptionBox(run, left, third, width, height, QString());
@@ -344,17 +350,15 @@ QString protocolText(const Invoice& invoice) {
 void drawHeaderRows(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& invoice = run.invoice();
   const Emitter& emitter = run.emitter();
-  const auto& contingency = invoice.stated.contingency;
-  const bool securityPaper = contingency && !contingency->dataCode.isEmpty();
+  const QString data = securityPaperData(invoice);
   const double right = kEmitterColumn + kTitleColumn;
   drawBoxRow(
       run, y, nationalRowHeight(run),
       {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), invoice.operationNature, 0, right),
-       securityPaper
-           ? box(run, X, QStringLiteral("DADOS DA NF-e"), keyInGroups(contingency->dataCode), right,
-                 kBarcodeColumn, Alignment::Centre)
-           : box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"), protocolText(invoice),
-                 right, kBarcodeColumn, Alignment::Centre)});
+       data.isEmpty() ? box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
+                            protocolText(invoice), right, kBarcodeColumn, Alignment::Centre)
+                      : box(run, X, QStringLiteral("DADOS DA NF-e"), keyInGroups(data), right,
+                            kBarcodeColumn, Alignment::Centre)});
   drawBoxRow(
       run, y + nationalRowHeight(run), nationalRowHeight(run),
       {box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), emitter.stateRegistration(), 0, 1.0 / 3),
@@ -498,6 +502,12 @@ int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y) {
   run.target().setCurrentY(y + kStubTextHeight + kStubSignHeight + kStubCut);
   drawCutLine(run);
   return y + nationalReceiptHeight(run);
+}
+
+QString securityPaperProtocol(RenderContext& run) {
+  const Invoice& invoice = run.invoice();
+  if (securityPaperData(invoice).isEmpty() || invoice.authorizationProtocol.isEmpty()) return {};
+  return QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: ") + protocolText(invoice);
 }
 
 int32_t nationalHeaderHeight(RenderContext& run) {
@@ -678,7 +688,7 @@ int32_t nationalMiddleHeight(RenderContext& run) {
 }
 
 int32_t nationalIssqnHeight(RenderContext& run) {
-  if (run.invoice().serviceCount <= 0) return 0;
+  if (!run.invoice().hasIssqn()) return 0;
   return nationalTitleHeight(run) + nationalRowHeight(run) + kNationalGap;
 }
 

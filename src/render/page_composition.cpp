@@ -79,7 +79,7 @@ void drawPage(RenderContext& run, int16_t page) {
     y = drawInstallmentsBlock(run, X, y, page != 1);
     int32_t productsX = X;
     y = drawProductsBlock(run, productsX, y, page);
-    if (run.invoice().serviceCount > 0) y = drawIssqnBlock(run, X, y, notLast);
+    if (run.invoice().hasIssqn()) y = drawIssqnBlock(run, X, y, notLast);
     y = drawTaxBlock(run, X, y, notLast);
     y = drawCarrierBlock(run, X, y, notLast);
     int32_t dataTop = y;

@@ -182,7 +182,29 @@ const Row kRows[] = {
      .onFirstSheet = {"DADOS DA NF-e",
                       "DANFE em contingência, impresso em decorrência de problemas",
                       "Justificativa: SEFAZ FORA DO AR"},
+     .notShown = {"PROTOCOLO DE AUTORIZAÇÃO"},
      .securityPaper = true},
+    {.name = "SecurityPaperAuthorizedSinceShowsItsProtocol",
+     .change =
+         [](NfeSample& s) {
+           s.tpEmis = 5;
+           s.dhCont = QStringLiteral("2026-07-15T09:58:00-03:00");
+           s.xJust = QStringLiteral("SEFAZ FORA DO AR DESDE AS NOVE HORAS");
+         },
+     .onFirstSheet = {"DADOS DA NF-e",
+                      "PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260004711007 - 15/07/2026 10:31:07"},
+     .securityPaper = true},
+    {.name = "IssqnTotalsWithoutAServiceItem",
+     .change = [](NfeSample& s) { s.statedServicesTotal = Money::fromText("1234.50"); },
+     .onFirstSheet = {"CÁLCULO DO ISSQN", "INSCRIÇÃO MUNICIPAL", "12345678",
+                      "VALOR TOTAL DOS SERVIÇOS", "1.234,50", "61,73"}},
+    {.name = "PisAndCofinsOnTheLabelledTotalsLine",
+     .change =
+         [](NfeSample& s) {
+           s.icmsTotals = {{"vPIS", Money::fromText("1234.56")},
+                           {"vCOFINS", Money::fromText("5678.90")}};
+         },
+     .onFirstSheet = {"OUTROS TOTAIS DA NF-e (R$): PIS: 1.234,56; COFINS: 5.678,90"}},
     {.name = "TestEnvironment",
      .change =
          [](NfeSample& s) {

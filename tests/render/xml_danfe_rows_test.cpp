@@ -351,11 +351,15 @@ const Row kRows[] = {
                {"vFCP", Money::fromText("0.20")},         {"vFCPST", Money::fromText("0.50")},
                {"vIPIDevol", Money::fromText("1.25")},    {"vICMSUFDest", Money::fromText("2.10")},
                {"vICMSUFRemet", Money::fromText("0.40")}, {"vFCPUFDest", Money::fromText("0.30")},
-               {"vFrete", Money::fromText("7.00")}};
+               {"vFrete", Money::fromText("7.00")},       {"vPIS", Money::fromText("0.15")},
+               {"vCOFINS", Money::fromText("0.68")}};
          },
      .shown = {"Valor Aproximado dos Tributos: 9,87", "Imposto de Importação: 4,00", "FCP: 0,20",
                "FCP ST: 0,50", "IPI Devolvido: 1,25", "ICMS UF Destino: 2,10",
-               "ICMS UF Remetente: 0,40", "FCP UF Destino: 0,30"}},
+               "ICMS UF Remetente: 0,40", "FCP UF Destino: 0,30", "PIS: 0,15", "COFINS: 0,68"}},
+    {.name = "IssqnTotalsWithoutAServiceItem",
+     .change = [](NfeSample& s) { s.statedServicesTotal = Money::fromText("480.00"); },
+     .shown = {"CÁLCULO DO ISSQN", "12345678", "24,00"}},
     {.name = "PickupAndDeliveryPlaces",
      .change =
          [](NfeSample& s) {
