@@ -108,6 +108,11 @@ class SampleWriter {
     return s_.longTexts ? longText(tag, length) : usual;
   }
 
+  // The text the sample gives, else the field's own.
+  static QString given(const QString& text, const QString& otherwise) {
+    return text.isEmpty() ? otherwise : text;
+  }
+
   void writeIdentification() {
     group("ide", {{"cUF", s_.cUF},
                   {"cNF", s_.cNF},
@@ -215,7 +220,8 @@ class SampleWriter {
     const Money value = stated ? Money::fromText(stated->vProd) : quantity * unit;
     w_.writeStartElement(QStringLiteral("det"));
     w_.writeAttribute(QStringLiteral("nItem"), QString::number(n));
-    group("prod", {{"cProd", text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC")},
+    const QString code = text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC");
+    group("prod", {{"cProd", n == 1 ? given(s_.firstCode, code) : code},
                    {"cEAN", QStringLiteral("SEM GTIN")},
                    {"xProd", n == 1 && !s_.firstDescription.isEmpty()
                                  ? s_.firstDescription

@@ -64,6 +64,7 @@ struct NfeSample {
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
   QString firstDescription;            // the first item's xProd, when not empty
+  QString firstCode;                   // the first item's cProd, when not empty
   QString descriptionTail;             // follows every other item's made-up xProd
   // A good's amounts as the XML writes them (a large sale's widest values).
   struct Amounts {

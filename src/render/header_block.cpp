@@ -85,7 +85,7 @@ std::pair<int16_t, int16_t> emitterLines(RenderContext& run, const Emitter& emit
   const int16_t shownLines = int16_t(std::max(0, kEmitterLines - nameLines));
   const QStringList allLines = wrappedLines(run, address, width);
   noteContinuation(run, QStringLiteral("Endereço do emitente"),
-                   allLines.mid(shownLines).join(QLatin1Char(' ')).simplified());
+                   textAfter(address, allLines.first(shownLines)).simplified());
   return {nameLines, shownLines};
 }
 

@@ -416,5 +416,53 @@ TEST(NationalProducts, AnItemOfMoreRowsThanASixteenBitCountPrintsWhole) {
   EXPECT_EQ(printed, kLength);
 }
 
+// A long code breaks after its hyphens, where Unicode lets a line break, never inside one of its
+// parts: in the products table of both layouts and both orientations, and in the additional data.
+struct CodeRow {
+  const char* name;
+  QStringList options;
+  bool inAdditionalData = false;  // else the first item's code
+};
+
+void PrintTo(const CodeRow& row, std::ostream* out) { *out << row.name; }
+
+class LongCodes : public ::testing::TestWithParam<CodeRow> {};
+
+TEST_P(LongCodes, BreakAfterTheirHyphens) {
+  const CodeRow& row = GetParam();
+  QStringList parts;
+  for (int n = 1; n <= 8; ++n) parts << QStringLiteral("CPRO%1").arg(n, 2, 10, QLatin1Char('0'));
+  test::TempBase base;
+  NfeSample sample;
+  const QString code = parts.join(QLatin1Char('-'));
+  if (row.inAdditionalData) {
+    sample.infCpl = QStringLiteral("CODIGOS ") + QStringList(3, code).join(QLatin1Char('-'));
+  } else {
+    sample.firstCode = code;
+  }
+  const ProgramRun run = printSample(base, sample, row.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
+  QStringList printed;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("CPRO")))) {
+    printed << word.text;
+    for (const QString& part : word.text.split(QLatin1Char('-'), Qt::SkipEmptyParts))
+      EXPECT_TRUE(parts.contains(part)) << word.text.toStdString();
+  }
+  EXPECT_GT(printed.size(), 1) << "the code takes more than one line";
+  EXPECT_TRUE(printed.join(QString()).startsWith(code)) << printed.join(u' ').toStdString();
+}
+
+const CodeRow kCodeRows[] = {
+    {"NationalUpright", {}},
+    {"NationalSideways", {QStringLiteral("--paisagem")}},
+    {"ErpUpright", {QStringLiteral("--layout"), QStringLiteral("erp")}},
+    {"ErpSideways", {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--paisagem")}},
+    {"AdditionalData", {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongCodes, ::testing::ValuesIn(kCodeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace danfe
