@@ -161,15 +161,17 @@ class SampleWriter {
     switch (s_.recipient) {
       case NfeSample::Recipient::Cnpj:
         fields({{"CNPJ", QStringLiteral("45723174000110")},
-                {"xNome", text(QStringLiteral("LOJA DESTINO COMERCIO LTDA"), "DN")}});
+                {"xNome", given(s_.recipientName,
+                                text(QStringLiteral("LOJA DESTINO COMERCIO LTDA"), "DN"))}});
         break;
       case NfeSample::Recipient::Cpf:
         fields(
-            {{"CPF", QStringLiteral("12345678909")}, {"xNome", QStringLiteral("MARIA DA SILVA")}});
+            {{"CPF", QStringLiteral("12345678909")},
+             {"xNome", given(s_.recipientName, QStringLiteral("MARIA DA SILVA"))}});
         break;
       case NfeSample::Recipient::Foreign:
         fields({{"idEstrangeiro", QStringLiteral("AR20123456789")},
-                {"xNome", QStringLiteral("TIENDA BUENOS AIRES SA")}});
+                {"xNome", given(s_.recipientName, QStringLiteral("TIENDA BUENOS AIRES SA"))}});
         break;
     }
     const bool foreign = s_.recipient == NfeSample::Recipient::Foreign;
@@ -373,7 +375,7 @@ class SampleWriter {
       group("transporta",
             {{"CNPJ", s_.carrierCpf.isEmpty() ? QStringLiteral("33000167000101") : QString()},
              {"CPF", s_.carrierCpf},
-             {"xNome", text(QStringLiteral("TRANSPORTES RAPIDOS LTDA"), "TN")},
+             {"xNome", given(s_.carrierName, text(QStringLiteral("TRANSPORTES RAPIDOS LTDA"), "TN"))},
              {"IE", QStringLiteral("0960012345")},
              {"xEnder", text(QStringLiteral("RODOVIA BR-116, KM 12"), "TL")},
              {"xMun", text(QStringLiteral("CANOAS"), "TM")},

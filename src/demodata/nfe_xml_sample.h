@@ -49,10 +49,12 @@ struct NfeSample {
   QString dhCont;  // the contingency's start, with xJust its reason
   QString xJust;
   Recipient recipient = Recipient::Cnpj;
+  QString recipientName;  // the recipient's xNome, when not empty
   int goods = 1;
   int services = 0;
   bool carrier = true;
   QString carrierCpf;  // a carrier who is a person: its CPF in place of the CNPJ
+  QString carrierName;  // the carrier's xNome, when not empty
   int volumes = 1;
   int installments = 0;
   bool protocol = true;

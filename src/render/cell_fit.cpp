@@ -32,9 +32,11 @@ FittedText fitText(RenderContext& run, const QString& text, double size, int32_t
   return {smallest, lines.first(shown), textAfter(text, lines.first(shown))};
 }
 
-void noteContinuation(RenderContext& run, const QString& caption, const QString& rest) {
+void noteContinuation(RenderContext& run, const TextPlace& place, const QString& rest) {
   if (!run.measuring || rest.isEmpty()) return;
-  const QString note = caption + QStringLiteral(" (continuação do quadro): ") + rest;
+  const QString label =
+      place.field.isEmpty() ? place.block : place.block + QStringLiteral(" - ") + place.field;
+  const QString note = label + QStringLiteral(" (continuação): ") + rest;
   if (!run.plan.continuedTexts.contains(note)) run.plan.continuedTexts << note;
 }
 

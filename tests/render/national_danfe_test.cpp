@@ -170,7 +170,7 @@ const Row kRows[] = {
      .sheets = 5,
      .onFirstSheet = {"CÁLCULO DO ISSQN"},
      .shown = {"Continua na folha 3/5.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
-               "Fatura/Duplicatas (continuação do quadro): Duplicata 24: 024", "OBSERVACAO900"}},
+               "FATURA / DUPLICATAS (continuação): Duplicata 24: 024", "OBSERVACAO900"}},
     {.name = "SecurityPaperContingency",
      .change =
          [](NfeSample& s) {
@@ -415,6 +415,63 @@ TEST(NationalProducts, AnItemOfMoreRowsThanASixteenBitCountPrintsWhole) {
     printed += line.capturedLength();
   EXPECT_EQ(printed, kLength);
 }
+
+// What a box cannot hold continues in the additional data under its block's name and its
+// caption, in both layouts and both orientations: the stub's rest under the recipient when it is
+// the recipient's name, the carrier's boxes apart from the recipient's.  The fisco's
+// information opens with its own label, before the taxpayer's.
+struct ContinuationRow {
+  const char* name;
+  QStringList options;
+  std::vector<const char*> shown;
+};
+
+void PrintTo(const ContinuationRow& row, std::ostream* out) { *out << row.name; }
+
+class ContinuationLabels : public ::testing::TestWithParam<ContinuationRow> {};
+
+TEST_P(ContinuationLabels, NameTheBlockAndTheField) {
+  const ContinuationRow& row = GetParam();
+  test::TempBase base;
+  NfeSample sample;
+  sample.longTexts = true;
+  sample.installments = 3;
+  sample.recipientName = QStringLiteral("WWMW ").repeated(12).trimmed();
+  sample.carrierName = sample.recipientName;
+  const ProgramRun run = printSample(base, sample, row.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString all =
+      test::pdfPageTexts(base.file(QStringLiteral("nota.pdf"))).join(QLatin1Char(' ')).simplified();
+  for (const char* shown : row.shown)
+    EXPECT_TRUE(all.contains(QString::fromUtf8(shown))) << shown;
+  EXPECT_FALSE(all.contains(QStringLiteral("continuação do quadro")));
+  EXPECT_TRUE(all.contains(QStringLiteral(
+      "INFORMAÇÕES ADICIONAIS DE INTERESSE DO FISCO: DOCUMENTO EMITIDO POR ME OU EPP. ")
+                                              + sample.infCpl));
+}
+
+const ContinuationRow kContinuationRows[] = {
+    {"NationalUpright",
+     {},
+     {"CANHOTO - DESTINATÁRIO (continuação): WWMW", "EMITENTE - ENDEREÇO (continuação): ZE",
+      "DESTINATÁRIO - ENDEREÇO (continuação): ZDO", "DESTINATÁRIO - BAIRRO / DISTRITO (continuação): ZDB",
+      "FATURA / DUPLICATAS - DUPLICATA 1 (continuação): ZNP",
+      "TRANSPORTADOR - NOME / RAZÃO SOCIAL (continuação): WWMW",
+      "TRANSPORTADOR - MUNICÍPIO (continuação): ZTM",
+      "VOLUMES TRANSPORTADOS - ESPÉCIE (continuação): ZVE"}},
+    {"NationalSideways",
+     {QStringLiteral("--paisagem")},
+     {"CANHOTO - DESTINATÁRIO (continuação): WWMW", "DESTINATÁRIO - ENDEREÇO (continuação): ZDO",
+      "TRANSPORTADOR - NOME / RAZÃO SOCIAL (continuação): WWMW",
+      "TRANSPORTADOR - MUNICÍPIO (continuação): ZTM"}},
+    {"Erp",
+     {QStringLiteral("--layout"), QStringLiteral("erp")},
+     {"FATURA / DUPLICATAS - Duplicata 1 (continuação): ZNP",
+      "EMITENTE - Endereço (continuação):", "DESTINATÁRIO - Endereço (continuação): ZDC"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ContinuationLabels, ::testing::ValuesIn(kContinuationRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A long code breaks after its hyphens, where Unicode lets a line break, never inside one of its
 // parts: in the products table of both layouts and both orientations, and in the additional data.
