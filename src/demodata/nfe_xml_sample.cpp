@@ -108,6 +108,11 @@ class SampleWriter {
     return s_.longTexts ? longText(tag, length) : usual;
   }
 
+  // The text the sample gives, else the field's own.
+  static QString given(const QString& text, const QString& otherwise) {
+    return text.isEmpty() ? otherwise : text;
+  }
+
   void writeIdentification() {
     group("ide", {{"cUF", s_.cUF},
                   {"cNF", s_.cNF},
@@ -156,15 +161,17 @@ class SampleWriter {
     switch (s_.recipient) {
       case NfeSample::Recipient::Cnpj:
         fields({{"CNPJ", QStringLiteral("45723174000110")},
-                {"xNome", text(QStringLiteral("LOJA DESTINO COMERCIO LTDA"), "DN")}});
+                {"xNome", given(s_.recipientName,
+                                text(QStringLiteral("LOJA DESTINO COMERCIO LTDA"), "DN"))}});
         break;
       case NfeSample::Recipient::Cpf:
         fields(
-            {{"CPF", QStringLiteral("12345678909")}, {"xNome", QStringLiteral("MARIA DA SILVA")}});
+            {{"CPF", QStringLiteral("12345678909")},
+             {"xNome", given(s_.recipientName, QStringLiteral("MARIA DA SILVA"))}});
         break;
       case NfeSample::Recipient::Foreign:
         fields({{"idEstrangeiro", QStringLiteral("AR20123456789")},
-                {"xNome", QStringLiteral("TIENDA BUENOS AIRES SA")}});
+                {"xNome", given(s_.recipientName, QStringLiteral("TIENDA BUENOS AIRES SA"))}});
         break;
     }
     const bool foreign = s_.recipient == NfeSample::Recipient::Foreign;
@@ -215,7 +222,8 @@ class SampleWriter {
     const Money value = stated ? Money::fromText(stated->vProd) : quantity * unit;
     w_.writeStartElement(QStringLiteral("det"));
     w_.writeAttribute(QStringLiteral("nItem"), QString::number(n));
-    group("prod", {{"cProd", text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC")},
+    const QString code = text(QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0')), "PC");
+    group("prod", {{"cProd", n == 1 ? given(s_.firstCode, code) : code},
                    {"cEAN", QStringLiteral("SEM GTIN")},
                    {"xProd", n == 1 && !s_.firstDescription.isEmpty()
                                  ? s_.firstDescription
@@ -371,7 +379,7 @@ class SampleWriter {
       group("transporta",
             {{"CNPJ", s_.carrierCpf.isEmpty() ? QStringLiteral("33000167000101") : QString()},
              {"CPF", s_.carrierCpf},
-             {"xNome", text(QStringLiteral("TRANSPORTES RAPIDOS LTDA"), "TN")},
+             {"xNome", given(s_.carrierName, text(QStringLiteral("TRANSPORTES RAPIDOS LTDA"), "TN"))},
              {"IE", QStringLiteral("0960012345")},
              {"xEnder", text(QStringLiteral("RODOVIA BR-116, KM 12"), "TL")},
              {"xMun", text(QStringLiteral("CANOAS"), "TM")},

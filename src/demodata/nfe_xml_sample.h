@@ -49,10 +49,12 @@ struct NfeSample {
   QString dhCont;  // the contingency's start, with xJust its reason
   QString xJust;
   Recipient recipient = Recipient::Cnpj;
+  QString recipientName;  // the recipient's xNome, when not empty
   int goods = 1;
   int services = 0;
   bool carrier = true;
   QString carrierCpf;  // a carrier who is a person: its CPF in place of the CNPJ
+  QString carrierName;  // the carrier's xNome, when not empty
   int volumes = 1;
   int installments = 0;
   bool protocol = true;
@@ -67,6 +69,7 @@ struct NfeSample {
   QString infCpl = QStringLiteral("PEDIDO DO CLIENTE 4471.");
   QString itemInfo;                    // every item's infAdProd, when not empty
   QString firstDescription;            // the first item's xProd, when not empty
+  QString firstCode;                   // the first item's cProd, when not empty
   QString descriptionTail;             // follows every other item's made-up xProd
   // A good's amounts as the XML writes them (a large sale's widest values).
   struct Amounts {

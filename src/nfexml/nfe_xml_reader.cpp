@@ -683,14 +683,17 @@ class Reader {
     if (!installments.isEmpty()) reading_.invoice.saleKind = Invoice::kSoldOnCredit;
   }
 
+  // The fisco's information opens with its label, so that the taxpayer's that follows it is
+  // not read as the fisco's.
   void readAdditionalData() {
     QStringList parts;
     parts << statedNotes(reading_.invoice);
     if (const XmlElement* additional = infNFe_->find(QStringLiteral("infAdic"))) {
-      for (const QString& field : {QStringLiteral("infAdFisco"), QStringLiteral("infCpl")}) {
-        const QString text = additional->textAt(field);
-        if (!text.isEmpty()) parts << text;
-      }
+      const QString fisco = additional->textAt(QStringLiteral("infAdFisco"));
+      if (!fisco.isEmpty())
+        parts << QStringLiteral("INFORMAÇÕES ADICIONAIS DE INTERESSE DO FISCO: ") + fisco;
+      const QString taxpayer = additional->textAt(QStringLiteral("infCpl"));
+      if (!taxpayer.isEmpty()) parts << taxpayer;
     }
     reading_.invoice.additionalData = parts.join(QStringLiteral("\r\n"));
   }

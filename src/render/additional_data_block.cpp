@@ -122,7 +122,7 @@ int32_t drawIssqnBlock(RenderContext& run, int32_t X, int32_t& y, bool blank) {
     };
     const auto money = [](Money value) { return formatNumber(value, QStringLiteral("0.00")); };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y));
-    drawBoxRow(run, y, kBoxHeight,
+    drawBoxRow(run, kIssqnBlock, y, kBoxHeight,
                {box("Inscrição Municipal", run.emitter().municipalRegistration(), 0),
                 box("Valor Total dos Serviços", money(servicesTotal(invoice)), 0.25),
                 box("Base de Cálculo do ISSQN", money(invoice.totals.issqnBase), 0.5),

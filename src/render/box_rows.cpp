@@ -36,7 +36,8 @@ double lineStart(RenderContext& run, const CaptionedBox& box, const QString& lin
 
 // A value too wide for its box shrinks, then wraps in the room under the caption; what the box
 // cannot hold continues in the additional data.
-void drawFittedBox(RenderContext& run, const CaptionedBox& box, int32_t top, int32_t height) {
+void drawFittedBox(RenderContext& run, const QString& block, const CaptionedBox& box, int32_t top,
+                   int32_t height) {
   drawCaptionBox(run, box.left, top, box.width, height, box.caption);
   DrawingTarget& target = run.target();
   target.setFontSize(run.smallestTextSize);
@@ -47,17 +48,18 @@ void drawFittedBox(RenderContext& run, const CaptionedBox& box, int32_t top, int
     target.print(line, true);
   }
   target.setFontSize(kValueSize);
-  noteContinuation(run, box.caption, fit.rest);
+  noteContinuation(run, {block, box.caption}, fit.rest);
 }
 
 }  // namespace
 
-void drawBoxRow(RenderContext& run, int32_t top, int32_t height, const QList<CaptionedBox>& boxes) {
+void drawBoxRow(RenderContext& run, const QString& block, int32_t top, int32_t height,
+                const QList<CaptionedBox>& boxes) {
   for (const CaptionedBox& box : boxes) {
     if (valueFits(run, box)) {
       drawValueBox(run, box.caption, box.value, box.alignment, box.left, top, box.width, height);
     } else {
-      drawFittedBox(run, box, top, height);
+      drawFittedBox(run, block, box, top, height);
     }
   }
 }

@@ -14,14 +14,6 @@ bool fitsOneLine(const DrawingTarget& target, const QString& text, int32_t width
   return !text.contains(QLatin1Char('\n')) && target.textWidth(text) <= width;
 }
 
-// The text after its first wrapped lines, as it is written (a word broken between two lines
-// goes on in the rest where the cell left it).
-QString textAfter(const QString& text, const QStringList& lines) {
-  qsizetype end = 0;
-  for (const QString& line : lines) end = text.indexOf(line, end) + line.size();
-  return text.mid(end).trimmed();
-}
-
 }  // namespace
 
 FittedText fitText(RenderContext& run, const QString& text, double size, int32_t width,
@@ -40,9 +32,11 @@ FittedText fitText(RenderContext& run, const QString& text, double size, int32_t
   return {smallest, lines.first(shown), textAfter(text, lines.first(shown))};
 }
 
-void noteContinuation(RenderContext& run, const QString& caption, const QString& rest) {
+void noteContinuation(RenderContext& run, const TextPlace& place, const QString& rest) {
   if (!run.measuring || rest.isEmpty()) return;
-  const QString note = caption + QStringLiteral(" (continuação do quadro): ") + rest;
+  const QString label =
+      place.field.isEmpty() ? place.block : place.block + QStringLiteral(" - ") + place.field;
+  const QString note = label + QStringLiteral(" (continuação): ") + rest;
   if (!run.plan.continuedTexts.contains(note)) run.plan.continuedTexts << note;
 }
 

@@ -26,8 +26,16 @@ struct FittedText {
 FittedText fitText(RenderContext& run, const QString& text, double size, int32_t width,
                    int32_t maxLines);
 
+// Where a text is printed, as its continuation names it: the block, and the field in it (empty
+// for a text that names its own).
+struct TextPlace {
+  QString block;
+  QString field;
+};
+
 // While the plan measures the pages, keeps the rest of a cell's text for the additional data,
-// saying which cell it continues; once, however many pages show the cell.
-void noteContinuation(RenderContext& run, const QString& caption, const QString& rest);
+// labelled with the place it continues ("DESTINATÁRIO - NOME / RAZÃO SOCIAL (continuação): ...");
+// once, however many pages show the cell.
+void noteContinuation(RenderContext& run, const TextPlace& place, const QString& rest);
 
 }  // namespace danfe

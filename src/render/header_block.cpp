@@ -84,8 +84,8 @@ std::pair<int16_t, int16_t> emitterLines(RenderContext& run, const Emitter& emit
   if (nameLines + addressLines <= kEmitterLines) return {nameLines, addressLines};
   const int16_t shownLines = int16_t(std::max(0, kEmitterLines - nameLines));
   const QStringList allLines = wrappedLines(run, address, width);
-  noteContinuation(run, QStringLiteral("Endereço do emitente"),
-                   allLines.mid(shownLines).join(QLatin1Char(' ')).simplified());
+  noteContinuation(run, {kEmitterBlock, QStringLiteral("Endereço")},
+                   textAfter(address, allLines.first(shownLines)).simplified());
   return {nameLines, shownLines};
 }
 
@@ -181,11 +181,11 @@ void drawNatureAndRegistrations(RenderContext& run, int32_t X, int32_t y) {
   const Emitter& emitter = run.emitter();
   const auto& contingency = invoice.stated.contingency;
   const QString dataCode = contingency ? contingency->dataCode : QString();
-  drawBoxRow(run, y + kFirstRowHeight, kRowHeight,
+  drawBoxRow(run, kEmitterBlock, y + kFirstRowHeight, kRowHeight,
              {{QStringLiteral("Natureza da Operação"), invoice.operationNature, X,
                dataCode.isEmpty() ? run.usableWidth : widthFraction(run, 0.5)}});
   if (!dataCode.isEmpty()) drawContingencyData(run, X, y + kFirstRowHeight, dataCode);
-  drawBoxRow(run, y + kFirstRowHeight + kRowHeight, kRowHeight,
+  drawBoxRow(run, kEmitterBlock, y + kFirstRowHeight + kRowHeight, kRowHeight,
              {{QStringLiteral("Inscrição Estadual"), emitter.stateRegistration(), X,
                widthFraction(run, 0.15)},
               {QStringLiteral("Inscrição Estadual do Subst. Tributário"),

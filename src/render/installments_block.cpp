@@ -71,7 +71,7 @@ void noteLongInstallmentNumbers(RenderContext& run) {
   for (int32_t i = 1; i <= installments.size(); ++i) {
     const Installment& installment = installments.at(i - 1);
     if (installment.number.isEmpty()) continue;
-    noteContinuation(run, numberCaption(i), fittedNumber(run, installment).rest);
+    noteContinuation(run, {kBillBlock, numberCaption(i)}, fittedNumber(run, installment).rest);
   }
 }
 
@@ -131,7 +131,7 @@ int32_t drawInstallmentsBlock(RenderContext& run, int32_t X, int32_t& y, bool bl
     } else {
       const bool paidInCash = !blank && invoice.saleKind == kCashSale;
       drawBoxRow(
-          run, top, kEmptyBoxHeight,
+          run, kBillBlock, top, kEmptyBoxHeight,
           {{QString(), paidInCash ? QStringLiteral("À VISTA") : QString(), X, run.usableWidth}});
       next = top + kEmptyBoxHeight + 90;
     }

@@ -91,21 +91,28 @@ void setFont(RenderContext& run, double size, bool bold) {
   run.target().setFontItalic(false);
 }
 
-// A text that fills a frame: shrunk, then wrapped into the lines the frame holds from `top`;
-// what even that cannot hold continues in the additional data under the caption.
-int32_t printFitted(RenderContext& run, const QString& text, double size, int32_t left,
-                    int32_t width, int32_t top, int32_t maxLines, bool centred,
-                    const QString& caption) {
+// Lines down a frame from `top`, at its left or centred in its width; answers the top of the
+// line below them.
+int32_t printLines(RenderContext& run, const QStringList& lines, int32_t left, int32_t width,
+                   int32_t top, bool centred) {
   DrawingTarget& target = run.target();
-  const FittedText fit = fitText(run, text, size, width, maxLines);
   target.setCurrentY(top);
-  for (const QString& line : fit.lines) {
+  for (const QString& line : lines) {
     const double room = width - target.textWidth(line);
     target.setCurrentX(left + (centred ? room / 2 : 0));
     target.print(line, true);
   }
-  noteContinuation(run, caption, fit.rest);
   return toInt32(target.currentY());
+}
+
+// A text that fills a frame: shrunk, then wrapped into the lines the frame holds from `top`;
+// what even that cannot hold continues in the additional data under the text's place.
+int32_t printFitted(RenderContext& run, const QString& text, double size, int32_t left,
+                    int32_t width, int32_t top, int32_t maxLines, bool centred,
+                    const TextPlace& place) {
+  const FittedText fit = fitText(run, text, size, width, maxLines);
+  noteContinuation(run, place, fit.rest);
+  return printLines(run, fit.lines, left, width, top, centred);
 }
 
 QString invoiceNumberText(const Invoice& invoice) {
@@ -135,6 +142,20 @@ QString receiptSentence(RenderContext& run) {
   if (!invoice.recipient.name.isEmpty())
     text += QStringLiteral(" DESTINATÁRIO: ") + invoice.recipient.name;
   return text;
+}
+
+// The stub's sentence in two lines of the length; what they cannot hold continues in the
+// additional data, under the recipient's name when the rest lies within it (under the sentence
+// it would read as the emitter's, whose name the sentence starts with).
+FittedText stubSentence(RenderContext& run, int32_t length) {
+  const FittedText sentence = fitText(run, receiptSentence(run), 7, length, 2);
+  const QString& recipient = run.invoice().recipient.name;
+  const bool inRecipientName = !recipient.isEmpty() && recipient.endsWith(sentence.rest);
+  noteContinuation(run,
+                   {kStubBlock, inRecipientName ? QStringLiteral("DESTINATÁRIO")
+                                                : QStringLiteral("DECLARAÇÃO DE RECEBIMENTO")},
+                   sentence.rest);
+  return sentence;
 }
 
 void drawStubNumber(RenderContext& run, int32_t left, int32_t y, int32_t width) {
@@ -197,10 +218,8 @@ void drawUpwardStub(RenderContext& run, int32_t X, int32_t top) {
                    true);
   drawCaptionBox(run, X, signTop, kStubTextHeight, bottom - signTop, QString());
   setFont(run, 7, false);
-  const FittedText sentence =
-      fitText(run, receiptSentence(run), 7, bottom - signTop - 2 * run.margin, 2);
-  printUpwardLines(run, sentence.lines, X + run.margin / 2, bottom - run.margin, 0, false);
-  noteContinuation(run, QStringLiteral("Recebemos de"), sentence.rest);
+  printUpwardLines(run, stubSentence(run, bottom - signTop - 2 * run.margin).lines,
+                   X + run.margin / 2, bottom - run.margin, 0, false);
   const int32_t dateTop = bottom - length / 5;
   drawUpwardCaptionBox(run, X + kStubTextHeight, dateTop, kStubSignHeight, bottom - dateTop,
                        QStringLiteral("DATA DE RECEBIMENTO"));
@@ -254,12 +273,12 @@ void drawEmitter(RenderContext& run, int32_t X, int32_t y) {
   const Emitter& emitter = run.emitter();
   run.target().setFontBold(true);
   int32_t top = printFitted(run, emitter.legalName(), 9, left, textWidth, y + 300, 3, true,
-                            QStringLiteral("Emitente"));
+                            {kEmitterBlock, QStringLiteral("NOME / RAZÃO SOCIAL")});
   run.target().setFontBold(false);
   top += 40;
   for (const QString& line : emitterAddressLines(emitter))
     top = printFitted(run, line, 7, left, textWidth, top, 2, true,
-                      QStringLiteral("Endereço do emitter"));
+                      {kEmitterBlock, QStringLiteral("ENDEREÇO")});
 }
 
 void drawTitleColumn(RenderContext& run, int32_t left, int32_t y, int16_t page) {
@@ -320,7 +339,8 @@ void drawKeyColumn(RenderContext& run, int32_t left, int32_t y) {
   drawCaptionBox(run, left, y + kBarcodeBox, width, kKeyBox, QStringLiteral("CHAVE DE ACESSO"));
   setFont(run, 9, true);
   printFitted(run, keyInGroups(invoice.accessKey), 9, left + run.margin, width - 2 * run.margin,
-              toInt32(run.target().currentY()), 1, true, QStringLiteral("Chave de acesso"));
+              toInt32(run.target().currentY()), 1, true,
+              {kEmitterBlock, QStringLiteral("CHAVE DE ACESSO")});
   setFont(run, kNationalValueSize, false);
   const int32_t third = y + kBarcodeBox + kKeyBox;
   const int32_t height = kHeaderMain - kBarcodeBox - kKeyBox;
@@ -353,14 +373,14 @@ void drawHeaderRows(RenderContext& run, int32_t X, int32_t y) {
   const QString data = securityPaperData(invoice);
   const double right = kEmitterColumn + kTitleColumn;
   drawBoxRow(
-      run, y, nationalRowHeight(run),
+      run, kEmitterBlock, y, nationalRowHeight(run),
       {box(run, X, QStringLiteral("NATUREZA DA OPERAÇÃO"), invoice.operationNature, 0, right),
        data.isEmpty() ? box(run, X, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
                             protocolText(invoice), right, kBarcodeColumn, Alignment::Centre)
                       : box(run, X, QStringLiteral("DADOS DA NF-e"), keyInGroups(data), right,
                             kBarcodeColumn, Alignment::Centre)});
   drawBoxRow(
-      run, y + nationalRowHeight(run), nationalRowHeight(run),
+      run, kEmitterBlock, y + nationalRowHeight(run), nationalRowHeight(run),
       {box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL"), emitter.stateRegistration(), 0, 1.0 / 3),
        box(run, X, QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."),
            emitter.substituteStateRegistration(), 1.0 / 3, 1.0 / 3),
@@ -409,14 +429,15 @@ void drawInstallment(RenderContext& run, int32_t left, int32_t top, int32_t widt
   setFont(run, kInstallmentSize, false);
   const int32_t textLeft = left + run.margin;
   const int32_t room = width - 2 * run.margin;
+  const TextPlace place{kBillBlock, QStringLiteral("DUPLICATA %1").arg(index)};
   int32_t y = top + run.margin / 2;
   y = printFitted(run, QStringLiteral("Núm. ") + installment.number, kInstallmentSize, textLeft,
-                  room, y, 1, false, QStringLiteral("Duplicata %1").arg(index));
+                  room, y, 1, false, place);
   y = printFitted(
       run, QStringLiteral("Venc. ") + formatDate(installment.dueDate, QStringLiteral("dd/mm/yyyy")),
-      kInstallmentSize, textLeft, room, y, 1, false, QString());
+      kInstallmentSize, textLeft, room, y, 1, false, place);
   printFitted(run, QStringLiteral("Valor R$ ") + money(installmentAmount(installment)),
-              kInstallmentSize, textLeft, room, y, 1, false, QString());
+              kInstallmentSize, textLeft, room, y, 1, false, place);
 }
 
 // The places of the grid hold the installments; when they are more, the last place says where
@@ -436,10 +457,9 @@ void drawInstallments(RenderContext& run, int32_t X, int32_t top) {
   const int32_t y = top + (places - 1) / perRow * height;
   drawCaptionBox(run, left, y, width, height, QString());
   printFitted(run, QStringLiteral("Continua nos dados adicionais"), kInstallmentSize,
-              left + run.margin, width - 2 * run.margin, y + run.margin, 2, true, QString());
+              left + run.margin, width - 2 * run.margin, y + run.margin, 2, true, {kBillBlock, {}});
   for (int32_t i = shown + 1; i <= count; ++i)
-    noteContinuation(run, QStringLiteral("Fatura/Duplicatas"),
-                     installmentLine(i, invoice.installments.at(i - 1)));
+    noteContinuation(run, {kBillBlock, {}}, installmentLine(i, invoice.installments.at(i - 1)));
 }
 
 }  // namespace
@@ -492,9 +512,9 @@ int32_t drawNationalReceipt(RenderContext& run, int32_t X, int32_t y) {
   const int32_t stubWidth = widthFraction(run, 0.8);
   drawCaptionBox(run, X, y, stubWidth, kStubTextHeight, QString());
   setFont(run, 7, false);
-  printFitted(run, receiptSentence(run), 7, X + run.margin, stubWidth - 2 * run.margin,
-              y + run.margin / 2, 2, false, QStringLiteral("Recebemos de"));
-  drawBoxRow(run, y + kStubTextHeight, kStubSignHeight,
+  printLines(run, stubSentence(run, stubWidth - 2 * run.margin).lines, X + run.margin,
+             stubWidth - 2 * run.margin, y + run.margin / 2, false);
+  drawBoxRow(run, kStubBlock, y + kStubTextHeight, kStubSignHeight,
              {box(run, X, QStringLiteral("DATA DE RECEBIMENTO"), QString(), 0, 0.2),
               box(run, X, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString(), 0.2,
                   0.6)});
@@ -527,14 +547,14 @@ int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& invoice = run.invoice();
   const QDateTime exit = exitDateTime(run.inputs);
   const int32_t top = drawNationalTitle(run, QStringLiteral("DESTINATÁRIO / REMETENTE"), X, y);
-  drawBoxRow(run, top, nationalRowHeight(run),
+  drawBoxRow(run, kRecipientBlock, top, nationalRowHeight(run),
              {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), invoice.recipient.name, 0, 0.58),
               box(run, X, QStringLiteral("CNPJ / CPF"), recipientDocument(invoice), 0.58, 0.24,
                   Alignment::Centre),
               box(run, X, QStringLiteral("DATA DA EMISSÃO"), issueDate(invoice), 0.82, 0.18,
                   Alignment::Centre)});
   drawBoxRow(
-      run, top + nationalRowHeight(run), nationalRowHeight(run),
+      run, kRecipientBlock, top + nationalRowHeight(run), nationalRowHeight(run),
       {box(run, X, QStringLiteral("ENDEREÇO"), invoice.recipient.addressLine(), 0, 0.46),
        box(run, X, QStringLiteral("BAIRRO / DISTRITO"), invoice.recipient.district, 0.46, 0.24),
        box(run, X, QStringLiteral("CEP"), maskedPostalCode(invoice.recipient.postalCode), 0.7, 0.12,
@@ -543,7 +563,7 @@ int32_t drawNationalRecipient(RenderContext& run, int32_t X, int32_t y) {
            exit.isValid() ? formatDate(exit, QStringLiteral("dd/mm/yyyy")) : QString(), 0.82, 0.18,
            Alignment::Centre)});
   drawBoxRow(
-      run, top + 2 * nationalRowHeight(run), nationalRowHeight(run),
+      run, kRecipientBlock, top + 2 * nationalRowHeight(run), nationalRowHeight(run),
       {box(run, X, QStringLiteral("MUNICÍPIO"), invoice.recipient.municipality, 0, 0.4),
        box(run, X, QStringLiteral("UF"), invoice.recipient.state, 0.4, 0.06, Alignment::Centre),
        box(run, X, QStringLiteral("FONE / FAX"), invoice.recipient.phone, 0.46, 0.18),
@@ -569,7 +589,7 @@ int32_t drawNationalBill(RenderContext& run, int32_t X, int32_t y) {
   if (height == 0) return y;
   int32_t top = drawNationalTitle(run, QStringLiteral("FATURA / DUPLICATAS"), X, y);
   if (invoice.stated.bill) {
-    drawBoxRow(run, top, nationalRowHeight(run),
+    drawBoxRow(run, kBillBlock, top, nationalRowHeight(run),
                {box(run, X, QStringLiteral("FATURA"), billText(*invoice.stated.bill), 0, 1)});
     top += nationalRowHeight(run);
   }
@@ -613,7 +633,7 @@ int32_t drawNationalTaxes(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& invoice = run.invoice();
   const auto& s = invoice.stated;
   const int32_t top = drawNationalTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y);
-  drawBoxRow(run, top, nationalRowHeight(run),
+  drawBoxRow(run, kTaxBlock, top, nationalRowHeight(run),
              totalsRow(run, X,
                        {{"BASE DE CÁLC. DO ICMS", invoice.totals.icmsBase},
                         {"VALOR DO ICMS", invoice.totals.icms},
@@ -623,7 +643,7 @@ int32_t drawNationalTaxes(RenderContext& run, int32_t X, int32_t y) {
                         {"V. ICMS UF REMET.", s.originStateIcms},
                         {"V. FCP UF DEST.", s.destinationStatePovertyFund},
                         {"V. TOTAL PRODUTOS", goodsTotal(invoice)}}));
-  drawBoxRow(run, top + nationalRowHeight(run), nationalRowHeight(run),
+  drawBoxRow(run, kTaxBlock, top + nationalRowHeight(run), nationalRowHeight(run),
              totalsRow(run, X,
                        {{"VALOR DO FRETE", invoice.totals.freight},
                         {"VALOR DO SEGURO", invoice.totals.insurance},
@@ -653,7 +673,7 @@ int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y) {
   const OperatorEntries& entries = run.inputs.entries;
   const int32_t top =
       drawNationalTitle(run, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"), X, y);
-  drawBoxRow(run, top, nationalRowHeight(run),
+  drawBoxRow(run, kCarrierBlock, top, nationalRowHeight(run),
              {box(run, X, QStringLiteral("NOME / RAZÃO SOCIAL"), invoice.carrier.name, 0, 0.3),
               box(run, X, QStringLiteral("FRETE POR CONTA"), freightText(invoice), 0.3, 0.16),
               box(run, X, QStringLiteral("CÓDIGO ANTT"), invoice.carrier.anttCode, 0.46, 0.12),
@@ -662,7 +682,7 @@ int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y) {
               box(run, X, QStringLiteral("CNPJ / CPF"), maskedDocument(invoice.carrier.document),
                   0.76, 0.24, Alignment::Centre)});
   drawBoxRow(
-      run, top + nationalRowHeight(run), nationalRowHeight(run),
+      run, kCarrierBlock, top + nationalRowHeight(run), nationalRowHeight(run),
       {box(run, X, QStringLiteral("ENDEREÇO"), invoice.carrier.addressLine(), 0, 0.46),
        box(run, X, QStringLiteral("MUNICÍPIO"), invoice.carrier.municipality, 0.46, 0.24),
        box(run, X, QStringLiteral("UF"), invoice.carrier.state, 0.7, 0.06, Alignment::Centre),
@@ -673,7 +693,7 @@ int32_t drawNationalCarrier(RenderContext& run, int32_t X, int32_t y) {
     return box(run, X, QString::fromUtf8(caption), text, column / 6.0, 1 / 6.0, alignment);
   };
   drawBoxRow(
-      run, top + 2 * nationalRowHeight(run), nationalRowHeight(run),
+      run, kVolumesBlock, top + 2 * nationalRowHeight(run), nationalRowHeight(run),
       {volume("QUANTIDADE", groupedNumber(invoice.volumes.quantity), 0, Alignment::Right),
        volume("ESPÉCIE", invoice.volumes.kind, 1), volume("MARCA", entries.volumeMarks, 2),
        volume("NUMERAÇÃO", entries.volumeNumbering, 3),
@@ -696,7 +716,7 @@ int32_t drawNationalIssqn(RenderContext& run, int32_t X, int32_t y) {
   const Invoice& invoice = run.invoice();
   if (nationalIssqnHeight(run) == 0) return y;
   const int32_t top = drawNationalTitle(run, QStringLiteral("CÁLCULO DO ISSQN"), X, y);
-  drawBoxRow(run, top, nationalRowHeight(run),
+  drawBoxRow(run, kIssqnBlock, top, nationalRowHeight(run),
              {box(run, X, QStringLiteral("INSCRIÇÃO MUNICIPAL"),
                   run.emitter().municipalRegistration(), 0, 0.25),
               box(run, X, QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), money(servicesTotal(invoice)),

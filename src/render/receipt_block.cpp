@@ -50,12 +50,12 @@ int32_t drawReceiptBlock(RenderContext& run, int32_t X, int32_t y, bool cutAtTop
     const QString acknowledgement =
         QStringLiteral("Recebi(emos) de ") + run.emitter().legalName().toUpper() +
         QStringLiteral(" os produtos/serviços constantes da Nota Fiscal indicada ao lado");
-    drawBoxRow(run, y, kTextRowHeight, {{acknowledgement, QString(), X, widthFraction(run, 0.8)}});
-    drawBoxRow(run, y, kReceiptHeight,
+    drawBoxRow(run, kStubBlock, y, kTextRowHeight, {{acknowledgement, QString(), X, widthFraction(run, 0.8)}});
+    drawBoxRow(run, kStubBlock, y, kReceiptHeight,
                {{QStringLiteral("NFe Número"), QString(), X + widthFraction(run, 0.82),
                  widthFraction(run, 0.18), Alignment::Centre}});
     drawNumberAndSeries(run);
-    drawBoxRow(run, y + kTextRowHeight, kSignatureRowHeight,
+    drawBoxRow(run, kStubBlock, y + kTextRowHeight, kSignatureRowHeight,
                {{QStringLiteral("Data de recebimento"), QString(), X, widthFraction(run, 0.2)},
                 {QStringLiteral("identificação e assinatura do recebedor"), QString(),
                  X + widthFraction(run, 0.2), widthFraction(run, 0.6)}});

@@ -43,7 +43,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
     const int32_t rightWidth = widthFraction(run, 0.15);
     const QDateTime departure = exitDateTime(run.inputs);
     drawBoxRow(
-        run, top, kBoxHeight,
+        run, kRecipientBlock, top, kBoxHeight,
         {{QStringLiteral("Nome/Razão Social"), invoice.recipient.name, X, widthFraction(run, 0.62)},
          {QStringLiteral("CNPJ/CPF"), recipientDocument(invoice), X + widthFraction(run, 0.62),
           widthFraction(run, 0.2)},
@@ -51,7 +51,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
           formatDate(invoice.issueDate, QStringLiteral("dd/mm/yyyy")), rightColumn, rightWidth,
           Alignment::Centre}});
     drawBoxRow(
-        run, top + kBoxHeight, kBoxHeight,
+        run, kRecipientBlock, top + kBoxHeight, kBoxHeight,
         {{QStringLiteral("Endereço"), invoice.recipient.addressLine(), X, widthFraction(run, 0.45)},
          {QStringLiteral("Bairro/Distrito"), invoice.recipient.district,
           X + widthFraction(run, 0.45), widthFraction(run, 0.22)},
@@ -61,7 +61,7 @@ int32_t drawRecipientBlock(RenderContext& run, int32_t X, int32_t& y) {
           departure.isValid() ? formatDate(departure, QStringLiteral("dd/mm/yyyy")) : QString(),
           rightColumn, rightWidth, Alignment::Centre}});
     drawBoxRow(
-        run, top + 2 * kBoxHeight, kBoxHeight,
+        run, kRecipientBlock, top + 2 * kBoxHeight, kBoxHeight,
         {{QStringLiteral("Município"), invoice.recipient.municipality, X, widthFraction(run, 0.25)},
          {QStringLiteral("Fone/Fax"), invoice.recipient.phone, X + widthFraction(run, 0.25),
           widthFraction(run, 0.25)},

@@ -52,13 +52,13 @@ int32_t drawTaxBlock(RenderContext& run, int32_t X, int32_t& y, bool blank) {
                          width, Alignment::Right);
     };
     y = toInt32(printTitle(run, QStringLiteral("CÁLCULO DO IMPOSTO"), X, y));
-    drawBoxRow(run, y, kBoxHeight,
+    drawBoxRow(run, kTaxBlock, y, kBoxHeight,
                {box("Base de Cálculo do ICMS", invoice.totals.icmsBase, 0, 0.2),
                 box("Valor do ICMS", invoice.totals.icms, 0.2, 0.2),
                 box("Base de Cálculo do ICMS Substituição", invoice.totals.icmsStBase, 0.4, 0.2),
                 box("Valor do ICMS Substituição", invoice.totals.icmsSt, 0.6, 0.2),
                 box("Valor Total dos Produtos", goodsTotal(invoice), 0.8, 0.2)});
-    drawBoxRow(run, y + kBoxHeight, kBoxHeight,
+    drawBoxRow(run, kTaxBlock, y + kBoxHeight, kBoxHeight,
                {box("Desconto", invoice.totals.discount, 0, 0.16),
                 box("Frete", invoice.totals.freight, 0.16, 0.16),
                 box("Seguro", invoice.totals.insurance, 0.32, 0.16),
@@ -81,19 +81,19 @@ int32_t drawCarrierBlock(RenderContext& run, int32_t X, int32_t& y, bool blank) 
                          alignment);
     };
     y = toInt32(printTitle(run, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"), X, y));
-    drawBoxRow(run, y, kBoxHeight,
+    drawBoxRow(run, kCarrierBlock, y, kBoxHeight,
                {box("Razão social", invoice.carrier.name, 0, 0.4),
                 box("Frete por Conta", freightPaidByText(invoice), 0.4, 0.12, Alignment::Centre),
                 box("Código ANTT", QString(), 0.52, 0.12),
                 box("Placa do Veículo", entries.vehiclePlate, 0.64, 0.12),
                 box("UF", entries.vehicleState, 0.76, 0.06),
                 box("CNPJ/CPF", formatCnpjOrCpf(invoice.carrier.document), 0.82, 0.18)});
-    drawBoxRow(run, y + kBoxHeight, kBoxHeight,
+    drawBoxRow(run, kCarrierBlock, y + kBoxHeight, kBoxHeight,
                {box("Endereço", invoice.carrier.addressLine(), 0, 0.45),
                 box("Município", invoice.carrier.municipality, 0.45, 0.25),
                 box("UF", invoice.carrier.state, 0.7, 0.06),
                 box("Inscrição Estadual", invoice.carrier.stateRegistration, 0.76, 0.24)});
-    drawBoxRow(run, y + 2 * kBoxHeight, kBoxHeight,
+    drawBoxRow(run, kVolumesBlock, y + 2 * kBoxHeight, kBoxHeight,
                {box("Quantidade", invoice.volumes.quantity, 0, 0.15),
                 box("Espécie", invoice.volumes.kind, 0.15, 0.17),
                 box("Marca", entries.volumeMarks, 0.32, 0.17),

@@ -92,8 +92,8 @@ qsizetype fittingLength(const DrawingTarget& target, const QString& text, double
 }
 
 WordReader::WordReader(QString text)
-    : text_(std::move(text)), blank_(text_.indexOf(QLatin1Char(' '))),
-      lineFeed_(text_.indexOf(QLatin1Char('\n'))) {}
+    : text_(std::move(text)), breaks_(QTextBoundaryFinder::Line, text_),
+      blank_(text_.indexOf(QLatin1Char(' '))), lineFeed_(text_.indexOf(QLatin1Char('\n'))) {}
 
 qsizetype WordReader::following(QChar character, qsizetype& known) const {
   if (known >= 0 && known < position_) known = text_.indexOf(character, position_);
@@ -105,10 +105,21 @@ QString WordReader::next() {
   const qsizetype blank = following(QLatin1Char(' '), blank_);
   const qsizetype lineFeed = following(QLatin1Char('\n'), lineFeed_);
   const qsizetype split = lineFeed >= 0 && blank >= 0 && lineFeed < blank ? lineFeed : blank;
-  const qsizetype end = split >= 0 ? split + 1 : text_.size();
+  const qsizetype end = pieceEnd(split >= 0 ? split + 1 : text_.size());
   QString word = text_.mid(position_, end - position_);
   position_ = end;
   return word;
+}
+
+qsizetype WordReader::pieceEnd(qsizetype wordEnd) {
+  breaks_.setPosition(position_);
+  for (qsizetype at = breaks_.toNextBoundary(); at > 0 && at < wordEnd;
+       at = breaks_.toNextBoundary()) {
+    // A line feed with no blank after it stays inside its word, as it always has.
+    const QChar before = text_.at(at - 1);
+    if (before != QLatin1Char('\n') && before != QLatin1Char('\r')) return at;
+  }
+  return wordEnd;
 }
 
 bool endsWithLineFeed(const QString& line) { return line.endsWith(QLatin1Char('\n')); }
@@ -136,6 +147,12 @@ QStringList wrappedLines(RenderContext& run, const QString& text, int32_t width)
   }
   lines << line;
   return lines;
+}
+
+QString textAfter(const QString& text, const QStringList& lines) {
+  qsizetype end = 0;
+  for (const QString& line : lines) end = text.indexOf(line, end) + line.size();
+  return text.mid(end).trimmed();
 }
 
 QStringList cellLines(RenderContext& run, const QString& text, int32_t width) {

@@ -91,7 +91,9 @@ TEST(NfeXmlReader, FillsTheInvoiceRecordAndTheEmitterFromAnAuthorizedNfe) {
   EXPECT_EQ(
       Money::fromDouble(n.installments[0].onCredit) + Money::fromDouble(n.installments[1].onCredit),
       n.totals.invoiceTotal);
-  EXPECT_EQ(n.additionalData, "DOCUMENTO EMITIDO POR ME OU EPP.\r\nPEDIDO DO CLIENTE 4471.");
+  EXPECT_EQ(n.additionalData,
+            "INFORMAÇÕES ADICIONAIS DE INTERESSE DO FISCO: DOCUMENTO EMITIDO POR ME OU EPP.\r\n"
+            "PEDIDO DO CLIENTE 4471.");
 }
 
 TEST(NfeXmlReader, ReadsEachRecipientDocumentAndTheEntryDirection) {
@@ -204,7 +206,7 @@ TEST(NfeXmlReader, WhatTheBoxesDoNotHoldOpensTheAdditionalData) {
   EXPECT_EQ(lines[3].toStdString(),
             "IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: "
             "0,00; IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 31,64");
-  EXPECT_EQ(lines[4], "DOCUMENTO EMITIDO POR ME OU EPP.");
+  EXPECT_EQ(lines[4], "INFORMAÇÕES ADICIONAIS DE INTERESSE DO FISCO: DOCUMENTO EMITIDO POR ME OU EPP.");
   const Invoice::StatedByDocument& s = r.invoice.stated;
   EXPECT_EQ(s.importTax, Money::fromText("4.00"));
   EXPECT_EQ(s.delivery.municipality, "CAMPINAS");

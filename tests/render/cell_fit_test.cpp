@@ -52,12 +52,13 @@ TEST_F(CellFit, ShrinksThenWrapsThenLeavesTheRestWhole) {
 }
 
 // A value too wide for its box is drawn small inside it, and while the plan measures, what the
-// box cannot hold is kept once with the box's caption, however often the box is drawn.
+// box cannot hold is kept once with the block's name and the box's caption, however often the
+// box is drawn.
 TEST_F(CellFit, ABoxKeepsItsValueInsideAndNotesTheRestOnce) {
   const QString value = QStringLiteral("LOGRADOURO ").repeated(20).trimmed();
   const CaptionedBox box{QStringLiteral("Endereço"), value, 100, 2000, Alignment::Left};
   run.measuring = true;
-  drawBoxRow(run, 1000, 420, {box});
+  drawBoxRow(run, QStringLiteral("DESTINATÁRIO"), 1000, 420, {box});
   target.setFontSize(kSmallestTextSize);
   QString shown;
   for (const Mark& mark : target.texts()) {
@@ -67,10 +68,11 @@ TEST_F(CellFit, ABoxKeepsItsValueInsideAndNotesTheRestOnce) {
     EXPECT_LE(mark.y + target.lineHeight(), 1000 + 420) << "inside the box";
     shown += mark.text;
   }
-  drawBoxRow(run, 5000, 420, {box});
+  drawBoxRow(run, QStringLiteral("DESTINATÁRIO"), 5000, 420, {box});
   ASSERT_EQ(run.plan.continuedTexts.size(), 1) << "noted once";
   const QString& note = run.plan.continuedTexts[0];
-  ASSERT_TRUE(note.startsWith(QStringLiteral("Endereço (continuação do quadro): LOGRADOURO")));
+  ASSERT_TRUE(
+      note.startsWith(QStringLiteral("DESTINATÁRIO - Endereço (continuação): LOGRADOURO")));
   const QString rest = note.section(QStringLiteral(": "), 1);
   EXPECT_EQ(QString(shown + rest).remove(QLatin1Char(' ')),
             QString(value).remove(QLatin1Char(' ')));

@@ -232,8 +232,11 @@ TEST_F(PaperSheets, SerialNumbersAndPackingListDescriptionsContinueOnTheFollowin
   b.updateTotals(9);
   const Sheets onePage = print(9);
   ASSERT_EQ(onePage.pages.size(), 1);
-  EXPECT_EQ(joinedWords(onePage.matching(QRegularExpression(QStringLiteral("^SN-\\d-")))),
-            serials.join(QLatin1Char(' ')))
+  // A line may end after a hyphen of a serial number, where the next line goes on with it.
+  const QRegularExpression serialPart(QStringLiteral("^(SN-\\d-|ABCDEFGHIJKLMNOPQRSTUVWXYZ-)"));
+  EXPECT_EQ(joinedWords(onePage.matching(serialPart)).replace(QStringLiteral("- "), QStringLiteral("-"))
+                .toStdString(),
+            serials.join(QLatin1Char(' ')).toStdString())
       << "every serial number once, in order";
 
   // 26 lines: the packing list follows, with the whole of a 120-character description.

@@ -403,7 +403,7 @@ TEST_F(DanfePdfXml, FullLengthFieldsLoseNoWord) {
     EXPECT_TRUE(printed.contains(w)) << w.toStdString();
   }
   EXPECT_GT(words, 250);
-  EXPECT_TRUE(all.contains(QStringLiteral("(continuação do quadro)")));
+  EXPECT_TRUE(all.contains(QStringLiteral("(continuação)")));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ const Row kRows[] = {
      .sheets = 5,
      .onFirstSheet = {"CÁLCULO DO ISSQN"},
      .shown = {"Continua na folha 3/5.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
-               "Fatura/Duplicatas (continuação do quadro): Duplicata 24: 024", "OBSERVACAO900"}},
+               "FATURA / DUPLICATAS (continuação): Duplicata 24: 024", "OBSERVACAO900"}},
     {.name = "SecurityPaperContingency",
      .change =
          [](NfeSample& s) {
@@ -437,6 +437,111 @@ TEST(NationalProducts, AnItemOfMoreRowsThanASixteenBitCountPrintsWhole) {
     printed += line.capturedLength();
   EXPECT_EQ(printed, kLength);
 }
+
+// What a box cannot hold continues in the additional data under its block's name and its
+// caption, in both layouts and both orientations: the stub's rest under the recipient when it is
+// the recipient's name, the carrier's boxes apart from the recipient's.  The fisco's
+// information opens with its own label, before the taxpayer's.
+struct ContinuationRow {
+  const char* name;
+  QStringList options;
+  std::vector<const char*> shown;
+};
+
+void PrintTo(const ContinuationRow& row, std::ostream* out) { *out << row.name; }
+
+class ContinuationLabels : public ::testing::TestWithParam<ContinuationRow> {};
+
+TEST_P(ContinuationLabels, NameTheBlockAndTheField) {
+  const ContinuationRow& row = GetParam();
+  test::TempBase base;
+  NfeSample sample;
+  sample.longTexts = true;
+  sample.installments = 3;
+  sample.recipientName = QStringLiteral("WWMW ").repeated(12).trimmed();
+  sample.carrierName = sample.recipientName;
+  const ProgramRun run = printSample(base, sample, row.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString all =
+      test::pdfPageTexts(base.file(QStringLiteral("nota.pdf"))).join(QLatin1Char(' ')).simplified();
+  for (const char* shown : row.shown)
+    EXPECT_TRUE(all.contains(QString::fromUtf8(shown))) << shown;
+  EXPECT_FALSE(all.contains(QStringLiteral("continuação do quadro")));
+  EXPECT_TRUE(all.contains(QStringLiteral(
+      "INFORMAÇÕES ADICIONAIS DE INTERESSE DO FISCO: DOCUMENTO EMITIDO POR ME OU EPP. ")
+                                              + sample.infCpl));
+}
+
+const ContinuationRow kContinuationRows[] = {
+    {"NationalUpright",
+     {},
+     {"CANHOTO - DESTINATÁRIO (continuação): WWMW", "EMITENTE - ENDEREÇO (continuação): ZE",
+      "DESTINATÁRIO - ENDEREÇO (continuação): ZDO", "DESTINATÁRIO - BAIRRO / DISTRITO (continuação): ZDB",
+      "FATURA / DUPLICATAS - DUPLICATA 1 (continuação): ZNP",
+      "TRANSPORTADOR - NOME / RAZÃO SOCIAL (continuação): WWMW",
+      "TRANSPORTADOR - MUNICÍPIO (continuação): ZTM",
+      "VOLUMES TRANSPORTADOS - ESPÉCIE (continuação): ZVE"}},
+    {"NationalSideways",
+     {QStringLiteral("--paisagem")},
+     {"CANHOTO - DESTINATÁRIO (continuação): WWMW", "DESTINATÁRIO - ENDEREÇO (continuação): ZDO",
+      "TRANSPORTADOR - NOME / RAZÃO SOCIAL (continuação): WWMW",
+      "TRANSPORTADOR - MUNICÍPIO (continuação): ZTM"}},
+    {"Erp",
+     {QStringLiteral("--layout"), QStringLiteral("erp")},
+     {"FATURA / DUPLICATAS - Duplicata 1 (continuação): ZNP",
+      "EMITENTE - Endereço (continuação):", "DESTINATÁRIO - Endereço (continuação): ZDC"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ContinuationLabels, ::testing::ValuesIn(kContinuationRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long code breaks after its hyphens, where Unicode lets a line break, never inside one of its
+// parts: in the products table of both layouts and both orientations, and in the additional data.
+struct CodeRow {
+  const char* name;
+  QStringList options;
+  bool inAdditionalData = false;  // else the first item's code
+};
+
+void PrintTo(const CodeRow& row, std::ostream* out) { *out << row.name; }
+
+class LongCodes : public ::testing::TestWithParam<CodeRow> {};
+
+TEST_P(LongCodes, BreakAfterTheirHyphens) {
+  const CodeRow& row = GetParam();
+  QStringList parts;
+  for (int n = 1; n <= 8; ++n) parts << QStringLiteral("CPRO%1").arg(n, 2, 10, QLatin1Char('0'));
+  test::TempBase base;
+  NfeSample sample;
+  const QString code = parts.join(QLatin1Char('-'));
+  if (row.inAdditionalData) {
+    sample.infCpl = QStringLiteral("CODIGOS ") + QStringList(3, code).join(QLatin1Char('-'));
+  } else {
+    sample.firstCode = code;
+  }
+  const ProgramRun run = printSample(base, sample, row.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
+  QStringList printed;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("CPRO")))) {
+    printed << word.text;
+    for (const QString& part : word.text.split(QLatin1Char('-'), Qt::SkipEmptyParts))
+      EXPECT_TRUE(parts.contains(part)) << word.text.toStdString();
+  }
+  EXPECT_GT(printed.size(), 1) << "the code takes more than one line";
+  EXPECT_TRUE(printed.join(QString()).startsWith(code)) << printed.join(u' ').toStdString();
+}
+
+const CodeRow kCodeRows[] = {
+    {"NationalUpright", {}},
+    {"NationalSideways", {QStringLiteral("--paisagem")}},
+    {"ErpUpright", {QStringLiteral("--layout"), QStringLiteral("erp")}},
+    {"ErpSideways", {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--paisagem")}},
+    {"AdditionalData", {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongCodes, ::testing::ValuesIn(kCodeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace danfe

@@ -23,6 +23,7 @@ TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
       QStringLiteral("LINHA UM\r\nLINHA DOIS\r\nProtocolo: 135240000012345 "),
       QStringLiteral("\r\nProtocolo: 135240000012345 "),
       QStringLiteral("PALAVRA ").repeated(30),
+      QStringLiteral("CPRO01-").repeated(60) + QLatin1Char(' '),
   };
   for (const QString& text : texts) {
     const QStringList lines = wrappedLines(run, text, kWidth);
@@ -30,6 +31,38 @@ TEST_F(TextLines, OrdinaryTextsWrapAsTheLineCounterCounts) {
         << text.toStdString();
     EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
               QString(text).remove(QStringLiteral("\r\n")).remove(QLatin1Char(' ')));
+  }
+}
+
+// A line ends where Unicode's line breaking rules let it (after a blank, after a hyphen or a
+// slash before a letter) before a word is broken between characters; an amount, a date or a
+// code's digits after its hyphen stay whole.
+TEST_F(TextLines, BreaksWhereUnicodeLetsALineBreak) {
+  const struct {
+    const char* name;
+    QString text;
+    QString width;  // the lines are narrower than this text
+    QStringList lines;
+  } cases[] = {
+      {"after hyphens", QStringLiteral("CPRO01-CPRO02-CPRO03-CPRO04 "),
+       QStringLiteral("CPRO01-CPRO02-CPR"),
+       {QStringLiteral("CPRO01-CPRO02-"), QStringLiteral("CPRO03-CPRO04 ")}},
+      {"after slashes", QStringLiteral("CAIXA/PACOTE/UNIDADE/FARDO "),
+       QStringLiteral("CAIXA/PACOTE/UNI"),
+       {QStringLiteral("CAIXA/PACOTE/"), QStringLiteral("UNIDADE/FARDO ")}},
+      {"not inside an amount", QStringLiteral("TOTAL 1.851.851,70 "),
+       QStringLiteral("TOTAL 1.851.85"),
+       {QStringLiteral("TOTAL "), QStringLiteral("1.851.851,70 ")}},
+      {"not inside a date", QStringLiteral("VENCIMENTO 15/07/2026 "),
+       QStringLiteral("VENCIMENTO 15/07/"),
+       {QStringLiteral("VENCIMENTO "), QStringLiteral("15/07/2026 ")}},
+      {"not at a hyphen before digits", QStringLiteral("LOTE L2026-07 "),
+       QStringLiteral("LOTE L2026-0"), {QStringLiteral("LOTE "), QStringLiteral("L2026-07 ")}},
+  };
+  for (const auto& c : cases) {
+    const auto width = int32_t(target.textWidth(c.width));
+    EXPECT_EQ(wrappedLines(run, c.text, width).join(u'|'), c.lines.join(u'|')) << c.name;
+    EXPECT_EQ(countWrappedLines(run, c.text, width, true, false), c.lines.size()) << c.name;
   }
 }
 

@@ -281,7 +281,7 @@ TEST_F(TopBlocks, EmitterShrinksToKeepNameAndAddressInSevenLines) {
     EXPECT_EQ(run.plan.continuedTexts,
               continued.isEmpty()
                   ? QStringList()
-                  : QStringList{QStringLiteral("Endereço do emitente (continuação do quadro): ") +
+                  : QStringList{QStringLiteral("EMITENTE - Endereço (continuação): ") +
                                 continued});
   }
 }

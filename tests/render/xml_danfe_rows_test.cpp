@@ -27,6 +27,15 @@ QString continuingText() {
   return words.join(QLatin1Char(' '));
 }
 
+// Whether the sheets' text, blanks and line ends simplified, shows the text, whose lines may also
+// end after a hyphen or a slash.
+bool shows(const QString& sheets, const QString& text) {
+  QString pattern = QRegularExpression::escape(text);
+  pattern.replace(QStringLiteral("\\-"), QStringLiteral("\\- ?"))
+      .replace(QStringLiteral("\\/"), QStringLiteral("\\/ ?"));
+  return sheets.contains(QRegularExpression(pattern));
+}
+
 // Money as the sheet prints it: "1.234,56".
 Money printedMoney(const QString& text) {
   return Money::fromText(QString(text).remove(QLatin1Char('.')).replace(QLatin1Char(','), '.'));
@@ -138,7 +147,7 @@ TEST_P(XmlDanfeRows, PrintsWhatTheNoteHolds) {
     for (qsizetype page = 0; page < pages.size(); ++page)
       EXPECT_TRUE(pages[page].contains(QString::fromUtf8(text)))
           << text << " on sheet " << page + 1;
-  for (const char* text : row.shown) EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
+  for (const char* text : row.shown) EXPECT_TRUE(shows(all, QString::fromUtf8(text))) << text;
   for (const char* text : row.notShown) EXPECT_FALSE(all.contains(QString::fromUtf8(text))) << text;
   const QImage sheet = test::pdfPageImages(pdf(), 10).value(0);
   EXPECT_EQ(sheet.width() > sheet.height(), row.landscape);
