@@ -393,6 +393,49 @@ const SheetsRow kSheetsRows[] = {
 INSTANTIATE_TEST_SUITE_P(Items, NationalSheetCount, ::testing::ValuesIn(kSheetsRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Items of a note printed on the first sheet.
+int itemsOnFirstSheet(const Sheets& sheets) {
+  return int(std::count_if(sheets.words.begin(), sheets.words.end(), [](const Word& word) {
+    static const QRegularExpression code(QStringLiteral("^P\\d{4}$"));
+    return word.page == 1 && code.match(word.text).hasMatch();
+  }));
+}
+
+// Long additional data fill the box the first sheet gives them and go on over the next sheets:
+// the products keep the first sheet's area, upright and sideways, and every word of the data
+// prints once, in order.
+class NationalAdditionalData : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NationalAdditionalData, LeaveTheProductsTheFirstSheetsArea) {
+  test::TempBase base;
+  NfeSample sample;
+  sample.goods = 30;
+  sample.tpImp = GetParam() ? 2 : 1;
+  const ProgramRun shortRun = printSample(base, sample);
+  ASSERT_EQ(shortRun.exitCode, 0) << shortRun.err.toStdString();
+  const int expected = itemsOnFirstSheet(test::readSheets(base.file(QStringLiteral("nota.pdf"))));
+  ASSERT_GT(expected, 10);
+
+  sample.infCpl = longText();
+  const ProgramRun run = printSample(base, sample);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
+  EXPECT_EQ(itemsOnFirstSheet(sheets), expected);
+  QStringList printed;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^OBSERVACAO\\d+$"))))
+    printed << word.text;
+  EXPECT_EQ(printed.join(QLatin1Char(' ')), longText()) << "every word once, in order";
+  for (int n = 1; n <= sample.goods; ++n) {
+    const QString code = QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(sheets.count(code), 1) << code.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, NationalAdditionalData, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Sideways" : "Upright");
+                         });
+
 // What a page paints, in order: each text with the grey it is shown in; lines, frames and bars
 // as other paint.
 struct Paint {
