@@ -160,7 +160,7 @@ void PainterTarget::drawText(double x, double y, const QString& text) {
 void PainterTarget::drawShadedText(double x, double y, const QString& text) {
   QPainter& p = painter();
   const QPen black = p.pen();
-  p.setPen(QColor(200, 200, 200));
+  p.setPen(QColor(kShadedGrey, kShadedGrey, kShadedGrey));
   drawText(x, y, text);
   p.setPen(black);
 }

@@ -13,9 +13,6 @@ namespace {
 // The styles of the family, each with a font of its own in the document.
 constexpr size_t kStyles = 4;
 
-// The grey of the shaded marks, as light as on paper.
-constexpr double kShadedGrey = 200.0 / 255.0;
-
 QByteArray reference(int object) { return QByteArray::number(object) + " 0 R"; }
 
 QByteArray references(const QList<int>& objects) {
@@ -114,10 +111,10 @@ void PdfDocument::selectFont(int slot, double size) {
 }
 
 void PdfDocument::showText(double x, double baseline, FontStyle style, double size,
-                           const QString& text, bool shaded, TextDirection direction) {
+                           const QString& text, double grey, TextDirection direction) {
   Page& current = page();
   enter(Mode::Text);
-  setGrey(shaded ? kShadedGrey : 0);
+  setGrey(grey);
   const int slot = fontSlot(faces_.face(style), style);
   selectFont(slot, size);
   QByteArray& content = current.content;

@@ -60,11 +60,11 @@ class PdfDocument {
   bool inPage() const { return page_.has_value(); }
   void endPage();
 
-  // Text with its baseline at `baseline`, `size` drawing units to the em, in light grey when
-  // shaded.  Upward, the text reads up the page from y = `baseline`, its baseline upright on
-  // x = `x`.
+  // Text with its baseline at `baseline`, `size` drawing units to the em, in a grey from 0
+  // (black) to 1 (white).  Upward, the text reads up the page from y = `baseline`, its baseline
+  // upright on x = `x`.
   void showText(double x, double baseline, FontStyle style, double size, const QString& text,
-                bool shaded, TextDirection direction = TextDirection::Across);
+                double grey, TextDirection direction = TextDirection::Across);
   void strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen);
   // An arc counter-clockwise on the page from `start` over `span` (radians, 0 to the right).
   void strokeArc(double cx, double cy, double radius, double start, double span, const PdfPen& pen);

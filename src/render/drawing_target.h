@@ -24,6 +24,9 @@ class DrawingTarget {
   static constexpr int16_t kScaleTwips = 1;
   static constexpr int16_t kStyleSolid = 0;
   static constexpr int16_t kStyleDotted = 2;
+  // The grey of shaded text, of 255 (white): the marks across a sheet read at a glance, and
+  // every value and caption printed over them reads as on white paper.
+  static constexpr int kShadedGrey = 225;
 
   DrawingTarget();
   virtual ~DrawingTarget() = default;
@@ -77,8 +80,8 @@ class DrawingTarget {
   void paintPicture(const Picture& picture, double x, double y, double width, double height);
   // A solid black rectangle: the bars of a barcode.
   void fillRect(double x, double y, double width, double height);
-  // The text at the cursor in light grey, the cursor left where it was: a mark across the
-  // page that what is drawn after it covers.
+  // The text at the cursor in the light grey of kShadedGrey, the cursor left where it was: a
+  // mark across the page that what is drawn after it covers.
   void printShaded(const QString& text) { drawShadedText(currentX_, currentY_, text); }
   // The text turned a quarter turn counter-clockwise, reading up the page: the top of its line
   // on x, its start at y, running up from there; the cursor stays where it was.  For labels

@@ -62,18 +62,20 @@ PdfPen PdfTarget::pen() const {
   return PdfPen{drawWidth() * twipsPerDot(), drawStyle() == kStyleDotted};
 }
 
-void PdfTarget::show(double x, double y, const QString& text, bool shaded) {
-  document().showText(x, y + fontAscent(), fontStyle(), fontPixelSize(), text, shaded);
+void PdfTarget::show(double x, double y, const QString& text, double grey) {
+  document().showText(x, y + fontAscent(), fontStyle(), fontPixelSize(), text, grey);
 }
 
-void PdfTarget::drawText(double x, double y, const QString& text) { show(x, y, text, false); }
+void PdfTarget::drawText(double x, double y, const QString& text) { show(x, y, text, 0); }
 
-void PdfTarget::drawShadedText(double x, double y, const QString& text) { show(x, y, text, true); }
+void PdfTarget::drawShadedText(double x, double y, const QString& text) {
+  show(x, y, text, kShadedGrey / 255.0);
+}
 
 // The baseline of a text reading up the page runs down its line at the font's ascent from the
 // line's top, which lies on x.
 void PdfTarget::drawUpwardText(double x, double y, const QString& text) {
-  document().showText(x + fontAscent(), y, fontStyle(), fontPixelSize(), text, false,
+  document().showText(x + fontAscent(), y, fontStyle(), fontPixelSize(), text, 0,
                       TextDirection::Upward);
 }
 

@@ -41,7 +41,7 @@ class PdfTarget final : public DrawingTarget {
   PdfDocument& document();
   PageFrame frame() const;
   PdfPen pen() const;
-  void show(double x, double y, const QString& text, bool shaded);
+  void show(double x, double y, const QString& text, double grey);
 
   PdfDocument document_;
   bool landscape_ = false;

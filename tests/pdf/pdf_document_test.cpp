@@ -58,7 +58,7 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
   for (int style = 0; style < 4; ++style) {
     for (qsizetype line = 0; line < lines.size(); ++line)
       document.showText(200, 400 + 300 * (style * lines.size() + line),
-                        static_cast<FontStyle>(style), 200, lines[line], style == 3);
+                        static_cast<FontStyle>(style), 200, lines[line], style == 3 ? 0.8 : 0);
   }
   const QString pdf = written(document);
   EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
@@ -73,8 +73,8 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
 TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
   PdfDocument document(FontFaces::installed(), info("x"));
   document.beginPage(a4());
-  document.showText(200, 400, FontStyle::Regular, 200, QStringLiteral("DANFE 0123456789"), false);
-  document.showText(200, 800, FontStyle::Bold, 200, QStringLiteral("DANFE"), false);
+  document.showText(200, 400, FontStyle::Regular, 200, QStringLiteral("DANFE 0123456789"), 0);
+  document.showText(200, 800, FontStyle::Bold, 200, QStringLiteral("DANFE"), 0);
   const QString pdf = written(document);
   EXPECT_LT(QFile(pdf).size(), 20000);
   QProcess fonts;
@@ -105,10 +105,9 @@ TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
     PdfDocument document(FontFaces::installed(), info("x"));
     document.beginPage(a4());
     for (int style = 0; style < 3; ++style)
-      document.showText(200, 400 + 300 * style, static_cast<FontStyle>(style), 200, c.text, false);
+      document.showText(200, 400 + 300 * style, static_cast<FontStyle>(style), 200, c.text, 0);
     // Up the page, well away from the lines across it.
-    document.showText(9000, 14000, FontStyle::BoldItalic, 200, c.text, false,
-                      TextDirection::Upward);
+    document.showText(9000, 14000, FontStyle::BoldItalic, 200, c.text, 0, TextDirection::Upward);
     const QString pdf = written(document);
     EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
         << checked(pdf).toStdString();
@@ -145,9 +144,9 @@ TEST_F(PdfDocumentFile, EveryTextCopiesBackAsWrittenWhateverItsGlyphs) {
   PdfDocument document(FontFaces::installed(), info("x"));
   document.beginPage(a4());
   for (int line = 0; line < 5; ++line)
-    document.showText(200, 600 + 600 * line, FontStyle::Regular, 300, lines[line], false);
+    document.showText(200, 600 + 600 * line, FontStyle::Regular, 300, lines[line], 0);
   // Alone, far from the rest: the missing glyph of the first character no face has.
-  document.showText(7200, 7200, FontStyle::Regular, 1440, QStringLiteral("漢"), false);
+  document.showText(7200, 7200, FontStyle::Regular, 1440, QStringLiteral("漢"), 0);
   const QString pdf = written(document);
   EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
       << checked(pdf).toStdString();

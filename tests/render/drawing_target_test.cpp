@@ -115,6 +115,24 @@ TEST(DrawingTarget, ATextDrawnAgainLandsWhereItLandedTheFirstTime) {
   }
 }
 
+// The marks across a sheet are as light on the canvas and the printer as in the PDF: the
+// darkest dot of a mark is the light grey.
+TEST(DrawingTarget, AShadedTextIsTheLightGrey) {
+  QImage image(2400, 300, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(300 / 0.0254));
+  image.setDotsPerMeterY(qRound(300 / 0.0254));
+  auto canvas = PainterTarget::forCanvas(image);
+  canvas->cls();
+  canvas->setFontSize(44);
+  canvas->setFontBold(true);
+  canvas->printShaded(QStringLiteral("SEM VALOR FISCAL"));
+  int darkest = 255;
+  for (int row = 0; row < image.height(); ++row)
+    for (int column = 0; column < image.width(); ++column)
+      darkest = std::min(darkest, qGray(image.pixel(column, row)));
+  EXPECT_EQ(darkest, DrawingTarget::kShadedGrey);
+}
+
 // A text that reads up the page lies in an upright strip: the top of its line on x, from its
 // start at y upwards as far as the text is long; on the canvas and in our own PDF alike.
 TEST(DrawingTarget, UpwardTextLiesInAnUprightStripAboveItsStart) {

@@ -270,5 +270,46 @@ TEST_F(GoldenRecordings, NationalTypeKeepsTheRulesMinimums) {
   }
 }
 
+// The marks of a note without fiscal value lie beneath all else: on every sheet of both
+// layouts they are the first marks drawn, in the light grey, and nothing else is grey.
+TEST_F(GoldenRecordings, SheetMarksAreDrawnFirstInTheLightGrey) {
+  struct Case {
+    const char* name;
+    bool testEnvironment;
+    bool cancelled;
+    QStringList marks;
+  };
+  const Case cases[] = {
+      {"test environment", true, false, {QStringLiteral("SEM VALOR FISCAL")}},
+      {"cancelled", false, true, {QStringLiteral("NF-e CANCELADA")}},
+      {"both", true, true, {QStringLiteral("SEM VALOR FISCAL"), QStringLiteral("NF-e CANCELADA")}},
+  };
+  for (const Case& c : cases) {
+    for (const DanfeLayout layout : {DanfeLayout::National, DanfeLayout::Erp}) {
+      SCOPED_TRACE(std::string(c.name) + (layout == DanfeLayout::Erp ? " erp" : " national"));
+      NfeSample sample;
+      sample.goods = 80;
+      sample.tpAmb = c.testEnvironment ? 2 : 1;
+      if (c.cancelled) sample.events = {NfeSampleEvent{}};
+      RecordingTarget paper(kPortraitWidth, kPortraitHeight);
+      recordXml(sample, paper, layout);
+      ASSERT_GT(paper.pages(), 1);
+      QList<QStringList> firstOnPage(paper.pages());
+      QList<bool> othersDrawn(paper.pages(), false);
+      for (const test::Mark& mark : paper.marks()) {
+        const qsizetype page = mark.page - 1;
+        if (mark.shaded) {
+          EXPECT_FALSE(othersDrawn.at(page))
+              << mark.text.toStdString() << " over sheet " << mark.page;
+          firstOnPage[page] << mark.text;
+        } else {
+          othersDrawn[page] = true;
+        }
+      }
+      for (const QStringList& shaded : firstOnPage) EXPECT_EQ(shaded, c.marks);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace danfe

@@ -415,6 +415,113 @@ const SheetsRow kSheetsRows[] = {
 INSTANTIATE_TEST_SUITE_P(Items, NationalSheetCount, ::testing::ValuesIn(kSheetsRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Items of a note printed on the first sheet.
+int itemsOnFirstSheet(const Sheets& sheets) {
+  return int(std::count_if(sheets.words.begin(), sheets.words.end(), [](const Word& word) {
+    static const QRegularExpression code(QStringLiteral("^P\\d{4}$"));
+    return word.page == 1 && code.match(word.text).hasMatch();
+  }));
+}
+
+// Long additional data fill the box the first sheet gives them and go on over the next sheets:
+// the products keep the first sheet's area, upright and sideways, and every word of the data
+// prints once, in order.
+class NationalAdditionalData : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NationalAdditionalData, LeaveTheProductsTheFirstSheetsArea) {
+  test::TempBase base;
+  NfeSample sample;
+  sample.goods = 30;
+  sample.tpImp = GetParam() ? 2 : 1;
+  const ProgramRun shortRun = printSample(base, sample);
+  ASSERT_EQ(shortRun.exitCode, 0) << shortRun.err.toStdString();
+  const int expected = itemsOnFirstSheet(test::readSheets(base.file(QStringLiteral("nota.pdf"))));
+  ASSERT_GT(expected, 10);
+
+  sample.infCpl = longText();
+  const ProgramRun run = printSample(base, sample);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
+  EXPECT_EQ(itemsOnFirstSheet(sheets), expected);
+  QStringList printed;
+  for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^OBSERVACAO\\d+$"))))
+    printed << word.text;
+  EXPECT_EQ(printed.join(QLatin1Char(' ')), longText()) << "every word once, in order";
+  for (int n = 1; n <= sample.goods; ++n) {
+    const QString code = QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(sheets.count(code), 1) << code.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, NationalAdditionalData, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Sideways" : "Upright");
+                         });
+
+// What a page paints, in order: each text with the grey it is shown in; lines, frames and bars
+// as other paint.
+struct Paint {
+  bool text = false;
+  double grey = 0;
+};
+
+QList<Paint> paintsOf(const QString& content) {
+  static const QRegularExpression operators(
+      QStringLiteral("(?:(?:^|\\s)([0-9.]+) g|(T[Jj])|(?:^|\\s)(S|f|Do))(?=\\s|$)"));
+  QList<Paint> paints;
+  double grey = 0;
+  for (const QRegularExpressionMatch& match : operators.globalMatch(content)) {
+    if (match.hasCaptured(1))
+      grey = match.captured(1).toDouble();
+    else
+      paints << Paint{match.hasCaptured(2), grey};
+  }
+  return paints;
+}
+
+class SheetMarks : public ::testing::TestWithParam<const char*> {};
+
+// The marks of a note without fiscal value lie beneath its values: on every sheet of either
+// layout they are painted first, in a light grey, and every text after them in black.
+TEST_P(SheetMarks, ArePaintedFirstInALightGrey) {
+  test::TempBase base;
+  NfeSample sample;
+  sample.goods = 80;
+  sample.tpAmb = 2;
+  sample.events = {NfeSampleEvent{}};
+  const QString layout = QString::fromLatin1(GetParam());
+  const ProgramRun run = printSample(base, sample, {QStringLiteral("--layout"), layout});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString pdf = base.file(QStringLiteral("nota.pdf"));
+  const QStringList marks = {QStringLiteral("SEM VALOR FISCAL"), QStringLiteral("NF-e CANCELADA")};
+  const QStringList contents = test::pdfPageContents(pdf);
+  ASSERT_GT(contents.size(), 1);
+  for (int page = 1; page <= contents.size(); ++page) {
+    SCOPED_TRACE(page);
+    // pdftotext -raw keeps the order of the content stream.
+    const QStringList painted =
+        test::runProgram(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")})
+            .out.split(QLatin1Char('\n'));
+    EXPECT_EQ(painted.mid(0, marks.size()), marks);
+    const QList<Paint> paints = paintsOf(contents.at(page - 1));
+    ASSERT_GT(paints.size(), marks.size());
+    for (qsizetype i = 0; i < paints.size(); ++i) {
+      const Paint& paint = paints.at(i);
+      if (i < marks.size()) {
+        EXPECT_TRUE(paint.text);
+        EXPECT_GE(paint.grey, 0.85) << "light";
+        EXPECT_LE(paint.grey, 0.92) << "still seen";
+      } else if (paint.text) {
+        EXPECT_EQ(paint.grey, 0) << "text " << i << " in black";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SheetMarks, ::testing::Values("nacional", "erp"));
+
 // An item's cells wrap into more rows than a 16-bit count holds (a 3 MB word in infAdProd,
 // some 47 000 rows of the description column): the item runs over as many sheets as it needs
 // and every character of the word is printed once.

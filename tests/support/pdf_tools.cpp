@@ -28,6 +28,22 @@ QStringList pdfPageTexts(const QString& pdf) {
   return pages;
 }
 
+QStringList pdfPageContents(const QString& pdf) {
+  // qpdf's QDF form writes each page's stream uncompressed after a comment that names its page.
+  const QString qdf =
+      runProgram(QStringLiteral("qpdf"),
+                 {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf,
+                  QStringLiteral("-")})
+          .out;
+  QStringList pages = qdf.split(QStringLiteral("%% Contents for page "));
+  pages.removeFirst();
+  for (QString& page : pages) {
+    const qsizetype start = page.indexOf(QStringLiteral("stream\n")) + 7;
+    page = page.mid(start, page.indexOf(QStringLiteral("endstream")) - start);
+  }
+  return pages;
+}
+
 QString pdfPageBarcode(const QString& pdf, int page, int dpi) {
   const QString prefix = pdf + QStringLiteral(".pagina%1").arg(page);
   const QString number = QString::number(page);

@@ -44,6 +44,7 @@ QString textLine(const Mark& mark) {
   if (mark.bold) line += QStringLiteral(" bold");
   if (mark.italic) line += QStringLiteral(" italic");
   if (mark.upward) line += QStringLiteral(" upward");
+  if (mark.shaded) line += QStringLiteral(" shaded");
   return line + QLatin1Char(' ') + quoted(mark.text);
 }
 
@@ -205,6 +206,11 @@ void RecordingTarget::drawText(double x, double y, const QString& text) {
   mark.text = text;
   mark.width = textWidth(text);
   marks_.append(mark);
+}
+
+void RecordingTarget::drawShadedText(double x, double y, const QString& text) {
+  drawText(x, y, text);
+  marks_.last().shaded = true;
 }
 
 void RecordingTarget::drawUpwardText(double x, double y, const QString& text) {

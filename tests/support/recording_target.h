@@ -26,6 +26,7 @@ struct Mark {
   bool bold = false;
   bool italic = false;
   bool upward = false;  // text: reads up the page from (x, y), the top of its line on x
+  bool shaded = false;  // text: in the light grey of the marks across a sheet
   int16_t drawWidth = 0;
   int16_t drawStyle = 0;
   QSizeF pictureSize;  // picture: its own size in pixels
@@ -63,6 +64,7 @@ class RecordingTarget final : public danfe::DrawingTarget {
 
  protected:
   void drawText(double x, double y, const QString& text) override;
+  void drawShadedText(double x, double y, const QString& text) override;
   void drawUpwardText(double x, double y, const QString& text) override;
   void drawLine(double x1, double y1, double x2, double y2) override;
   void drawArc(double cx, double cy, double radius, double start, double span) override;
