@@ -24,10 +24,6 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 // The entries of an invoice confirmed unchanged: what its row holds.
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime);
 
-// The statement that marks the invoice's DANFE as printed: the NF-e status goes up to 7 and
-// is never lowered (an invoice already past 7 keeps its status).
-QString markPrintedStatement(int32_t link);
-
 // One invoice as the main window and danfe-pdf work on it: the request it was asked for, the
 // connection to the ERP database it reads and writes through, the invoice loaded, refused
 // unless it is an NF-e, its access key checked, the operator's values written back and its

@@ -317,9 +317,7 @@ void MainWindow::loadInvoice() {
     session_->startWriteBack();
     const Invoice& invoice = session_->invoice();
     fillFields(invoice);
-    fillListFromTable(session_->database(), *carrierList_, QStringLiteral("Tabela_Trans"),
-                      QStringLiteral("Nome"), QStringLiteral("Codigo"),
-                      QStringLiteral("Transportadoras"), QStringLiteral("Nenhuma"));
+    fillCarrierList(session_->database(), *carrierList_);
     selectCarrier(invoice);
     fillKey(invoice);
     fillText(protocolEdit_, invoice.authorizationProtocol);

@@ -1,4 +1,5 @@
 #include "diagnostics/error_path.h"
+#include "invoice/print_status.h"
 #include "print_fixture.h"
 #include "render/danfe_document.h"
 #include "paint/painter_target.h"
@@ -144,9 +145,9 @@ class PrintCommand : public test::ErpDatabaseTest {
 };
 
 TEST(StatusStatement, IsTheErpsOwnText) {
-  EXPECT_EQ(markPrintedStatement(4711),
-            "Update Tabela_Nota1 set StatusNFe = 7 Where link = 4711 and  (StatusNFe is Null OR "
-            "StatusNFe < 7 )");
+  EXPECT_STREQ(kMarkPrintedStatement,
+               "Update Tabela_Nota1 set StatusNFe = 7 Where link = ? and  (StatusNFe is Null OR "
+               "StatusNFe < 7 )");
 }
 
 TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
