@@ -86,10 +86,14 @@ class InvoiceSession {
   // Marks the invoice printed (status 7, never lowered).
   void raisePrintStatus();
 
-  // The orientation the operator chose for the prints of this run; nothing before the first
-  // choice.
+  // The printer and the orientation the operator chose for the prints of this run: before the
+  // first choice no printer (empty: the system's default printer) and no orientation.
+  const QString& chosenPrinter() const { return chosenPrinter_; }
   std::optional<Orientation> chosenOrientation() const { return chosenOrientation_; }
-  void setChosenOrientation(Orientation orientation) { chosenOrientation_ = orientation; }
+  void keepPrinterChoice(const QString& printer, Orientation orientation) {
+    chosenPrinter_ = printer;
+    chosenOrientation_ = orientation;
+  }
 
  private:
   Load loadThroughDatabase();
@@ -100,6 +104,7 @@ class InvoiceSession {
   Invoice invoice_;
   InvoiceWriteBack writeBack_;
   OperatorEntries entries_;
+  QString chosenPrinter_;
   std::optional<Orientation> chosenOrientation_;
 };
 

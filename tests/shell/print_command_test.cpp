@@ -159,6 +159,31 @@ TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
 }
 
+// The session keeps the printer and orientation confirmed: its next print offers them, even
+// when the first run failed on that printer.
+TEST_F(PrintCommand, TheNextPrintOffersTheChoiceTheSessionKept) {
+  const PrinterListSource previous = setPrinterListSource([] {
+    return QStringList{"Laser", "Matricial"};
+  });
+  print(1, [](PrinterDialog& dialog) {
+    dialog.listView()->setCurrentItem(dialog.listView()->item(1));
+    dialog.orientationButton(Orientation::Landscape)->setChecked(true);
+    dialog.printButton()->click();
+  });
+  QString marked;
+  bool landscape = false;
+  print(1, [&](PrinterDialog& dialog) {
+    marked = dialog.listView()->currentItem() ? dialog.listView()->currentItem()->text() : "";
+    landscape = dialog.orientationButton(Orientation::Landscape)->isChecked();
+    dialog.cancelButton()->click();
+  });
+  setPrinterListSource(previous);
+  EXPECT_EQ(marked, "Matricial");
+  EXPECT_TRUE(landscape);
+  EXPECT_EQ(loaded(1).chosenPrinter(), "Matricial");
+  EXPECT_EQ(loaded(2).chosenPrinter(), "") << "another invoice's session chose nothing";
+}
+
 // A run that does not reach the end of its job must not mark the DANFE as printed: the
 // command confirms on `printer` (a listed name), the run fails with `message`.
 void PrintCommand::expectStatusKeptAfterFailedRun(const QString& printer, const QString& message) {
@@ -198,7 +223,7 @@ TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
   const QString pdf = waitForJobPdf(linkOf(1), before);
   ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the job";
   EXPECT_EQ(pdfPages(pdf), 1);
-  EXPECT_EQ(currentPrinterName(), kPdfQueue);
+  EXPECT_EQ(loaded(1).chosenPrinter(), kPdfQueue);
   EXPECT_EQ(QPrinterInfo::defaultPrinterName(), systemDefault);
 }
 
