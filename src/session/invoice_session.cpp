@@ -4,6 +4,7 @@
 #include "diagnostics/legacy_routines.h"
 #include "diagnostics/message_box.h"
 #include "diagnostics/program_version.h"
+#include "invoice/print_status.h"
 #include "session/layout_setting.h"
 #include "session/logo.h"
 
@@ -32,11 +33,6 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
   return confirmedEntries(invoice.carrier.vehiclePlate, invoice.carrier.vehicleState,
                           invoice.volumes.marks, invoice.volumes.numbering, printExitTime);
-}
-
-QString markPrintedStatement(int32_t link) {
-  return QStringLiteral("Update Tabela_Nota1 set StatusNFe = 7 Where link = ") +
-         QString::number(link) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");
 }
 
 bool InvoiceSession::openDatabase(const QString& routine) {
@@ -115,6 +111,6 @@ std::optional<DanfeInputs> InvoiceSession::reloadForPrint(Orientation orientatio
   return danfeInputs(orientation);
 }
 
-void InvoiceSession::raisePrintStatus() { database_.execute(markPrintedStatement(request_.link)); }
+void InvoiceSession::raisePrintStatus() { markInvoicePrinted(database_, request_.link); }
 
 }  // namespace danfe

@@ -24,10 +24,6 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 // The entries of an invoice confirmed unchanged: what its row holds.
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime);
 
-// The statement that marks the invoice's DANFE as printed: the NF-e status goes up to 7 and
-// is never lowered (an invoice already past 7 keeps its status).
-QString markPrintedStatement(int32_t link);
-
 // One invoice as the main window and danfe-pdf work on it: the request it was asked for, the
 // connection to the ERP database it reads and writes through, the invoice loaded, refused
 // unless it is an NF-e, its access key checked, the operator's values written back and its
@@ -90,10 +86,14 @@ class InvoiceSession {
   // Marks the invoice printed (status 7, never lowered).
   void raisePrintStatus();
 
-  // The orientation the operator chose for the prints of this run; nothing before the first
-  // choice.
+  // The printer and the orientation the operator chose for the prints of this run: before the
+  // first choice no printer (empty: the system's default printer) and no orientation.
+  const QString& chosenPrinter() const { return chosenPrinter_; }
   std::optional<Orientation> chosenOrientation() const { return chosenOrientation_; }
-  void setChosenOrientation(Orientation orientation) { chosenOrientation_ = orientation; }
+  void keepPrinterChoice(const QString& printer, Orientation orientation) {
+    chosenPrinter_ = printer;
+    chosenOrientation_ = orientation;
+  }
 
  private:
   Load loadThroughDatabase();
@@ -104,6 +104,7 @@ class InvoiceSession {
   Invoice invoice_;
   InvoiceWriteBack writeBack_;
   OperatorEntries entries_;
+  QString chosenPrinter_;
   std::optional<Orientation> chosenOrientation_;
 };
 

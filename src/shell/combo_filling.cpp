@@ -2,7 +2,7 @@
 
 #include "diagnostics/failure.h"
 #include "diagnostics/message_box.h"
-#include "invoice/database.h"
+#include "invoice/carrier_list.h"
 #include "styling/column_combo_box.h"
 
 #include <QApplication>
@@ -19,10 +19,10 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QString entryOf(const Recordset& rows, bool withKey, const QString& delimiter) {
-  const Value display = rows.field(0);
-  const QString text = display.isNull() ? QString() : display.toText().trimmed();
-  return withKey ? text + delimiter + rows.field(1).textOrEmpty() : text;
+QString entryOf(const Recordset& rows, const QString& delimiter) {
+  const Value name = rows.field(0);
+  const QString text = name.isNull() ? QString() : name.toText().trimmed();
+  return text + delimiter + rows.field(1).textOrEmpty();
 }
 
 void closeQuietly(Recordset& rows) {
@@ -34,30 +34,24 @@ void closeQuietly(Recordset& rows) {
 
 }  // namespace
 
-void fillListFromTable(Database& database, ColumnComboBox& list, const QString& table,
-                       const QString& displayField, const QString& keyField, const QString& title,
-                       const QString& emptyEntry) {
+void fillCarrierList(Database& database, ColumnComboBox& list) {
   Recordset rows;
   try {
     WaitCursor hourglass;
-    const bool withKey = !keyField.isEmpty();
-    rows = database.openRecordset(QStringLiteral("Select ") + displayField +
-                                  (withKey ? QStringLiteral(", ") + keyField : QString()) +
-                                  QStringLiteral(" from ") + table);
+    rows = openCarrierList(database);
     list.removeAll();
-    const QString delimiter = withKey ? list.columnDelimiter() : QString();
-    if (!emptyEntry.isEmpty())
-      list.addEntry(QStringLiteral(" (") + emptyEntry + QLatin1Char(')') +
-                    (withKey ? delimiter + QStringLiteral("-1") : QString()));
-    for (; !rows.eof(); rows.moveNext()) list.addEntry(entryOf(rows, withKey, delimiter));
+    const QString delimiter = list.columnDelimiter();
+    list.addEntry(QStringLiteral(" (Nenhuma)") + delimiter + QStringLiteral("-1"));
+    for (; !rows.eof(); rows.moveNext()) list.addEntry(entryOf(rows, delimiter));
     rows.close();
-    if (!emptyEntry.isEmpty()) list.setListIndex(0);
+    list.setListIndex(0);
   } catch (const Failure& failure) {
     const int32_t n = failure.number();
-    showMessage(MessageIcon::Error,
-                QStringLiteral("Ocorreu o erro") + (n < 0 ? QString() : QStringLiteral(" ")) +
-                    QString::number(n) + QStringLiteral(" e a lista de ") + title +
-                    QStringLiteral(" não foi carregada completamente."));
+    showMessage(
+        MessageIcon::Error,
+        QStringLiteral("Ocorreu o erro") + (n < 0 ? QString() : QStringLiteral(" ")) +
+            QString::number(n) +
+            QStringLiteral(" e a lista de Transportadoras não foi carregada completamente."));
     closeQuietly(rows);
   }
 }

@@ -13,7 +13,6 @@
 #include "shell/form_controls.h"
 #include "shell/notes_edit.h"
 #include "shell/shell_resources.h"
-#include "styling/change.h"
 #include "styling/column_combo_box.h"
 #include "styling/form_metrics.h"
 #include "styling/form_styling.h"
@@ -202,10 +201,6 @@ void MainWindow::buildControls() {
   printButton_->setAutoDefault(true);
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::printPressed);
   setReadingTabOrder();
-  // The marker only carries the "saved" signal to the styling; the operator never sees it.
-  savedMarker_ = new Change(this);
-  savedMarker_->setObjectName(QStringLiteral("Change1"));
-  savedMarker_->hide();
 }
 
 void MainWindow::buildInvoiceGroups() {
@@ -317,14 +312,12 @@ void MainWindow::loadInvoice() {
     session_->startWriteBack();
     const Invoice& invoice = session_->invoice();
     fillFields(invoice);
-    fillListFromTable(session_->database(), *carrierList_, QStringLiteral("Tabela_Trans"),
-                      QStringLiteral("Nome"), QStringLiteral("Codigo"),
-                      QStringLiteral("Transportadoras"), QStringLiteral("Nenhuma"));
+    fillCarrierList(session_->database(), *carrierList_);
     selectCarrier(invoice);
     fillKey(invoice);
     fillText(protocolEdit_, invoice.authorizationProtocol);
     rememberShownValues(invoice);
-    savedMarker_->setCaption(QStringLiteral("Branco"));
+    markFieldsSaved();
   });
 }
 
@@ -419,8 +412,14 @@ OperatorEntries MainWindow::operatorEntries() const {
 bool MainWindow::writeEntriesToInvoice() {
   return guarded(routine::kWriteEntriesToInvoice, [this] {
     session_->writeBack(operatorEntries(), operatorValues());
-    savedMarker_->setCaption(QStringLiteral("Branco"));
+    markFieldsSaved();
   });
+}
+
+// The fields show what the invoice's row holds: the edited ones turn white again.  A window
+// already released has no styling left to reset.
+void MainWindow::markFieldsSaved() {
+  if (formStyling_) formStyling_->markSaved();
 }
 
 void MainWindow::previewPressed() {

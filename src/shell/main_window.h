@@ -19,7 +19,6 @@ class QScrollArea;
 
 namespace danfe {
 
-class Change;
 class ColumnComboBox;
 class NumericEdit;
 class FormStyling;
@@ -94,6 +93,7 @@ class MainWindow : public QWidget {
   OperatorEntries operatorEntries() const;
   void rememberShownValues(const Invoice& invoice);
   void keyEdited();
+  void markFieldsSaved();
   void previewPressed();
   void printPressed();
   void release();
@@ -122,7 +122,6 @@ class MainWindow : public QWidget {
   QCheckBox* exitTimeBox_ = nullptr;
   QPushButton* previewButton_ = nullptr;
   QPushButton* printButton_ = nullptr;
-  Change* savedMarker_ = nullptr;
 
   std::unique_ptr<FormStyling> formStyling_;
   bool firstActivationArmed_ = false;

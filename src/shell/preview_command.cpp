@@ -14,7 +14,7 @@ void previewCommand(QWidget* window, InvoiceSession& session,
   const auto source = [&] {
     return reloadedDocument(session, orientation.value_or(Orientation::Portrait));
   };
-  PreviewWindow preview(window, source, orientation);
+  PreviewWindow preview(window, source, orientation, session.chosenPrinter());
   preview.drawPage();
   showModal(preview);
 }

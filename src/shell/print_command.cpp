@@ -21,10 +21,10 @@ std::optional<DanfeDocument> reloadedDocument(InvoiceSession& session, Orientati
   return DanfeDocument(std::move(*inputs));
 }
 
-bool printOnCurrentPrinter(const QString& jobName,
-                           const std::function<std::optional<DanfeDocument>()>& build) {
+bool printOnPrinter(const QString& printerName, const QString& jobName,
+                    const std::function<std::optional<DanfeDocument>()>& build) {
   QPrinter printer(QPrinter::HighResolution);
-  const QString chosen = currentPrinterName();
+  const QString chosen = printerOrDefault(printerName);
   printer.setPrinterName(chosen);
   // Qt quietly takes the system's default for a printer it no longer knows (one removed after
   // the dialog): the DANFE must not come out on a printer the operator did not choose.
@@ -42,15 +42,16 @@ void printCommand(QWidget*, InvoiceSession& session,
                   const std::function<bool()>& writeEntriesToInvoice) {
   guarded(routine::kMainWindowPrintClick, [&] {
     // The first time portrait, the DANFE being a portrait form; later the run's own choice.
-    const auto orientation =
-        choosePrinter(session.chosenOrientation().value_or(Orientation::Portrait));
-    if (!orientation) return;
-    session.setChosenOrientation(*orientation);
+    const std::optional<PrinterChoice> choice = choosePrinter(
+        {session.chosenPrinter(), session.chosenOrientation().value_or(Orientation::Portrait)});
+    if (!choice) return;
+    session.keepPrinterChoice(choice->printer, choice->orientation);
     if (!writeEntriesToInvoice()) return;
     // The ERP takes status 7 as "the DANFE came out": a run that could not load the invoice or
     // whose job the printer refused leaves the status as it was.
     const QString jobName = QStringLiteral("Danfe ") + QString::number(session.request().link);
-    if (!printOnCurrentPrinter(jobName, [&] { return reloadedDocument(session, *orientation); }))
+    if (!printOnPrinter(choice->printer, jobName,
+                        [&] { return reloadedDocument(session, choice->orientation); }))
       return;
     session.raisePrintStatus();
   });

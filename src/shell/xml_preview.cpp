@@ -44,11 +44,12 @@ QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
 class XmlNotePreview {
  public:
   XmlNotePreview(QString xml, NfeXmlReading reading)
-      : xml_(std::move(xml)), reading_(std::move(reading)), logo_(findDanfeLogo(logBaseFolder())) {}
+      : xml_(std::move(xml)), reading_(std::move(reading)),
+        logo_(findDanfeLogo(logBaseFolder())), printed_{QString(), noteSheet()} {}
 
   void show() {
     PreviewWindow preview(
-        nullptr, [this] { return document(std::nullopt); }, noteSheet());
+        nullptr, [this] { return document(std::nullopt); }, noteSheet(), printed_.printer);
     preview.setWindowTitle(QStringLiteral("Visualização da Danfe - ") + QFileInfo(xml_).fileName());
     preview.addCommand(QStringLiteral("Imprimir"), QKeySequence::Print,
                        [this, &preview] { print(preview); });
@@ -71,12 +72,11 @@ class XmlNotePreview {
   // The printer dialog offers the note's sheet, later the operator's last choice.
   void print(PreviewWindow& preview) {
     guarded(routine::kPreviewWindowPrintClick, [&] {
-      const std::optional<Orientation> orientation =
-          choosePrinter(printedSheet_.value_or(noteSheet()));
-      if (!orientation) return;
-      printedSheet_ = orientation;
-      printOnCurrentPrinter(QStringLiteral("Danfe ") + reading_.invoice.accessKey,
-                            [&] { return document(orientation); });
+      const std::optional<PrinterChoice> choice = choosePrinter(printed_);
+      if (!choice) return;
+      printed_ = *choice;
+      printOnPrinter(choice->printer, QStringLiteral("Danfe ") + reading_.invoice.accessKey,
+                     [&] { return document(choice->orientation); });
     });
     preview.activateWindow();
   }
@@ -96,7 +96,8 @@ class XmlNotePreview {
   QString xml_;
   NfeXmlReading reading_;
   Logo logo_;
-  std::optional<Orientation> printedSheet_;
+  // The default printer and the note's sheet until the operator chooses.
+  PrinterChoice printed_;
 };
 
 }  // namespace

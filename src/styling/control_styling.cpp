@@ -1,6 +1,5 @@
 #include "styling/control_styling.h"
 
-#include "styling/change.h"
 #include "styling/column_combo_box.h"
 #include "styling/numeric_edit.h"
 
@@ -63,7 +62,6 @@ ControlKind controlKind(const QWidget* control) {
   if (isTextBox(control)) return ControlKind::TextBox;
   if (qobject_cast<const QCheckBox*>(control)) return ControlKind::CheckBox;
   if (qobject_cast<const QAbstractButton*>(control)) return ControlKind::CommandButton;
-  if (qobject_cast<const Change*>(control)) return ControlKind::Change;
   if (qobject_cast<const QTabWidget*>(control)) return ControlKind::TabControl;
   if (qobject_cast<const QProgressBar*>(control)) return ControlKind::ProgressBar;
   return ControlKind::None;
@@ -124,10 +122,6 @@ void ControlStyling::attach(QWidget* control) {
       connect(static_cast<QCheckBox*>(control), &QCheckBox::toggled, this,
               &ControlStyling::markChecked);
       break;
-    case ControlKind::Change:
-      connect(static_cast<Change*>(control), &Change::changeRaised, this,
-              &ControlStyling::resetForm);
-      break;
     default: break;
   }
 }
@@ -140,7 +134,5 @@ void ControlStyling::markEdited() {
 void ControlStyling::markChecked() {
   if (control_) setFieldBackground(control_, kEditedColour);
 }
-
-void ControlStyling::resetForm() { resetFormColours(form_); }
 
 }  // namespace danfe

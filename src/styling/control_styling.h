@@ -24,7 +24,6 @@ enum class ControlKind {
   NumericEdit,
   CommandButton,
   CheckBox,
-  Change,
   TabControl,
   ProgressBar,
 };
@@ -46,8 +45,7 @@ QColor buttonFaceColour();
 // face) and its check boxes white in every case.
 void resetFormColours(QWidget* form);
 
-// Listens to the edit events of one control and colours it; when the control is the marker
-// `Change`, its event resets the whole form.
+// Listens to the edit events of one control and colours it.
 class ControlStyling : public QObject {
   Q_OBJECT
 
@@ -60,7 +58,6 @@ class ControlStyling : public QObject {
  private:
   void markEdited();
   void markChecked();
-  void resetForm();
 
   QPointer<QWidget> form_;
   QPointer<QWidget> control_;

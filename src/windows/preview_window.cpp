@@ -62,7 +62,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 }
 
 PreviewWindow::PreviewWindow(QWidget* parent, DocumentSource source,
-                             std::optional<Orientation> orientation)
+                             std::optional<Orientation> orientation, const QString& printer)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       source_(std::move(source)) {
@@ -87,15 +87,15 @@ PreviewWindow::PreviewWindow(QWidget* parent, DocumentSource source,
           [this](int value) { canvas_->move(-value, canvas_->y()); });
   connect(verticalBar_, &QScrollBar::valueChanged, this,
           [this](int value) { canvas_->move(canvas_->x(), toolbarHeight() - value); });
-  guarded(routine::kPreviewWindowFormLoad, [&] { setUp(orientation); });
+  guarded(routine::kPreviewWindowFormLoad, [&] { setUp(printer, orientation); });
 }
 
-void PreviewWindow::setUp(std::optional<Orientation> orientation) {
+void PreviewWindow::setUp(const QString& printer, std::optional<Orientation> orientation) {
   toolbarBand_->setGeometry(0, 0, width(), toolbarHeight());
   toolbarBand_->setAutoFillBackground(true);
   toolbarBand_->setBackgroundRole(QPalette::Window);
   buildToolbar();
-  sizeCanvasToPage(orientation);
+  sizeCanvasToPage(printer, orientation);
   cornerBox_->setAutoFillBackground(true);
   sizeWindowToScreen();
 }
@@ -162,8 +162,9 @@ QAction* PreviewWindow::addCommand(const QString& text, const QKeySequence& shor
   return action;
 }
 
-void PreviewWindow::sizeCanvasToPage(std::optional<Orientation> orientation) {
-  const QSizeF page = currentPrinterPageTwips(orientation);
+void PreviewWindow::sizeCanvasToPage(const QString& printer,
+                                     std::optional<Orientation> orientation) {
+  const QSizeF page = printerPageTwips(printer, orientation);
   fullSheet_ =
       QSize(twipsToPixels(qRound(page.width()), this), twipsToPixels(qRound(page.height()), this));
   canvas_->move(0, toolbarHeight());

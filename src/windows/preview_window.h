@@ -34,7 +34,7 @@ class PreviewCanvas final : public QWidget {
   QImage sheet_;
 };
 
-// The preview window: one page of the DANFE at a time on a canvas of a sheet of the current
+// The preview window: one page of the DANFE at a time on a canvas of a sheet of the run's
 // printer, scroll bars when the page does not fit, four page buttons, zoom and fit buttons.
 // The wheel and Page Up/Down scroll and go on to the next or previous page at the page's end,
 // Home and End go to the first and last page, Ctrl+wheel and +/- zoom, Esc closes.  It opens
@@ -50,9 +50,11 @@ class PreviewWindow final : public QDialog {
   // has been reported), and the canvas then stays as it was.
   using DocumentSource = std::function<std::optional<DanfeDocument>()>;
 
-  // The canvas takes `orientation`, the print run's (the printer's own while none is chosen).
+  // The canvas is a sheet of `printer`, the print run's (empty: the system's default printer),
+  // in `orientation`, the print run's (the printer's own while none is chosen).
   explicit PreviewWindow(QWidget* parent = nullptr, DocumentSource source = {},
-                         std::optional<Orientation> orientation = std::nullopt);
+                         std::optional<Orientation> orientation = std::nullopt,
+                         const QString& printer = {});
 
   // The canvas handed to the document run.
   PreviewCanvas& canvas() { return *canvas_; }
@@ -100,7 +102,7 @@ class PreviewWindow final : public QDialog {
  private:
   // Height of the toolbar band above the canvas, in pixels.
   int toolbarHeight() const;
-  void setUp(std::optional<Orientation> orientation);
+  void setUp(const QString& printer, std::optional<Orientation> orientation);
   void buildToolbar();
   void buildViewBar();
   QToolBar* addBar(const QString& name);
@@ -111,7 +113,7 @@ class PreviewWindow final : public QDialog {
   void paintShownPage();
   // The window's area below the toolbar band.
   QSize viewArea() const;
-  void sizeCanvasToPage(std::optional<Orientation> orientation);
+  void sizeCanvasToPage(const QString& printer, std::optional<Orientation> orientation);
   void sizeWindowToScreen();
   void widenForTheToolbars();
   void layOutUnlessMinimized();

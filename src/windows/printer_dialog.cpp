@@ -13,9 +13,11 @@
 #include <QTabWidget>
 
 namespace danfe {
-PrinterDialog::PrinterDialog(bool orientationLocked, Orientation offered, QWidget* parent)
+PrinterDialog::PrinterDialog(bool orientationLocked, Orientation offered, QString currentPrinter,
+                             QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      chosenPrinter_(std::move(currentPrinter)) {
   setObjectName(QStringLiteral("Impressao"));
   setWindowTitle(QStringLiteral("Imprimir"));
   setFixedSize(twipsToPixels(8115, this), twipsToPixels(4020, this));
@@ -73,7 +75,7 @@ QRadioButton* PrinterDialog::orientationButton(Orientation orientation) const {
 }
 
 void PrinterDialog::fillPrinters() {
-  const QString current = currentPrinterName();
+  const QString current = printerOrDefault(chosenPrinter_);
   for (const QString& deviceName : installedPrinters()) {
     const bool isCurrent = deviceName == current;
     const int iconId = isCurrent ? kIconCurrentPrinter : kIconPrinter;
@@ -109,17 +111,17 @@ void PrinterDialog::confirmChoice() {
     reject();
     return;
   }
-  if (installedPrinters().contains(selected->text())) setCurrentPrinterName(selected->text());
+  if (installedPrinters().contains(selected->text())) chosenPrinter_ = selected->text();
   tag_ = kTagOk;
   accept();
 }
 
-std::optional<Orientation> choosePrinter(Orientation offered) {
+std::optional<PrinterChoice> choosePrinter(const PrinterChoice& offered) {
   // The print command always lets the operator choose the orientation.
-  PrinterDialog dialog(false, offered);
+  PrinterDialog dialog(false, offered.orientation, offered.printer);
   showModal(dialog);
   if (dialog.tag() != PrinterDialog::kTagOk) return std::nullopt;
-  return dialog.chosenOrientation();
+  return PrinterChoice{dialog.chosenPrinter(), dialog.chosenOrientation()};
 }
 
 }  // namespace danfe

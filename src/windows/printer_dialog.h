@@ -19,8 +19,16 @@ namespace danfe {
 inline constexpr int kIconCurrentPrinter = 88;
 inline constexpr int kIconPrinter = 74;
 
-// The printer dialog: the installed printers and the page orientation.  Confirming makes the
-// chosen printer the program's current printer; the orientation goes back to the caller.
+// What the operator confirmed in the printer dialog: the printer, by its device name (empty:
+// the system's default printer), and the sheet's orientation.
+struct PrinterChoice {
+  QString printer;
+  Orientation orientation = Orientation::Portrait;
+  friend bool operator==(const PrinterChoice&, const PrinterChoice&) = default;
+};
+
+// The printer dialog: the installed printers, the run's current printer marked, and the page
+// orientation.  The printer and orientation confirmed go back to the caller.
 class PrinterDialog final : public QDialog {
   Q_OBJECT
 
@@ -30,14 +38,18 @@ class PrinterDialog final : public QDialog {
   // Row data role holding the id of the row's icon.
   static constexpr int kIconIdRole = Qt::UserRole + 1;
 
-  // `offered` is ticked when the dialog opens: the choice made earlier in the run, else portrait.
+  // `offered` is ticked when the dialog opens: the choice made earlier in the run, else
+  // portrait.  `currentPrinter` is the run's printer (empty: the system's default printer).
   explicit PrinterDialog(bool orientationLocked, Orientation offered = Orientation::Portrait,
-                         QWidget* parent = nullptr);
+                         QString currentPrinter = {}, QWidget* parent = nullptr);
 
   // The result marker: "CANCELADO" while open, "OK" once confirmed.
   const QString& tag() const { return tag_; }
   // Landscape when "Paisagem" is ticked, else portrait.
   Orientation chosenOrientation() const;
+  // The printer of the row taken at confirming; the current printer until then, and when
+  // the row's printer was removed meanwhile.
+  const QString& chosenPrinter() const { return chosenPrinter_; }
 
   QListWidget* listView() const { return listView_; }
   QGroupBox* orientationFrame() const { return orientationFrame_; }
@@ -57,6 +69,7 @@ class PrinterDialog final : public QDialog {
   void confirmChoice();
 
   QString tag_ = kTagCancelled;
+  QString chosenPrinter_;
   QTabWidget* tabs_ = nullptr;
   QListWidget* listView_ = nullptr;
   QGroupBox* orientationFrame_ = nullptr;
@@ -66,8 +79,9 @@ class PrinterDialog final : public QDialog {
   QPushButton* cancelButton_ = nullptr;
 };
 
-// Shows the printer dialog modally (a fresh one each time) offering `offered`; the orientation
-// the operator confirmed, nothing when the dialog was left without confirming.
-std::optional<Orientation> choosePrinter(Orientation offered);
+// Shows the printer dialog modally (a fresh one each time) offering `offered`: its printer
+// marked, its orientation ticked.  The choice the operator confirmed, nothing when the dialog
+// was left without confirming.
+std::optional<PrinterChoice> choosePrinter(const PrinterChoice& offered);
 
 }  // namespace danfe

@@ -14,11 +14,6 @@ PrinterListSource& currentSource() {
   return source;
 }
 
-QString& chosenPrinter() {
-  static QString name;
-  return name;
-}
-
 }  // namespace
 
 PrinterListSource setPrinterListSource(PrinterListSource source) {
@@ -29,14 +24,12 @@ QStringList installedPrinters() {
   return currentSource() ? currentSource()() : QPrinterInfo::availablePrinterNames();
 }
 
-QString currentPrinterName() {
-  return chosenPrinter().isEmpty() ? QPrinterInfo::defaultPrinterName() : chosenPrinter();
+QString printerOrDefault(const QString& chosen) {
+  return chosen.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosen;
 }
 
-void setCurrentPrinterName(const QString& deviceName) { chosenPrinter() = deviceName; }
-
-QSizeF currentPrinterPageTwips(std::optional<Orientation> orientation) {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(currentPrinterName());
+QSizeF printerPageTwips(const QString& printer, std::optional<Orientation> orientation) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(printerOrDefault(printer));
   QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
   if (!info.isNull()) layout = QPrinter(info).pageLayout();
   if (orientation)

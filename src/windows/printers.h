@@ -21,14 +21,14 @@ PrinterListSource setPrinterListSource(PrinterListSource source);
 
 QStringList installedPrinters();
 
-// The program's current printer, where printing goes: the system's default printer until the
-// printer dialog replaces it (an empty name goes back to the default).  Only the program's
-// choice changes; the system's default setting stays as it is.
-QString currentPrinterName();
-void setCurrentPrinterName(const QString& deviceName);
+// Where printing goes for a run whose chosen printer is `chosen`: that printer, or the
+// system's default printer while none was chosen (an empty name).  The system's default
+// setting is never changed.
+QString printerOrDefault(const QString& chosen);
 
-// The full sheet of the current printer in twips, in the orientation the print run gives it
-// (the printer's own while none is chosen); an A4 sheet when no printer is there.
-QSizeF currentPrinterPageTwips(std::optional<Orientation> orientation);
+// The full sheet of `printer` (an empty name: the default printer) in twips, in the
+// orientation the print run gives it (the printer's own while none is chosen); an A4 sheet
+// when no such printer is there.
+QSizeF printerPageTwips(const QString& printer, std::optional<Orientation> orientation);
 
 }  // namespace danfe

@@ -195,28 +195,24 @@ class CarrierList : public LoadedWindow {
   ColumnComboBox list;
 };
 
-TEST_F(CarrierList, ListsTheRowsAfterTheEmptyEntry) {
-  fillListFromTable(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
-  ASSERT_EQ(list.count(), 3);
+TEST_F(CarrierList, ListsTheCarriersAfterTheEmptyEntryWithTheirNamesTrimmed) {
+  erp.builder().addCarrier(3, {{"Nome", "  ESPAÇADA  "}});
+  list.addEntry("antiga\t5");
+  fillCarrierList(database, list);
+  ASSERT_EQ(list.count(), 4);
   EXPECT_EQ(list.itemText(0), " (Nenhuma)");
+  EXPECT_EQ(list.keyAt(0), "-1");
   EXPECT_EQ(list.listIndex(), 0);
   EXPECT_EQ(list.keyAt(2), "2");
+  EXPECT_EQ(list.itemText(3), "ESPAÇADA");
+  EXPECT_EQ(list.keyAt(3), "3");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(CarrierList, WithoutKeyOrEmptyEntryListsTheTrimmedTexts) {
-  erp.builder().addCarrier(3, {{"Nome", "  ESPAÇADA  "}});
-  list.addEntry("antiga");
-  fillListFromTable(database, list, "Tabela_Trans", "Nome", "", "Transportadoras", "");
-  ASSERT_EQ(list.count(), 3);
-  EXPECT_EQ(list.itemText(2), "ESPAÇADA");
-  EXPECT_EQ(list.keyAt(2), "");
 }
 
 TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
   list.addEntry("antiga\t5");
-  fillListFromTable(database, list, "Tabela_Inexistente", "Nome", "Codigo", "Transportadoras",
-                    "Nenhuma");
+  erp.builder().execute("DROP TABLE Tabela_Trans");
+  fillCarrierList(database, list);
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 3078 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
   EXPECT_EQ(list.count(), 1);
@@ -225,7 +221,7 @@ TEST_F(CarrierList, AFailureSaysTheListIsIncompleteWithoutLogging) {
 
   MessageRecorder::current().clear();
   database.close();
-  fillListFromTable(database, list, "Tabela_Trans", "Nome", "Codigo", "Transportadoras", "Nenhuma");
+  fillCarrierList(database, list);
   EXPECT_EQ(shownTexts(), QStringList{"Ocorreu o erro 91 e a lista de Transportadoras não foi "
                                       "carregada completamente."});
 }

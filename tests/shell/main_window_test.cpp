@@ -2,7 +2,6 @@
 #include "shell/image_manager.h"
 #include "shell/main_window.h"
 #include "shell/message_box_presenter.h"
-#include "styling/change.h"
 #include "styling/column_combo_box.h"
 #include "styling/numeric_edit.h"
 
@@ -326,10 +325,7 @@ TEST_F(MainWindowLayout, BothButtonsStartDisabled) {
   EXPECT_FALSE(control("bt_Imprimir")->isEnabled());
 }
 
-TEST_F(MainWindowLayout, HasTheMarkerAndTheCarrierList) {
-  auto* marker = control<Change>("Change1");
-  EXPECT_TRUE(marker->isHidden());
-  EXPECT_EQ(marker->caption(), "");
+TEST_F(MainWindowLayout, HasAnEmptyCarrierList) {
   auto* list = control<ColumnComboBox>("CbTransportadora");
   EXPECT_EQ(list->count(), 0);
 }

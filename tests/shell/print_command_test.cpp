@@ -1,4 +1,5 @@
 #include "diagnostics/error_path.h"
+#include "invoice/print_status.h"
 #include "print_fixture.h"
 #include "render/danfe_document.h"
 #include "paint/painter_target.h"
@@ -110,9 +111,9 @@ class PrintCommand : public test::ErpDatabaseTest {
 };
 
 TEST(StatusStatement, IsTheErpsOwnText) {
-  EXPECT_EQ(markPrintedStatement(4711),
-            "Update Tabela_Nota1 set StatusNFe = 7 Where link = 4711 and  (StatusNFe is Null OR "
-            "StatusNFe < 7 )");
+  EXPECT_STREQ(kMarkPrintedStatement,
+               "Update Tabela_Nota1 set StatusNFe = 7 Where link = ? and  (StatusNFe is Null OR "
+               "StatusNFe < 7 )");
 }
 
 TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
@@ -122,6 +123,31 @@ TEST_F(PrintCommand, CancellingWritesAndPrintsNothing) {
   EXPECT_EQ(writeBacks, 0);
   EXPECT_TRUE(status(1).isNull());
   EXPECT_TRUE(MessageRecorder::current().messages().isEmpty());
+}
+
+// The session keeps the printer and orientation confirmed: its next print offers them, even
+// when the first run failed on that printer.
+TEST_F(PrintCommand, TheNextPrintOffersTheChoiceTheSessionKept) {
+  const PrinterListSource previous = setPrinterListSource([] {
+    return QStringList{"Laser", "Matricial"};
+  });
+  print(1, [](PrinterDialog& dialog) {
+    dialog.listView()->setCurrentItem(dialog.listView()->item(1));
+    dialog.orientationButton(Orientation::Landscape)->setChecked(true);
+    dialog.printButton()->click();
+  });
+  QString marked;
+  bool landscape = false;
+  print(1, [&](PrinterDialog& dialog) {
+    marked = dialog.listView()->currentItem() ? dialog.listView()->currentItem()->text() : "";
+    landscape = dialog.orientationButton(Orientation::Landscape)->isChecked();
+    dialog.cancelButton()->click();
+  });
+  setPrinterListSource(previous);
+  EXPECT_EQ(marked, "Matricial");
+  EXPECT_TRUE(landscape);
+  EXPECT_EQ(loaded(1).chosenPrinter(), "Matricial");
+  EXPECT_EQ(loaded(2).chosenPrinter(), "") << "another invoice's session chose nothing";
 }
 
 // A run that does not reach the end of its job must not mark the DANFE as printed: the
@@ -163,7 +189,7 @@ TEST_F(PrintCommand, PrintsOnThePdfQueueAndMarksTheInvoicePrinted) {
   const QString pdf = waitForJobPdf(linkOf(1), before);
   ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the job";
   EXPECT_EQ(pdfPages(pdf), 1);
-  EXPECT_EQ(currentPrinterName(), kPdfQueue);
+  EXPECT_EQ(loaded(1).chosenPrinter(), kPdfQueue);
   EXPECT_EQ(QPrinterInfo::defaultPrinterName(), systemDefault);
 }
 

@@ -5,7 +5,6 @@
 #include "session/invoice_session.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
-#include "windows/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +23,9 @@ class ErpDatabaseTest : public ::testing::Test {
     erp.addStandardRows();
     addInvoices(erp);
     erp.close();
-    setCurrentPrinterName({});
     connection_.open(database_, {false, erpConnectString()});
   }
-  void TearDown() override {
-    connection_.close();
-    setCurrentPrinterName({});
-  }
+  void TearDown() override { connection_.close(); }
 
   // The invoice `link` as the main window holds it once loaded.
   std::unique_ptr<InvoiceSession> loadedSession(int32_t link) {

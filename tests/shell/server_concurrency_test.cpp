@@ -1,4 +1,5 @@
 #include "diagnostics/failure.h"
+#include "invoice/print_status.h"
 #include "loaded_window.h"
 #include "session/invoice_session.h"
 
@@ -31,7 +32,7 @@ TEST_P(PrintStatus, RisesToSevenAndNeverGoesDown) {
   for (const auto& [before, after] : cases) erp.addInvoice(++link, 1, {{"StatusNFe", before}});
   Database database;
   erp.open(database);
-  for (int32_t l = 1; l <= link; ++l) database.execute(markPrintedStatement(l));
+  for (int32_t l = 1; l <= link; ++l) markInvoicePrinted(database, l);
   link = 0;
   for (const auto& [before, after] : cases)
     EXPECT_EQ(statusOf(database, ++link).toInt(), after) << before.toString().toStdString();
@@ -96,8 +97,8 @@ class TwoWorkstations : public LoadedWindow, public ::testing::WithParamInterfac
 TEST_P(TwoWorkstations, TheSameInvoicePrintedAtOnceEndsAtSevenAndNeverGoesDown) {
   auto printer = [](Database& db) {
     for (int i = 0; i < 25; ++i) {
-      db.execute(markPrintedStatement(1));
-      db.execute(markPrintedStatement(2));
+      markInvoicePrinted(db, 1);
+      markInvoicePrinted(db, 2);
     }
   };
   std::thread first = workstation(printer);

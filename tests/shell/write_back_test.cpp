@@ -355,7 +355,6 @@ class WriteBackFailure : public WriteBackFixture,
   void TearDown() override {
     other.close();
     setPrinterListSource(previousPrinters);
-    setCurrentPrinterName({});
     WriteBackFixture::TearDown();
   }
 

@@ -1,4 +1,3 @@
-#include "styling/change.h"
 #include "styling/column_combo_box.h"
 #include "styling/form_styling.h"
 #include "styling/numeric_edit.h"
@@ -37,7 +36,6 @@ class StyledForm : public ::testing::Test {
     button = new QPushButton(QStringLiteral("Ok"), &form);
     label = new QLabel(QStringLiteral("Rótulo"), &form);
     bar = new QProgressBar(&form);
-    marker = new Change(&form);
     list->addEntry(QStringLiteral("A\t1"));
     list->addEntry(QStringLiteral("B\t2"));
     plainList->addItems({QStringLiteral("x"), QStringLiteral("y")});
@@ -58,16 +56,15 @@ class StyledForm : public ::testing::Test {
   QPushButton* button;
   QLabel* label;
   QProgressBar* bar;
-  Change* marker;
   FormStyling styling;
 };
 
 TEST_F(StyledForm, FindsTheControlsInTheFormsOrderWithoutTheirInnerParts) {
   const QList<QWidget*> controls = formControls(&form);
-  EXPECT_EQ(controls.size(), 11);  // the group box and the ten controls
+  EXPECT_EQ(controls.size(), 10);  // the group box and the nine controls
   EXPECT_EQ(controls.indexOf(text), 1);
   EXPECT_EQ(controls.indexOf(check), 2);
-  EXPECT_EQ(controls.last(), marker);
+  EXPECT_EQ(controls.last(), bar);
   EXPECT_FALSE(controls.contains(notes->viewport()));
   EXPECT_FALSE(controls.contains(static_cast<QWidget*>(list->view())));
 }
@@ -80,12 +77,11 @@ TEST_F(StyledForm, TellsTheKindsApartMostSpecificFirst) {
   EXPECT_EQ(controlKind(notes), ControlKind::TextBox);
   EXPECT_EQ(controlKind(check), ControlKind::CheckBox);
   EXPECT_EQ(controlKind(button), ControlKind::CommandButton);
-  EXPECT_EQ(controlKind(marker), ControlKind::Change);
   EXPECT_EQ(controlKind(bar), ControlKind::ProgressBar);
   EXPECT_EQ(controlKind(label), ControlKind::None);
 }
 
-TEST_F(StyledForm, EditsTurnFieldsYellowAndTheMarkerTurnsThemWhite) {
+TEST_F(StyledForm, EditsTurnFieldsYellowAndSavingTurnsThemWhite) {
   style();
   QTest::keyClicks(text, QStringLiteral("abc"));
   QTest::keyClicks(weight, QStringLiteral("12,5"));
@@ -100,7 +96,7 @@ TEST_F(StyledForm, EditsTurnFieldsYellowAndTheMarkerTurnsThemWhite) {
   EXPECT_EQ(window(check), kYellow);
   const QColor labelBefore = window(label);
 
-  marker->setCaption(QStringLiteral("Branco"));
+  styling.markSaved();
   for (QWidget* field :
        {static_cast<QWidget*>(text), static_cast<QWidget*>(notes), static_cast<QWidget*>(weight),
         static_cast<QWidget*>(list), static_cast<QWidget*>(plainList)})
@@ -110,12 +106,12 @@ TEST_F(StyledForm, EditsTurnFieldsYellowAndTheMarkerTurnsThemWhite) {
   EXPECT_EQ(base(button), QApplication::palette().color(QPalette::Base));
 }
 
-TEST_F(StyledForm, TheSameCaptionTwiceResetsTwice) {
+TEST_F(StyledForm, EverySaveResetsTheFields) {
   style();
-  marker->setCaption(QStringLiteral("Branco"));
+  styling.markSaved();
   text->setText(QStringLiteral("editado"));
   ASSERT_EQ(base(text), kYellow);
-  marker->setCaption(QStringLiteral("Branco"));
+  styling.markSaved();
   EXPECT_EQ(base(text), kWhite);
 }
 
@@ -127,7 +123,7 @@ TEST_F(StyledForm, ButtonFaceFieldsNeverChangeButCheckBoxesAlwaysDo) {
   check->setChecked(true);
   EXPECT_EQ(base(text), buttonFaceColour());
   EXPECT_EQ(window(check), kYellow);
-  marker->setCaption(QStringLiteral("Branco"));
+  styling.markSaved();
   EXPECT_EQ(base(text), buttonFaceColour());
   EXPECT_EQ(window(check), kWhite);
 }
@@ -157,16 +153,6 @@ TEST_F(StyledForm, KeepsTheSelectionFrame) {
   frame->setObjectName(QStringLiteral("Selecao"));
   style();
   EXPECT_EQ(styling.selectionFrame(), frame);
-}
-
-TEST(Marker, IsASmallFixedSquare) {
-  Change marker;
-  const int side = qRound(240 * marker.logicalDpiX() / 1440.0);
-  EXPECT_EQ(marker.size(), QSize(side, side));
-  EXPECT_EQ(marker.minimumSize(), marker.maximumSize());
-  EXPECT_EQ(marker.property("caption").toString(), "");
-  marker.setProperty("caption", QStringLiteral("Branco"));
-  EXPECT_EQ(marker.caption(), "Branco");
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 namespace danfe {
 namespace {
 
+// A printer no machine has: its sheet is A4 whatever printers the machine has.
+const QString kMissingPrinter = QStringLiteral("Impressora que não existe");
+
 class PreviewWindowView : public ::testing::Test {
  protected:
-  void SetUp() override { setCurrentPrinterName("Impressora que não existe"); }
-  void TearDown() override { setCurrentPrinterName({}); }
-
   int px(int twips) const { return twipsToPixels(twips, &window_); }
   // An A4 portrait sheet (595 x 842 points), the page of a program without a printer.
   QSize a4Pixels() const { return QSize(px(595 * 20), px(842 * 20)); }
@@ -37,7 +37,7 @@ class PreviewWindowView : public ::testing::Test {
     QApplication::sendEvent(&window_, &event);
   }
 
-  PreviewWindow window_;
+  PreviewWindow window_{nullptr, {}, std::nullopt, kMissingPrinter};
 };
 
 TEST_F(PreviewWindowView, CanvasIsAFullSizeSheetBelowTheToolbarBand) {
@@ -59,7 +59,7 @@ TEST_F(PreviewWindowView, CanvasTakesTheOrientationOfThePrintRun) {
       {Orientation::Portrait, a4Pixels()},
       {Orientation::Landscape, a4Pixels().transposed()}};
   for (const auto& [orientation, expected] : cases)
-    EXPECT_EQ(PreviewWindow(nullptr, {}, orientation).canvas().size(), expected)
+    EXPECT_EQ(PreviewWindow(nullptr, {}, orientation, kMissingPrinter).canvas().size(), expected)
         << "orientation " << (orientation ? int(*orientation) : -1);
 }
 

@@ -31,6 +31,14 @@ struct Row {
   }
 };
 
+}  // namespace
+
+void PrintTo(const PrinterChoice& choice, std::ostream* out) {
+  *out << choice.printer.toStdString() << '/' << int(choice.orientation);
+}
+
+namespace {
+
 PrinterDialog& asPrinterDialog(QDialog& window) { return dynamic_cast<PrinterDialog&>(window); }
 
 std::vector<Row> rowsOf(const PrinterDialog& dialog) {
@@ -53,12 +61,8 @@ class PrinterDialogRun : public ::testing::Test {
  protected:
   void SetUp() override {
     previousSource_ = setPrinterListSource([this] { return printers_; });
-    setCurrentPrinterName("PDF");
   }
-  void TearDown() override {
-    setPrinterListSource(previousSource_);
-    setCurrentPrinterName({});
-  }
+  void TearDown() override { setPrinterListSource(previousSource_); }
 
   QStringList printers_{"Laser Fiscal", "PDF", "Matricial"};
 
@@ -79,13 +83,13 @@ TEST_F(PrinterDialogRun, FirstPrintOffersPortraitAndConfirmingGivesPortrait) {
                   {"Laser Fiscal", 74, false}, {"PDF", 88, true}, {"Matricial", 74, false}}));
     dialog.printButton()->click();
   });
-  EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
+  EXPECT_EQ(choosePrinter({"PDF", Orientation::Portrait}),
+            (PrinterChoice{"PDF", Orientation::Portrait}));
   EXPECT_EQ(answer.shown(), 1);
-  EXPECT_EQ(currentPrinterName(), "PDF");
 }
 
 TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrinter) {
-  std::optional<Orientation> chosen;
+  std::optional<PrinterChoice> chosen;
   {
     ModalAnswer answer([](QDialog& window) {
       PrinterDialog& dialog = asPrinterDialog(window);
@@ -93,10 +97,9 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
       dialog.orientationButton(Orientation::Landscape)->setChecked(true);
       dialog.printButton()->click();
     });
-    chosen = choosePrinter(Orientation::Portrait);
+    chosen = choosePrinter({"PDF", Orientation::Portrait});
   }
-  ASSERT_EQ(chosen, Orientation::Landscape);
-  EXPECT_EQ(currentPrinterName(), "Matricial");
+  ASSERT_EQ(chosen, (PrinterChoice{"Matricial", Orientation::Landscape}));
 
   ModalAnswer answer([](QDialog& window) {
     PrinterDialog& dialog = asPrinterDialog(window);
@@ -108,11 +111,11 @@ TEST_F(PrinterDialogRun, SecondPrintOffersTheEarlierChoiceAndMarksTheChosenPrint
     dialog.orientationButton(Orientation::Portrait)->setChecked(true);
     dialog.printButton()->click();
   });
-  EXPECT_EQ(choosePrinter(*chosen), Orientation::Portrait);
-  EXPECT_EQ(currentPrinterName(), "Matricial");
+  EXPECT_EQ(choosePrinter(*chosen), (PrinterChoice{"Matricial", Orientation::Portrait}));
 }
 
-// Every way out other than confirming keeps the printer and the orientation of the run.
+// Every way out other than confirming answers no choice: the run keeps its printer and
+// orientation.
 TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
   const std::vector<std::pair<const char*, std::function<void(PrinterDialog&)>>> ways{
       {"Cancelar", [](PrinterDialog& dialog) { dialog.cancelButton()->click(); }},
@@ -126,7 +129,6 @@ TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.first);
     const auto& leave = way.second;
-    setCurrentPrinterName("Laser Fiscal");
     bool hidden = false;
     ModalAnswer answer([&](QDialog& window) {
       PrinterDialog& dialog = asPrinterDialog(window);
@@ -135,9 +137,8 @@ TEST_F(PrinterDialogRun, CancelCloseBoxAndEscapeKeepThePreviousChoice) {
       leave(dialog);
       hidden = !dialog.isVisible();
     });
-    EXPECT_EQ(choosePrinter(Orientation::Portrait), std::nullopt);
+    EXPECT_EQ(choosePrinter({"Laser Fiscal", Orientation::Portrait}), std::nullopt);
     EXPECT_TRUE(hidden) << "the dialog must be hidden";
-    EXPECT_EQ(currentPrinterName(), "Laser Fiscal");
   }
 }
 
@@ -154,8 +155,7 @@ TEST_F(PrinterDialogRun, ConfirmingWithoutARowActsAsCancel) {
       EXPECT_EQ(dialog.listView()->selectedItems().size(), 0);
       dialog.printButton()->click();
     });
-    EXPECT_EQ(choosePrinter(Orientation::Portrait), std::nullopt);
-    EXPECT_EQ(currentPrinterName(), "PDF");
+    EXPECT_EQ(choosePrinter({"PDF", Orientation::Portrait}), std::nullopt);
   }
 }
 
@@ -166,8 +166,8 @@ TEST_F(PrinterDialogRun, APrinterRemovedWhileTheDialogIsOpenKeepsTheCurrentPrint
     printers_.removeAll("Matricial");
     dialog.printButton()->click();
   });
-  EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
-  EXPECT_EQ(currentPrinterName(), "PDF");
+  EXPECT_EQ(choosePrinter({"PDF", Orientation::Portrait}),
+            (PrinterChoice{"PDF", Orientation::Portrait}));
 }
 
 // Without a test's answer the dialog waits in its own modal loop until the operator leaves it.
@@ -178,7 +178,8 @@ TEST_F(PrinterDialogRun, WaitsModallyUntilConfirmed) {
     ASSERT_NE(dialog, nullptr);
     dialog->printButton()->click();
   });
-  EXPECT_EQ(choosePrinter(Orientation::Portrait), Orientation::Portrait);
+  EXPECT_EQ(choosePrinter({"PDF", Orientation::Portrait}),
+            (PrinterChoice{"PDF", Orientation::Portrait}));
 }
 
 TEST_F(PrinterDialogRun, HiddenOrientationIsDisabledAndNotTicked) {
