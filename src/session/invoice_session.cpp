@@ -34,6 +34,11 @@ OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
                           invoice.volumes.marks, invoice.volumes.numbering, printExitTime);
 }
 
+OperatorEntries writtenEntries(const Invoice& invoice, bool printExitTime) {
+  return {invoice.carrier.vehiclePlate, invoice.carrier.vehicleState, invoice.volumes.marks,
+          invoice.volumes.numbering, printExitTime};
+}
+
 QString markPrintedStatement(int32_t link) {
   return QStringLiteral("Update Tabela_Nota1 set StatusNFe = 7 Where link = ") +
          QString::number(link) + QStringLiteral(" and  (StatusNFe is Null OR StatusNFe < 7 )");

@@ -24,6 +24,10 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 // The entries of an invoice confirmed unchanged: what its row holds.
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime);
 
+// The entries of a note read from its XML file: as the document writes them, in its own case
+// (no operator confirms them, and the document is what the DANFE represents).
+OperatorEntries writtenEntries(const Invoice& invoice, bool printExitTime);
+
 // The statement that marks the invoice's DANFE as printed: the NF-e status goes up to 7 and
 // is never lowered (an invoice already past 7 keeps its status).
 QString markPrintedStatement(int32_t link);

@@ -152,6 +152,12 @@ TEST_P(NationalDanfe, ShowsEveryBlockInTheRulesOrder) {
   for (const char* hidden : row.notShown) EXPECT_FALSE(all.contains(QString::fromUtf8(hidden)));
 }
 
+// A volume's texts in the case its XML writes them, as the DANFE must print them.
+void writtenVolumeTexts(NfeSample& s) {
+  s.volumeTexts = NfeSample::VolumeTexts{QString::fromUtf8("caixa de papelão"),
+                                         QStringLiteral("Marca x"), QStringLiteral("lacre 12a")};
+}
+
 const Row kRows[] = {
     {.name = "OneSheetWithBillAndInstallments",
      .change = [](NfeSample& s) { s.installments = 3; },
@@ -224,6 +230,10 @@ const Row kRows[] = {
     {.name = "MicroEntrepreneurShowsTheCsosn",
      .change = [](NfeSample& s) { s.taxRegime = 4; },
      .onFirstSheet = {"O/CSOSN"}},
+    {.name = "VolumeTextsAsWritten",
+     .change = writtenVolumeTexts,
+     .onFirstSheet = {"caixa de papelão", "Marca x", "lacre 12a"},
+     .notShown = {"CAIXA DE PAPELÃO", "MARCA X", "LACRE 12A"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Notes, NationalDanfe, ::testing::ValuesIn(kRows),
