@@ -312,10 +312,29 @@ INSTANTIATE_TEST_SUITE_P(Orientations, NationalFullestSheet, ::testing::Bool(),
 
 // A large sale's values, each at the edge of its column: every one prints as one word on one
 // row, clear of its neighbours, in both layouts and both orientations.
+const NfeSample::Amounts kLargeSale{
+    .qCom = QStringLiteral("100000.0000"),
+    .vUnCom = QStringLiteral("123456.7891"),
+    .vProd = QStringLiteral("12345678910.00"),
+    .vBC = QStringLiteral("1851851.70"),
+    .vICMS = QStringLiteral("123456.78"),
+};
+
+// A third of a unit at a price of ten decimals, whose two-decimal rounding would still give the
+// line total: the quantity and the unit value print as written.
+const NfeSample::Amounts kFractionSale{
+    .qCom = QStringLiteral("0.3333"),
+    .vUnCom = QStringLiteral("5850.5850585058"),
+    .vProd = QStringLiteral("1950.00"),
+    .vBC = QStringLiteral("1950.00"),
+    .vICMS = QStringLiteral("351.00"),
+};
+
 struct NumbersRow {
   const char* name;
   QStringList options;
   std::vector<const char*> words;
+  NfeSample::Amounts amounts = kLargeSale;
 };
 
 void PrintTo(const NumbersRow& row, std::ostream* out) { *out << row.name; }
@@ -327,13 +346,7 @@ TEST_P(ProductNumbers, AreOneWordEach) {
   test::TempBase base;
   NfeSample sample;
   sample.goods = 3;
-  sample.firstAmounts = NfeSample::Amounts{
-      .qCom = QStringLiteral("100000.0000"),
-      .vUnCom = QStringLiteral("123456.7891"),
-      .vProd = QStringLiteral("12345678910.00"),
-      .vBC = QStringLiteral("1851851.70"),
-      .vICMS = QStringLiteral("123456.78"),
-  };
+  sample.firstAmounts = row.amounts;
   const ProgramRun run = printSample(base, sample, row.options);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
@@ -357,10 +370,22 @@ const NumbersRow kNumbersRows[] = {
      {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
     {"ErpUpright",
      {QStringLiteral("--layout"), QStringLiteral("erp")},
-     {"100.000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+     {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
     {"ErpSideways",
      {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--paisagem")},
-     {"100.000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+     {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+    {"WrittenDecimalsNationalUpright",
+     {},
+     {"0,3333", "5.850,5850585058", "1.950,00"},
+     kFractionSale},
+    {"WrittenDecimalsNationalSideways",
+     {QStringLiteral("--paisagem")},
+     {"0,3333", "5.850,5850585058", "1.950,00"},
+     kFractionSale},
+    {"WrittenDecimalsErpUpright",
+     {QStringLiteral("--layout"), QStringLiteral("erp")},
+     {"0,3333", "5.850,5850585058", "1.950,00"},
+     kFractionSale},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProductNumbers, ::testing::ValuesIn(kNumbersRows),
