@@ -173,9 +173,9 @@ const Row kRows[] = {
            s.installments = 30;
            s.infCpl = longText();
          },
-     .sheets = 5,
+     .sheets = 4,
      .onFirstSheet = {"CÁLCULO DO ISSQN"},
-     .shown = {"Continua na folha 3/5.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
+     .shown = {"Continua na folha 3/4.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
                "Fatura/Duplicatas (continuação do quadro): Duplicata 24: 024", "OBSERVACAO900"}},
     {.name = "SecurityPaperContingency",
      .change =
