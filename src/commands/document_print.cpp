@@ -84,7 +84,7 @@ std::optional<PdfExitStatus> applyEventFiles(const QStringList& eventFiles,
 DanfeInputs xmlDanfeInputs(NfeXmlReading reading, const PrintOptions& print, Logo logo) {
   DanfeInputs inputs;
   inputs.orientation = xmlOrientation(reading.invoice, print);
-  inputs.entries = storedEntries(reading.invoice, print.printExitTime);
+  inputs.entries = writtenEntries(reading.invoice, print.printExitTime);
   inputs.invoice = std::move(reading.invoice);
   inputs.emitter = Emitter(std::move(reading.emitter));
   inputs.programVersion = programVersion();

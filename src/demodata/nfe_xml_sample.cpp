@@ -387,10 +387,14 @@ class SampleWriter {
       group("veicTransp", {{"placa", QStringLiteral("ABC1D23")}, {"UF", QStringLiteral("RS")}});
     }
     for (int v = 1; v <= s_.volumes; ++v) {
+      const NfeSample::VolumeTexts made{
+          text(v == 1 ? QStringLiteral("CAIXA") : QStringLiteral("FARDO"), "VE"),
+          text(QStringLiteral("EXEMPLO"), "VM"), text(QStringLiteral("V%1").arg(v), "VN")};
+      const NfeSample::VolumeTexts& texts = s_.volumeTexts ? *s_.volumeTexts : made;
       group("vol", {{"qVol", QString::number(v + 1)},
-                    {"esp", text(v == 1 ? QStringLiteral("CAIXA") : QStringLiteral("FARDO"), "VE")},
-                    {"marca", text(QStringLiteral("EXEMPLO"), "VM")},
-                    {"nVol", text(QStringLiteral("V%1").arg(v), "VN")},
+                    {"esp", texts.esp},
+                    {"marca", texts.marca},
+                    {"nVol", texts.nVol},
                     {"pesoL", QStringLiteral("%1.250").arg(v * 10)},
                     {"pesoB", QStringLiteral("%1.500").arg(v * 10 + 1)}});
     }

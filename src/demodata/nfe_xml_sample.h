@@ -76,11 +76,16 @@ struct NfeSample {
     QString qCom, vUnCom, vProd, vBC, vICMS;
   };
   std::optional<Amounts> firstAmounts;  // the first good's, in place of the made-up ones
-  std::vector<NfeSampleEvent> events;  // kept in the nfeProc beside the protocol
-  int modFrete = -1;                   // -1: 1 with a carrier, 9 without
-  bool pickup = false;                 // a retirada group
-  bool delivery = false;               // an entrega group
-  Money itemDiscount;                  // every good's vDesc, when above zero
+  // A volume's species, brand and numbering as the XML writes them.
+  struct VolumeTexts {
+    QString esp, marca, nVol;
+  };
+  std::optional<VolumeTexts> volumeTexts;  // every volume's, in place of the made-up ones
+  std::vector<NfeSampleEvent> events;      // kept in the nfeProc beside the protocol
+  int modFrete = -1;                       // -1: 1 with a carrier, 9 without
+  bool pickup = false;                     // a retirada group
+  bool delivery = false;                   // an entrega group
+  Money itemDiscount;                      // every good's vDesc, when above zero
   // ICMSTot values other than the items' sums (vII, vFCPST, vTotTrib, ...); those that count
   // toward it are added to vNF.
   QMap<QString, Money> icmsTotals;

@@ -56,6 +56,10 @@ struct InvoiceItem {
     // Where the item's additional information (infAdProd) starts in its description, after the
     // line break that sets it under the description; -1 without any.
     qsizetype informationFrom = -1;
+    // The quantity (qCom) and unit value (vUnCom) as the document writes them ("0.3333",
+    // "5850.5850585058"): they print with their own decimals, which the record would round.
+    QString quantity;
+    QString unitValue;
   } stated;
 };
 

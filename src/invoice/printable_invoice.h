@@ -16,8 +16,9 @@ class Database;
 enum class Orientation { Portrait, Landscape };
 
 // What the operator confirms in the main window (or danfe-pdf takes from the invoice itself)
-// and the DANFE prints beside the stored data: the vehicle, the volumes' marks and numbering in
-// capitals, and whether the exit date and time are printed.
+// and the DANFE prints beside the stored data: the vehicle, the volumes' marks and numbering
+// (in capitals for the ERP's invoices, as an NF-e's XML writes them for its note), and whether
+// the exit date and time are printed.
 struct OperatorEntries {
   QString vehiclePlate;
   QString vehicleState;

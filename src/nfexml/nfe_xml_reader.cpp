@@ -462,6 +462,8 @@ class Reader {
     // The record keeps quantities as floating point; four decimals survive that exactly.
     item.quantity = requiredDecimal(product, QStringLiteral("qCom")).toDouble();
     item.grossUnitValue = requiredDecimal(product, QStringLiteral("vUnCom"));
+    item.stated.quantity = product.textAt(QStringLiteral("qCom"));
+    item.stated.unitValue = product.textAt(QStringLiteral("vUnCom"));
     item.grossValue = requiredDecimal(product, QStringLiteral("vProd"));
     item.discount = decimal(product, QStringLiteral("vDesc"));
     refuseDiscountAboveValue(product, item);

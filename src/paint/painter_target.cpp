@@ -17,12 +17,12 @@ constexpr int kPdfResolution = 600;
 constexpr double kPdfMarginMm = 5;
 
 // The font of a pixel size in twips, as the painter draws it: measured alike on every device.
-// The toolkit takes the first family of the list it knows by that name (fontconfig's alias of
-// Arial is not one), and characters the family lacks from the fallback face the layout measured
-// them in.
+// The toolkit takes the first family of the list it knows by that name (fontconfig's aliases of
+// Arial and Times New Roman are not ones), and characters the family lacks from the fallback
+// face the layout measured them in.
 QFont twipsFont(const QString& name, int pixelSize, bool bold, bool italic) {
   QFont font;
-  font.setFamilies({name, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies({name, installedFamilyName(fontFamily(name)), QStringLiteral("DejaVu Sans")});
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   font.setItalic(italic);
@@ -121,10 +121,11 @@ const QPen& PainterTarget::pen() {
 }
 
 const QFont& PainterTarget::currentFont() {
-  const std::pair key{fontStyle(), fontPixelSize()};
+  const std::tuple key{fontFamily(), fontStyle(), fontPixelSize()};
   auto found = fonts_.find(key);
   if (found == fonts_.end())
-    found = fonts_.emplace(key, twipsFont(fontName(), key.second, fontBold(), fontItalic())).first;
+    found = fonts_.emplace(key, twipsFont(fontName(), std::get<2>(key), fontBold(), fontItalic()))
+                .first;
   return found->second;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 class QPagedPaintDevice;
@@ -65,7 +66,7 @@ class PainterTarget final : public DrawingTarget {
   SidewaysFit fit_ = SidewaysFit::ShrunkUpright;
   QPainter painter_;
   bool finished_ = false;
-  std::map<std::pair<FontStyle, int>, QFont> fonts_;  // by style and pixel size
+  std::map<std::tuple<FontFamily, FontStyle, int>, QFont> fonts_;  // by face and pixel size
   // The pen of the last line or arc, kept while its width and style stay.
   QPen pen_;
   int16_t penWidth_ = -1;

@@ -20,12 +20,12 @@ const char* const kFontFolders[] = {
 const char* const kFallbackFolder = "/usr/share/fonts/truetype/dejavu";
 const char* const kFallbackFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
-const char* const kStyleFiles[] = {
-    "LiberationSans-Regular.ttf",
-    "LiberationSans-Bold.ttf",
-    "LiberationSans-Italic.ttf",
-    "LiberationSans-BoldItalic.ttf",
-};
+const char* const kFamilyFiles[] = {"LiberationSans", "LiberationSerif"};
+const char* const kStyleFiles[] = {"-Regular.ttf", "-Bold.ttf", "-Italic.ttf", "-BoldItalic.ttf"};
+
+QString fileOf(int family, int style) {
+  return QString::fromLatin1(kFamilyFiles[family]) + QString::fromLatin1(kStyleFiles[style]);
+}
 
 QByteArray nameOf(hb_face_t* face) {
   char name[128] = {};
@@ -41,6 +41,15 @@ QByteArray nameOf(hb_face_t* face) {
 
 FontStyle fontStyle(bool bold, bool italic) {
   return static_cast<FontStyle>((bold ? 1 : 0) + (italic ? 2 : 0));
+}
+
+FontFamily fontFamily(const QString& name) {
+  return name == QLatin1String("Times New Roman") ? FontFamily::Serif : FontFamily::Sans;
+}
+
+QString installedFamilyName(FontFamily family) {
+  return family == FontFamily::Serif ? QStringLiteral("Liberation Serif")
+                                     : QStringLiteral("Liberation Sans");
 }
 
 FontFace::FontFace(const QString& path) {
@@ -85,8 +94,10 @@ hb_codepoint_t FontFace::glyphOf(char32_t character) const {
 
 FontFaces::FontFaces(const QString& folder, const QString& fallbackFolder)
     : fallbackFolder_(fallbackFolder) {
-  for (int style = 0; style < 4; ++style)
-    faces_[style] = std::make_unique<FontFace>(QDir(folder).filePath(kStyleFiles[style]));
+  for (int family = 0; family < 2; ++family)
+    for (int style = 0; style < 4; ++style)
+      faces_[family][style] =
+          std::make_unique<FontFace>(QDir(folder).filePath(fileOf(family, style)));
 }
 
 const FontFace& FontFaces::fallback(FontStyle style) const {
@@ -102,7 +113,7 @@ const FontFaces& FontFaces::installed() {
   static const FontFaces faces(
       [] {
         for (const char* folder : kFontFolders)
-          if (QFile::exists(QDir(folder).filePath(kStyleFiles[0])))
+          if (QFile::exists(QDir(folder).filePath(fileOf(0, 0))))
             return QString::fromLatin1(folder);
         return QString::fromLatin1(kFontFolders[0]);
       }(),

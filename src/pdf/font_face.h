@@ -11,10 +11,26 @@
 
 namespace danfe {
 
-// The four styles of the DANFE's one family.
+// The four styles of each family.
 enum class FontStyle { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
 
 FontStyle fontStyle(bool bold, bool italic);
+
+// The DANFE's two families, each with the widths of the face its layout names: Liberation Sans
+// for the ERP's layout, made for Arial, and Liberation Serif for the national layout, whose
+// rules name Times New Roman.
+enum class FontFamily { Sans = 0, Serif = 1 };
+
+// One face of the families.
+struct FontChoice {
+  FontFamily family = FontFamily::Sans;
+  FontStyle style = FontStyle::Regular;
+};
+
+// The family drawing a font name: Serif for "Times New Roman", Sans for any other ("Arial").
+FontFamily fontFamily(const QString& name);
+// The family's name as the system's font database knows it ("Liberation Serif").
+QString installedFamilyName(FontFamily family);
 
 // One font file, loaded once, as HarfBuzz shapes with it and as a PDF embeds it.  Metrics are
 // in font units (unitsPerEm to the em).
@@ -59,26 +75,28 @@ class FontFace {
   hb_codepoint_t missingBox_ = 0;
 };
 
-// The family every DANFE text is drawn in, in its four styles: Liberation Sans, which has the
-// widths of the Arial the layout was made for.  Loaded from the first folder that holds it;
-// the files are read once for the whole process and never change, as a system font database
-// would hold them.  Characters the family lacks (⌀, ✓, ⅓, polytonic Greek, old Cyrillic ...)
-// come from DejaVu Sans, loaded only when a text first needs it: most DANFEs never do.
+// The families every DANFE text is drawn in, in their four styles.  Loaded from the first
+// folder that holds them; the files are read once for the whole process and never change, as a
+// system font database would hold them.  Characters the families lack (⌀, ✓, ⅓, polytonic
+// Greek, old Cyrillic ...) come from DejaVu Sans, loaded only when a text first needs it: most
+// DANFEs never do.
 class FontFaces {
  public:
   static const FontFaces& installed();
-  // From a folder holding LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf and one holding
-  // DejaVuSans.ttf and DejaVuSans-Bold.ttf.
+  // From a folder holding Liberation{Sans,Serif}-{Regular,Bold,Italic,BoldItalic}.ttf and one
+  // holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
   FontFaces(const QString& folder, const QString& fallbackFolder);
 
-  const FontFace& face(FontStyle style) const { return *faces_[static_cast<int>(style)]; }
+  const FontFace& face(FontChoice font) const {
+    return *faces_[static_cast<int>(font.family)][static_cast<int>(font.style)];
+  }
   // The fallback face nearest the style: DejaVu Sans has no slanted face in its core files,
   // so italics take the upright one of their weight.  Raises failure 53 naming the file when
   // it cannot be read.
   const FontFace& fallback(FontStyle style) const;
 
  private:
-  std::array<std::unique_ptr<FontFace>, 4> faces_;
+  std::array<std::array<std::unique_ptr<FontFace>, 4>, 2> faces_;  // by family, then style
   QString fallbackFolder_;
   mutable std::mutex fallbackLoading_;
   mutable std::array<std::unique_ptr<FontFace>, 2> fallbacks_;  // regular and bold

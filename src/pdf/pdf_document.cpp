@@ -10,8 +10,9 @@
 namespace danfe {
 namespace {
 
-// The styles of the family, each with a font of its own in the document.
+// The styles of the families, each with a font of its own in the document.
 constexpr size_t kStyles = 4;
+constexpr size_t kFamilyFaces = 2 * kStyles;
 
 QByteArray reference(int object) { return QByteArray::number(object) + " 0 R"; }
 
@@ -25,7 +26,7 @@ QByteArray references(const QList<int>& objects) {
 }  // namespace
 
 PdfDocument::PdfDocument(const FontFaces& faces, PdfInfo info)
-    : faces_(faces), info_(std::move(info)), fonts_(kStyles) {
+    : faces_(faces), info_(std::move(info)), fonts_(kFamilyFaces) {
   catalog_ = file_.reserve();
   pages_ = file_.reserve();
   resources_ = file_.reserve();
@@ -88,10 +89,10 @@ void PdfDocument::endPage() {
   page_.reset();
 }
 
-int PdfDocument::fontSlot(const FontFace& face, FontStyle style) {
-  auto slot = static_cast<size_t>(style);
-  if (&face != &faces_.face(style)) {
-    slot = kStyles;
+int PdfDocument::fontSlot(const FontFace& face, FontChoice font) {
+  auto slot = static_cast<size_t>(font.family) * kStyles + static_cast<size_t>(font.style);
+  if (&face != &faces_.face(font)) {
+    slot = kFamilyFaces;
     while (slot < fonts_.size() && &fonts_[slot]->face() != &face) ++slot;
     if (slot == fonts_.size()) fonts_.emplace_back();
   }
@@ -104,18 +105,18 @@ void PdfDocument::selectFont(int slot, double size) {
   if (current.font == slot && current.fontSize == size) return;
   current.font = slot;
   current.fontSize = size;
-  // At most six fonts: the four styles and the fallback face's two weights.
+  // At most ten fonts: the families' eight faces and the fallback face's two weights.
   current.content.append("/F").append(char('0' + slot)).append(' ');
   appendNumber(current.content, size);
   current.content.append("Tf\n");
 }
 
-void PdfDocument::showText(double x, double baseline, FontStyle style, double size,
+void PdfDocument::showText(double x, double baseline, FontChoice font, double size,
                            const QString& text, double grey, TextDirection direction) {
   Page& current = page();
   enter(Mode::Text);
   setGrey(grey);
-  const int slot = fontSlot(faces_.face(style), style);
+  const int slot = fontSlot(faces_.face(font), font);
   selectFont(slot, size);
   QByteArray& content = current.content;
   // The units run down the page: the text matrix turns the glyphs upright again, or a quarter
@@ -124,15 +125,15 @@ void PdfDocument::showText(double x, double baseline, FontStyle style, double si
   appendNumber(content, x);
   appendNumber(content, baseline);
   content.append("Tm ");
-  if (!fonts_[slot]->appendShow(content, shaper_, text)) showRuns(style, size, text);
+  if (!fonts_[slot]->appendShow(content, shaper_, text)) showRuns(font, size, text);
 }
 
-void PdfDocument::showRuns(FontStyle style, double size, const QString& text) {
+void PdfDocument::showRuns(FontChoice font, double size, const QString& text) {
   QByteArray& content = page().content;
   // Each run starts where the one before it ends: a move along the line from that run's start.
   double advance = 0;
-  for (const FaceRun& run : splitByFace(text, faces_.face(style), faces_.fallback(style))) {
-    const int slot = fontSlot(*run.face, style);
+  for (const FaceRun& run : splitByFace(text, faces_.face(font), faces_.fallback(font.style))) {
+    const int slot = fontSlot(*run.face, font);
     selectFont(slot, size);
     if (advance != 0) {
       appendNumber(content, advance);

@@ -63,7 +63,7 @@ class PdfDocument {
   // Text with its baseline at `baseline`, `size` drawing units to the em, in a grey from 0
   // (black) to 1 (white).  Upward, the text reads up the page from y = `baseline`, its baseline
   // upright on x = `x`.
-  void showText(double x, double baseline, FontStyle style, double size, const QString& text,
+  void showText(double x, double baseline, FontChoice font, double size, const QString& text,
                 double grey, TextDirection direction = TextDirection::Across);
   void strokeLine(double x1, double y1, double x2, double y2, const PdfPen& pen);
   // An arc counter-clockwise on the page from `start` over `span` (radians, 0 to the right).
@@ -95,12 +95,13 @@ class PdfDocument {
   // Starts a subpath at the point, in the pen given.
   void moveTo(double x, double y, const PdfPen& pen);
   void setGrey(double grey);
-  // The number of the document's font drawing the face in the style, made on first use: the
-  // four styles' faces are /F0 to /F3 in the resources, fallback faces the numbers after them.
-  int fontSlot(const FontFace& face, FontStyle style);
+  // The number of the document's font drawing the face chosen as `font`, made on first use: the
+  // families' faces are /F0 to /F7 in the resources (four styles of each), fallback faces the
+  // numbers after them.
+  int fontSlot(const FontFace& face, FontChoice font);
   void selectFont(int slot, double size);
-  // A text the style's face lacks characters of, run by run, each in the face that has them.
-  void showRuns(FontStyle style, double size, const QString& text);
+  // A text the chosen face lacks characters of, run by run, each in the face that has them.
+  void showRuns(FontChoice font, double size, const QString& text);
   int pictureObject(const Picture& picture);
   QByteArray resources() const;
   QByteArray information() const;

@@ -21,19 +21,21 @@ int32_t measureLine(DrawingTarget& target, double points) {
   return toInt32(target.currentY() - before);
 }
 
+bool national(const RenderContext& run) { return run.inputs.layout == DanfeLayout::National; }
+
+// The national layout is printed in the face its rules name, the ERP's in the one it was made
+// for.
 void setPageMetrics(RenderContext& run) {
   DrawingTarget& target = run.target();
   if (run.onCanvas) target.cls();
   run.margin = run.onCanvas ? 60 : 90;
   run.lineWidth = run.onCanvas ? 1 : 6;
-  target.setFontName(QStringLiteral("Arial"));
+  target.setFontName(national(run) ? QStringLiteral("Times New Roman") : QStringLiteral("Arial"));
   target.setFontBold(false);
   run.usableWidth = toInt32(target.scaleWidth() - 30);
   run.lineHeight5 = measureLine(target, 5);
   run.lineHeight8 = measureLine(target, 8);
 }
-
-bool national(const RenderContext& run) { return run.inputs.layout == DanfeLayout::National; }
 
 // Measures and plans on the run's target, as every run starts.
 void layOut(RenderContext& run) {

@@ -21,15 +21,15 @@ bool changed(Part& part, const Part& value) {
 
 DrawingTarget::DrawingTarget() = default;
 
-// Every name is drawn in the one family the DANFE is laid out in (its "Arial"); the name still
-// tells fonts apart here so that a target may keep one per name.
+// A name is drawn in the family that has its widths (Arial in Liberation Sans, Times New Roman
+// in Liberation Serif).
 const DrawingTarget::Measure& DrawingTarget::measure() const {
   if (current_) return *current_;
   const QString key = fontName_ + QLatin1Char('|') + QString::number(fontSize_) +
                       QLatin1Char(bold_ ? 'b' : '-') + QLatin1Char(italic_ ? 'i' : '-');
   auto found = measures_->find(key);
   if (found == measures_->end()) {
-    const FontFace& face = FontFaces::installed().face(fontStyle());
+    const FontFace& face = FontFaces::installed().face({fontFamily(), fontStyle()});
     found = measures_->insert(
         key, std::make_shared<Measure>(
                  Measure{&face, fontStyle(), double(fontPixelSize()) / face.unitsPerEm(), {}}));

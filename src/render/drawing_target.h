@@ -62,7 +62,8 @@ class DrawingTarget {
   double fontSize() const { return fontSize_; }
   bool fontBold() const { return bold_; }
   bool fontItalic() const { return italic_; }
-  // The font as drawn: its style, and its size in twips to the em.
+  // The font as drawn: its family and style, and its size in twips to the em.
+  FontFamily fontFamily() const { return danfe::fontFamily(fontName_); }
   FontStyle fontStyle() const { return danfe::fontStyle(bold_, italic_); }
   int fontPixelSize() const;
   // Distance from the top of a text line to its baseline, in the current font.

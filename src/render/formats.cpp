@@ -145,6 +145,17 @@ QString formatNumber(Money value, const QString& pattern) {
   return render(decimalOf(value), pattern);
 }
 
+QString formatWrittenDecimal(const QString& written, int minimumDecimals) {
+  const std::string text = written.toStdString();
+  const std::size_t point = text.find('.');
+  Decimal decimal;
+  decimal.integer = text.substr(0, point);
+  if (point != std::string::npos) decimal.fraction = text.substr(point + 1);
+  while (!decimal.fraction.empty() && decimal.fraction.back() == '0') decimal.fraction.pop_back();
+  const auto decimals = std::max(std::size_t(minimumDecimals), decimal.fraction.size());
+  return render(std::move(decimal), QStringLiteral("#,##0.") + QString(qsizetype(decimals), u'0'));
+}
+
 double parseBrazilianNumber(const QString& text) {
   QString plain = text.trimmed();
   plain.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));

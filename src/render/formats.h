@@ -14,6 +14,11 @@ namespace danfe {
 QString formatNumber(double value, const QString& pattern);
 QString formatNumber(Money value, const QString& pattern);
 
+// A decimal text as a document writes it with the Brazilian marks and its thousands grouped,
+// keeping every significant decimal it has and at least `minimumDecimals`: with two,
+// "1234.5" gives "1.234,50" and "5850.5850585058" "5.850,5850585058", "7.2500000000" "7,25".
+QString formatWrittenDecimal(const QString& written, int minimumDecimals);
+
 // Reads back a number written with the Brazilian marks ("1.234,5"); 0 when it is none.
 double parseBrazilianNumber(const QString& text);
 

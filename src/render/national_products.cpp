@@ -88,7 +88,9 @@ std::array<QString, kColumns> cellTexts(const InvoiceItem& item) {
       taxSituationText(item),
       item.cfop,
       item.unit,
-      formatNumber(item.quantity, QStringLiteral("#,##0.0000")),
+      quantityText(
+          item,
+          [](double quantity) { return formatNumber(quantity, QStringLiteral("#,##0.0000")); }),
       unitValue(item),
       standardText(item.grossValue),
       amountOrEmpty(item.discount),

@@ -63,7 +63,8 @@ PdfPen PdfTarget::pen() const {
 }
 
 void PdfTarget::show(double x, double y, const QString& text, double grey) {
-  document().showText(x, y + fontAscent(), fontStyle(), fontPixelSize(), text, grey);
+  document().showText(x, y + fontAscent(), {fontFamily(), fontStyle()}, fontPixelSize(), text,
+                      grey);
 }
 
 void PdfTarget::drawText(double x, double y, const QString& text) { show(x, y, text, 0); }
@@ -75,8 +76,8 @@ void PdfTarget::drawShadedText(double x, double y, const QString& text) {
 // The baseline of a text reading up the page runs down its line at the font's ascent from the
 // line's top, which lies on x.
 void PdfTarget::drawUpwardText(double x, double y, const QString& text) {
-  document().showText(x + fontAscent(), y, fontStyle(), fontPixelSize(), text, 0,
-                      TextDirection::Upward);
+  document().showText(x + fontAscent(), y, {fontFamily(), fontStyle()}, fontPixelSize(), text,
+                      0, TextDirection::Upward);
 }
 
 void PdfTarget::drawLine(double x1, double y1, double x2, double y2) {

@@ -143,6 +143,7 @@ int32_t drawPart(RenderContext& run, int32_t X, int32_t y, const ContinuationPar
 MeasuringPass::MeasuringPass(RenderContext& run)
     : run_(run), real_(run.drawingTarget), measuring_(real_->scaleWidth(), real_->scaleHeight()) {
   measuring_.shareMeasuresWith(*real_);
+  measuring_.setFontName(real_->fontName());
   run_.drawingTarget = &measuring_;
   run_.measuring = true;
 }

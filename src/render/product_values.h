@@ -16,8 +16,13 @@ struct InvoiceItem;
 
 // "#,##0.00".
 QString standardText(Money value);
-// Four decimals only when the unit value at two would not give back the line total.
+// An NF-e's unit value as its XML writes it, with every significant decimal (at least two, the
+// layout allows ten); an ERP item's with four decimals only when the unit value at two would not
+// give back the line total.
 QString unitValue(const InvoiceItem& item);
+// An NF-e's quantity as its XML writes it, with four decimals (the most the layout allows) or
+// every significant one beyond; an ERP item's in the layout's own way, `stored`.
+QString quantityText(const InvoiceItem& item, QString (*stored)(double quantity));
 // A whole rate prints without decimals (18, 0), any other with two (17,50).
 QString ratePercent(Money rate);
 // Origin digit and CST (or CSOSN); empty for a service under ISSQN alone, which has no ICMS.

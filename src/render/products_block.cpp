@@ -83,14 +83,21 @@ void printInColumn(RenderContext& run, int column, QString text, int32_t X, bool
 
 QString standardText(Money value) { return formatNumber(value, QStringLiteral("standard")); }
 
-// Four decimals only when the unit value at two would not give back the line total.
+// An NF-e's value as its XML writes it, every significant decimal kept; an ERP item's with four
+// decimals only when the unit value at two would not give back the line total.
 QString unitValue(const InvoiceItem& item) {
+  if (!item.stated.unitValue.isEmpty()) return formatWrittenDecimal(item.stated.unitValue, 2);
   const QString twoDecimals = formatNumber(item.grossUnitValue, QStringLiteral("0.00"));
   const double total = parseBrazilianNumber(twoDecimals) * item.quantity;
   const bool reproduces = formatNumber(total, QStringLiteral("0.00")) ==
                           formatNumber(item.grossValue, QStringLiteral("0.00"));
   return formatNumber(item.grossUnitValue,
                       reproduces ? QStringLiteral("standard") : QStringLiteral("#,##0.0000"));
+}
+
+QString quantityText(const InvoiceItem& item, QString (*stored)(double quantity)) {
+  if (!item.stated.quantity.isEmpty()) return formatWrittenDecimal(item.stated.quantity, 4);
+  return stored(item.quantity);
 }
 
 namespace {
@@ -147,7 +154,7 @@ std::array<QString, kWrappingColumns> wrappingTexts(const InvoiceItem& item) {
 
 std::array<QString, kColumns - kWrappingColumns> itemValues(const InvoiceItem& item) {
   return {
-      formatQuantity(item.quantity),
+      quantityText(item, formatQuantity),
       unitValue(item),
       standardText(item.grossValue),
       discountText(item),

@@ -91,6 +91,15 @@ qsizetype fittingLength(const DrawingTarget& target, const QString& text, double
   return fitting;
 }
 
+// A web or e-mail address is copied from the paper into a browser: it breaks only where it
+// cannot fit on a line of its own, never after each of its slashes and dots.
+namespace {
+bool isWebOrMailAddress(QStringView word) {
+  return word.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ||
+         word.contains(QLatin1String("://")) || word.contains(QLatin1Char('@'));
+}
+}  // namespace
+
 WordReader::WordReader(QString text)
     : text_(std::move(text)), breaks_(QTextBoundaryFinder::Line, text_),
       blank_(text_.indexOf(QLatin1Char(' '))), lineFeed_(text_.indexOf(QLatin1Char('\n'))) {}
@@ -105,7 +114,9 @@ QString WordReader::next() {
   const qsizetype blank = following(QLatin1Char(' '), blank_);
   const qsizetype lineFeed = following(QLatin1Char('\n'), lineFeed_);
   const qsizetype split = lineFeed >= 0 && blank >= 0 && lineFeed < blank ? lineFeed : blank;
-  const qsizetype end = pieceEnd(split >= 0 ? split + 1 : text_.size());
+  const qsizetype wordEnd = split >= 0 ? split + 1 : text_.size();
+  const bool address = isWebOrMailAddress(QStringView(text_).mid(position_, wordEnd - position_));
+  const qsizetype end = address ? wordEnd : pieceEnd(wordEnd);
   QString word = text_.mid(position_, end - position_);
   position_ = end;
   return word;

@@ -35,6 +35,11 @@ OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime) {
                           invoice.volumes.marks, invoice.volumes.numbering, printExitTime);
 }
 
+OperatorEntries writtenEntries(const Invoice& invoice, bool printExitTime) {
+  return {invoice.carrier.vehiclePlate, invoice.carrier.vehicleState, invoice.volumes.marks,
+          invoice.volumes.numbering, printExitTime};
+}
+
 bool InvoiceSession::openDatabase(const QString& routine) {
   if (database_.isOpen()) return true;
   return guarded(routine, [this] {

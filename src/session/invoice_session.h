@@ -24,6 +24,10 @@ OperatorEntries confirmedEntries(const QString& vehiclePlate, const QString& veh
 // The entries of an invoice confirmed unchanged: what its row holds.
 OperatorEntries storedEntries(const Invoice& invoice, bool printExitTime);
 
+// The entries of a note read from its XML file: as the document writes them, in its own case
+// (no operator confirms them, and the document is what the DANFE represents).
+OperatorEntries writtenEntries(const Invoice& invoice, bool printExitTime);
+
 // One invoice as the main window and danfe-pdf work on it: the request it was asked for, the
 // connection to the ERP database it reads and writes through, the invoice loaded, refused
 // unless it is an NF-e, its access key checked, the operator's values written back and its

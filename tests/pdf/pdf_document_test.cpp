@@ -58,7 +58,8 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
   for (int style = 0; style < 4; ++style) {
     for (qsizetype line = 0; line < lines.size(); ++line)
       document.showText(200, 400 + 300 * (style * lines.size() + line),
-                        static_cast<FontStyle>(style), 200, lines[line], style == 3 ? 0.8 : 0);
+                        FontChoice{.style = static_cast<FontStyle>(style)}, 200, lines[line],
+                        style == 3 ? 0.8 : 0);
   }
   const QString pdf = written(document);
   EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
@@ -73,19 +74,24 @@ TEST_F(PdfDocumentFile, TextsComeBackAsWrittenInEveryStyle) {
 TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
   PdfDocument document(FontFaces::installed(), info("x"));
   document.beginPage(a4());
-  document.showText(200, 400, FontStyle::Regular, 200, QStringLiteral("DANFE 0123456789"), 0);
-  document.showText(200, 800, FontStyle::Bold, 200, QStringLiteral("DANFE"), 0);
+  document.showText(200, 400, FontChoice{.style = FontStyle::Regular}, 200,
+                    QStringLiteral("DANFE 0123456789"), 0);
+  document.showText(200, 800, FontChoice{.style = FontStyle::Bold}, 200, QStringLiteral("DANFE"),
+                    0);
+  document.showText(200, 1200, FontChoice{FontFamily::Serif, FontStyle::Regular}, 200,
+                    QStringLiteral("DANFE"), 0);
   const QString pdf = written(document);
-  EXPECT_LT(QFile(pdf).size(), 20000);
+  EXPECT_LT(QFile(pdf).size(), 30000);
   QProcess fonts;
   fonts.start(QStringLiteral("pdffonts"), {pdf});
   fonts.waitForFinished();
   const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
   EXPECT_TRUE(listed.contains(QStringLiteral("LiberationSans ")) &&
-              listed.contains(QStringLiteral("LiberationSans-Bold")))
+              listed.contains(QStringLiteral("LiberationSans-Bold")) &&
+              listed.contains(QStringLiteral("LiberationSerif ")))
       << listed.toStdString();
-  EXPECT_EQ(listed.count(QStringLiteral("CID TrueType")), 2) << listed.toStdString();
-  EXPECT_EQ(listed.count(QStringLiteral("yes yes yes")), 2) << "embedded, subset, ToUnicode";
+  EXPECT_EQ(listed.count(QStringLiteral("CID TrueType")), 3) << listed.toStdString();
+  EXPECT_EQ(listed.count(QStringLiteral("yes yes yes")), 3) << "embedded, subset, ToUnicode";
   EXPECT_FALSE(listed.contains(QStringLiteral("DejaVu"))) << "no fallback face unless needed";
 }
 
@@ -105,9 +111,11 @@ TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
     PdfDocument document(FontFaces::installed(), info("x"));
     document.beginPage(a4());
     for (int style = 0; style < 3; ++style)
-      document.showText(200, 400 + 300 * style, static_cast<FontStyle>(style), 200, c.text, 0);
+      document.showText(200, 400 + 300 * style, FontChoice{.style = static_cast<FontStyle>(style)},
+                        200, c.text, 0);
     // Up the page, well away from the lines across it.
-    document.showText(9000, 14000, FontStyle::BoldItalic, 200, c.text, 0, TextDirection::Upward);
+    document.showText(9000, 14000, FontChoice{.style = FontStyle::BoldItalic}, 200, c.text, 0,
+                      TextDirection::Upward);
     const QString pdf = written(document);
     EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
         << checked(pdf).toStdString();
@@ -144,9 +152,11 @@ TEST_F(PdfDocumentFile, EveryTextCopiesBackAsWrittenWhateverItsGlyphs) {
   PdfDocument document(FontFaces::installed(), info("x"));
   document.beginPage(a4());
   for (int line = 0; line < 5; ++line)
-    document.showText(200, 600 + 600 * line, FontStyle::Regular, 300, lines[line], 0);
+    document.showText(200, 600 + 600 * line, FontChoice{.style = FontStyle::Regular}, 300,
+                      lines[line], 0);
   // Alone, far from the rest: the missing glyph of the first character no face has.
-  document.showText(7200, 7200, FontStyle::Regular, 1440, QStringLiteral("漢"), 0);
+  document.showText(7200, 7200, FontChoice{.style = FontStyle::Regular}, 1440, QStringLiteral("漢"),
+                    0);
   const QString pdf = written(document);
   EXPECT_TRUE(checked(pdf).contains(QStringLiteral("No syntax or stream encoding errors")))
       << checked(pdf).toStdString();

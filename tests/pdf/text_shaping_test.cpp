@@ -9,7 +9,7 @@ namespace {
 // it has, and Liberation Sans's missing glyph what neither has.
 TEST(SplitByFace, EachCharacterGoesToTheFirstFaceThatHasIt) {
   const FontFaces& faces = FontFaces::installed();
-  const FontFace& main = faces.face(FontStyle::Regular);
+  const FontFace& main = faces.face({FontFamily::Sans, FontStyle::Regular});
   const FontFace& fallback = faces.fallback(FontStyle::Regular);
   const struct {
     const char* text;

@@ -250,7 +250,8 @@ TEST_F(BadServer, ABatchWhoseServerFallsSilentEndsEveryInvoiceLeftWithExitThree)
   EXPECT_LT(clock.elapsed(), 16000);
   EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
   const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+  ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
+  EXPECT_EQ(lines[3], QStringLiteral("Notas: 3; impressas: 0; não impressas: 3"));
   for (int link = 1; link <= 3; ++link) {
     EXPECT_TRUE(
         lines[link - 1].startsWith(QStringLiteral("link %1: não impresso (saída 3): ").arg(link)))

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace danfe {
@@ -291,13 +292,17 @@ TEST_F(DanfePdfXml, AnElementTheLayoutAllowsOnceIsRefusedWhenRepeated) {
   EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
 }
 
-// Characters Liberation Sans lacks (⌀, ✓) print in DejaVu Sans beside those it has (→ ≥ Ω Ж),
-// in the description and the additional data, in both layouts: they copy back as they were
-// written, and only such a PDF carries the second face.
+// Each layout prints in its own family, the national one in Liberation Serif (the Times New
+// Roman its rules name), the ERP's in Liberation Sans.  Characters the family lacks (⌀, ✓)
+// print in DejaVu Sans beside those it has (→ ≥ Ω Ж), in the description and the additional
+// data: they copy back as they were written, and only such a PDF carries the fallback face.
 TEST_F(DanfePdfXml, CharactersTheTypeLacksPrintInTheFallbackFace) {
   const QString description = QStringLiteral("TUBO ⌀ 25 MM ✓ → ≥ Ω Ж");
   const QString note = QStringLiteral("CONFERIDO ✓ PRESSAO ≥ 10 BAR → Ω Ж ⌀ 3/4");
-  for (const QString& layout : {QStringLiteral("erp"), QStringLiteral("nacional")}) {
+  const std::pair<QString, QString> layoutFamilies[] = {
+      {QStringLiteral("erp"), QStringLiteral("LiberationSans")},
+      {QStringLiteral("nacional"), QStringLiteral("LiberationSerif")}};
+  for (const auto& [layout, family] : layoutFamilies) {
     NfeSample sample;
     sample.firstDescription = description;
     sample.infCpl = note;
@@ -312,6 +317,14 @@ TEST_F(DanfePdfXml, CharactersTheTypeLacksPrintInTheFallbackFace) {
     const QString fonts = fontsOf(pdf());
     EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+DejaVuSans "))))
         << fonts.toStdString();
+    // Every face of the layout's family and none of the other's.
+    const QStringList faces =
+        fonts.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("\\+Liberation")));
+    EXPECT_FALSE(faces.isEmpty()) << fonts.toStdString();
+    for (const QString& face : faces)
+      EXPECT_TRUE(face.contains(QStringLiteral("+") + family + QStringLiteral(" ")) ||
+                  face.contains(QStringLiteral("+") + family + QStringLiteral("-")))
+          << layout.toStdString() << ": " << face.toStdString();
     EXPECT_FALSE(missingGlyphShown(pdf())) << layout.toStdString();
     EXPECT_EQ(test::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf()}).exitCode,
               0)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace danfe {
 namespace {
 
@@ -42,6 +44,22 @@ TEST(NumberFormat, MoneyIsExact) {
   EXPECT_EQ(formatNumber(Money::fromRaw(12345678901), QStringLiteral("standard")),
             QStringLiteral("1.234.567,89"));
   EXPECT_EQ(parseBrazilianNumber(QStringLiteral("1.234,567")), 1234.567);
+}
+
+// A document's own decimal text: every significant decimal kept, however many, beyond what a
+// double or the money type would hold.
+TEST(NumberFormat, WrittenDecimalsAreKept) {
+  const std::pair<const char*, const char*> twoAtLeast[] = {
+      {"5850.5850585058", "5.850,5850585058"},
+      {"99999999999.9999999999", "99.999.999.999,9999999999"},
+      {"7.2500000000", "7,25"},
+      {"1234.5", "1.234,50"},
+      {"0", "0,00"},
+      {"0.0000000001", "0,0000000001"}};
+  for (const auto& [written, printed] : twoAtLeast)
+    EXPECT_EQ(formatWrittenDecimal(QString::fromLatin1(written), 2), QString::fromLatin1(printed));
+  EXPECT_EQ(formatWrittenDecimal(QStringLiteral("100000"), 4), QStringLiteral("100.000,0000"));
+  EXPECT_EQ(formatWrittenDecimal(QStringLiteral("0.3333"), 4), QStringLiteral("0,3333"));
 }
 
 TEST(DateFormat, AcceptsDatesAndTextsHoldingDates) {

@@ -152,6 +152,12 @@ TEST_P(NationalDanfe, ShowsEveryBlockInTheRulesOrder) {
   for (const char* hidden : row.notShown) EXPECT_FALSE(all.contains(QString::fromUtf8(hidden)));
 }
 
+// A volume's texts in the case its XML writes them, as the DANFE must print them.
+void writtenVolumeTexts(NfeSample& s) {
+  s.volumeTexts = NfeSample::VolumeTexts{QString::fromUtf8("caixa de papelão"),
+                                         QStringLiteral("Marca x"), QStringLiteral("lacre 12a")};
+}
+
 const Row kRows[] = {
     {.name = "OneSheetWithBillAndInstallments",
      .change = [](NfeSample& s) { s.installments = 3; },
@@ -167,9 +173,9 @@ const Row kRows[] = {
            s.installments = 30;
            s.infCpl = longText();
          },
-     .sheets = 5,
+     .sheets = 4,
      .onFirstSheet = {"CÁLCULO DO ISSQN"},
-     .shown = {"Continua na folha 3/5.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
+     .shown = {"Continua na folha 3/4.", "DADOS ADICIONAIS (CONTINUAÇÃO)",
                "FATURA / DUPLICATAS (continuação): Duplicata 24: 024", "OBSERVACAO900"}},
     {.name = "SecurityPaperContingency",
      .change =
@@ -246,6 +252,10 @@ const Row kRows[] = {
     {.name = "MicroEntrepreneurShowsTheCsosn",
      .change = [](NfeSample& s) { s.taxRegime = 4; },
      .onFirstSheet = {"O/CSOSN"}},
+    {.name = "VolumeTextsAsWritten",
+     .change = writtenVolumeTexts,
+     .onFirstSheet = {"caixa de papelão", "Marca x", "lacre 12a"},
+     .notShown = {"CAIXA DE PAPELÃO", "MARCA X", "LACRE 12A"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Notes, NationalDanfe, ::testing::ValuesIn(kRows),
@@ -324,10 +334,29 @@ INSTANTIATE_TEST_SUITE_P(Orientations, NationalFullestSheet, ::testing::Bool(),
 
 // A large sale's values, each at the edge of its column: every one prints as one word on one
 // row, clear of its neighbours, in both layouts and both orientations.
+const NfeSample::Amounts kLargeSale{
+    .qCom = QStringLiteral("100000.0000"),
+    .vUnCom = QStringLiteral("123456.7891"),
+    .vProd = QStringLiteral("12345678910.00"),
+    .vBC = QStringLiteral("1851851.70"),
+    .vICMS = QStringLiteral("123456.78"),
+};
+
+// A third of a unit at a price of ten decimals, whose two-decimal rounding would still give the
+// line total: the quantity and the unit value print as written.
+const NfeSample::Amounts kFractionSale{
+    .qCom = QStringLiteral("0.3333"),
+    .vUnCom = QStringLiteral("5850.5850585058"),
+    .vProd = QStringLiteral("1950.00"),
+    .vBC = QStringLiteral("1950.00"),
+    .vICMS = QStringLiteral("351.00"),
+};
+
 struct NumbersRow {
   const char* name;
   QStringList options;
   std::vector<const char*> words;
+  NfeSample::Amounts amounts = kLargeSale;
 };
 
 void PrintTo(const NumbersRow& row, std::ostream* out) { *out << row.name; }
@@ -339,13 +368,7 @@ TEST_P(ProductNumbers, AreOneWordEach) {
   test::TempBase base;
   NfeSample sample;
   sample.goods = 3;
-  sample.firstAmounts = NfeSample::Amounts{
-      .qCom = QStringLiteral("100000.0000"),
-      .vUnCom = QStringLiteral("123456.7891"),
-      .vProd = QStringLiteral("12345678910.00"),
-      .vBC = QStringLiteral("1851851.70"),
-      .vICMS = QStringLiteral("123456.78"),
-  };
+  sample.firstAmounts = row.amounts;
   const ProgramRun run = printSample(base, sample, row.options);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const Sheets sheets = test::readSheets(base.file(QStringLiteral("nota.pdf")));
@@ -369,10 +392,22 @@ const NumbersRow kNumbersRows[] = {
      {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
     {"ErpUpright",
      {QStringLiteral("--layout"), QStringLiteral("erp")},
-     {"100.000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+     {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
     {"ErpSideways",
      {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--paisagem")},
-     {"100.000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+     {"100.000,0000", "123.456,7891", "12.345.678.910,00", "1.851.851,70", "123.456,78"}},
+    {"WrittenDecimalsNationalUpright",
+     {},
+     {"0,3333", "5.850,5850585058", "1.950,00"},
+     kFractionSale},
+    {"WrittenDecimalsNationalSideways",
+     {QStringLiteral("--paisagem")},
+     {"0,3333", "5.850,5850585058", "1.950,00"},
+     kFractionSale},
+    {"WrittenDecimalsErpUpright",
+     {QStringLiteral("--layout"), QStringLiteral("erp")},
+     {"0,3333", "5.850,5850585058", "1.950,00"},
+     kFractionSale},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProductNumbers, ::testing::ValuesIn(kNumbersRows),

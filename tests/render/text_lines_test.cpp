@@ -58,6 +58,12 @@ TEST_F(TextLines, BreaksWhereUnicodeLetsALineBreak) {
        {QStringLiteral("VENCIMENTO "), QStringLiteral("15/07/2026 ")}},
       {"not at a hyphen before digits", QStringLiteral("LOTE L2026-07 "),
        QStringLiteral("LOTE L2026-0"), {QStringLiteral("LOTE "), QStringLiteral("L2026-07 ")}},
+      {"not inside a web address", QStringLiteral("PORTAL www.nfe.fazenda.gov.br/portal "),
+       QStringLiteral("PORTAL www.nfe.fazenda.gov.br/po"),
+       {QStringLiteral("PORTAL "), QStringLiteral("www.nfe.fazenda.gov.br/portal ")}},
+      {"not inside an e-mail address", QStringLiteral("EMAIL vendas-sul@loja.com.br "),
+       QStringLiteral("EMAIL vendas-sul@loja.com.b"),
+       {QStringLiteral("EMAIL "), QStringLiteral("vendas-sul@loja.com.br ")}},
   };
   for (const auto& c : cases) {
     const auto width = int32_t(target.textWidth(c.width));

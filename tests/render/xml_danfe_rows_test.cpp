@@ -387,6 +387,15 @@ const Row kRows[] = {
      .change = [](NfeSample& s) { s.reformTotals = true; },
      .shown = {"IBS/CBS/IS (R$): Base de Cálculo do IBS/CBS: 22,50; IBS UF: 0,23; IBS Município: "
                "0,00; IBS: 0,23; CBS: 2,03; IS: 0,00; Valor Total da NF-e com IBS/CBS/IS: 25,89"}},
+    {.name = "VolumeTextsAsWritten",
+     .change =
+         [](NfeSample& s) {
+           s.volumeTexts =
+               NfeSample::VolumeTexts{QString::fromUtf8("caixa de papelão"),
+                                      QStringLiteral("Marca x"), QStringLiteral("lacre 12a")};
+         },
+     .shown = {"caixa de papelão", "Marca x", "lacre 12a"},
+     .notShown = {"MARCA X", "LACRE 12A"}},
     {.name = "TpImp2PrintsLandscape",
      .change = [](NfeSample& s) { s.tpImp = 2; },
      .shown = {"CAMISETA MALHA 0001 ALGODAO"},
