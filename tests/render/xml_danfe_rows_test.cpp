@@ -431,7 +431,10 @@ double frameBottomUnder(const QString& pdf, const Word& caption) {
 // its frame and above the footer, and what does not fit goes on, so that every word prints once,
 // in order.
 TEST(XmlDanfeAdditionalData, EveryLineInsideItsBoxAndAboveTheFooter) {
-  for (int count : {20, 36, 45, 70, 85, 400}) {
+  // The words, and whether they go on beyond the first sheet: 45 fill the ten lines, 78 the room.
+  const std::pair<int, bool> cases[] = {{20, false}, {36, false}, {45, false}, {70, false},
+                                        {78, false}, {85, true},  {400, true}};
+  for (const auto& [count, continues] : cases) {
     SCOPED_TRACE(count);
     test::TempBase base;
     NfeSample sample;
@@ -450,6 +453,7 @@ TEST(XmlDanfeAdditionalData, EveryLineInsideItsBoxAndAboveTheFooter) {
     for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^OBS\\d{4}$"))))
       printed << word.text;
     EXPECT_EQ(printed, words) << "every word once, in order";
+    EXPECT_EQ(sheets.count(QStringLiteral("Continua")) > 0, continues);
 
     const auto onFirstSheet = [&](const char* text) {
       const QList<Word> found = sheets.matching(QRegularExpression(
