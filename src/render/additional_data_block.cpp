@@ -58,12 +58,13 @@ QString boxText(RenderContext& run, bool lastPage, int16_t page) {
 
 int32_t textWidthOf(RenderContext& run) { return toInt32(run.usableWidth * 0.5 - 2 * run.margin); }
 
-// The box of a page: its wrapped lines, its height in lines, and how many of the lines it
-// shows when they do not all fit above the footer: then the last line but one says where the
-// rest continues and the protocol, always shown, closes the box.
+// The box of a page: its wrapped lines, its height, and how many of the lines it shows when
+// they do not all fit above the footer: then the last line but one says where the rest
+// continues and the protocol, always shown, closes the box.  The text begins under the
+// caption, so the caption's depth counts in the height.
 struct DataBox {
   QStringList lines;
-  int32_t height = kMinimumLines;
+  int32_t height = 0;
   int32_t shown = 0;
   int32_t protocolLines = 0;
   bool continues = false;
@@ -72,6 +73,8 @@ struct DataBox {
 DataBox dataBox(RenderContext& run, const QString& text, int32_t top, bool lastPage) {
   const Invoice& invoice = run.invoice();
   const int32_t width = textWidthOf(run);
+  const int32_t lineHeight = run.lineHeight8;
+  const int32_t caption = captionDepth(run);
   DataBox box;
   box.lines = wrappedLines(run, text, width);
   const auto total = int32_t(box.lines.size());
@@ -82,13 +85,13 @@ DataBox dataBox(RenderContext& run, const QString& text, int32_t top, bool lastP
                                              width)
                                     .size());
   }
-  const int32_t fitting = (lowestBottomAboveFooter(run) - top) / run.lineHeight8;
-  box.height = std::min(std::max<int32_t>(kMinimumLines, total), fitting);
+  // The room above the footer in whole lines, as high as a box may grow.
+  const int32_t room = (lowestBottomAboveFooter(run) - top) / lineHeight * lineHeight;
+  box.height = std::min(std::max(kMinimumLines * lineHeight, caption + total * lineHeight), room);
   box.shown = total;
-  if (total > box.height) {
-    // The box keeps its last line clear: a full box's text would reach below its frame.
-    box.height = std::max(box.height, box.protocolLines + 2);
-    box.shown = box.height - 2 - box.protocolLines;
+  if (caption + total * lineHeight > box.height) {
+    box.height = std::max(box.height, caption + (box.protocolLines + 1) * lineHeight);
+    box.shown = (box.height - caption) / lineHeight - 1 - box.protocolLines;
     box.continues = true;
   }
   return box;
@@ -159,7 +162,7 @@ int32_t drawAdditionalDataBlock(RenderContext& run, int32_t X, int32_t& y, bool 
     target.setFontSize(8);
     const int32_t half = widthFraction(run, 0.5);
     const DataBox box = dataBox(run, boxText(run, !blank, page), y, !blank);
-    const int32_t H = run.lineHeight8 * box.height;
+    const int32_t H = box.height;
     drawValueBox(run, QStringLiteral("Informações Complementares"), QString(), Alignment::Left, X,
                  y, half, H);
     target.setFontSize(8);

@@ -74,6 +74,15 @@ void drawCaptionBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int
   });
 }
 
+int32_t captionDepth(RenderContext& run) {
+  DrawingTarget& target = run.target();
+  const double size = target.fontSize();
+  target.setFontSize(6);
+  const double depth = run.margin / 2.0 + target.lineHeight();
+  target.setFontSize(size);
+  return toInt32(std::ceil(depth));
+}
+
 void drawValueBox(RenderContext& run, const QString& caption, QString& value, Alignment alignment,
                   int32_t x, int32_t y, int32_t width, int32_t height) {
   drawCaptionBox(run, x, y, width, height, caption);

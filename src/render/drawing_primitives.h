@@ -16,6 +16,8 @@ struct RenderContext;
 // top-left corner; the cursor is left below the caption, indented by the margin.
 void drawCaptionBox(RenderContext& run, int32_t x, int32_t y, int32_t width, int32_t height,
                     const QString& caption);
+// How far below the box's top drawCaptionBox leaves the cursor: where the box's text begins.
+int32_t captionDepth(RenderContext& run);
 
 // Where drawValueBox sets its value in the box.
 enum class Alignment { Left, Right, Centre };

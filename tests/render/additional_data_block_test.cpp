@@ -21,9 +21,9 @@ class IssqnAndAdditionalData : public test::LowerBlocks {
 
   // Draws the additional data and checks its frame: the title above two boxes side by side
   // across the sheet, of equal width and height, the complementary information on the left and
-  // the tax office's space on the right, as high as `lines` lines of text (unless -1), every
-  // text inside them, and the next block a margin below.  Answers the left box.
-  QRectF drawnAdditionalData(bool blank, int16_t page, qsizetype lines) {
+  // the tax office's space on the right, `height` high (unless -1), every text inside them, and
+  // the next block a margin below.  Answers the left box.
+  QRectF drawnAdditionalData(bool blank, int16_t page, int32_t height) {
     target.clear();
     int32_t y = kTop;
     const int32_t next = drawAdditionalDataBlock(run, X, y, blank, page);
@@ -36,8 +36,8 @@ class IssqnAndAdditionalData : public test::LowerBlocks {
     EXPECT_EQ(left.top(), y);
     EXPECT_NEAR(left.width(), right.width(), 1);
     EXPECT_EQ(left.height(), right.height());
-    if (lines >= 0) {
-      EXPECT_EQ(left.height(), lines * run.lineHeight8);
+    if (height >= 0) {
+      EXPECT_EQ(left.height(), height);
     }
     EXPECT_EQ(next, edges.value(1) + run.margin);
     expectLaidOut(X, y, edges.value(1), QStringLiteral("DADOS ADICIONAIS"));
@@ -117,12 +117,14 @@ TEST_F(IssqnAndAdditionalData, TheTextCarriesTheProtocolOnTheLastPageAndThePageE
   for (const Case& c : cases) {
     invoice.additionalData = QString::fromUtf8(c.details);
     invoice.authorizationProtocol = QString::fromUtf8(c.protocol);
-    const QRectF box = drawnAdditionalData(c.blank, c.blank ? 2 : 3, 10);  // ten lines at least
+    const QRectF box =
+        drawnAdditionalData(c.blank, c.blank ? 2 : 3, 10 * run.lineHeight8);  // ten lines at least
     EXPECT_EQ(textLines(box), c.lines) << c.details << " / " << c.protocol;
   }
 }
 
-TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
+// The lines begin under the caption, which the height counts.
+TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLinesUnderTheCaption) {
   QStringList lines;
   for (int n = 1; n <= 12; ++n) lines.append(QStringLiteral("LINHA %1").arg(n));
   // The last two lines come from wrapping a text wider than the box.
@@ -132,8 +134,13 @@ TEST_F(IssqnAndAdditionalData, ALongTextMakesBothBoxesAsHighAsItsLines) {
   const int wrapped =
       12 + countWrappedLines(run, wide + QLatin1Char(' '), int32_t(W * 0.5 - 180), true, false);
   ASSERT_EQ(wrapped, 14) << "the fixture text wraps to two lines";
-  const QRectF box = drawnAdditionalData(false, 1, 14);
+  const QRectF box = drawnAdditionalData(false, 1, captionDepth(run) + 14 * run.lineHeight8);
   EXPECT_EQ(textLines(box).size(), 14);
+  double lastLine = 0;
+  for (const Mark& mark : target.texts())
+    if (mark.fontSize == 8 && mark.text.contains(QStringLiteral("PALAVRA")))
+      lastLine = std::max(lastLine, mark.y);
+  EXPECT_LE(lastLine + run.lineHeight8, box.bottom()) << "the last line inside the frame";
 }
 
 // What the box cannot hold above the footer continues elsewhere: the box fills the room there

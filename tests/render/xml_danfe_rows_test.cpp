@@ -4,6 +4,7 @@
 #include "demodata/nfe_xml_sample.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "support/pdf_tools.h"
+#include "support/pdf_words.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -19,6 +20,8 @@ namespace danfe {
 namespace {
 
 using test::ProgramRun;
+using test::Sheets;
+using test::Word;
 
 // A text of the additional data long enough to go on over a continuation sheet.
 QString continuingText() {
@@ -79,6 +82,12 @@ std::pair<Money, Money> printedSumAndTotal(const QStringList& pages) {
   return {sum - labelled(all, "ICMS Desonerado"), printedMoney(second[5])};
 }
 
+void write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
 struct Row {
   const char* name = "";
   std::function<void(NfeSample&)> change{};
@@ -114,12 +123,6 @@ class XmlDanfeRows : public ::testing::TestWithParam<Row> {
     if (row.eventFileMissing)
       arguments << QStringLiteral("--evento") << base.file(QStringLiteral("nenhum.xml"));
     return test::runProgram(test::danfePdfProgram(), arguments + row.options + QStringList{pdf()});
-  }
-
-  static void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
   }
 
   QString pdf() const { return base.file(QStringLiteral("nota.pdf")); }
@@ -409,6 +412,73 @@ const Row kRows[] = {
      .told = {"Uso: danfe-pdf"},
      .options = {"--paisagem", "--retrato"}},
 };
+
+// Where the frame of the box whose caption is given ends below it on the first sheet, in points:
+// the first dark row of a 150 dpi raster straight under the caption, inside the box.
+double frameBottomUnder(const QString& pdf, const Word& caption) {
+  constexpr double kPixelsPerPoint = 150 / 72.0;
+  const QImage sheet = test::pdfPageImages(pdf, 150).value(0);
+  const int x = int((caption.xMin + 20) * kPixelsPerPoint);
+  for (int y = int((caption.yMax + 2) * kPixelsPerPoint); y < sheet.height(); ++y) {
+    if (qGray(sheet.pixel(x, y)) < 128) return y / kPixelsPerPoint;
+  }
+  return sheet.height() / kPixelsPerPoint;
+}
+
+// The additional data of the ERP's layout (two lines of the fisco's, the words seven a line, the
+// protocol), from a few lines through the box's ten and up to the room above the footer, to more
+// than the sheet holds: the box grows with the text, every line of the first sheet lies inside
+// its frame and above the footer, and what does not fit goes on, so that every word prints once,
+// in order.
+TEST(XmlDanfeAdditionalData, EveryLineInsideItsBoxAndAboveTheFooter) {
+  // The words, and whether they go on beyond the first sheet: 45 fill the ten lines, 78 the room.
+  const std::pair<int, bool> cases[] = {{20, false}, {36, false}, {45, false}, {70, false},
+                                        {78, false}, {85, true},  {400, true}};
+  for (const auto& [count, continues] : cases) {
+    SCOPED_TRACE(count);
+    test::TempBase base;
+    NfeSample sample;
+    QStringList words;
+    for (int n = 1; n <= count; ++n) words << QStringLiteral("OBS%1").arg(n, 4, 10, QChar('0'));
+    sample.infCpl = words.join(QLatin1Char(' '));
+    const QString xml = base.file(QStringLiteral("nota.xml"));
+    const QString pdf = base.file(QStringLiteral("nota.pdf"));
+    write(xml, sample.xml());
+    const ProgramRun run = test::runProgram(
+        test::danfePdfProgram(),
+        {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--xml"), xml, pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const Sheets sheets = test::readSheets(pdf);
+    QStringList printed;
+    for (const Word& word : sheets.matching(QRegularExpression(QStringLiteral("^OBS\\d{4}$"))))
+      printed << word.text;
+    EXPECT_EQ(printed, words) << "every word once, in order";
+    EXPECT_EQ(sheets.count(QStringLiteral("Continua")) > 0, continues);
+
+    const auto onFirstSheet = [&](const char* text) {
+      const QList<Word> found = sheets.matching(QRegularExpression(
+          QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(text)) + '$'));
+      EXPECT_FALSE(found.isEmpty()) << text;
+      return found.isEmpty() || found.first().page != 1 ? Word{} : found.first();
+    };
+    const Word caption = onFirstSheet("Complementares");
+    const Word tax = onFirstSheet("Reservado");
+    const Word footer = onFirstSheet("Impresso");
+    const double bottom = frameBottomUnder(pdf, tax);
+    EXPECT_LT(bottom, footer.yMin);
+    // The frame's stroke, as the raster shows it, is known to a pixel.
+    const double frame = bottom + 72 / 150.0;
+    for (const Word& word : sheets.words) {
+      if (word.page != 1 || word.yMin <= caption.yMax || word.xMax > tax.xMin ||
+          word.yMin >= footer.yMin)
+        continue;
+      EXPECT_LE(word.yMax, frame) << word.text.toStdString() << " below the box's frame";
+    }
+    const Word protocol = onFirstSheet("Protocolo:");
+    EXPECT_LE(protocol.yMax, frame) << "the protocol inside the box";
+    EXPECT_LT(protocol.yMax, footer.yMin) << "the protocol above the footer";
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(, XmlDanfeRows, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
