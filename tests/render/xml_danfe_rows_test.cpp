@@ -4,6 +4,7 @@
 #include "demodata/nfe_xml_sample.h"
 #include "nfexml/nfe_xml_reader.h"
 #include "support/pdf_tools.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -113,7 +114,8 @@ class XmlDanfeRows : public ::testing::TestWithParam<Row> {
     }
     if (row.eventFileMissing)
       arguments << QStringLiteral("--evento") << base.file(QStringLiteral("nenhum.xml"));
-    return test::runProgram(test::danfePdfProgram(), arguments + row.options + QStringList{pdf()});
+    return test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                            arguments + row.options + QStringList{pdf()});
   }
 
   static void write(const QString& path, const QByteArray& bytes) {
