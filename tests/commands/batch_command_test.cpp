@@ -3,6 +3,7 @@
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 #include "support/pdf_tools.h"
+#include "support/program_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +201,7 @@ TEST_F(Batch, AKilledBatchLeavesOnlyWholePdfs) {
   const QString list = writeFile("lista.txt", (names.join('\n') + '\n').toUtf8());
   QProcess process;
   process.setStandardInputFile(list);
-  process.start(test::danfePdfProgram(), {"--lote", folder(), "-"});
+  process.start(test::builtProgram("danfe-pdf"), {"--lote", folder(), "-"});
   ASSERT_TRUE(process.waitForStarted());
   for (int wait = 0; wait < 600 && pdfsWritten().size() < 2; ++wait) QThread::msleep(50);
   ASSERT_GE(pdfsWritten().size(), 2) << "no PDF came out";

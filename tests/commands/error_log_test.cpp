@@ -1,5 +1,5 @@
 #include "demodata/nfe_xml_sample.h"
-#include "support/pdf_tools.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ class InstalledCopy {
     QDir(base_.path()).mkpath(QStringLiteral("bin"));
     QDir(base_.path()).mkpath(QStringLiteral("share/danfe"));
     QDir(base_.path()).mkpath(QStringLiteral("state/danfe/LOGs"));
-    QFile::copy(test::danfePdfProgram(), program());
+    QFile::copy(test::builtProgram("danfe-pdf"), program());
     for (const QString& folder :
          {QString(), QStringLiteral("bin"), QStringLiteral("state"), QStringLiteral("state/danfe"),
           QStringLiteral("state/danfe/LOGs")})

@@ -1,13 +1,12 @@
 #include "demodata/nfe_xml_sample.h"
 #include "support/erp_fixture.h"
-#include "support/pdf_tools.h"
+#include "support/program_run.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -61,20 +60,11 @@ class RunFolder {
   QDir folder_;
 };
 
-struct ProgramRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ProgramRun runIn(const RunFolder& folder, const QStringList& arguments, const QString& input) {
-  QProcess process;
-  process.setWorkingDirectory(folder.path());
-  if (!input.isEmpty()) process.setStandardInputFile(folder.file(input));
-  process.start(test::danfePdfProgram(), arguments);
-  if (!process.waitForFinished(120000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+test::ProgramRun runIn(const RunFolder& folder, const QStringList& arguments,
+                       const QString& input) {
+  test::ProgramSetting setting{folder.path()};
+  if (!input.isEmpty()) setting.standardInputFile = folder.file(input);
+  return test::runProgram(test::builtProgram("danfe-pdf"), arguments, setting);
 }
 
 // Outputs that lie on files the run reads, under every spelling: each is refused with exit 5
@@ -159,7 +149,7 @@ TEST(NoInputIsAnOutput, EachOutputOnAnInputIsRefusedAndEveryInputKept) {
     const RunFolder folder;
     if (row.setUp) row.setUp(folder);
     const QMap<QString, QString> before = folder.contents();
-    const ProgramRun run = runIn(folder, row.arguments, row.input);
+    const test::ProgramRun run = runIn(folder, row.arguments, row.input);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.out.toStdString() << run.err.toStdString();
     const QString& said = row.arguments.first() == "--lote" ? run.out : run.err;
     EXPECT_TRUE(said.contains(QString::fromUtf8(row.said))) << said.toStdString();

@@ -4,6 +4,7 @@
 #include "support/erp_fixture.h"
 #include "support/message_recorder.h"
 #include "support/pdf_tools.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QDir>

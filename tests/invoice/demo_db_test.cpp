@@ -1,9 +1,8 @@
 #include "invoice/invoice.h"
 #include "invoice/text_filters.h"
 #include "support/message_recorder.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +17,9 @@ class DemoDb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = new TempBase;
-    QProcess demo;
-    demo.start(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"), {path()});
-    ASSERT_TRUE(demo.waitForFinished(60000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    const test::ProgramRun demo =
+        test::runProgram(test::builtProgram(QStringLiteral("danfe-demo-db")), {path()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
   }
   static void TearDownTestSuite() {
     delete folder;

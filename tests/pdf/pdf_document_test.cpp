@@ -1,11 +1,11 @@
 #include "pdf/pdf_document.h"
 #include "support/pdf_tools.h"
 #include "support/print_inputs.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -27,10 +27,9 @@ class PdfDocumentFile : public ::testing::Test {
     return path;
   }
   static QString checked(const QString& pdf) {
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
-    qpdf.waitForFinished();
-    return QString::fromUtf8(qpdf.readAllStandardOutput() + qpdf.readAllStandardError());
+    const test::ProgramRun qpdf =
+        test::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    return qpdf.out + qpdf.err;
   }
 
   test::TempBase base;
@@ -82,10 +81,7 @@ TEST_F(PdfDocumentFile, FontsAreSubsetToTheGlyphsUsed) {
                     QStringLiteral("DANFE"), 0);
   const QString pdf = written(document);
   EXPECT_LT(QFile(pdf).size(), 30000);
-  QProcess fonts;
-  fonts.start(QStringLiteral("pdffonts"), {pdf});
-  fonts.waitForFinished();
-  const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+  const QString listed = test::runProgram(QStringLiteral("pdffonts"), {pdf}).out;
   EXPECT_TRUE(listed.contains(QStringLiteral("LiberationSans ")) &&
               listed.contains(QStringLiteral("LiberationSans-Bold")) &&
               listed.contains(QStringLiteral("LiberationSerif ")))
@@ -122,10 +118,7 @@ TEST_F(PdfDocumentFile, CharactersTheFamilyLacksAreShownInTheFallbackFace) {
     const QStringList texts = test::pdfPageTexts(pdf);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0].count(c.text), 4) << c.text.toStdString();
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {pdf});
-    fonts.waitForFinished();
-    const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+    const QString listed = test::runProgram(QStringLiteral("pdffonts"), {pdf}).out;
     for (const char* face : {"DejaVuSans ", "DejaVuSans-Bold "})
       EXPECT_TRUE(listed.contains(QRegularExpression(
           QStringLiteral("[A-Z]{6}\\+") + QLatin1String(face) + QStringLiteral(".*yes yes yes"))))

@@ -7,12 +7,12 @@
 #include "support/message_recorder.h"
 #include "support/pdf_tools.h"
 #include "support/print_inputs.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +55,6 @@ int differentPixels(const QImage& a, const QImage& b) {
   return different;
 }
 
-// What the program wrote to its standard output.
-QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(120000);
-  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // A logo with a transparent corner, so that the picture and its mask both reach the sheet.
 QImage testLogo() {
   QImage logo(120, 80, QImage::Format_ARGB32);
@@ -78,10 +69,10 @@ class PdfAgainstPainter : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = new test::TempBase;
-    int exitCode = -1;
-    const QString log = run(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"),
-                            {base_->file(QStringLiteral("demo.db"))}, &exitCode);
-    ASSERT_EQ(exitCode, 0) << log.toStdString();
+    const test::ProgramRun made =
+        test::runProgram(test::builtProgram(QStringLiteral("danfe-demo-db")),
+                         {base_->file(QStringLiteral("demo.db"))});
+    ASSERT_EQ(made.exitCode, 0) << made.out.toStdString();
   }
   static void TearDownTestSuite() {
     delete base_;
@@ -141,10 +132,10 @@ class PdfAgainstPainter : public ::testing::Test {
       EXPECT_LE(differentPixels(ourSheets[sheet], painterSheets[sheet]), kDifferentPixelsPerSheet)
           << name.toStdString() << ", sheet " << sheet + 1;
     }
-    int exitCode = -1;
-    const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), ours}, &exitCode);
-    EXPECT_EQ(exitCode, 0) << check.toStdString();
-    EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors")));
+    const test::ProgramRun check =
+        test::runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), ours});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("No syntax or stream encoding errors")));
     const QString key = document.inputs().invoice.accessKey;
     const QStringList rasters =
         QDir(base_->file(name))
@@ -152,11 +143,12 @@ class PdfAgainstPainter : public ::testing::Test {
     QStringList paths;
     for (const QString& raster : rasters) paths << base_->file(name + u'/' + raster);
     const QStringList decoded =
-        run(QStringLiteral("zbarimg"),
+        test::runProgram(
+            QStringLiteral("zbarimg"),
             QStringList{QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
                         QStringLiteral("-Scode128.enable")} +
                 paths)
-            .split(u'\n', Qt::SkipEmptyParts);
+            .out.split(u'\n', Qt::SkipEmptyParts);
     // A contingency on security paper adds a barcode of its own beside the key's.
     EXPECT_EQ(decoded.count(key), danfeSheets) << name.toStdString();
   }

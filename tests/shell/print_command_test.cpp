@@ -1,13 +1,14 @@
 #include "diagnostics/error_path.h"
 #include "invoice/print_status.h"
+#include "paint/painter_target.h"
 #include "print_fixture.h"
 #include "render/danfe_document.h"
-#include "paint/painter_target.h"
 #include "session/invoice_session.h"
 #include "shell/print_command.h"
 #include "support/message_recorder.h"
 #include "support/modal_answer.h"
 #include "support/pdf_queue.h"
+#include "support/program_run.h"
 #include "windows/printer_dialog.h"
 #include "windows/printers.h"
 
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -37,16 +37,9 @@ using test::ModalAnswer;
 // other test programs may print at the same time.
 int32_t linkOf(int32_t invoice) { return static_cast<int32_t>(getpid() % 1000000) * 10 + invoice; }
 
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(30000);
-  return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 int pdfPages(const QString& path) {
-  const QRegularExpressionMatch match =
-      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run("pdfinfo", {path}));
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                            .match(test::runProgram("pdfinfo", {path}).out);
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 

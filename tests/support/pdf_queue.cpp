@@ -1,6 +1,7 @@
 #include "support/pdf_queue.h"
 
 #include "support/pdf_tools.h"
+#include "support/program_run.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -1,23 +1,11 @@
 #include "support/pdf_tools.h"
 
+#include "support/program_run.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace danfe::test {
-
-ProgramRun runProgram(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  ProgramRun result;
-  if (!process.waitForFinished(120000)) return result;
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-  result.out = QString::fromUtf8(process.readAllStandardOutput());
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
-}
-
-QString danfePdfProgram() { return QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"); }
 
 QStringList pdfPageTexts(const QString& pdf) {
   // pdftotext ends every page with a form feed.

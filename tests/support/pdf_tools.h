@@ -7,18 +7,6 @@
 
 namespace danfe::test {
 
-struct ProgramRun {
-  int exitCode = -1;  // -2 when the program crashed, -1 when it did not finish in time
-  QString out;
-  QString err;
-};
-
-// Runs a program to its end (two minutes at most) and keeps what it said.
-ProgramRun runProgram(const QString& program, const QStringList& arguments);
-
-// The headless PDF program of this build.
-QString danfePdfProgram();
-
 // The text of each page of a PDF, in reading layout.
 QStringList pdfPageTexts(const QString& pdf);
 

@@ -1,6 +1,6 @@
 #include "support/pdf_words.h"
 
-#include "support/pdf_tools.h"
+#include "support/program_run.h"
 
 #include <QStringList>
 

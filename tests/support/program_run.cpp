@@ -11,6 +11,7 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
   QProcess process;
   process.setProcessEnvironment(setting.environment);
   if (!setting.workingDirectory.isEmpty()) process.setWorkingDirectory(setting.workingDirectory);
+  if (!setting.standardInputFile.isEmpty()) process.setStandardInputFile(setting.standardInputFile);
   process.start(program, arguments);
   ProgramRun result;
   if (!process.waitForFinished(120000)) {

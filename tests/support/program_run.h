@@ -15,9 +15,10 @@ struct ProgramRun {
 struct ProgramSetting {
   QString workingDirectory;  // empty: the test's own
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QString standardInputFile{};  // empty: none
 };
 
-// Runs a program to its end and answers its exit status and both outputs.
+// Runs a program to its end (two minutes at most) and answers its exit status and both outputs.
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const ProgramSetting& setting = {});
 

@@ -3,6 +3,7 @@
 #include "render/formats.h"
 #include "support/pdf_tools.h"
 #include "support/pdf_words.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ class DanfePdfXml : public ::testing::Test {
   ProgramRun print(const NfeSample& sample, const QStringList& options = {}) {
     write(sample.xml());
     // The ERP's layout, whose boxes these tests read; the national one has tests of its own.
-    return test::runProgram(test::danfePdfProgram(),
+    return test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
                             QStringList{QStringLiteral("--layout"), QStringLiteral("erp"),
                                         QStringLiteral("--xml"), xml(), pdf()} +
                                 options);
@@ -196,7 +197,7 @@ TEST_F(DanfePdfXml, RefusalsLeaveNoPdfAndSayWhyOnStderr) {
   write(NfeSample{}.xml());
   const QByteArray authorized = NfeSample{}.xml();
   const ProgramRun overwrite =
-      test::runProgram(test::danfePdfProgram(),
+      test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
                        {QStringLiteral("--xml"), xml(), base.file(QStringLiteral("./nota.xml"))});
   EXPECT_EQ(overwrite.exitCode, 5) << overwrite.err.toStdString();
   EXPECT_TRUE(overwrite.err.contains(QStringLiteral("é o próprio arquivo")))
@@ -208,15 +209,15 @@ TEST_F(DanfePdfXml, RefusalsLeaveNoPdfAndSayWhyOnStderr) {
   // Only the first bytes beyond the limit are read; the message gives the file's own size.
   QFile huge(xml());
   ASSERT_TRUE(huge.resize(kNfeXmlMaximumBytes + 12345));
-  const ProgramRun tooBig =
-      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+  const ProgramRun tooBig = test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                                             {QStringLiteral("--xml"), xml(), pdf()});
   EXPECT_EQ(tooBig.exitCode, 4) << tooBig.err.toStdString();
   EXPECT_TRUE(tooBig.err.contains(
       QStringLiteral("o arquivo tem %1 bytes").arg(kNfeXmlMaximumBytes + 12345)))
       << tooBig.err.toStdString();
 
   const ProgramRun missing =
-      test::runProgram(test::danfePdfProgram(),
+      test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
                        {QStringLiteral("--xml"), base.file(QStringLiteral("nada.xml")), pdf()});
   EXPECT_EQ(missing.exitCode, 3) << missing.err.toStdString();
   EXPECT_TRUE(missing.err.contains(QStringLiteral("nada.xml")));
@@ -260,7 +261,8 @@ TEST_F(DanfePdfXml, AnElementTheLayoutAllowsOnceIsRefusedWhenRepeated) {
     document.insert(at, QByteArray("\n\n") + c.second);
     const qsizetype line = document.left(at).count('\n') + 3;
     write(document);
-    const ProgramRun run = test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+    const ProgramRun run = test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                                            {QStringLiteral("--xml"), xml(), pdf()});
     EXPECT_EQ(run.exitCode, 4) << c.element << "\n" << run.err.toStdString();
     const QString said = QStringLiteral("o elemento %1 aparece mais de uma vez em %2 (linha %3)")
                              .arg(QLatin1String(c.element), QLatin1String(c.group))
@@ -272,8 +274,8 @@ TEST_F(DanfePdfXml, AnElementTheLayoutAllowsOnceIsRefusedWhenRepeated) {
   QByteArray twoSituations = NfeSample{}.xml();
   twoSituations.replace("</ICMS00>", "</ICMS00><ICMS40><orig>0</orig><CST>40</CST></ICMS40>");
   write(twoSituations);
-  const ProgramRun situations =
-      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+  const ProgramRun situations = test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                                                 {QStringLiteral("--xml"), xml(), pdf()});
   EXPECT_EQ(situations.exitCode, 4) << situations.err.toStdString();
   EXPECT_TRUE(situations.err.contains(QStringLiteral("o grupo ICMS tem mais de um elemento (ICMS40")))
       << situations.err.toStdString();
@@ -287,8 +289,8 @@ TEST_F(DanfePdfXml, AnElementTheLayoutAllowsOnceIsRefusedWhenRepeated) {
                 "<obsCont xCampo=\"A\"><xTexto>UM</xTexto></obsCont>"
                 "<obsCont xCampo=\"B\"><xTexto>DOIS</xTexto></obsCont></infAdic>");
   write(notes);
-  const ProgramRun printed =
-      test::runProgram(test::danfePdfProgram(), {QStringLiteral("--xml"), xml(), pdf()});
+  const ProgramRun printed = test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                                              {QStringLiteral("--xml"), xml(), pdf()});
   EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
 }
 
@@ -308,7 +310,7 @@ TEST_F(DanfePdfXml, CharactersTheTypeLacksPrintInTheFallbackFace) {
     sample.infCpl = note;
     write(sample.xml());
     const ProgramRun run = test::runProgram(
-        test::danfePdfProgram(),
+        test::builtProgram(QStringLiteral("danfe-pdf")),
         {QStringLiteral("--layout"), layout, QStringLiteral("--xml"), xml(), pdf()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString text = test::pdfPageTexts(pdf()).join(QLatin1Char('\f'));
@@ -361,7 +363,7 @@ TEST_F(DanfePdfXml, HostileTextsCopyBackAsTheXmlHoldsThem) {
       sample.infCpl = c.text;
       write(sample.xml());
       const ProgramRun run = test::runProgram(
-          test::danfePdfProgram(),
+          test::builtProgram(QStringLiteral("danfe-pdf")),
           {QStringLiteral("--layout"), layout, QStringLiteral("--xml"), xml(), pdf()});
       ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.err.toStdString();
       const QStringList pages = test::pdfPageTexts(pdf());

@@ -3,6 +3,7 @@
 #include "demodata/nfe_xml_sample.h"
 #include "support/pdf_tools.h"
 #include "support/pdf_words.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ ProgramRun printSample(const test::TempBase& base, const NfeSample& sample,
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(sample.xml());
   file.close();
-  return test::runProgram(test::danfePdfProgram(),
+  return test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
                           QStringList{QStringLiteral("--xml"), xml} + options +
                               QStringList{base.file(QStringLiteral("nota.pdf"))});
 }

@@ -5,6 +5,7 @@
 #include "nfexml/nfe_xml_reader.h"
 #include "support/pdf_tools.h"
 #include "support/pdf_words.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -122,7 +123,8 @@ class XmlDanfeRows : public ::testing::TestWithParam<Row> {
     }
     if (row.eventFileMissing)
       arguments << QStringLiteral("--evento") << base.file(QStringLiteral("nenhum.xml"));
-    return test::runProgram(test::danfePdfProgram(), arguments + row.options + QStringList{pdf()});
+    return test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                            arguments + row.options + QStringList{pdf()});
   }
 
   QString pdf() const { return base.file(QStringLiteral("nota.pdf")); }

@@ -1,9 +1,10 @@
 // End to end through danfe-pdf and the word boxes pdftotext reads back: whatever an invoice
 // holds reaches the paper, on the sheet.
 #include "support/erp_fixture.h"
+#include "support/pdf_tools.h"
 #include "support/pdf_words.h"
+#include "support/program_run.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 
@@ -19,17 +20,6 @@ using test::readSheets;
 using test::Sheets;
 using test::Word;
 
-// The program's standard output; its exit code and what it said on stderr when asked for.
-QString output(const QString& program, const QStringList& arguments, int* exitCode = nullptr,
-               QString* errors = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(120000);
-  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  if (errors) *errors = QString::fromUtf8(process.readAllStandardError());
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 const QString kProtocol = QStringLiteral("135269900012345");
 
 class PaperSheets : public ::testing::Test {
@@ -37,12 +27,10 @@ class PaperSheets : public ::testing::Test {
   // Prints the invoice with danfe-pdf; the run must succeed.
   Sheets print(int32_t link, const QStringList& options = {}) {
     const QString pdf = fixture.base().file(QStringLiteral("nota%1.pdf").arg(link));
-    int exitCode = -1;
-    QString log;
-    output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
-           QStringList{fixture.path() + QStringLiteral(";%1;5.20.001").arg(link), pdf} + options,
-           &exitCode, &log);
-    EXPECT_EQ(exitCode, 0) << log.toStdString();
+    const test::ProgramRun run = test::runProgram(
+        test::builtProgram(QStringLiteral("danfe-pdf")),
+        QStringList{fixture.path() + QStringLiteral(";%1;5.20.001").arg(link), pdf} + options);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     lastPdf_ = pdf;
     return readSheets(pdf);
   }
@@ -59,16 +47,7 @@ class PaperSheets : public ::testing::Test {
           << "sheet " << page;
     }
   }
-  QString decodeBarcode(int page) {
-    const QString prefix = fixture.base().file(QStringLiteral("folha"));
-    output(QStringLiteral("pdftoppm"),
-           {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-            QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-            QStringLiteral("-l"), QString::number(page), lastPdf_, prefix});
-    return output(QStringLiteral("zbarimg"),
-                  {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")})
-        .trimmed();
-  }
+  QString decodeBarcode(int page) { return test::pdfPageBarcode(lastPdf_, page); }
 
   test::ErpFixture fixture;
 

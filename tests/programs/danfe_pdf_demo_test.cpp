@@ -1,8 +1,9 @@
 #include "invoice/invoice.h"
 #include "render/formats.h"
+#include "support/pdf_tools.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -12,23 +13,14 @@
 namespace danfe {
 namespace {
 
-QString output(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(120000);
-  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
 // The demo database and the PDF of each demo invoice, written once for the whole suite.
 class DemoInvoices : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = new test::TempBase;
-    int exitCode = -1;
-    const QString log =
-        output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-demo-db"), {database()}, &exitCode);
-    ASSERT_EQ(exitCode, 0) << log.toStdString();
+    const test::ProgramRun made =
+        test::runProgram(test::builtProgram(QStringLiteral("danfe-demo-db")), {database()});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
   }
   static void TearDownTestSuite() {
     delete base_;
@@ -39,17 +31,11 @@ class DemoInvoices : public ::testing::Test {
   // Prints the invoice and answers the text of each page.
   static QStringList pages(int32_t link) {
     const QString pdf = base_->file(QStringLiteral("nota%1.pdf").arg(link));
-    int exitCode = -1;
-    const QString log =
-        output(QStringLiteral(DANFE_BINARY_DIR "/bin/danfe-pdf"),
-               {database() + QStringLiteral(";%1;5.20.001").arg(link), pdf}, &exitCode);
-    EXPECT_EQ(exitCode, 0) << log.toStdString();
-    // pdftotext ends every page with a form feed.
-    QStringList texts =
-        output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .split(QLatin1Char('\f'));
-    if (!texts.isEmpty() && texts.last().trimmed().isEmpty()) texts.removeLast();
-    return texts;
+    const test::ProgramRun run =
+        test::runProgram(test::builtProgram(QStringLiteral("danfe-pdf")),
+                         {database() + QStringLiteral(";%1;5.20.001").arg(link), pdf});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    return test::pdfPageTexts(pdf);
   }
   static Invoice load(int32_t link) {
     Invoice invoice;
