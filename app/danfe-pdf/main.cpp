@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
   int toolkitArgc = 1;
   QCoreApplication app(toolkitArgc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("danfe-pdf"));
-  const int status = danfe::runPdfCommand(arguments);
+  const danfe::PdfExitStatus status = danfe::runPdfCommand(arguments);
   danfe::releaseIdleServerSessions();
   return status;
 }

@@ -53,7 +53,7 @@ class BatchReport final : public MessagePresenter {
   // The document ended, as a single run would have ended; `why` says why when no error was
   // said on the way.  Answers the reason given.
   QString add(ReportedDocument document, const QString& why = {}) {
-    document.reason = refusals_.documentEnded(document.outcome.status);
+    document.reason = refusals_.documentEnded(document.outcome);
     if (document.reason.isEmpty()) document.reason = why;
     clearProgress();
     ++done_;
@@ -65,7 +65,7 @@ class BatchReport final : public MessagePresenter {
   }
 
   // Says how the batch went: 0 when every document was printed, else 1.
-  int finish() {
+  PdfExitStatus finish() {
     clearProgress();
     writeReportLine(text_, QStringLiteral("Notas: %1; impressas: %2; não impressas: %3")
                                .arg(done_)
@@ -137,7 +137,7 @@ class BatchRun {
         json_(options.report == ReportFormat::Json ? out : nullptr),
         text_(json_ ? err : out) {}
 
-  int printXmlFiles(const QStringList& files) {
+  PdfExitStatus printXmlFiles(const QStringList& files) {
     BatchReport report(text_, json_, files.size());
     const Logo logo = findDanfeLogo(logBaseFolder());
     // Every file of the batch is an input of every document: a PDF never replaces one of them.
@@ -158,7 +158,7 @@ class BatchRun {
   // The invoices one after the other through one connection.  Once the server is lost, the
   // connection is of no more use: each invoice left ends as the one that lost it, with no
   // call to the server.
-  int printInvoices(const QList<PrintRequest>& requests) {
+  PdfExitStatus printInvoices(const QList<PrintRequest>& requests) {
     InvoiceSession session(requests.first(), InvoiceSession::Access::ReadOnly);
     if (const PdfExitStatus opened = openForPrint(session); opened != kPdfWritten) return opened;
     BatchReport report(text_, json_, requests.size());
@@ -208,7 +208,7 @@ class BatchRun {
 
 }  // namespace
 
-int BatchCommand::execute() {
+PdfExitStatus BatchCommand::execute() {
   if (!QDir().mkpath(options_.batchFolder)) {
     showMessage(MessageIcon::Error,
                 QStringLiteral("Não foi possível criar a pasta ") + options_.batchFolder);

@@ -24,7 +24,7 @@ class BatchCommand {
   // 0 when every document was printed; 1 when one was not (the others are printed all the
   // same); 2 for a batch line that does not parse; 3 for a database that cannot be opened;
   // 5 for a folder that cannot be made.
-  int execute();
+  PdfExitStatus execute();
 
  private:
   PdfCommandOptions options_;

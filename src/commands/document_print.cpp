@@ -124,12 +124,14 @@ DocumentOutcome printXmlToPdf(const QString& xml, const QStringList& eventFiles,
   const std::optional<QByteArray> document = readXmlFile(xml);
   if (!document) return kSourceUnreadable;
   if (!guard.allows(destination.file)) return kOutputRefused;
-  const int64_t failuresBefore = failuresReported();
-  NfeXmlReading reading;
-  if (const std::optional<PdfExitStatus> refused = readXmlNote(*document, xml, eventFiles, reading))
-    return *refused;
-  return deliverPdf(destination, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
-    return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
+  return watchedDocument([&](const FailureWatch& failures) -> DocumentOutcome {
+    NfeXmlReading reading;
+    if (const std::optional<PdfExitStatus> refused =
+            readXmlNote(*document, xml, eventFiles, reading))
+      return *refused;
+    return deliverPdf(destination, guard, failures, [&]() -> std::optional<DanfeDocument> {
+      return DanfeDocument(xmlDanfeInputs(std::move(reading), print, logo));
+    });
   });
 }
 
@@ -143,13 +145,12 @@ PdfExitStatus openForPrint(InvoiceSession& session) {
 namespace {
 
 DocumentOutcome printLoadedInvoice(InvoiceSession& session, const PdfDestination& destination,
-                                   const OutputGuard& guard) {
-  const int64_t failuresBefore = failuresReported();
+                                   const OutputGuard& guard, const FailureWatch& failures) {
   if (session.load() != InvoiceSession::Load::Loaded || !session.storedKeyAccepted())
     return kInvoiceRefused;
   const PrintOptions& print = session.request().options;
   session.keepEntries(storedEntries(session.invoice(), print.printExitTime));
-  return deliverPdf(destination, guard, failuresBefore, [&]() -> std::optional<DanfeDocument> {
+  return deliverPdf(destination, guard, failures, [&]() -> std::optional<DanfeDocument> {
     return DanfeDocument(session.danfeInputs(print.orientation));
   });
 }
@@ -165,11 +166,11 @@ DocumentOutcome printInvoiceToPdf(InvoiceSession& session, const PdfDestination&
 DocumentOutcome printInvoiceToPdf(InvoiceSession& session, const PdfDestination& destination,
                                   const OutputGuard& guard) {
   if (!guard.allows(destination.file)) return kOutputRefused;
-  const int64_t lossesBefore = serverLosses();
-  DocumentOutcome outcome = printLoadedInvoice(session, destination, guard);
-  if (outcome.status != kPdfWritten && serverLosses() > lossesBefore)
-    outcome.status = kSourceUnreadable;
-  return outcome;
+  return watchedDocument([&](const FailureWatch& failures) {
+    DocumentOutcome outcome = printLoadedInvoice(session, destination, guard, failures);
+    if (outcome.status != kPdfWritten && failures.serverLost()) outcome.status = kSourceUnreadable;
+    return outcome;
+  });
 }
 
 }  // namespace danfe

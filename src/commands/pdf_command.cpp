@@ -224,9 +224,11 @@ ReportedDocument PdfCommand::printFromDatabase() {
   }
   document.link = request->link;
   InvoiceSession session(*request, InvoiceSession::Access::ReadOnly);
-  const PdfExitStatus opened = openForPrint(session);
-  document.outcome = opened == kPdfWritten ? printInvoiceToPdf(session, document.destination)
-                                           : DocumentOutcome(opened);
+  document.outcome = watchedDocument([&](const FailureWatch&) {
+    const PdfExitStatus opened = openForPrint(session);
+    return opened == kPdfWritten ? printInvoiceToPdf(session, document.destination)
+                                 : DocumentOutcome(opened);
+  });
   return document;
 }
 
@@ -244,14 +246,14 @@ ReportedDocument PdfCommand::reported(const QString& source) const {
   return document;
 }
 
-int runPdfCommand(const QStringList& arguments) {
+PdfExitStatus runPdfCommand(const QStringList& arguments) {
   ParsedPdfCommandLine parsed = parsePdfCommandLine(arguments);
   if (!parsed.options) return parsed.exitStatus;
   if (!parsed.options->batchFolder.isEmpty())
     return BatchCommand(std::move(*parsed.options)).execute();
   RefusalLog refusals;
   ReportedDocument document = PdfCommand(*parsed.options).execute();
-  document.reason = refusals.documentEnded(document.outcome.status);
+  document.reason = refusals.documentEnded(document.outcome);
   reportSingleRun(*parsed.options, document);
   return document.outcome.status;
 }

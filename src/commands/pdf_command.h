@@ -48,7 +48,7 @@ struct PdfCommandOptions {
 // shown, wrong usage said).
 struct ParsedPdfCommandLine {
   std::optional<PdfCommandOptions> options;
-  int exitStatus = kPdfWritten;
+  PdfExitStatus exitStatus = kPdfWritten;
 };
 
 // `arguments` start with the program's name.
@@ -75,6 +75,6 @@ class PdfCommand {
 };
 
 // The whole program: the command line read, then run.
-int runPdfCommand(const QStringList& arguments);
+PdfExitStatus runPdfCommand(const QStringList& arguments);
 
 }  // namespace danfe

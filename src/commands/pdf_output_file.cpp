@@ -32,13 +32,13 @@ struct MadePdf {
 };
 
 // The PDF of the document `build` makes, without bytes when it could not be built, a page did
-// not come out whole, or a failure was reported since `failuresBefore` (said).
+// not come out whole, or `failures` was handed one (said).
 MadePdf madePdf(const std::function<std::optional<DanfeDocument>()>& build,
-                int64_t failuresBefore) {
+                const FailureWatch& failures) {
   MadePdf made;
   if (const std::optional<DanfeDocument> document = build()) {
     PdfRendering pdf = renderPdf(*document, QStringLiteral("danfe ") + packageVersion());
-    if (pdf.result.printed() && failuresReported() == failuresBefore)
+    if (pdf.result.printed() && !failures.firstFailure())
       made = {std::move(pdf.pdf), document->inputs().invoice.accessKey, pdf.sheets};
   }
   if (made.bytes.isEmpty()) sayError(QStringLiteral("A impressão falhou: nenhum PDF foi gravado."));
@@ -141,8 +141,16 @@ bool OutputGuard::allows(const QString& output) const {
   return false;
 }
 
+DocumentOutcome watchedDocument(
+    const std::function<DocumentOutcome(const FailureWatch&)>& print) {
+  const FailureWatch failures;
+  DocumentOutcome outcome = print(failures);
+  outcome.failure = failures.firstFailure();
+  return outcome;
+}
+
 DocumentOutcome deliverPdf(const PdfDestination& destination, const OutputGuard& guard,
-                           int64_t failuresBefore,
+                           const FailureWatch& failures,
                            const std::function<std::optional<DanfeDocument>()>& build) {
   const bool toFile = !destination.file.isEmpty() && !isStandardStream(destination.file);
   QSaveFile file(destination.file);
@@ -150,7 +158,7 @@ DocumentOutcome deliverPdf(const PdfDestination& destination, const OutputGuard&
     sayNotWritten(file);
     return kOutputRefused;
   }
-  const MadePdf pdf = madePdf(build, failuresBefore);
+  const MadePdf pdf = madePdf(build, failures);
   if (pdf.bytes.isEmpty()) {
     if (toFile) file.cancelWriting();
     return kPrintFailed;

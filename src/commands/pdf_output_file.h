@@ -2,6 +2,8 @@
 
 #include "commands/pdf_command.h"
 #include "commands/print_queue.h"
+#include "diagnostics/error_path.h"
+#include "diagnostics/failure.h"
 #include "render/danfe_document.h"
 
 #include <QList>
@@ -10,7 +12,6 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -52,25 +53,31 @@ struct PdfDestination {
   std::optional<QString> printQueue;
 };
 
-// What became of one document: how it ended and, once its PDF was made, the note's access key,
-// the PDF's sheets and the job the queue accepted.
+// What became of one document: how it ended, the first failure the error path reported on its
+// way (which was logged there) and, once its PDF was made, the note's access key, the PDF's
+// sheets and the job the queue accepted.
 struct DocumentOutcome {
   DocumentOutcome(PdfExitStatus status = kPdfWritten) : status(status) {}  // NOLINT: the early ends
   PdfExitStatus status;
+  std::optional<Failure> failure;
   QString accessKey;
   int sheets = 0;  // 0 until the PDF was made
   std::optional<PrintJob> printJob;
 };
+
+// The outcome of the document `print` prints, with the first failure the error path reported
+// while it ran; `print` is handed the watch that sees them.
+DocumentOutcome watchedDocument(const std::function<DocumentOutcome(const FailureWatch&)>& print);
 
 // Makes the PDF of the document `build` makes and takes it to `destination`.  The file is
 // written through a temporary file beside it that takes its place only when the whole run
 // succeeded: a failure or a kill leaves an earlier file as it was; "-" writes the PDF to
 // standard output once it is whole.  Only a PDF that reached its file goes to the queue, and a
 // queue that does not take it ends the document with kQueueRefused (through the error path),
-// the file kept.  Any failure reported since `failuresBefore` (the error path's count) means
-// no PDF.
+// the file kept.  Any failure `failures` was handed, before or while the PDF is made, means no
+// PDF.
 DocumentOutcome deliverPdf(const PdfDestination& destination, const OutputGuard& guard,
-                           int64_t failuresBefore,
+                           const FailureWatch& failures,
                            const std::function<std::optional<DanfeDocument>()>& build);
 
 }  // namespace danfe

@@ -7,7 +7,7 @@
 
 namespace danfe {
 
-RefusalLog::RefusalLog() : shown_(setMessagePresenter(this)), failuresBefore_(failuresReported()) {}
+RefusalLog::RefusalLog() : shown_(setMessagePresenter(this)) {}
 
 RefusalLog::~RefusalLog() { setMessagePresenter(shown_); }
 
@@ -16,10 +16,10 @@ void RefusalLog::show(const MessageRequest& request) {
   shown_->show(request);
 }
 
-QString RefusalLog::documentEnded(int status) {
+QString RefusalLog::documentEnded(const DocumentOutcome& outcome) {
   QString reason = std::exchange(lastError_, QString());
-  const bool logged = failuresReported() != std::exchange(failuresBefore_, failuresReported());
-  if (status != kPdfWritten && status != kWrongUsage && !logged && !reason.isEmpty())
+  const int status = outcome.status;
+  if (status != kPdfWritten && status != kWrongUsage && !outcome.failure && !reason.isEmpty())
     appendToLog(QStringLiteral("Err"),
                 reason.simplified() + QStringLiteral(" (") + executableBaseName() +
                     QStringLiteral(": saída %1)").arg(status),

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "commands/pdf_output_file.h"
 #include "diagnostics/message_box.h"
 
 #include <QString>
 
-#include <cstdint>
 
 namespace danfe {
 
 // While it lives, every message passes through it on its way to the presenter in force, and it
 // keeps the last error said.  A document that ends without its PDF has that reason written to
 // the error log, as the failures of the error path are, unless the error path logged one on
-// the way; wrong usage (exit 2) is said only.
+// its way (the outcome's failure); wrong usage (exit 2) is said only.
 class RefusalLog final : public MessagePresenter {
  public:
   RefusalLog();
@@ -21,14 +21,13 @@ class RefusalLog final : public MessagePresenter {
 
   void show(const MessageRequest& request) override;
 
-  // The document ended with `status`: answers the last error said since the previous one
+  // The document ended with `outcome`: answers the last error said since the previous one
   // ended (empty when none was), logged as above; the next document starts afresh.
-  QString documentEnded(int status);
+  QString documentEnded(const DocumentOutcome& outcome);
 
  private:
   MessagePresenter* shown_;
   QString lastError_;
-  int64_t failuresBefore_;
 };
 
 }  // namespace danfe

@@ -29,9 +29,9 @@ QString withTrailingSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-int64_t& reportedCount() {
-  static int64_t count = 0;
-  return count;
+FailureWatch*& innermostWatch() {
+  thread_local FailureWatch* watch = nullptr;
+  return watch;
 }
 
 // The log folder's parent may be missing only under the user's state folder, which is
@@ -145,8 +145,6 @@ void appendToLog(const QString& logName, const QString& text, bool withTimestamp
   }
 }
 
-int64_t failuresReported() { return reportedCount(); }
-
 bool programFolderTakesLog(const QString& programFolder) {
   const QString folder = withTrailingSeparator(programFolder);
   // An installed program (share/danfe beside its bin folder) never writes into bin, even as root.
@@ -164,7 +162,6 @@ QString defaultLogBase(const QString& programFolder, bool programFolderTakesLog)
 }
 
 void showAndLogError(const QString& message, const QString& routineName) {
-  ++reportedCount();
   try {
     showMessage(MessageIcon::Error,
                 message + QStringLiteral("!\r\n(") + routineName + QLatin1Char(')'));
@@ -180,7 +177,17 @@ void showAndLogError(const QString& message, const QString& routineName) {
 }
 
 void reportFailure(const Failure& failure, const QString& routineName) {
+  for (FailureWatch* watch = innermostWatch(); watch; watch = watch->outer_) watch->take(failure);
   showAndLogError(failure.message(), routineName);
+}
+
+FailureWatch::FailureWatch() : outer_(std::exchange(innermostWatch(), this)) {}
+
+FailureWatch::~FailureWatch() { innermostWatch() = outer_; }
+
+void FailureWatch::take(const Failure& failure) {
+  if (!first_) first_ = failure;
+  serverLost_ = serverLost_ || failure.serverLost();
 }
 
 // Only a regular file counts: opening a FIFO or a device to see whether it opens would wait

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <new>
 #include <optional>
@@ -19,10 +18,6 @@ QString& logBaseFolder();
 
 // Shows the failure (error icon) and appends it to LOGs/Log_Err.txt. Never fails outwards.
 void showAndLogError(const QString& message, const QString& routineName);
-
-// How many failures the error path has reported since the program started: a headless run
-// compares it before and after to know whether anything went wrong on the way.
-int64_t failuresReported();
 
 // Whether the log may go under the program's folder: a folder of a build or of a copy that
 // can take it, but never an installed program's (share/danfe beside its bin folder).
@@ -47,8 +42,33 @@ QString executableBaseName();
 // The clock of the log's time stamps; tests fix it.  nullptr restores the real clock.
 void setLogClock(std::function<QDateTime()> clock);
 
-// Reports a failure caught at a routine's boundary under the routine's qualified name.
+// Reports a failure caught at a routine's boundary under the routine's qualified name, and
+// hands it to the watches that live.
 void reportFailure(const Failure& failure, const QString& routineName);
+
+// While it lives, it is handed every failure the error path reports (watches nest: each gets
+// them all), so that a run knows what went wrong on its way, even where a guarded routine went
+// on after it.  Each thread's watches are its own.
+class FailureWatch {
+ public:
+  FailureWatch();
+  ~FailureWatch();
+  FailureWatch(const FailureWatch&) = delete;
+  FailureWatch& operator=(const FailureWatch&) = delete;
+
+  // The first failure reported while it lived; nothing while none was.
+  const std::optional<Failure>& firstFailure() const { return first_; }
+  // Whether one of them was a database server that went away or fell silent.
+  bool serverLost() const { return serverLost_; }
+
+ private:
+  friend void reportFailure(const Failure& failure, const QString& routineName);
+  void take(const Failure& failure);
+
+  FailureWatch* outer_;
+  std::optional<Failure> first_;
+  bool serverLost_ = false;
+};
 
 // Runs the body and answers the failure that stopped it, as guarded() would report it; nothing
 // when the body ran to its end.

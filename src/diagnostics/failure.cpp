@@ -34,6 +34,12 @@ Failure::Failure(int32_t number, QString description)
 
 Failure::Failure(int32_t number) : Failure(number, standardDescription(number)) {}
 
+Failure Failure::serverLostFailure(QString description) {
+  Failure failure(errnum::kDbGeneric, std::move(description));
+  failure.serverLost_ = true;
+  return failure;
+}
+
 QString Failure::message() const {
   return QStringLiteral("Ocorreu o erro ") + QString::number(number_) + QStringLiteral(" - ") +
          description_;

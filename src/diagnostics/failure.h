@@ -52,7 +52,12 @@ class Failure : public std::exception {
   Failure(int32_t number, QString description);
   explicit Failure(int32_t number);  // with the standard description
 
+  // A database server that went away or fell silent (kDbGeneric): nothing more can be asked of
+  // it, and a headless run tells an unreachable server from a refused invoice by it.
+  static Failure serverLostFailure(QString description);
+
   int32_t number() const { return number_; }
+  bool serverLost() const { return serverLost_; }
   const QString& description() const { return description_; }
   // "Ocorreu o erro " + number + " - " + description
   QString message() const;
@@ -61,6 +66,7 @@ class Failure : public std::exception {
  private:
   int32_t number_;
   QString description_;
+  bool serverLost_ = false;
 };
 
 [[noreturn]] void raiseFailure(int32_t number);

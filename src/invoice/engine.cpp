@@ -13,7 +13,6 @@
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace danfe {
@@ -188,12 +187,9 @@ QString serverText(const QString& text, const QSqlError& error) {
   return line.trimmed();
 }
 
-std::atomic<int64_t> serverLossCount{0};
-
 [[noreturn]] void raiseServerLost(const QString& text) {
-  countServerLoss();
-  raiseFailure(errnum::kDbGeneric,
-               QStringLiteral("A conexão com o servidor de banco de dados foi perdida: ") + text);
+  throw Failure::serverLostFailure(
+      QStringLiteral("A conexão com o servidor de banco de dados foi perdida: ") + text);
 }
 
 [[noreturn]] void raiseServerFailure(const QSqlError& error, const QString& text) {
@@ -308,10 +304,6 @@ bool isServerUri(const QString& name) {
   return name.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
          name.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
 }
-
-int64_t serverLosses() { return serverLossCount.load(std::memory_order_relaxed); }
-
-void countServerLoss() { serverLossCount.fetch_add(1, std::memory_order_relaxed); }
 
 // A command line is masked whole: the link and version after the URI are taken as part of it,
 // so that no ';' in a password can end the URI early and show the rest.

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <cstdint>
 
 namespace danfe {
 
@@ -25,11 +24,6 @@ struct ServerSession {
   bool readOnly = false;
   int lockTimeoutMs = 0;  // waiting for another connection's lock gives up after this
 };
-
-// Server calls that ended with the server gone or silent, so far in this process: a headless
-// run tells an unreachable server from a refused invoice by it.
-int64_t serverLosses();
-void countServerLoss();
 
 // The text with the password of the server URI it begins with (in the user part or an option)
 // and any option of an unusual name replaced by "***": what messages and the log show of a

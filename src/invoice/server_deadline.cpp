@@ -145,9 +145,7 @@ ServerDeadline::~ServerDeadline() {
 
 void ServerDeadline::raiseIfExpired() const {
   if (id_ == 0 || !Watchdog::instance().expired(id_)) return;
-  countServerLoss();
-  raiseFailure(
-      errnum::kDbGeneric,
+  throw Failure::serverLostFailure(
       QStringLiteral("O servidor de banco de dados %1 não respondeu em %2 segundos; a "
                      "conexão foi encerrada")
           .arg(server_)

@@ -8,7 +8,7 @@
 namespace danfe {
 
 PdfRendering renderPainterPdf(const DanfeDocument& document, const QString& creator) {
-  return renderedPdf([&](QByteArray& pdf) {
+  return guardedPdfRendering([&](QByteArray& pdf) {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);

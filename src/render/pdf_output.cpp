@@ -6,7 +6,7 @@
 
 namespace danfe {
 
-PdfRendering renderedPdf(const std::function<PrintResult(QByteArray&)>& print) {
+PdfRendering guardedPdfRendering(const std::function<PrintResult(QByteArray&)>& print) {
   PdfRendering rendering;
   const bool ran = guarded(routine::kPrintDanfe, [&] { rendering.result = print(rendering.pdf); });
   if (!ran) {
@@ -19,7 +19,7 @@ PdfRendering renderedPdf(const std::function<PrintResult(QByteArray&)>& print) {
 
 PdfRendering renderPdf(const DanfeDocument& document, const QString& producer) {
   int sheets = 0;
-  PdfRendering rendering = renderedPdf([&](QByteArray& pdf) {
+  PdfRendering rendering = guardedPdfRendering([&](QByteArray& pdf) {
     const DanfeInputs& inputs = document.inputs();
     PdfInfo info;
     info.title = QStringLiteral("DANFE ") + inputs.invoice.accessKey;

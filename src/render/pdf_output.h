@@ -23,6 +23,6 @@ PdfRendering renderPdf(const DanfeDocument& document, const QString& producer);
 
 // Runs `print`, which answers the run's result and fills the PDF's bytes: a failure on the way
 // is reported under the document run's routine and leaves no PDF.
-PdfRendering renderedPdf(const std::function<PrintResult(QByteArray&)>& print);
+PdfRendering guardedPdfRendering(const std::function<PrintResult(QByteArray&)>& print);
 
 }  // namespace danfe

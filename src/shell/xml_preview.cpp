@@ -89,8 +89,8 @@ class XmlNotePreview {
     if (output.isEmpty()) return;
     const OutputGuard guard({xml_});
     if (!guard.allows(output)) return;
-    deliverPdf({output, std::nullopt}, guard, failuresReported(),
-               [this] { return document(std::nullopt); });
+    const FailureWatch failures;
+    deliverPdf({output, std::nullopt}, guard, failures, [this] { return document(std::nullopt); });
   }
 
   QString xml_;

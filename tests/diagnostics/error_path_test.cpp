@@ -122,15 +122,27 @@ TEST(LogBase, ProgramFolderUnlessItCannotTakeTheLogThenTheUserStateFolder) {
   qputenv("XDG_STATE_HOME", savedState);
 }
 
-TEST_F(ErrorPath, EveryReportIsCountedAndNothingElse) {
+// Watches nest: the inner one sees what its run reported, the outer one that and the rest.
+TEST_F(ErrorPath, EveryLiveWatchIsHandedEachReportedFailureAndNothingElse) {
   TempBase base;
-  const int64_t before = failuresReported();
+  const FailureWatch outer;
   showMessage(MessageIcon::Error, "uma recusa não é uma falha");
   appendToLog("Err", "uma linha não é uma falha", false);
-  EXPECT_EQ(failuresReported(), before);
-  guarded("A.B", [] { raiseFailure(errnum::kOverflow); });
-  showAndLogError("Ocorreu o erro 5 - x", "A.C");
-  EXPECT_EQ(failuresReported(), before + 2);
+  EXPECT_FALSE(outer.firstFailure());
+  {
+    const FailureWatch inner;
+    guarded("A.B", [] { raiseFailure(errnum::kOverflow); });
+    EXPECT_FALSE(inner.serverLost());
+    guarded("A.C", [] { throw Failure::serverLostFailure("x"); });
+    ASSERT_TRUE(inner.firstFailure());
+    EXPECT_EQ(inner.firstFailure()->number(), errnum::kOverflow);
+    EXPECT_TRUE(inner.serverLost());
+  }
+  ASSERT_TRUE(outer.firstFailure());
+  EXPECT_EQ(outer.firstFailure()->number(), errnum::kOverflow);
+  EXPECT_TRUE(outer.serverLost());
+  const FailureWatch later;
+  EXPECT_FALSE(later.firstFailure());
 }
 
 // A regular file where the log folder goes: no user, root included, can make the folder there.
