@@ -447,7 +447,7 @@ TEST(XmlDanfeAdditionalData, EveryLineInsideItsBoxAndAboveTheFooter) {
     const QString pdf = base.file(QStringLiteral("nota.pdf"));
     write(xml, sample.xml());
     const ProgramRun run = test::runProgram(
-        test::danfePdfProgram(),
+        test::builtProgram(QStringLiteral("danfe-pdf")),
         {QStringLiteral("--layout"), QStringLiteral("erp"), QStringLiteral("--xml"), xml, pdf});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const Sheets sheets = test::readSheets(pdf);
